@@ -1,0 +1,66 @@
+# Third-party code comes from Debian packages and is never copied into the
+# repository. scripts/test.sh installs the packages.
+
+set(QELIX_MINGW_ROOT /usr/${QELIX_TRIPLE})
+
+# zlib: Debian's MinGW build, linked statically.
+find_library(QELIX_ZLIB_A NAMES libz.a PATHS ${QELIX_MINGW_ROOT}/lib NO_DEFAULT_PATH REQUIRED)
+add_library(zlib STATIC IMPORTED GLOBAL)
+set_target_properties(zlib PROPERTIES IMPORTED_LOCATION ${QELIX_ZLIB_A})
+
+# stb_image / stb_image_write: header-only. Only their own folder goes on the
+# include path, never the host's /usr/include. The stdio entry points are off:
+# images are decoded from memory and written through the checked writer.
+set(QELIX_STB_DIR /usr/include/stb)
+if(NOT EXISTS ${QELIX_STB_DIR}/stb_image.h)
+  message(FATAL_ERROR "stb headers not found in ${QELIX_STB_DIR} (package libstb-dev)")
+endif()
+add_library(stb STATIC ${CMAKE_CURRENT_LIST_DIR}/stb_implementation.c)
+target_include_directories(stb SYSTEM PUBLIC ${QELIX_STB_DIR})
+target_compile_definitions(stb PUBLIC STBI_NO_STDIO STBI_WRITE_NO_STDIO)
+
+# libwebp with sharpyuv, built for the target from the C sources of Debian's
+# golang-github-bep-gowebp-dev. A source file of the package can be replaced
+# by one of the project's own: append "relative/path.c=/absolute/own.c" to
+# QELIX_WEBP_OVERRIDES before this file is included.
+set(QELIX_WEBP_DIR /usr/share/gocode/src/github.com/bep/gowebp/libwebp_src)
+if(NOT EXISTS ${QELIX_WEBP_DIR}/src/webp/encode.h)
+  message(FATAL_ERROR "libwebp sources not found in ${QELIX_WEBP_DIR} (package golang-github-bep-gowebp-dev)")
+endif()
+file(GLOB_RECURSE webp_sources RELATIVE ${QELIX_WEBP_DIR}
+     ${QELIX_WEBP_DIR}/src/*.c ${QELIX_WEBP_DIR}/sharpyuv/*.c)
+list(FILTER webp_sources EXCLUDE REGEX "(mips|neon|msa)")
+set(webp_files "")
+foreach(relative IN LISTS webp_sources)
+  set(file ${QELIX_WEBP_DIR}/${relative})
+  foreach(override IN LISTS QELIX_WEBP_OVERRIDES)
+    string(REPLACE "=" ";" pair "${override}")
+    list(GET pair 0 replaced)
+    if(replaced STREQUAL relative)
+      list(GET pair 1 file)
+    endif()
+  endforeach()
+  if(relative MATCHES "_sse41\\.c$")
+    set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS -msse4.1)
+  endif()
+  list(APPEND webp_files ${file})
+endforeach()
+add_library(webp STATIC ${webp_files})
+target_include_directories(webp PRIVATE ${QELIX_WEBP_DIR})
+target_include_directories(webp SYSTEM PUBLIC ${QELIX_WEBP_DIR}/src)
+# The dispatchers call the SSE4.1 code after a run-time CPU check.
+target_compile_definitions(webp PRIVATE WEBP_HAVE_SSE41)
+target_compile_options(webp PRIVATE -O2 -w)
+
+# GoogleTest from Debian's googletest sources.
+set(QELIX_GTEST_DIR /usr/src/googletest/googletest)
+add_library(gtest STATIC ${QELIX_GTEST_DIR}/src/gtest-all.cc)
+target_include_directories(gtest PRIVATE ${QELIX_GTEST_DIR})
+target_include_directories(gtest SYSTEM PUBLIC ${QELIX_GTEST_DIR}/include)
+target_compile_options(gtest PRIVATE -w)
+
+# The Windows system libraries the program imports from.
+add_library(windows_system INTERFACE)
+target_link_libraries(windows_system INTERFACE
+  user32 gdi32 gdiplus comdlg32 comctl32 shell32 shlwapi ole32 oleaut32 uuid
+  imm32 advapi32 oleacc winmm)

@@ -1,0 +1,29 @@
+#include "framework/core/UISystemDialogs.h"
+
+namespace Wui {
+namespace {
+
+class NativeDialogs : public ISystemDialogs {
+public:
+    int MessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) override {
+        return ::MessageBoxW(owner, text, caption, type);
+    }
+    bool GetOpenFileName(OPENFILENAMEW* request) override { return ::GetOpenFileNameW(request) != FALSE; }
+    bool GetSaveFileName(OPENFILENAMEW* request) override { return ::GetSaveFileNameW(request) != FALSE; }
+    PIDLIST_ABSOLUTE BrowseForFolder(BROWSEINFOW* request) override { return ::SHBrowseForFolderW(request); }
+};
+
+NativeDialogs g_nativeDialogs;
+ISystemDialogs* g_dialogs = &g_nativeDialogs;
+
+}  // namespace
+
+ISystemDialogs& SystemDialogs() { return *g_dialogs; }
+
+ISystemDialogs* SetSystemDialogs(ISystemDialogs* replacement) {
+    ISystemDialogs* previous = g_dialogs;
+    g_dialogs = replacement ? replacement : &g_nativeDialogs;
+    return previous;
+}
+
+}  // namespace Wui

@@ -1,0 +1,77 @@
+# Sourced by test.sh and run.sh: packages, build and display.
+QELIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+QELIX_BUILD=${QELIX_BUILD:-$QELIX_ROOT/build}
+mkdir -p "$QELIX_BUILD/logs"
+
+# Debian packages: toolchain, Wine and X, the libraries, fonts for the Wine
+# prefix, and the independent tools the tests check the program's files with.
+QELIX_PACKAGES=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+    cmake ninja-build
+    wine wine64 xvfb xdotool xclip x11-apps imagemagick
+    libz-mingw-w64-dev libstb-dev golang-github-bep-gowebp-dev googletest
+    fonts-liberation fonts-wqy-microhei
+    python3 python3-pil qrencode webp poppler-utils librsvg2-bin zbar-tools zip unzip
+)
+
+qelix_install_packages() {
+    local missing=() package
+    for package in "${QELIX_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    apt-get update >"$QELIX_BUILD/logs/apt-update.log" 2>&1
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" \
+        >"$QELIX_BUILD/logs/apt-install.log" 2>&1 || { tail -20 "$QELIX_BUILD/logs/apt-install.log"; return 1; }
+}
+
+qelix_build() {
+    if [ ! -f "$QELIX_BUILD/CMakeCache.txt" ]; then
+        cmake -S "$QELIX_ROOT" -B "$QELIX_BUILD" -G Ninja \
+            -DCMAKE_TOOLCHAIN_FILE="$QELIX_ROOT/cmake/mingw-w64-posix.cmake" >"$QELIX_BUILD/logs/configure.log" 2>&1 \
+            || { cat "$QELIX_BUILD/logs/configure.log"; return 1; }
+    fi
+    cmake --build "$QELIX_BUILD" -j "$(nproc)" >"$QELIX_BUILD/logs/build.log" 2>&1 \
+        || { grep -E -B2 -A12 "error|Error" "$QELIX_BUILD/logs/build.log" | head -150; return 1; }
+}
+
+# Starts Xvfb on a free display when there is no display; qelix_stop_all ends
+# exactly that process.
+QELIX_XVFB_PID=
+qelix_start_display() {
+    [ -n "${DISPLAY:-}" ] && return 0
+    local n
+    for n in $(seq 90 190); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$QELIX_BUILD/logs/xvfb.log" 2>&1 &
+        QELIX_XVFB_PID=$!
+        local tries
+        for tries in $(seq 100); do
+            [ -e "/tmp/.X11-unix/X$n" ] && break
+            kill -0 "$QELIX_XVFB_PID" 2>/dev/null || break
+            sleep 0.05
+        done
+        if kill -0 "$QELIX_XVFB_PID" 2>/dev/null; then
+            export DISPLAY=":$n"
+            return 0
+        fi
+    done
+    echo "cannot start Xvfb" >&2
+    return 1
+}
+
+qelix_stop_all() {
+    wineserver -k >/dev/null 2>&1 || true
+    if [ -n "$QELIX_XVFB_PID" ]; then
+        kill "$QELIX_XVFB_PID" 2>/dev/null || true
+        wait "$QELIX_XVFB_PID" 2>/dev/null || true
+    fi
+}
+
+# Keeps one wineserver alive for the whole run, so each Wine process starts warm.
+qelix_start_wine() {
+    source "$QELIX_ROOT/scripts/wine-env.sh"
+    qelix_ensure_prefix || { echo "cannot make the Wine prefix; see $QELIX_BUILD/wine/wineboot.log" >&2; return 1; }
+    wineserver -p >/dev/null 2>&1
+}

@@ -1,0 +1,66 @@
+# Sourced by the scripts: the Wine environment of one build folder.
+#   QELIX_BUILD  the build folder (default: build/ in the checkout)
+# Nothing here touches the real home: HOME is a scratch folder, because Wine
+# links Desktop and My Pictures to $HOME and puts the recycle bin there.
+QELIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+QELIX_BUILD=${QELIX_BUILD:-$QELIX_ROOT/build}
+export WINEPREFIX=$QELIX_BUILD/wine/prefix
+export HOME=$QELIX_BUILD/wine/home
+export XDG_DATA_HOME=$HOME/.local/share
+export XDG_CONFIG_HOME=$HOME/.config
+export XDG_CACHE_HOME=$HOME/.cache
+export WINEDEBUG=-all
+# A crash ends the process instead of starting a debugger that hangs the run.
+export WINEDLLOVERRIDES="winedbg.exe=d;winemenubuilder.exe=d;mscoree,mshtml="
+# The prefix's code page must not depend on the host's locale.
+export LC_ALL=C.UTF-8
+export LANG=C.UTF-8
+
+# Windows font families the program and its layouts name, mapped to fonts
+# from Debian's fonts-liberation and fonts-wqy-microhei.
+qelix_prefix_settings() {
+    local sans="Liberation Sans" cjk="WenQuanYi Micro Hei"
+    cat <<REG
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]
+"Managed"="N"
+"Decorated"="Y"
+
+[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]
+"Arial"="$sans"
+"Tahoma"="$sans"
+"Microsoft Sans Serif"="$sans"
+"MS Shell Dlg"="$sans"
+"MS Shell Dlg 2"="$sans"
+"Segoe UI"="$sans"
+"Verdana"="$sans"
+"Times New Roman"="Liberation Serif"
+"Courier New"="Liberation Mono"
+"Consolas"="Liberation Mono"
+"微软雅黑"="$cjk"
+"Microsoft YaHei"="$cjk"
+"Microsoft YaHei UI"="$cjk"
+"宋体"="$cjk"
+"SimSun"="$cjk"
+"黑体"="$cjk"
+"SimHei"="$cjk"
+REG
+}
+
+# Makes the prefix once; later calls only check that it is there.
+qelix_ensure_prefix() {
+    [ -f "$WINEPREFIX/.qelix-ready" ] && return 0
+    mkdir -p "$HOME/.local/share" "$HOME/.config" "$HOME/.cache"
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    timeout 300 wineboot -i >"$QELIX_BUILD/wine/wineboot.log" 2>&1 || return 1
+    local reg="$QELIX_BUILD/wine/settings.reg"
+    qelix_prefix_settings | iconv -f UTF-8 -t UTF-16 >"$reg"
+    timeout 120 wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >>"$QELIX_BUILD/wine/wineboot.log" 2>&1 || return 1
+    timeout 60 wineserver -w
+    touch "$WINEPREFIX/.qelix-ready"
+}

@@ -1,0 +1,195 @@
+// The build's dependencies are really linked and work under Wine, the
+// program's resources are embedded, and the test helpers do what they say.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+#include <webp/decode.h>
+#include <webp/encode.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/HostTools.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestWindow.h"
+
+namespace {
+
+std::vector<unsigned char> Gradient(int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+            p[0] = static_cast<unsigned char>(x * 7);
+            p[1] = static_cast<unsigned char>(y * 5);
+            p[2] = static_cast<unsigned char>(x ^ y);
+            p[3] = static_cast<unsigned char>(255 - x);
+        }
+    return pixels;
+}
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<unsigned char>*>(context);
+    out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+}
+
+TEST(Dependencies, ZlibRoundTrip) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "qelix " + std::to_string(i);
+    uLongf packedSize = compressBound(static_cast<uLong>(text.size()));
+    std::vector<Bytef> packed(packedSize);
+    ASSERT_EQ(compress(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(text.data()),
+                       static_cast<uLong>(text.size())), Z_OK);
+    EXPECT_LT(packedSize, text.size() / 4);
+    std::string unpacked(text.size(), '\0');
+    uLongf unpackedSize = static_cast<uLongf>(unpacked.size());
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(unpacked.data()), &unpackedSize, packed.data(), packedSize), Z_OK);
+    EXPECT_EQ(unpacked, text);
+}
+
+TEST(Dependencies, StbPngWriteAndRead) {
+    const int width = 37, height = 21;
+    std::vector<unsigned char> pixels = Gradient(width, height), png;
+    ASSERT_NE(stbi_write_png_to_func(AppendBytes, &png, width, height, 4, pixels.data(), width * 4), 0);
+    int w = 0, h = 0, channels = 0;
+    unsigned char* decoded = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    EXPECT_EQ(std::memcmp(decoded, pixels.data(), pixels.size()), 0);
+    stbi_image_free(decoded);
+}
+
+TEST(Dependencies, WebpLosslessRoundTrip) {
+    const int width = 64, height = 40;
+    std::vector<unsigned char> pixels = Gradient(width, height);
+    uint8_t* encoded = nullptr;
+    size_t encodedSize = WebPEncodeLosslessRGBA(pixels.data(), width, height, width * 4, &encoded);
+    ASSERT_GT(encodedSize, 0u);
+    int w = 0, h = 0;
+    uint8_t* decoded = WebPDecodeRGBA(encoded, encodedSize, &w, &h);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    EXPECT_EQ(std::memcmp(decoded, pixels.data(), pixels.size()), 0);
+    WebPFree(decoded);
+    WebPFree(encoded);
+}
+
+TEST(Resources, SkinArchiveIsEmbeddedAsZip) {
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(134), L"ZIP");
+    ASSERT_NE(info, nullptr);
+    DWORD size = SizeofResource(module, info);
+    auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(module, info)));
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_GT(size, 22u);
+    EXPECT_EQ(std::memcmp(bytes, "PK\x03\x04", 4), 0);
+}
+
+TEST(Resources, IconsAndCursorsLoad) {
+    HINSTANCE module = GetModuleHandleW(nullptr);
+    for (int id : {107, 108}) EXPECT_NE(LoadIconW(module, MAKEINTRESOURCEW(id)), nullptr) << id;
+    struct Case { int id; DWORD hotX, hotY; };
+    const Case cursors[] = {{129, 2, 4}, {130, 15, 16}, {131, 15, 16}, {132, 15, 16}, {133, 16, 16}};
+    for (const Case& c : cursors) {
+        HCURSOR cursor = static_cast<HCURSOR>(
+            LoadImageW(module, MAKEINTRESOURCEW(c.id), IMAGE_CURSOR, 32, 32, 0));
+        ASSERT_NE(cursor, nullptr) << c.id;
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(cursor, &info)) << c.id;
+        EXPECT_EQ(info.xHotspot, c.hotX) << c.id;
+        EXPECT_EQ(info.yHotspot, c.hotY) << c.id;
+        if (info.hbmMask) DeleteObject(info.hbmMask);
+        if (info.hbmColor) DeleteObject(info.hbmColor);
+        DestroyCursor(cursor);
+    }
+}
+
+TEST(HostTools, RunHostReportsOutputAndExitCode) {
+    QelixTest::HostResult result = QelixTest::RunHost("echo from-host; exit 3");
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.output, "from-host\n");
+}
+
+TEST(HostTools, PathsConvertBothWays) {
+    std::wstring file = QelixTest::OutputPath(L"路径 test.txt");
+    std::string unixPath = QelixTest::UnixPath(file);
+    ASSERT_FALSE(unixPath.empty());
+    EXPECT_EQ(unixPath[0], '/');
+    EXPECT_EQ(QelixTest::UnixPath(QelixTest::WindowsPath(unixPath)), unixPath);
+}
+
+TEST(HostTools, HostPythonReadsAPngWrittenHere) {
+    const int width = 30, height = 20;
+    std::vector<unsigned char> pixels = Gradient(width, height), png;
+    ASSERT_NE(stbi_write_png_to_func(AppendBytes, &png, width, height, 4, pixels.data(), width * 4), 0);
+    std::wstring file = QelixTest::OutputPath(L"gradient.png");
+    std::ofstream(file.c_str(), std::ios::binary).write(reinterpret_cast<char*>(png.data()), png.size());
+    std::string command = std::string(QelixTest::kHostPython) +
+        " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+        "print(im.size, im.mode, im.getpixel((3, 2)))\" " + QelixTest::ShellQuote(QelixTest::UnixPath(file));
+    QelixTest::HostResult result = QelixTest::RunHost(command);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output, "(30, 20) RGBA (21, 10, 1, 252)\n");
+}
+
+TEST(Dialogs, ScriptedDialogsAnswerInsteadOfAPerson) {
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.messageBoxAnswer = IDYES;
+    EXPECT_EQ(Wui::SystemDialogs().MessageBox(nullptr, L"继续?", L"Wui", MB_YESNO), IDYES);
+    ASSERT_EQ(dialogs.messageBoxes.size(), 1u);
+    EXPECT_EQ(dialogs.messageBoxes[0].text, L"继续?");
+
+    wchar_t file[MAX_PATH] = L"";
+    OPENFILENAMEW request{};
+    request.lStructSize = sizeof request;
+    request.lpstrFile = file;
+    request.nMaxFile = MAX_PATH;
+    EXPECT_FALSE(Wui::SystemDialogs().GetSaveFileName(&request));
+    dialogs.fileAnswer = L"C:\\shots\\a.png";
+    EXPECT_TRUE(Wui::SystemDialogs().GetSaveFileName(&request));
+    EXPECT_STREQ(file, L"C:\\shots\\a.png");
+    EXPECT_EQ(request.nFileOffset, 9);
+    EXPECT_EQ(request.nFileExtension, 11);
+}
+
+TEST(Windows, TestWindowReceivesPostedMessages) {
+    static int received;
+    received = 0;
+    QelixTest::TestWindow window(200, 100, [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_APP + 7) received = static_cast<int>(wParam);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    });
+    ASSERT_TRUE(IsWindow(window.Handle()));
+    RECT client{};
+    GetClientRect(window.Handle(), &client);
+    EXPECT_EQ(client.right, 200);
+    EXPECT_EQ(client.bottom, 100);
+    PostMessageW(window.Handle(), WM_APP + 7, 42, 0);
+    EXPECT_TRUE(QelixTest::PumpUntil([] { return received == 42; }, 2000));
+}
+
+TEST(Fonts, WindowsFamiliesAreMappedToInstalledFonts) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    for (const wchar_t* face : {L"Arial", L"Tahoma", L"微软雅黑"}) {
+        HFONT font = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE size{};
+        EXPECT_TRUE(GetTextExtentPoint32W(dc, L"截图 qelix", 8, &size)) << face;
+        EXPECT_GT(size.cx, 40) << face;
+        wchar_t actual[LF_FACESIZE] = {};
+        GetTextFaceW(dc, LF_FACESIZE, actual);
+        EXPECT_STRNE(actual, L"") << face;
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    DeleteDC(dc);
+}
+
+}  // namespace

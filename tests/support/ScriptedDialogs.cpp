@@ -1,0 +1,69 @@
+#include "tests/support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace QelixTest {
+
+ScriptedDialogs::ScriptedDialogs() : previous_(Wui::SetSystemDialogs(this)) {}
+
+ScriptedDialogs::~ScriptedDialogs() { Wui::SetSystemDialogs(previous_); }
+
+int ScriptedDialogs::MessageBox(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
+    messageBoxes.push_back({text ? text : L"", caption ? caption : L"", type});
+    return messageBoxAnswer;
+}
+
+bool ScriptedDialogs::AnswerFileDialog(OPENFILENAMEW* request) {
+    fileDialogTitles.push_back(request->lpstrTitle ? request->lpstrTitle : L"");
+    if (fileAnswer.empty() || fileAnswer.size() + 1 > request->nMaxFile) return false;
+    fileAnswer.copy(request->lpstrFile, fileAnswer.size());
+    request->lpstrFile[fileAnswer.size()] = 0;
+    size_t slash = fileAnswer.find_last_of(L"\\/");
+    request->nFileOffset = static_cast<WORD>(slash == std::wstring::npos ? 0 : slash + 1);
+    size_t dot = fileAnswer.find_last_of(L'.');
+    request->nFileExtension =
+        static_cast<WORD>(dot == std::wstring::npos || dot < request->nFileOffset ? 0 : dot + 1);
+    return true;
+}
+
+bool ScriptedDialogs::GetOpenFileName(OPENFILENAMEW* request) { return AnswerFileDialog(request); }
+
+bool ScriptedDialogs::GetSaveFileName(OPENFILENAMEW* request) { return AnswerFileDialog(request); }
+
+PIDLIST_ABSOLUTE ScriptedDialogs::BrowseForFolder(BROWSEINFOW*) {
+    ++folderBrowsers;
+    if (folderAnswer.empty()) return nullptr;
+    PIDLIST_ABSOLUTE list = nullptr;
+    if (FAILED(SHParseDisplayName(folderAnswer.c_str(), nullptr, &list, 0, nullptr))) return nullptr;
+    return list;
+}
+
+namespace {
+
+class RefusingDialogs : public Wui::ISystemDialogs {
+public:
+    int MessageBox(HWND, const wchar_t* text, const wchar_t*, UINT) override {
+        ADD_FAILURE() << "unscripted message box: " << testing::PrintToString(std::wstring(text ? text : L""));
+        return IDCANCEL;
+    }
+    bool GetOpenFileName(OPENFILENAMEW*) override { return Refuse("open dialog"); }
+    bool GetSaveFileName(OPENFILENAMEW*) override { return Refuse("save dialog"); }
+    PIDLIST_ABSOLUTE BrowseForFolder(BROWSEINFOW*) override {
+        Refuse("folder browser");
+        return nullptr;
+    }
+
+private:
+    static bool Refuse(const char* what) {
+        ADD_FAILURE() << "unscripted " << what;
+        return false;
+    }
+};
+
+RefusingDialogs g_refusing;
+
+}  // namespace
+
+void RefuseSystemDialogs() { Wui::SetSystemDialogs(&g_refusing); }
+
+}  // namespace QelixTest

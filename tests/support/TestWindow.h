@@ -1,0 +1,31 @@
+#pragma once
+// A plain top-level window for tests, and message pumping with a time limit.
+#include <windows.h>
+
+#include <functional>
+
+namespace QelixTest {
+
+class TestWindow {
+public:
+    // A visible overlapped window with the given client size; messages go to
+    // `procedure` (DefWindowProcW when null).
+    explicit TestWindow(int clientWidth = 400, int clientHeight = 300, WNDPROC procedure = nullptr);
+    ~TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    HWND Handle() const { return handle_; }
+
+private:
+    HWND handle_ = nullptr;
+};
+
+// Dispatches messages until `done` answers true or `timeoutMs` has passed;
+// answers whether `done` came true.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+
+// Dispatches messages for the given time.
+void PumpFor(DWORD milliseconds);
+
+}  // namespace QelixTest
