@@ -1,0 +1,89 @@
+#pragma once
+// Builds one tall image from a screen rectangle whose content is scrolled:
+// every step grabs the rectangle again, finds how far the content moved and
+// adds the rows that came into view below or above. Rows at the top that
+// never change (a toolbar) are kept once.
+#include <windows.h>
+
+#include <vector>
+
+#include "app/capture/StitchMatching.h"
+
+struct StitchResult {
+    enum Type {
+        kRowsAdded = 0,
+        kRetry = 1,
+        kNothingNew = 2,
+        kRebaselined = 3,
+        kBottomReached = 4,
+        kTopReached = 5,
+        kTooLarge = 6,
+        kNotStarted = 7,
+    };
+    int type = kNotStarted;
+    int rows = 0;   // rows added
+    int delay = 0;  // milliseconds before the next attempt
+};
+
+class ScrollStitcher {
+public:
+    static constexpr int kMaxRows = 36000;
+    static constexpr long long kMaxBytes = 0x14000000;
+    static constexpr int kRetryDelay = 250;
+
+    ScrollStitcher() = default;
+    virtual ~ScrollStitcher() = default;
+    ScrollStitcher(const ScrollStitcher&) = delete;
+    ScrollStitcher& operator=(const ScrollStitcher&) = delete;
+
+    bool Start(const RECT& rectangle);
+    // direction > 0: the content was scrolled down (new rows expected at the
+    // bottom), < 0: up; 0 keeps the last direction.
+    StitchResult Step(int direction);
+    void Reset();
+    void Release();  // Reset and free the pixel buffers
+    // A new 32-bit top-down DIB section holding the image (opaque), owned by
+    // the caller; null while the image is empty.
+    HBITMAP GetResultBitmap() const;
+
+    bool IsActive() const { return active_; }
+    int ImageWidth() const { return imageWidth_; }
+    int ImageHeight() const { return imageHeight_; }
+    const std::vector<uint8_t>& ImagePixels() const { return image_; }
+    int HeaderRows() const { return headerRows_; }
+
+protected:
+    // Grabs the rectangle from the screen into `frame`.
+    virtual bool GrabFrame(StitchFrame* frame);
+
+    const RECT& Rectangle() const { return rectangle_; }
+
+private:
+    int FindFixedHeader(const StitchFrame& frame) const;
+    bool FindMove(const StitchFrame& frame, int* move);
+    StitchResult NoChangeResult();
+    StitchResult MissResult();
+    StitchResult AppendRowsBelow(int first, int end);
+    StitchResult MoveUp(int rows);
+    StitchResult AppendRowsAbove(int rows);
+    bool FitsLimits(int rows, int width) const;
+    void AcceptFrame();
+    void ClearState();
+
+    RECT rectangle_ = {};
+    bool active_ = false;
+    int imageWidth_ = 0;
+    int imageHeight_ = 0;
+    std::vector<uint8_t> image_;
+    StitchFrame lastFrame_;
+    StitchFrame frame_;  // the grab of the current step
+    int headerRows_ = -1;
+    int position_ = 0;
+    bool headerNeeded_ = true;
+    bool atBottom_ = false;
+    int directionHint_ = 0;
+    int sameFrameCount_ = 0;
+    int retryCount_ = 0;
+    std::vector<uint8_t> lastGrey_;
+    std::vector<uint8_t> frameGrey_;
+};

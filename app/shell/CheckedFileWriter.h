@@ -1,0 +1,38 @@
+#pragma once
+// Writes a file so that a failure can never pass for success: every write,
+// the flush and the close are checked, and a file that was not finished
+// completely is removed instead of being left behind half written.
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+class CheckedFileWriter {
+public:
+    CheckedFileWriter() = default;
+    ~CheckedFileWriter();  // an unfinished file is abandoned (removed)
+    CheckedFileWriter(const CheckedFileWriter&) = delete;
+    CheckedFileWriter& operator=(const CheckedFileWriter&) = delete;
+
+    // Creates (or truncates) the file; false when it cannot be created.
+    bool Open(const std::wstring& path);
+    // False when the file is not open, after an earlier failure, or when not
+    // every byte was taken.
+    bool Write(const void* data, size_t size);
+    // Flushes and closes; true only when every write, the flush and the close
+    // succeeded. On failure the file is removed.
+    bool Finish();
+    // Closes and removes the file.
+    void Abandon();
+
+    bool IsOpen() const { return file_ != nullptr; }
+
+private:
+    FILE* file_ = nullptr;
+    std::wstring path_;
+    bool failed_ = false;
+};
+
+enum class FileWriteResult { Written, CannotCreate, CannotWrite };
+
+// Writes one block as the whole content of a file.
+FileWriteResult WriteWholeFile(const std::wstring& path, const void* data, size_t size);

@@ -1,0 +1,192 @@
+#include "app/shell/WebPImage.h"
+
+#include <webp/decode.h>
+#include <webp/encode.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/shell/CheckedFileWriter.h"
+
+namespace {
+
+constexpr int kMaxWebPSide = 16383;
+constexpr LONGLONG kMaxReadSize = 0x20000000;
+
+bool Fail(std::string* error, const char* text) {
+    if (error) *error = text;
+    return false;
+}
+
+// Closes a file handle when it goes out of scope.
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    ~FileHandle() {
+        if (IsValid()) CloseHandle(handle_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+HANDLE OpenForReading(const std::wstring& path) {
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+struct WebPBlock {
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    ~WebPBlock() { WebPFree(bytes); }
+};
+
+// A GDI+ image loaded from a path, or null when GDI+ fails or the image is empty.
+std::unique_ptr<Gdiplus::Bitmap> LoadThroughGdiplus(const std::wstring& path) {
+    std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::FromFile(path.c_str()));
+    if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    if (bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0) return nullptr;
+    return bitmap;
+}
+
+}  // namespace
+
+bool EncodeWebP(const uint8_t* pixels, int width, int height, int stride, const WebPEncodeOptions& options,
+                uint8_t** bytes, size_t* size, std::string* error) {
+    if (!bytes || !size) return Fail(error, "null output");
+    *bytes = nullptr;
+    *size = 0;
+    if (!pixels || width <= 0 || height <= 0 || stride / 4 < width) return Fail(error, "bad image buffer");
+    if (width > kMaxWebPSide || height > kMaxWebPSide) return Fail(error, "image too large for webp");
+
+    WebPConfig config;
+    if (!WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, 75.0f)) return Fail(error, "webp encoder init failed");
+    config.lossless = options.lossless ? 1 : 0;
+    config.quality = static_cast<float>(std::clamp(options.quality, 0, 100));
+    config.method = std::clamp(options.method, 0, 6);
+    config.alpha_quality = 100;
+    config.thread_level = 0;
+    if (!WebPValidateConfig(&config)) return Fail(error, "bad webp config");
+
+    WebPPicture picture;
+    if (!WebPPictureInit(&picture)) return Fail(error, "webp picture init failed");
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    picture.use_argb = 1;
+    picture.width = width;
+    picture.height = height;
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+    if (!WebPPictureImportRGBA(&picture, pixels, stride)) {
+        WebPPictureFree(&picture);
+        WebPMemoryWriterClear(&writer);
+        return Fail(error, "webp import failed");
+    }
+    const int encoded = WebPEncode(&config, &picture);
+    WebPPictureFree(&picture);
+    if (!encoded || writer.size == 0) {
+        WebPMemoryWriterClear(&writer);
+        return Fail(error, "webp encode failed");
+    }
+    *bytes = writer.mem;
+    *size = writer.size;
+    return true;
+}
+
+bool EncodeWebPToBuffer(const uint8_t* pixels, int width, int height, int stride, const WebPEncodeOptions& options,
+                        std::vector<uint8_t>* bytes, std::string* error) {
+    if (!bytes) return Fail(error, "null output");
+    bytes->clear();
+    WebPBlock block;
+    if (!EncodeWebP(pixels, width, height, stride, options, &block.bytes, &block.size, error)) return false;
+    bytes->assign(block.bytes, block.bytes + block.size);
+    return true;
+}
+
+bool WriteWebPFile(const std::wstring& path, const uint8_t* pixels, int width, int height, int stride,
+                   const WebPEncodeOptions& options, std::string* error) {
+    if (path.empty()) return Fail(error, "empty path");
+    WebPBlock block;
+    if (!EncodeWebP(pixels, width, height, stride, options, &block.bytes, &block.size, error)) return false;
+    switch (WriteWholeFile(path, block.bytes, block.size)) {
+    case FileWriteResult::Written: return true;
+    case FileWriteResult::CannotCreate: return Fail(error, "cannot create file");
+    case FileWriteResult::CannotWrite: break;
+    }
+    return Fail(error, "cannot write file");
+}
+
+bool IsWebPFile(const std::wstring& path) {
+    FileHandle file(OpenForReading(path));
+    if (!file.IsValid()) return false;
+    char header[12];
+    DWORD read = 0;
+    if (!ReadFile(file.Get(), header, sizeof(header), &read, nullptr) || read != sizeof(header)) return false;
+    return std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WEBP", 4) == 0;
+}
+
+bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>* bytes, std::string* error) {
+    if (!bytes) return Fail(error, "null output");
+    bytes->clear();
+    FileHandle file(OpenForReading(path));
+    if (!file.IsValid()) return Fail(error, "cannot open file");
+    LARGE_INTEGER fileSize;
+    if (!GetFileSizeEx(file.Get(), &fileSize) || fileSize.QuadPart < 1 || fileSize.QuadPart > kMaxReadSize) {
+        return Fail(error, "bad file size");
+    }
+    bytes->resize(static_cast<size_t>(fileSize.QuadPart));
+    size_t done = 0;
+    while (done < bytes->size()) {
+        DWORD read = 0;
+        const DWORD wanted = static_cast<DWORD>(bytes->size() - done);
+        if (!ReadFile(file.Get(), bytes->data() + done, wanted, &read, nullptr) || read == 0) break;
+        done += read;
+    }
+    if (done < bytes->size()) {
+        bytes->clear();
+        return Fail(error, "cannot read file");
+    }
+    return true;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> DecodeWebPToBitmap(const uint8_t* bytes, size_t size) {
+    if (!bytes || size == 0) return nullptr;
+    int width = 0;
+    int height = 0;
+    if (!WebPGetInfo(bytes, size, &width, &height) || width <= 0 || height <= 0) return nullptr;
+    std::unique_ptr<uint8_t, void (*)(void*)> decoded(WebPDecodeBGRA(bytes, size, &width, &height), WebPFree);
+    if (!decoded) return nullptr;
+
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
+    if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    Gdiplus::Rect whole(0, 0, width, height);
+    Gdiplus::BitmapData locked;
+    if (bitmap->LockBits(&whole, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &locked) != Gdiplus::Ok) {
+        return nullptr;
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(static_cast<uint8_t*>(locked.Scan0) + static_cast<ptrdiff_t>(y) * locked.Stride,
+                    decoded.get() + y * rowBytes, rowBytes);
+    }
+    if (bitmap->UnlockBits(&locked) != Gdiplus::Ok) return nullptr;
+    return bitmap;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> LoadWebPFile(const std::wstring& path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, &bytes, nullptr)) return nullptr;
+    return DecodeWebPToBitmap(bytes.data(), bytes.size());
+}
+
+std::unique_ptr<Gdiplus::Bitmap> LoadImageFile(const std::wstring& path) {
+    if (path.empty()) return nullptr;
+    if (IsWebPFile(path)) {
+        if (auto bitmap = LoadWebPFile(path)) return bitmap;
+    }
+    return LoadThroughGdiplus(path);
+}
