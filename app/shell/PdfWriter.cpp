@@ -38,23 +38,6 @@ std::string Format(const char* format, Args... args) {
     return std::string(text, static_cast<size_t>(std::max(0, length)));
 }
 
-struct PageSize {
-    double width;
-    double height;
-};
-
-PageSize PageSizeInPoints(int width, int height, int dpi) {
-    const double dotsPerInch = dpi < 1 ? 96.0 : dpi;
-    PageSize page{width * 72.0 / dotsPerInch, height * 72.0 / dotsPerInch};
-    const double larger = std::max(page.width, page.height);
-    if (larger > kMaxPageSidePoints) {
-        const double scale = kMaxPageSidePoints / larger;
-        page.width *= scale;
-        page.height *= scale;
-    }
-    return page;
-}
-
 // The RGB bytes of the image, compressed as a zlib stream (/FlateDecode).
 bool CompressRgb(const uint8_t* pixels, int width, int height, int stride, std::vector<uint8_t>* compressed,
                  std::string* error) {
@@ -89,6 +72,18 @@ bool CompressRgb(const uint8_t* pixels, int width, int height, int stride, std::
 
 }  // namespace
 
+PdfPageSize ComputePdfPageSize(int width, int height, int dpi) {
+    const double dotsPerInch = dpi < 1 ? 96.0 : dpi;
+    PdfPageSize page{width * 72.0 / dotsPerInch, height * 72.0 / dotsPerInch};
+    const double larger = std::max(page.width, page.height);
+    if (larger > kMaxPageSidePoints) {
+        const double scale = kMaxPageSidePoints / larger;
+        page.width *= scale;
+        page.height *= scale;
+    }
+    return page;
+}
+
 void WritePdfXrefRow(std::vector<uint8_t>* out, size_t offset) {
     Append(out, Format("%010lu %05d n\r\n", static_cast<unsigned long>(offset), 0));
 }
@@ -106,7 +101,7 @@ bool WritePdfPage(const uint8_t* pixels, int width, int height, int stride, int 
     std::vector<uint8_t> image;
     if (!CompressRgb(pixels, width, height, stride, &image, error)) return false;
 
-    const PageSize page = PageSizeInPoints(width, height, dpi);
+    const PdfPageSize page = ComputePdfPageSize(width, height, dpi);
     const std::string pageWidth = FormatPoints(page.width);
     const std::string pageHeight = FormatPoints(page.height);
     size_t offsets[7] = {};

@@ -15,5 +15,13 @@ bool WritePdfPage(const uint8_t* pixels, int width, int height, int stride, int 
 // removes the file.
 bool WritePdfFile(const std::wstring& path, const uint8_t* pixels, int width, int height, int stride, int dpi,
                   std::string* error);
+struct PdfPageSize {
+    double width;   // points
+    double height;
+};
+// The page that shows the image at its screen size: 72 points per inch at
+// `dpi` (below 1 means 96), scaled down so that no side exceeds 14400 points.
+PdfPageSize ComputePdfPageSize(int width, int height, int dpi);
+
 // Appends one 20-byte cross-reference row for an object at `offset`.
 void WritePdfXrefRow(std::vector<uint8_t>* out, size_t offset);
