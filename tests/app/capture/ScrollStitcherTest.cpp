@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/capture/ScrollStitcher.h"
+#include "tests/support/TestWindow.h"
+
+namespace {
+
+// A scrolled page: `headerRows` rows that never move above a tall content of
+// distinct noisy rows, seen through a rectangle `viewRows` high from content
+// row `offset` on.
+class ScrolledPage {
+public:
+    ScrolledPage(int width, int contentRows, int headerRows, int viewRows)
+        : width_(width), headerRows_(headerRows), viewRows_(viewRows),
+          header_(RowBytes() * headerRows), content_(RowBytes() * contentRows) {
+        uint32_t seed = 0x9E3779B9u;
+        for (auto* buffer : {&header_, &content_}) {
+            for (size_t i = 0; i < buffer->size(); ++i) {
+                seed ^= seed << 13;
+                seed ^= seed >> 17;
+                seed ^= seed << 5;
+                (*buffer)[i] = (i % 4 == 3) ? 0 : static_cast<uint8_t>(seed);
+            }
+        }
+    }
+
+    StitchFrame View(int offset) const {
+        StitchFrame frame;
+        frame.width = width_;
+        frame.height = viewRows_;
+        frame.pixels = header_;
+        const auto first = content_.begin() + static_cast<ptrdiff_t>(offset * RowBytes());
+        frame.pixels.insert(frame.pixels.end(), first, first + static_cast<ptrdiff_t>((viewRows_ - headerRows_) * RowBytes()));
+        return frame;
+    }
+
+    // The header followed by content rows first .. end - 1.
+    std::vector<uint8_t> Stitched(int first, int end) const {
+        std::vector<uint8_t> image = header_;
+        image.insert(image.end(), content_.begin() + static_cast<ptrdiff_t>(first * RowBytes()),
+                     content_.begin() + static_cast<ptrdiff_t>(end * RowBytes()));
+        return image;
+    }
+
+    size_t RowBytes() const { return static_cast<size_t>(width_) * 4; }
+
+private:
+    int width_;
+    int headerRows_;
+    int viewRows_;
+    std::vector<uint8_t> header_;
+    std::vector<uint8_t> content_;
+};
+
+// A stitcher that grabs from a page instead of the screen.
+class PageStitcher : public ScrollStitcher {
+public:
+    explicit PageStitcher(const ScrolledPage& page) : page_(page) {}
+
+    int offset = 0;
+    bool grabFails = false;
+    const StitchFrame* replacement = nullptr;  // grabbed instead of the page when set
+
+    bool Begin() { return Start(RECT{0, 0, 100, 100}); }
+    StitchResult ScrollTo(int newOffset, int direction) {
+        offset = newOffset;
+        return Step(direction);
+    }
+
+protected:
+    bool GrabFrame(StitchFrame* frame) override {
+        if (grabFails) return false;
+        *frame = replacement ? *replacement : page_.View(offset);
+        return true;
+    }
+
+private:
+    const ScrolledPage& page_;
+};
+
+void ExpectResult(const StitchResult& result, int type, int rows = 0, int delay = 0) {
+    EXPECT_EQ(result.type, type);
+    EXPECT_EQ(result.rows, rows);
+    EXPECT_EQ(result.delay, delay);
+}
+
+TEST(ScrollStitcher, UnchangedContentEndsOnTheFourthFrame) {
+    const ScrolledPage page(64, 400, 0, 300);
+    for (int hint : {1, 0, -1}) {
+        PageStitcher stitcher(page);
+        ASSERT_TRUE(stitcher.Begin());
+        for (int i = 0; i < 3; ++i) ExpectResult(stitcher.Step(hint), StitchResult::kNothingNew);
+        ExpectResult(stitcher.Step(0), hint < 0 ? StitchResult::kTopReached : StitchResult::kBottomReached);
+        EXPECT_TRUE(stitcher.IsActive());
+        EXPECT_EQ(stitcher.ImageHeight(), 300);
+    }
+}
+
+TEST(ScrollStitcher, ScrollingDownAppendsTheNewRows) {
+    const ScrolledPage page(64, 600, 0, 300);
+    PageStitcher stitcher(page);
+    ASSERT_TRUE(stitcher.Begin());
+    ExpectResult(stitcher.ScrollTo(40, 1), StitchResult::kRowsAdded, 40);
+    EXPECT_EQ(stitcher.ImageHeight(), 340);
+    ExpectResult(stitcher.ScrollTo(137, 1), StitchResult::kRowsAdded, 97);
+    ExpectResult(stitcher.ScrollTo(140, 1), StitchResult::kRowsAdded, 3);  // within the bottom window only
+    EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(0, 440));
+}
+
+TEST(ScrollStitcher, FixedHeaderIsKeptOnceBothWays) {
+    const ScrolledPage page(48, 800, 50, 300);
+    PageStitcher stitcher(page);
+    stitcher.offset = 200;
+    ASSERT_TRUE(stitcher.Begin());
+    ExpectResult(stitcher.ScrollTo(240, 1), StitchResult::kRowsAdded, 40);
+    EXPECT_EQ(stitcher.HeaderRows(), 50);
+    EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(200, 490));
+
+    // Back up within what is stitched: only the position moves.
+    ExpectResult(stitcher.ScrollTo(220, -1), StitchResult::kNothingNew);
+    EXPECT_EQ(stitcher.ImageHeight(), 340);
+    // Above the image's top: the rows go in below the header.
+    ExpectResult(stitcher.ScrollTo(150, -1), StitchResult::kRowsAdded, 50);
+    EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(150, 490));
+    // And down again past the bottom.
+    ExpectResult(stitcher.ScrollTo(300, 1), StitchResult::kRowsAdded, 60);
+    EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(150, 550));
+}
+
+TEST(ScrollStitcher, ShortRectangleUsesTheBottomWindow) {
+    const ScrolledPage page(64, 300, 20, 100);  // 80 rows below the header
+    PageStitcher stitcher(page);
+    ASSERT_TRUE(stitcher.Begin());
+    ExpectResult(stitcher.ScrollTo(10, 1), StitchResult::kRowsAdded, 10);
+    ExpectResult(stitcher.ScrollTo(25, 0), StitchResult::kRowsAdded, 15);
+    EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(0, 105));
+}
+
+TEST(ScrollStitcher, ResizedFrameBecomesTheNewBaselineAfterAWait) {
+    const ScrolledPage page(64, 600, 0, 300);
+    const ScrolledPage taller(64, 600, 0, 320);
+    PageStitcher stitcher(page);
+    ASSERT_TRUE(stitcher.Begin());
+    const StitchFrame resized = taller.View(0);
+    stitcher.replacement = &resized;
+    ExpectResult(stitcher.Step(1), StitchResult::kRetry, 0, ScrollStitcher::kRetryDelay);
+    ExpectResult(stitcher.Step(1), StitchResult::kNothingNew);  // compared with the resized frame
+    EXPECT_EQ(stitcher.ImageHeight(), 300);
+}
+
+TEST(ScrollStitcher, UnmatchedContentContinuesBelowAfterTwoRetries) {
+    const ScrolledPage page(64, 600, 0, 300);
+    const ScrolledPage other(64, 600, 0, 300);  // the same noise, so use distant rows of it
+    PageStitcher stitcher(page);
+    ASSERT_TRUE(stitcher.Begin());
+    const StitchFrame unrelated = other.View(299);
+    stitcher.replacement = &unrelated;
+    ExpectResult(stitcher.Step(1), StitchResult::kRetry, 0, ScrollStitcher::kRetryDelay);
+    ExpectResult(stitcher.Step(1), StitchResult::kRetry, 0, ScrollStitcher::kRetryDelay);
+    ExpectResult(stitcher.Step(1), StitchResult::kRebaselined);
+    EXPECT_EQ(stitcher.ImageHeight(), 300);
+
+    // The next matched move appends the whole new frame at the bottom.
+    const StitchFrame moved = other.View(299 + 30);
+    stitcher.replacement = &moved;
+    ExpectResult(stitcher.Step(1), StitchResult::kRowsAdded, 300);
+    std::vector<uint8_t> expected = page.Stitched(0, 300);
+    expected.insert(expected.end(), moved.pixels.begin(), moved.pixels.end());
+    EXPECT_EQ(stitcher.ImagePixels(), expected);
+}
+
+TEST(ScrollStitcher, ImageNearTheRowLimitStopsGrowing) {
+    const ScrolledPage page(8, 36100, 0, 1000);
+    PageStitcher stitcher(page);
+    ASSERT_TRUE(stitcher.Begin());
+    int offset = 0;
+    while (offset < 34990) {
+        offset = std::min(offset + 900, 34990);
+        ASSERT_EQ(stitcher.ScrollTo(offset, 1).type, StitchResult::kRowsAdded) << offset;
+    }
+    ASSERT_EQ(stitcher.ImageHeight(), ScrollStitcher::kMaxRows - 10);
+    ExpectResult(stitcher.ScrollTo(offset + 20, 1), StitchResult::kTooLarge);
+    EXPECT_EQ(stitcher.ImageHeight(), ScrollStitcher::kMaxRows - 10);
+    EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(0, ScrollStitcher::kMaxRows - 10));
+}
+
+TEST(ScrollStitcher, NotStartedOrFailedGrab) {
+    const ScrolledPage page(16, 400, 0, 300);
+    PageStitcher stitcher(page);
+    ExpectResult(stitcher.Step(1), StitchResult::kNotStarted);
+    EXPECT_FALSE(stitcher.Start(RECT{10, 10, 10, 50}));
+    EXPECT_FALSE(stitcher.Start(RECT{10, 50, 20, 40}));
+    stitcher.grabFails = true;
+    EXPECT_FALSE(stitcher.Begin());
+    stitcher.grabFails = false;
+    ASSERT_TRUE(stitcher.Begin());
+    stitcher.grabFails = true;
+    ExpectResult(stitcher.ScrollTo(40, 1), StitchResult::kNotStarted);
+    stitcher.grabFails = false;
+    ExpectResult(stitcher.Step(1), StitchResult::kRowsAdded, 40);  // nothing was lost by the failure
+
+    stitcher.Reset();
+    EXPECT_FALSE(stitcher.IsActive());
+    EXPECT_EQ(stitcher.GetResultBitmap(), nullptr);
+    ExpectResult(stitcher.Step(1), StitchResult::kNotStarted);
+}
+
+TEST(StitchMatching, WideRowsDoNotOverflowTheSums) {
+    // 100 rows of 1000 even columns that differ by 255 sum to 6.5e9.
+    const int width = 2000, rows = 100;
+    const std::vector<uint8_t> dark(static_cast<size_t>(width) * rows, 0);
+    const std::vector<uint8_t> light(dark.size(), 255);
+    EXPECT_DOUBLE_EQ(FindBestOffset(dark.data(), rows, light.data(), rows, width).score, 65025.0);
+    EXPECT_DOUBLE_EQ(FindOffsetFromBottom(dark.data(), light.data(), width, rows).score, 65025.0);
+}
+
+TEST(ScrollStitcher, ResultBitmapIsOpaqueCopyOfTheImage) {
+    const ScrolledPage page(24, 200, 0, 60);
+    PageStitcher stitcher(page);
+    ASSERT_TRUE(stitcher.Begin());
+    HBITMAP bitmap = stitcher.GetResultBitmap();
+    ASSERT_NE(bitmap, nullptr);
+    DIBSECTION section = {};
+    ASSERT_EQ(GetObjectW(bitmap, sizeof(section), &section), static_cast<int>(sizeof(section)));
+    EXPECT_EQ(section.dsBm.bmWidth, 24);
+    EXPECT_EQ(section.dsBm.bmHeight, 60);
+    std::vector<uint8_t> expected = page.Stitched(0, 60);
+    for (size_t alpha = 3; alpha < expected.size(); alpha += 4) expected[alpha] = 255;
+    // Top-down: the first row of the image comes first.
+    const uint8_t* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
+    EXPECT_EQ(std::vector<uint8_t>(bits, bits + expected.size()), expected);
+    DeleteObject(bitmap);
+}
+
+TEST(ScrollStitcher, GrabsTheScreenRectangle) {
+    QelixTest::TestWindow window(200, 150);
+    HDC dc = GetDC(window.Handle());
+    RECT client = {0, 0, 200, 150};
+    HBRUSH brush = CreateSolidBrush(RGB(10, 200, 30));
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    ReleaseDC(window.Handle(), dc);
+    GdiFlush();
+    QelixTest::PumpFor(100);
+
+    POINT origin = {0, 0};
+    ClientToScreen(window.Handle(), &origin);
+    ScrollStitcher stitcher;
+    ASSERT_TRUE(stitcher.Start(RECT{origin.x + 20, origin.y + 20, origin.x + 120, origin.y + 90}));
+    EXPECT_EQ(stitcher.ImageWidth(), 100);
+    EXPECT_EQ(stitcher.ImageHeight(), 70);
+    const std::vector<uint8_t>& pixels = stitcher.ImagePixels();
+    EXPECT_EQ(pixels[0], 30);
+    EXPECT_EQ(pixels[1], 200);
+    EXPECT_EQ(pixels[2], 10);
+    EXPECT_EQ(pixels[pixels.size() - 2], 10);
+    stitcher.Release();
+}
+
+}  // namespace
