@@ -2,7 +2,7 @@
 // delays, loop count, and the decoded pixels against the input frames.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -116,13 +116,15 @@ TEST(GifIndependentCheck, PilReadsWhatWasEncoded) {
     TestFrame dithered = Frame(GifTest::Gradient(256, 256), 10, kDifferences);
     dithered.attributeFlags = 0;
     cases.push_back({"gradient_dithered", 256, 256, {dithered}, 0, 32, 6.0, 1.5});
-    // A ramp without repeated pairs gives one code per pixel, so these widths end
-    // the data just before, at and after the code size grows from 9 to 10 bits.
-    for (int width = 253; width <= 257; ++width) {
-        Pixels ramp(static_cast<std::size_t>(width) * 3);
-        for (int x = 0; x < width; ++x) ramp[x * 3] = static_cast<std::uint8_t>(x);
-        cases.push_back({"ramp_width_" + std::to_string(width), width, 1, {Frame(ramp, 3, kDifferences)}});
+    // These twelve pixels make eleven codes; after the last one the decoder
+    // widens to 4 bits, so the end code must be written 4 bits wide or the data
+    // ends a bit short.
+    const std::uint8_t shades[] = {0, 1, 2, 3, 3, 1, 1, 2, 2, 1, 0, 3};
+    Pixels endsAtWidening(sizeof shades * 3);
+    for (std::size_t x = 0; x < sizeof shades; ++x) {
+        std::fill_n(&endsAtWidening[x * 3], 3, static_cast<std::uint8_t>(shades[x] * 64));
     }
+    cases.push_back({"end_code_after_widening", 12, 1, {Frame(endsAtWidening, 3, kDifferences)}});
     ExpectPilAccepts(cases);
 }
 
