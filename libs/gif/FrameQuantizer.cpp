@@ -1,0 +1,150 @@
+#include "libs/gif/FrameQuantizer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Gif {
+namespace {
+
+const std::uint8_t* PixelAt(const std::uint8_t* frame, const FrameRegion& region, int x, int y) {
+    return frame + ((static_cast<std::size_t>(region.top) + y) * region.frameWidth + region.left + x) * 3;
+}
+
+bool IsUnchanged(const FrameRegion& region, int x, int y) {
+    return std::memcmp(PixelAt(region.rgb, region, x, y), PixelAt(region.previous, region, x, y), 3) == 0;
+}
+
+// Counts the region's colours; with skipUnchanged only those of changed pixels.
+void CountColors(const FrameRegion& region, bool skipUnchanged, ColorHistogram& histogram) {
+    histogram.Clear();
+    for (int y = 0; y < region.height; ++y) {
+        // Screen content repeats colours along a row: count runs, not pixels.
+        std::uint32_t runColor = 0;
+        std::uint32_t runLength = 0;
+        for (int x = 0; x < region.width; ++x) {
+            if (skipUnchanged && IsUnchanged(region, x, y)) continue;
+            const std::uint32_t color = PackRgb(PixelAt(region.rgb, region, x, y));
+            if (runLength > 0 && color == runColor) {
+                ++runLength;
+                continue;
+            }
+            if (runLength > 0) histogram.Add(runColor, runLength);
+            runColor = color;
+            runLength = 1;
+        }
+        if (runLength > 0) histogram.Add(runColor, runLength);
+    }
+}
+
+Rgb Unpack(std::uint32_t color) {
+    return Rgb{static_cast<std::uint8_t>(color >> 16), static_cast<std::uint8_t>(color >> 8),
+               static_cast<std::uint8_t>(color)};
+}
+
+void MapThroughHistogram(const FrameRegion& region, bool transparent, const ColorHistogram& histogram,
+                         IndexedImage& image) {
+    std::uint8_t* out = image.indices.data();
+    for (int y = 0; y < region.height; ++y) {
+        std::uint32_t lastColor = 0xFFFFFFFFu;
+        std::uint8_t lastIndex = 0;
+        for (int x = 0; x < region.width; ++x, ++out) {
+            if (transparent && IsUnchanged(region, x, y)) {
+                *out = static_cast<std::uint8_t>(image.transparentIndex);
+                continue;
+            }
+            const std::uint32_t color = PackRgb(PixelAt(region.rgb, region, x, y));
+            if (color != lastColor) {
+                lastColor = color;
+                lastIndex = histogram.IndexOf(color);
+            }
+            *out = lastIndex;
+        }
+    }
+}
+
+// Floyd-Steinberg error diffusion, serpentine. Transparent pixels show the frame
+// before, so they neither take nor pass on error. The error a pixel passes on is
+// capped: where the palette has nothing close, an uncapped error piles up and
+// throws single pixels far off.
+constexpr int kMaxCarriedError = 32;
+
+void MapDithered(const FrameRegion& region, bool transparent, IndexedImage& image) {
+    const PaletteSearch search(image.palette);
+    const int width = region.width;
+    // Errors in sixteenths, one pixel of margin on both sides.
+    std::vector<int> current(static_cast<std::size_t>(width + 2) * 3, 0);
+    std::vector<int> next(current.size(), 0);
+    for (int y = 0; y < region.height; ++y) {
+        const bool leftToRight = y % 2 == 0;
+        const int step = leftToRight ? 1 : -1;
+        std::fill(next.begin(), next.end(), 0);
+        for (int i = 0; i < width; ++i) {
+            const int x = leftToRight ? i : width - 1 - i;
+            std::uint8_t& out = image.indices[static_cast<std::size_t>(y) * width + x];
+            if (transparent && IsUnchanged(region, x, y)) {
+                out = static_cast<std::uint8_t>(image.transparentIndex);
+                continue;
+            }
+            const std::uint8_t* pixel = PixelAt(region.rgb, region, x, y);
+            int* error = &current[static_cast<std::size_t>(x + 1) * 3];
+            int wanted[3];
+            for (int c = 0; c < 3; ++c) wanted[c] = std::clamp(pixel[c] + error[c] / 16, 0, 255);
+            out = search.Nearest(wanted[0], wanted[1], wanted[2]);
+            const Rgb& got = image.palette[out];
+            const int got3[3] = {got.red, got.green, got.blue};
+            for (int c = 0; c < 3; ++c) {
+                const int residual = std::clamp(wanted[c] - got3[c], -kMaxCarriedError, kMaxCarriedError);
+                current[static_cast<std::size_t>(x + 1 + step) * 3 + c] += residual * 7;
+                next[static_cast<std::size_t>(x + 1 - step) * 3 + c] += residual * 3;
+                next[static_cast<std::size_t>(x + 1) * 3 + c] += residual * 5;
+                next[static_cast<std::size_t>(x + 1 + step) * 3 + c] += residual;
+            }
+        }
+        current.swap(next);
+    }
+}
+
+}  // namespace
+
+void FrameQuantizer::Quantize(const FrameRegion& region, bool dither, IndexedImage& image) {
+    bool transparent = region.previous != nullptr;
+    CountColors(region, transparent, changed_);
+    ColorHistogram* histogram = &changed_;
+    if (transparent && changed_.Size() > 255) {
+        CountColors(region, false, all_);
+        if (all_.Size() <= 256) {
+            transparent = false;
+            histogram = &all_;
+        }
+    }
+    const std::size_t limit = transparent ? 255 : 256;
+    const bool exact = histogram->Size() <= limit;
+    const std::vector<ColorCount> colors = histogram->Colors();
+
+    image.palette.clear();
+    if (exact) {
+        for (const ColorCount& entry : colors) {
+            histogram->SetIndex(entry.color, static_cast<std::uint8_t>(image.palette.size()));
+            image.palette.push_back(Unpack(entry.color));
+        }
+    } else {
+        image.palette = ReduceColors(colors, limit);
+    }
+    image.transparentIndex = transparent ? static_cast<int>(image.palette.size()) : -1;
+    image.indices.resize(static_cast<std::size_t>(region.width) * region.height);
+
+    if (!exact && dither) {
+        MapDithered(region, transparent, image);
+        return;
+    }
+    if (!exact) {
+        const PaletteSearch search(image.palette);
+        for (const ColorCount& entry : colors) {
+            const Rgb color = Unpack(entry.color);
+            histogram->SetIndex(entry.color, search.Nearest(color.red, color.green, color.blue));
+        }
+    }
+    MapThroughHistogram(region, transparent, *histogram, image);
+}
+
+}  // namespace Gif

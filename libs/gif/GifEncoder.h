@@ -1,0 +1,101 @@
+#pragma once
+// Animated GIF89a writer for RGB frames.
+//
+// Usage:
+//   Gif::GifFileOptions options;
+//   options.write = WriteGifBytes;          // int (void* context, const uint8_t* data, size_t length)
+//   options.writeContext = file;
+//   options.width = 640; options.height = 480;
+//   options.loopCount = 0;                   // 0 = endless
+//   std::unique_ptr<Gif::GifEncoder> gif = Gif::GifEncoder::Create(options);   // null on failure
+//
+//   Gif::GifFrame frame;
+//   frame.rgb = pixels;                      // width * height * 3 bytes: red, green, blue; rows top-down, no gaps
+//   frame.attributeFlags = Gif::kFrameNoDither;
+//   frame.generationFlags = Gif::kFrameUseTransparency | Gif::kFrameUseDiffWindow;
+//   frame.delay = 7;                         // hundredths of a second
+//   if (gif->AddFrame(frame) != Gif::GifResult::Ok) ...
+//   if (gif->Close() != Gif::GifResult::Ok) ...
+//
+// Every frame gets its own colour table of at most 256 colours. A frame with at
+// most 256 colours is stored exactly; others are reduced by a variance-splitting
+// median cut, optionally with Floyd-Steinberg dithering. The encoded bytes are
+// handed to the write callback as they are produced: the header in Create, one
+// block per frame in AddFrame, the trailer in Close. Once a write fails, or memory
+// runs out, the encoder stays failed: every later call returns that error, Close
+// included, so a broken file is never reported as complete.
+//
+// The encoder holds no global state; one instance must be used by one thread at a time.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "libs/gif/FrameQuantizer.h"
+
+namespace Gif {
+
+enum class GifResult {
+    Ok = 0,
+    InvalidArgument,   // null callback or pixels, zero size
+    WriteFailed,       // the write callback reported a failure
+    OutOfMemory,
+    Closed,            // AddFrame or Close after Close
+};
+
+// Receives the next block of the file. Returns 0 when the whole block was written.
+using GifWriteCallback = int (*)(void* context, const std::uint8_t* data, std::size_t length);
+
+struct GifFileOptions {
+    GifWriteCallback write = nullptr;
+    void* writeContext = nullptr;
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::uint16_t loopCount = 0;   // how often the animation repeats; 0 = endlessly
+};
+
+// GifFrame::attributeFlags
+constexpr std::uint32_t kFrameNoDither = 2;          // reduce colours without dithering
+
+// GifFrame::generationFlags: how a frame may build on the one before it.
+constexpr std::uint32_t kFrameUseTransparency = 1;   // pixels equal to the previous frame become transparent
+constexpr std::uint32_t kFrameUseDiffWindow = 2;     // only the rectangle around the changed pixels is stored
+
+struct GifFrame {
+    const std::uint8_t* rgb = nullptr;   // width * height * 3 bytes of the file's size
+    std::uint32_t attributeFlags = 0;
+    std::uint32_t generationFlags = 0;
+    std::uint16_t delay = 0;             // hundredths of a second
+};
+
+class GifEncoder {
+public:
+    // Writes the file header; null when the options are invalid or the write fails.
+    static std::unique_ptr<GifEncoder> Create(const GifFileOptions& options);
+
+    GifEncoder(const GifEncoder&) = delete;
+    GifEncoder& operator=(const GifEncoder&) = delete;
+    ~GifEncoder();
+
+    GifResult AddFrame(const GifFrame& frame);
+
+    // Writes the trailer. Ok only when the header, every frame and the trailer were written.
+    GifResult Close();
+
+private:
+    explicit GifEncoder(const GifFileOptions& options);
+    GifResult WriteHeader();
+    GifResult EncodeFrame(const GifFrame& frame);
+    GifResult Write(const std::vector<std::uint8_t>& bytes);
+
+    GifFileOptions options_;
+    GifResult state_ = GifResult::Ok;
+    bool isClosed_ = false;
+    bool hasPreviousFrame_ = false;
+    std::vector<std::uint8_t> previous_;   // the last frame's input pixels
+    FrameQuantizer quantizer_;
+    IndexedImage image_;                   // the frame being encoded, as palette indices
+    std::vector<std::uint8_t> block_;      // its bytes
+};
+
+}  // namespace Gif

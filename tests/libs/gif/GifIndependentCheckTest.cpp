@@ -1,0 +1,131 @@
+// Files the encoder writes, opened by PIL on the host: frame count, size,
+// delays, loop count, and the decoded pixels against the input frames.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/libs/gif/GifTestFrames.h"
+#include "tests/support/HostTools.h"
+
+namespace {
+
+using GifTest::Pixels;
+using GifTest::TestFrame;
+
+struct CheckCase {
+    std::string name;
+    int width;
+    int height;
+    std::vector<TestFrame> frames;
+    std::uint16_t loopCount = 0;
+    int maxError = 0;             // per channel and pixel
+    double maxMeanError = -1;     // per channel; < 0: not checked
+    double maxBlockError = -1;    // mean per channel of the 8x8 block averages; < 0: not checked
+};
+
+std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+void WriteFile(const std::wstring& path, const void* data, std::size_t length) {
+    std::ofstream out(path.c_str(), std::ios::binary);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(length));
+    ASSERT_TRUE(out.good());
+}
+
+// Writes the GIF, the input frames and the checker's description of the case;
+// returns the description's host path.
+std::string WriteCase(const CheckCase& c) {
+    const std::vector<std::uint8_t> gif = GifTest::EncodeToMemory(c.width, c.height, c.frames, c.loopCount);
+    EXPECT_FALSE(gif.empty()) << c.name;
+    const std::wstring gifPath = QelixTest::OutputPath(Widen(c.name + ".gif"));
+    const std::wstring framesPath = QelixTest::OutputPath(Widen(c.name + ".rgb"));
+    WriteFile(gifPath, gif.data(), gif.size());
+    std::string frames;
+    std::string delays;
+    for (const TestFrame& frame : c.frames) {
+        frames.append(frame.rgb.begin(), frame.rgb.end());
+        delays += (delays.empty() ? "" : ",") + std::to_string(frame.delay);
+    }
+    WriteFile(framesPath, frames.data(), frames.size());
+
+    std::string json = "{\"name\": \"" + c.name + "\", \"gif\": \"" + QelixTest::UnixPath(gifPath) +
+                       "\", \"frames\": \"" + QelixTest::UnixPath(framesPath) +
+                       "\", \"width\": " + std::to_string(c.width) + ", \"height\": " + std::to_string(c.height) +
+                       ", \"delays\": [" + delays + "], \"loop\": " + std::to_string(c.loopCount) +
+                       ", \"max_error\": " + std::to_string(c.maxError);
+    if (c.maxMeanError >= 0) json += ", \"max_mean_error\": " + std::to_string(c.maxMeanError);
+    if (c.maxBlockError >= 0) json += ", \"max_block_error\": " + std::to_string(c.maxBlockError);
+    json += "}";
+    const std::wstring jsonPath = QelixTest::OutputPath(Widen(c.name + ".json"));
+    WriteFile(jsonPath, json.data(), json.size());
+    return QelixTest::UnixPath(jsonPath);
+}
+
+// Runs the checker once over all cases; every case prints an OK or FAIL line.
+void ExpectPilAccepts(const std::vector<CheckCase>& cases) {
+    std::string command = std::string(QelixTest::kHostPython) + " " +
+                          QelixTest::ShellQuote(QelixTest::SourceUnixPath("tests/libs/gif/check_gif.py"));
+    for (const CheckCase& c : cases) command += " " + QelixTest::ShellQuote(WriteCase(c));
+    const QelixTest::HostResult result = QelixTest::RunHost(command);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+}
+
+TestFrame Frame(Pixels pixels, std::uint16_t delay, std::uint32_t generationFlags) {
+    TestFrame frame;
+    frame.rgb = std::move(pixels);
+    frame.delay = delay;
+    frame.generationFlags = generationFlags;
+    return frame;
+}
+
+// A still first frame, an identical one, a cursor nudged by one pixel, a change
+// in two far corners at once, and the same again.
+std::vector<TestFrame> ScreenRecording(std::uint32_t generationFlags) {
+    const int width = 160, height = 120;
+    Pixels corners = GifTest::UiFrame(width, height, 120, 100);
+    corners[0] = 0xFF;
+    corners[(static_cast<std::size_t>(height) * width - 1) * 3 + 1] = 0x80;
+    return {
+        Frame(GifTest::UiFrame(width, height, 40, 60), 100, generationFlags),
+        Frame(GifTest::UiFrame(width, height, 40, 60), 7, generationFlags),
+        Frame(GifTest::UiFrame(width, height, 41, 60), 4, generationFlags),
+        Frame(corners, 2, generationFlags),
+        Frame(corners, 255, generationFlags),
+    };
+}
+
+TEST(GifIndependentCheck, PilReadsWhatWasEncoded) {
+    constexpr std::uint32_t kDifferences = Gif::kFrameUseTransparency | Gif::kFrameUseDiffWindow;
+    std::vector<CheckCase> cases = {
+        {"screen_differences", 160, 120, ScreenRecording(kDifferences)},
+        {"screen_whole_frames", 160, 120, ScreenRecording(0)},
+        {"screen_window_only_loop_3", 160, 120, ScreenRecording(Gif::kFrameUseDiffWindow), 3},
+        {"screen_transparency_only", 160, 120, ScreenRecording(Gif::kFrameUseTransparency)},
+        // Exactly 256 colours in every frame: long enough for many dictionary
+        // resets, and too many colours to spare one for transparency.
+        {"noise_256_colours", 320, 200,
+         {Frame(GifTest::Noise256(320, 200, 1), 5, kDifferences), Frame(GifTest::Noise256(320, 200, 2), 5, kDifferences),
+          Frame(GifTest::Noise256(320, 200, 2), 5, kDifferences)}},
+        // 65536 colours: reduced, within the spacing of a 256-colour palette
+        // (a 16 x 16 grid over this red-green plane errs by 4 on average).
+        {"gradient_reduced", 256, 256, {Frame(GifTest::Gradient(256, 256), 10, kDifferences)}, 0, 12, 4.5},
+    };
+    // Dithered, the colours seen from a distance come much closer (without it 3.5).
+    TestFrame dithered = Frame(GifTest::Gradient(256, 256), 10, kDifferences);
+    dithered.attributeFlags = 0;
+    cases.push_back({"gradient_dithered", 256, 256, {dithered}, 0, 32, 6.0, 1.5});
+    // These twelve pixels make eleven codes; after the last one the decoder
+    // widens to 4 bits, so the end code must be written 4 bits wide or the data
+    // ends a bit short.
+    const std::uint8_t shades[] = {0, 1, 2, 3, 3, 1, 1, 2, 2, 1, 0, 3};
+    Pixels endsAtWidening(sizeof shades * 3);
+    for (std::size_t x = 0; x < sizeof shades; ++x) {
+        std::fill_n(&endsAtWidening[x * 3], 3, static_cast<std::uint8_t>(shades[x] * 64));
+    }
+    cases.push_back({"end_code_after_widening", 12, 1, {Frame(endsAtWidening, 3, kDifferences)}});
+    ExpectPilAccepts(cases);
+}
+
+}  // namespace
