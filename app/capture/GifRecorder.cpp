@@ -1,0 +1,230 @@
+#include "app/capture/GifRecorder.h"
+
+#include <process.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/shell/CheckedFileWriter.h"
+
+namespace {
+
+constexpr int kMaxSide = 65535;
+constexpr int kCursorReach = 31;  // a cursor image this far outside still overlaps the rectangle
+constexpr DWORD kSleepSlice = 20;
+
+// The screen DC, a memory DC and a 32-bit top-down DIB section selected into
+// it; released together.
+class GrabSurface {
+public:
+    GrabSurface(int width, int height) {
+        screen_ = GetDC(nullptr);
+        memory_ = screen_ ? CreateCompatibleDC(screen_) : nullptr;
+        if (!memory_) return;
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        dib_ = CreateDIBSection(screen_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!dib_) return;
+        bits_ = static_cast<const uint8_t*>(bits);
+        previous_ = SelectObject(memory_, dib_);
+    }
+    ~GrabSurface() {
+        if (dib_) {
+            SelectObject(memory_, previous_);
+            DeleteObject(dib_);
+        }
+        if (memory_) DeleteDC(memory_);
+        if (screen_) ReleaseDC(nullptr, screen_);
+    }
+    GrabSurface(const GrabSurface&) = delete;
+    GrabSurface& operator=(const GrabSurface&) = delete;
+
+    bool IsReady() const { return bits_ != nullptr; }
+    HDC Screen() const { return screen_; }
+    HDC Memory() const { return memory_; }
+    const uint8_t* Bits() const { return bits_; }
+
+private:
+    HDC screen_ = nullptr;
+    HDC memory_ = nullptr;
+    HBITMAP dib_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    const uint8_t* bits_ = nullptr;
+};
+
+void BgraToRgb(const uint8_t* bgra, uint8_t* rgb, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i, bgra += 4, rgb += 3) {
+        rgb[0] = bgra[2];
+        rgb[1] = bgra[1];
+        rgb[2] = bgra[0];
+    }
+}
+
+}  // namespace
+
+int RecordingFrameDelay(int rate) {
+    return std::max(2, static_cast<int>(100.0 / rate + 0.5));
+}
+
+std::wstring MakeRecordingTempPath() {
+    wchar_t folder[MAX_PATH] = {};
+    const DWORD length = GetTempPathW(MAX_PATH - 1, folder);
+    if (length == 0 || length >= MAX_PATH - 1) return std::wstring();
+    wchar_t name[64];
+    swprintf(name, 64, L"qelix_rec_%u_%u.gif", static_cast<unsigned>(GetCurrentProcessId()),
+             static_cast<unsigned>(GetTickCount()));
+    return std::wstring(folder, length) + name;
+}
+
+uint64_t GetTickCount64Compat() {
+    using TickCount64 = ULONGLONG(WINAPI*)();
+    static const TickCount64 tickCount64 = reinterpret_cast<TickCount64>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetTickCount64")));
+    if (tickCount64) return tickCount64();
+    // Without it, the 32-bit count carries into a high part whenever it wraps.
+    static DWORD last = 0;
+    static uint64_t high = 0;
+    const DWORD now = GetTickCount();
+    if (now < last) high += 1ull << 32;
+    last = now;
+    return high + now;
+}
+
+int WriteGifBytes(void* file, const uint8_t* data, size_t length) {
+    return static_cast<CheckedFileWriter*>(file)->Write(data, length) ? 0 : -1;
+}
+
+GifRecorder::~GifRecorder() {
+    Stop();
+}
+
+bool GifRecorder::Start(const RECT& rectangle, int rate, int limitSeconds) {
+    if (running_.load()) return false;
+    const int width = rectangle.right - rectangle.left;
+    const int height = rectangle.bottom - rectangle.top;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+    // A worker that ended by itself is collected before its fields are reused.
+    if (worker_) Stop();
+    std::wstring path = MakeRecordingTempPath();
+    if (path.empty()) return false;
+
+    rectangle_ = rectangle;
+    width_ = width;
+    height_ = height;
+    rate_ = std::clamp(rate, kMinRate, kMaxRate);
+    limitSeconds_ = limitSeconds;
+    path_ = std::move(path);
+    frames_.store(0);
+    elapsed_.store(0);
+    succeeded_ = false;
+    stop_.store(false);
+    running_.store(true);
+    const uintptr_t thread = _beginthreadex(nullptr, 0, ThreadEntry, this, 0, nullptr);
+    if (thread == 0) {
+        running_.store(false);
+        return false;
+    }
+    worker_ = reinterpret_cast<HANDLE>(thread);
+    return true;
+}
+
+std::wstring GifRecorder::Stop() {
+    if (!worker_) return std::wstring();
+    stop_.exchange(true);
+    WaitForSingleObject(worker_, INFINITE);
+    CloseHandle(worker_);
+    worker_ = nullptr;
+    running_.store(false);
+    if (succeeded_ && frames_.load() > 0) return path_;
+    DeleteFileW(path_.c_str());
+    return std::wstring();
+}
+
+unsigned __stdcall GifRecorder::ThreadEntry(void* recorder) {
+    static_cast<GifRecorder*>(recorder)->Run();
+    return 0;
+}
+
+void GifRecorder::Run() {
+    CheckedFileWriter file;
+    std::unique_ptr<Gif::GifEncoder> encoder;
+    if (file.Open(path_)) {
+        Gif::GifFileOptions options;
+        options.write = WriteGifBytes;
+        options.writeContext = &file;
+        options.width = static_cast<uint16_t>(width_);
+        options.height = static_cast<uint16_t>(height_);
+        options.loopCount = 0;
+        encoder = Gif::GifEncoder::Create(options);
+    }
+    bool recorded = false;
+    if (encoder) {
+        GrabSurface surface(width_, height_);
+        if (surface.IsReady()) {
+            std::vector<uint8_t> rgb(static_cast<size_t>(width_) * height_ * 3, 0);
+            recorded = RecordFrames(*encoder, surface.Screen(), surface.Memory(), surface.Bits(), rgb.data());
+        }
+        recorded = encoder->Close() == Gif::GifResult::Ok && recorded && frames_.load() > 0;
+    }
+    // The writer removes the file unless it is finished completely.
+    succeeded_ = recorded && file.Finish();
+    file.Abandon();
+    running_.store(false);
+}
+
+// Grabs and encodes frames until asked to stop or the time limit is reached;
+// false when a frame could not be encoded.
+bool GifRecorder::RecordFrames(Gif::GifEncoder& encoder, HDC screen, HDC memory, const uint8_t* bgra, uint8_t* rgb) {
+    const int delay = RecordingFrameDelay(rate_);
+    const uint64_t interval = static_cast<uint64_t>(delay) * 10;
+    const size_t pixels = static_cast<size_t>(width_) * height_;
+    while (!stop_.load()) {
+        const uint64_t start = GetTickCount64Compat();
+        BitBlt(memory, 0, 0, width_, height_, screen, rectangle_.left, rectangle_.top, SRCCOPY);
+        DrawCursor(memory);
+        GdiFlush();
+        BgraToRgb(bgra, rgb, pixels);
+
+        Gif::GifFrame frame;
+        frame.rgb = rgb;
+        frame.attributeFlags = Gif::kFrameNoDither;
+        frame.generationFlags = Gif::kFrameUseTransparency | Gif::kFrameUseDiffWindow;
+        frame.delay = static_cast<uint16_t>(delay);
+        if (encoder.AddFrame(frame) != Gif::GifResult::Ok) return false;
+        const int frames = frames_.fetch_add(1) + 1;
+        const int elapsed = static_cast<int>(static_cast<uint64_t>(frames) * interval / 1000);
+        elapsed_.store(elapsed);
+        if (limitSeconds_ > 0 && elapsed >= limitSeconds_) break;
+
+        // Frames follow the nominal interval; a slow frame is followed at once.
+        int64_t remaining = static_cast<int64_t>(start + interval) - static_cast<int64_t>(GetTickCount64Compat());
+        while (remaining > 0 && !stop_.load()) {
+            const DWORD slice = static_cast<DWORD>(std::min<int64_t>(remaining, kSleepSlice));
+            Sleep(slice);
+            remaining -= slice;
+        }
+    }
+    return true;
+}
+
+void GifRecorder::DrawCursor(HDC dc) const {
+    CURSORINFO cursor = {};
+    cursor.cbSize = sizeof(cursor);
+    if (!GetCursorInfo(&cursor) || cursor.flags != CURSOR_SHOWING || !cursor.hCursor) return;
+    ICONINFO icon = {};
+    if (!GetIconInfo(cursor.hCursor, &icon)) return;
+    if (icon.hbmMask) DeleteObject(icon.hbmMask);
+    if (icon.hbmColor) DeleteObject(icon.hbmColor);
+    const int x = cursor.ptScreenPos.x - rectangle_.left - static_cast<int>(icon.xHotspot);
+    const int y = cursor.ptScreenPos.y - rectangle_.top - static_cast<int>(icon.yHotspot);
+    if (x >= -kCursorReach && y >= -kCursorReach && x < width_ && y < height_) {
+        DrawIconEx(dc, x, y, cursor.hCursor, 0, 0, 0, nullptr, DI_NORMAL);
+    }
+}

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "app/capture/GifRecorder.h"
+#include "tests/app/shell/ShellTestFiles.h"
+#include "tests/support/HostTools.h"
+#include "tests/support/TestWindow.h"
+
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+// A window that paints a fixed picture (blue, green, red bytes per pixel).
+class PictureWindow {
+public:
+    explicit PictureWindow(std::vector<uint8_t> bgra) : window_(kWidth, kHeight, Procedure) {
+        picture_ = std::move(bgra);
+        InvalidateRect(window_.Handle(), nullptr, FALSE);
+        SetForegroundWindow(window_.Handle());
+        QelixTest::PumpFor(300);
+    }
+    ~PictureWindow() { picture_.clear(); }
+
+    // The client area in screen coordinates.
+    RECT ScreenRect() const {
+        POINT origin = {0, 0};
+        ClientToScreen(window_.Handle(), &origin);
+        return RECT{origin.x, origin.y, origin.x + kWidth, origin.y + kHeight};
+    }
+
+    static std::vector<uint8_t> Rgb() {
+        std::vector<uint8_t> rgb;
+        for (size_t i = 0; i < picture_.size(); i += 4) {
+            rgb.insert(rgb.end(), {picture_[i + 2], picture_[i + 1], picture_[i]});
+        }
+        return rgb;
+    }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_ERASEBKGND) return 1;
+        if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        if (!picture_.empty()) {
+            BITMAPINFO info = {};
+            info.bmiHeader.biSize = sizeof(info.bmiHeader);
+            info.bmiHeader.biWidth = kWidth;
+            info.bmiHeader.biHeight = -kHeight;
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 32;
+            info.bmiHeader.biCompression = BI_RGB;
+            SetDIBitsToDevice(dc, 0, 0, kWidth, kHeight, 0, 0, 0, kHeight, picture_.data(), &info, DIB_RGB_COLORS);
+        }
+        EndPaint(window, &paint);
+        return 0;
+    }
+
+    static std::vector<uint8_t> picture_;
+    QelixTest::TestWindow window_;
+};
+std::vector<uint8_t> PictureWindow::picture_;
+
+std::vector<uint8_t> Solid(uint8_t blue, uint8_t green, uint8_t red) {
+    std::vector<uint8_t> bgra;
+    for (int i = 0; i < kWidth * kHeight; ++i) bgra.insert(bgra.end(), {blue, green, red, 255});
+    return bgra;
+}
+
+// Waits until a recording with a time limit has ended by itself.
+bool WaitForEnd(const GifRecorder& recorder) {
+    return QelixTest::PumpUntil([&] { return !recorder.IsRunning(); }, 15000);
+}
+
+struct Check {
+    bool passed;
+    std::string output;
+    int differing;  // pixels of the first frame unlike the picture
+};
+
+Check CheckRecording(const std::wstring& gif, int frames, int delayMs, const std::vector<uint8_t>& rgb,
+                     int width = kWidth, int height = kHeight) {
+    const std::wstring raw = QelixTest::OutputPath(L"first-frame.rgb");
+    ShellTest::WriteFileBytes(raw, rgb.data(), rgb.size());
+    using QelixTest::ShellQuote;
+    const auto result = QelixTest::RunHost(
+        std::string(QelixTest::kHostPython) + " " +
+        ShellQuote(QelixTest::SourceUnixPath("tests/app/capture/check_recording.py")) + " " +
+        ShellQuote(QelixTest::UnixPath(gif)) + " " + std::to_string(width) + " " + std::to_string(height) + " " +
+        std::to_string(frames) + " " + std::to_string(delayMs) + " " + ShellQuote(QelixTest::UnixPath(raw)));
+    const size_t marker = result.output.rfind("differing=");
+    const int differing = marker == std::string::npos ? -1 : std::atoi(result.output.c_str() + marker + 10);
+    return {result.exitCode == 0, result.output, differing};
+}
+
+void MoveCursorAway() {
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2);
+}
+
+// Points TMP at another folder for one test.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::wstring& folder) {
+        wchar_t old[MAX_PATH] = {};
+        hadOld_ = GetEnvironmentVariableW(L"TMP", old, MAX_PATH) > 0;
+        old_ = old;
+        SetEnvironmentVariableW(L"TMP", folder.c_str());
+    }
+    ~TemporaryFolder() { SetEnvironmentVariableW(L"TMP", hadOld_ ? old_.c_str() : nullptr); }
+
+private:
+    bool hadOld_ = false;
+    std::wstring old_;
+};
+
+TEST(GifRecorder, TimeLimitEndsTheRecordingAtTheNominalFrameCount) {
+    PictureWindow window(Solid(0x30, 0x90, 0xE0));
+    MoveCursorAway();
+    struct Case {
+        int rate, limit;
+        int frames, delayMs;
+    };
+    const Case cases[] = {
+        {15, 1, 15, 70},   // 14 frames are 0.98 s, the 15th reaches the second
+        {30, 1, 25, 40},   // above 25 frames per second records at 25
+        {0, 1, 1, 1000},   // below 1 records at 1
+    };
+    for (const Case& c : cases) {
+        GifRecorder recorder;
+        ASSERT_TRUE(recorder.Start(window.ScreenRect(), c.rate, c.limit)) << c.rate;
+        ASSERT_TRUE(WaitForEnd(recorder)) << c.rate;
+        EXPECT_EQ(recorder.FramesWritten(), c.frames) << c.rate;
+        EXPECT_EQ(recorder.ElapsedSeconds(), 1) << c.rate;
+        const std::wstring path = recorder.Stop();
+        ASSERT_FALSE(path.empty()) << c.rate;
+        const Check check = CheckRecording(path, c.frames, c.delayMs, PictureWindow::Rgb());
+        EXPECT_TRUE(check.passed) << c.rate << "\n" << check.output;
+        EXPECT_EQ(check.differing, 0) << c.rate;
+        DeleteFileW(path.c_str());
+    }
+}
+
+TEST(GifRecorder, StopEndsARunningRecordingAndKeepsTheFile) {
+    std::vector<uint8_t> picture = Solid(0, 0, 0);
+    // 192 colours: the frames are stored without colour reduction.
+    for (size_t i = 0; i < picture.size(); i += 4) picture[i + (i / 4 % 3)] = static_cast<uint8_t>(i / 4 % 64 * 4);
+    PictureWindow window(picture);
+    MoveCursorAway();
+    GifRecorder recorder;
+    ASSERT_TRUE(recorder.Start(window.ScreenRect(), 10, 0));
+    EXPECT_FALSE(recorder.Start(window.ScreenRect(), 10, 0));  // one recording at a time
+    QelixTest::PumpFor(600);
+    EXPECT_TRUE(recorder.IsRunning());
+    const std::wstring path = recorder.Stop();
+    EXPECT_FALSE(recorder.IsRunning());
+    ASSERT_FALSE(path.empty());
+    EXPECT_NE(path.find(L"qelix_rec_"), std::wstring::npos);
+    EXPECT_GE(recorder.FramesWritten(), 2);
+    const Check check = CheckRecording(path, recorder.FramesWritten(), 100, PictureWindow::Rgb());
+    EXPECT_TRUE(check.passed) << check.output;
+    EXPECT_EQ(check.differing, 0);
+    DeleteFileW(path.c_str());
+
+    // The recorder can record again, into a new file.
+    ASSERT_TRUE(recorder.Start(window.ScreenRect(), 25, 1));
+    ASSERT_TRUE(WaitForEnd(recorder));
+    const std::wstring second = recorder.Stop();
+    EXPECT_FALSE(second.empty());
+    DeleteFileW(second.c_str());
+}
+
+TEST(GifRecorder, CursorIsDrawnWhenItReachesIntoTheRectangle) {
+    PictureWindow window(Solid(0xFF, 0xFF, 0x00));
+    // Inside the window, so that the cursor shown around it is the window's.
+    RECT rect = window.ScreenRect();
+    rect.left += 60;
+    rect.top += 60;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    const std::vector<uint8_t> yellow = PictureWindow::Rgb();
+    struct Case {
+        int outside;  // pixels between the hotspot and the rectangle's top-left corner
+        bool drawn;
+    };
+    for (const Case c : {Case{5, true}, Case{-20, true}, Case{40, false}}) {
+        SetCursorPos(rect.left - c.outside, rect.top - c.outside);
+        QelixTest::PumpFor(100);
+        GifRecorder recorder;
+        ASSERT_TRUE(recorder.Start(rect, 1, 1));
+        ASSERT_TRUE(WaitForEnd(recorder));
+        const std::wstring path = recorder.Stop();
+        ASSERT_FALSE(path.empty());
+        const std::vector<uint8_t> expected(yellow.begin(), yellow.begin() + width * height * 3);
+        const Check check = CheckRecording(path, 1, 1000, expected, width, height);
+        EXPECT_TRUE(check.passed) << check.output;
+        EXPECT_EQ(check.differing > 0, c.drawn) << c.outside << ": " << check.differing;
+        DeleteFileW(path.c_str());
+    }
+    MoveCursorAway();
+}
+
+TEST(GifRecorder, RefusedRectangles) {
+    GifRecorder recorder;
+    EXPECT_EQ(recorder.Stop(), L"");  // nothing started
+    EXPECT_FALSE(recorder.Start(RECT{0, 0, 70000, 10}, 15, 0));
+    EXPECT_FALSE(recorder.Start(RECT{0, 0, 10, 70000}, 15, 0));
+    EXPECT_FALSE(recorder.Start(RECT{10, 10, 10, 20}, 15, 0));
+    EXPECT_FALSE(recorder.Start(RECT{10, 20, 30, 10}, 15, 0));
+    EXPECT_FALSE(recorder.IsRunning());
+}
+
+TEST(GifRecorder, FailedRecordingLeavesNoFile) {
+    PictureWindow window(ShellTest::MakeNoise(kWidth, kHeight));
+    MoveCursorAway();
+    {
+        // The file cannot be created.
+        TemporaryFolder temporary(QelixTest::OutputPath(L"no-such-folder\\"));
+        GifRecorder recorder;
+        ASSERT_TRUE(recorder.Start(window.ScreenRect(), 25, 1));
+        ASSERT_TRUE(WaitForEnd(recorder));
+        EXPECT_EQ(recorder.Stop(), L"");
+    }
+    ShellTest::SmallDisk disk;
+    if (!disk.IsMounted()) GTEST_SKIP() << "no small file system to fill";
+    {
+        // The disk fills up: a noisy frame does not fit in 4 KiB.
+        TemporaryFolder temporary(disk.Path(L""));
+        GifRecorder recorder;
+        ASSERT_TRUE(recorder.Start(window.ScreenRect(), 25, 1));
+        ASSERT_TRUE(WaitForEnd(recorder));
+        EXPECT_EQ(recorder.Stop(), L"");
+    }
+    const auto listing = QelixTest::RunHost("ls -A " + QelixTest::ShellQuote(QelixTest::UnixPath(disk.Path(L""))));
+    EXPECT_EQ(listing.output, "");
+}
+
+TEST(GifRecorder, TemporaryPathNamesProcessAndTick) {
+    const std::wstring path = MakeRecordingTempPath();
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    EXPECT_EQ(path.rfind(folder, 0), 0u);
+    const std::wstring prefix = L"qelix_rec_" + std::to_wstring(GetCurrentProcessId()) + L"_";
+    EXPECT_EQ(path.compare(wcslen(folder), prefix.size(), prefix), 0) << path;
+    EXPECT_EQ(path.substr(path.size() - 4), L".gif");
+}
+
+}  // namespace
