@@ -33,7 +33,8 @@ public:
         frame.height = viewRows_;
         frame.pixels = header_;
         const auto first = content_.begin() + static_cast<ptrdiff_t>(offset * RowBytes());
-        frame.pixels.insert(frame.pixels.end(), first, first + static_cast<ptrdiff_t>((viewRows_ - headerRows_) * RowBytes()));
+        const auto end = first + static_cast<ptrdiff_t>((viewRows_ - headerRows_) * RowBytes());
+        frame.pixels.insert(frame.pixels.end(), first, end);
         return frame;
     }
 

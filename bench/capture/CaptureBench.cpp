@@ -1,0 +1,289 @@
+// Figures for the capture engines and image writers:
+//   stitching 200 scrolled 1920 x 1080 frames, against a plain memcmp of them;
+//   recording 10 s of a 1280 x 720 region at 15 frames per second;
+//   a 1920 x 1080 screenshot as lossless WebP and as PDF, against cwebp.
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <stb_image_write.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/capture/GifRecorder.h"
+#include "app/capture/ScrollStitcher.h"
+#include "app/shell/PdfWriter.h"
+#include "app/shell/WebPImage.h"
+#include "tests/support/HostTools.h"
+#include "tests/support/TestWindow.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double ProcessCpuMilliseconds() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto ticks = [](const FILETIME& time) {
+        return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return (ticks(kernel) + ticks(user)) / 10000.0;
+}
+
+// A text-like page: lines of short dark strokes on white, a toolbar header.
+std::vector<uint8_t> MakePage(int width, int rows, uint32_t seed) {
+    std::vector<uint8_t> page(static_cast<size_t>(width) * rows * 4, 255);
+    for (int y = 0; y < rows; ++y) {
+        const bool textRow = (y % 24) < 14;
+        for (int x = 0; x < width && textRow; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            if ((seed >> 28) < 5) {
+                uint8_t* pixel = &page[(static_cast<size_t>(y) * width + x) * 4];
+                pixel[0] = pixel[1] = pixel[2] = static_cast<uint8_t>(seed >> 20);
+            }
+        }
+    }
+    return page;
+}
+
+class PageStitcher : public ScrollStitcher {
+public:
+    PageStitcher(const std::vector<uint8_t>& header, const std::vector<uint8_t>& content, int width, int rows)
+        : header_(header), content_(content), width_(width), rows_(rows) {}
+    int offset = 0;
+
+    void View(StitchFrame* frame) const {
+        const size_t rowBytes = static_cast<size_t>(width_) * 4;
+        frame->width = width_;
+        frame->height = rows_;
+        frame->pixels.resize(rowBytes * rows_);
+        std::memcpy(frame->pixels.data(), header_.data(), header_.size());
+        std::memcpy(frame->pixels.data() + header_.size(), content_.data() + offset * rowBytes,
+                    frame->pixels.size() - header_.size());
+    }
+
+protected:
+    bool GrabFrame(StitchFrame* frame) override {
+        View(frame);
+        return true;
+    }
+
+private:
+    const std::vector<uint8_t>& header_;
+    const std::vector<uint8_t>& content_;
+    int width_;
+    int rows_;
+};
+
+void BenchStitching() {
+    const int width = 1920, rows = 1080, headerRows = 60, frames = 200, scroll = 37;
+    const std::vector<uint8_t> header = MakePage(width, headerRows, 1);
+    const std::vector<uint8_t> content = MakePage(width, rows + frames * scroll, 2);
+    PageStitcher stitcher(header, content, width, rows);
+    stitcher.Start(RECT{0, 0, width, rows});
+    int added = 0;
+    const auto start = Clock::now();
+    for (int i = 1; i <= frames; ++i) {
+        stitcher.offset = i * scroll;
+        const StitchResult result = stitcher.Step(1);
+        if (result.type == StitchResult::kRowsAdded) added += result.rows;
+    }
+    const double stitchMs = MillisecondsSince(start) / frames;
+
+    // The same frames produced and compared with memcmp only.
+    StitchFrame previous, current;
+    stitcher.offset = 0;
+    stitcher.View(&previous);
+    volatile int differing = 0;
+    const auto compareStart = Clock::now();
+    for (int i = 1; i <= frames; ++i) {
+        stitcher.offset = i * scroll;
+        stitcher.View(&current);
+        differing = differing + (std::memcmp(previous.pixels.data(), current.pixels.data(), current.pixels.size()) != 0);
+        std::swap(previous, current);
+    }
+    const double compareMs = MillisecondsSince(compareStart) / frames;
+    std::printf("stitch: %d frames of %dx%d, %d of %d rows added, %.2f ms per frame; memcmp %.2f ms per frame "
+                "(frame copy included); ratio %.1f\n",
+                frames, width, rows, added, frames * scroll, stitchMs, compareMs, stitchMs / compareMs);
+}
+
+// A window whose content moves on every repaint, to give the recorder changing frames.
+LRESULT CALLBACK MovingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    const DWORD now = GetTickCount();
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    for (int i = 0; i < 40; ++i) {
+        const int x = static_cast<int>((now / 5 + i * 97) % 1200);
+        const int y = (i * 53) % 680;
+        HBRUSH brush = CreateSolidBrush(RGB(i * 6, 255 - i * 5, (i * 40) & 255));
+        RECT box = {x, y, x + 80, y + 40};
+        FillRect(dc, &box, brush);
+        DeleteObject(brush);
+    }
+    EndPaint(window, &paint);
+    return 0;
+}
+
+void BenchRecording() {
+    QelixTest::TestWindow window(1280, 720, MovingProcedure);
+    QelixTest::PumpFor(300);
+    POINT origin = {0, 0};
+    ClientToScreen(window.Handle(), &origin);
+    GifRecorder recorder;
+    const double cpuStart = ProcessCpuMilliseconds();
+    const auto start = Clock::now();
+    if (!recorder.Start(RECT{origin.x, origin.y, origin.x + 1280, origin.y + 720}, 15, 0)) {
+        std::printf("record: cannot start\n");
+        return;
+    }
+    while (MillisecondsSince(start) < 10000) {
+        InvalidateRect(window.Handle(), nullptr, FALSE);
+        QelixTest::PumpFor(50);
+    }
+    const std::wstring path = recorder.Stop();
+    const double wallMs = MillisecondsSince(start);
+    const double cpuMs = ProcessCpuMilliseconds() - cpuStart;
+    const int frames = recorder.FramesWritten();
+    WIN32_FILE_ATTRIBUTE_DATA attributes = {};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes);
+    const int intervalMs = RecordingFrameDelay(15) * 10;
+    std::printf("record: 1280x720 at 15 fps for %.1f s: %d frames captured of %d asked (%d at the %d ms interval), "
+                "%.1f ms CPU per frame (whole process, the animated window included), %lu bytes\n",
+                wallMs / 1000, frames, static_cast<int>(wallMs / 1000 * 15 + 0.5),
+                static_cast<int>(wallMs / intervalMs), intervalMs, frames ? cpuMs / frames : 0.0,
+                static_cast<unsigned long>(attributes.nFileSizeLow));
+    DeleteFileW(path.c_str());
+}
+
+// A screenshot-like picture: window frames, text, a gradient and a photo area.
+std::vector<uint8_t> MakeScreenshot(int width, int height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, dib);
+    RECT all = {0, 0, width, height};
+    HBRUSH desk = CreateSolidBrush(RGB(40, 90, 140));
+    FillRect(dc, &all, desk);
+    DeleteObject(desk);
+    HFONT font = CreateFontW(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, L"Arial");
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    for (int w = 0; w < 3; ++w) {
+        RECT frame = {80 + w * 560, 60 + w * 90, 80 + w * 560 + 760, 60 + w * 90 + 640};
+        FillRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        RECT caption = {frame.left, frame.top, frame.right, frame.top + 30};
+        HBRUSH captionBrush = CreateSolidBrush(RGB(220, 225, 235));
+        FillRect(dc, &caption, captionBrush);
+        DeleteObject(captionBrush);
+        for (int line = 0; line < 30; ++line) {
+            const std::wstring text = L"Line " + std::to_wstring(line) + L" of window " + std::to_wstring(w) +
+                                      L": the quick brown fox jumps over the lazy dog 0123456789";
+            TextOutW(dc, frame.left + 12, frame.top + 40 + line * 19, text.c_str(), static_cast<int>(text.size()));
+        }
+    }
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    GdiFlush();
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    const uint8_t* source = static_cast<const uint8_t*>(bits);
+    uint32_t seed = 7;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = source[i + 2];
+        rgba[i + 1] = source[i + 1];
+        rgba[i + 2] = source[i];
+        rgba[i + 3] = 255;
+        const int x = static_cast<int>(i / 4 % width), y = static_cast<int>(i / 4 / width);
+        if (x > 1500 && y > 700) {  // a photo: smooth with a little noise
+            seed = seed * 1664525u + 1013904223u;
+            rgba[i] = static_cast<uint8_t>(x / 2 + (seed >> 29));
+            rgba[i + 1] = static_cast<uint8_t>(y / 2 + (seed >> 30));
+            rgba[i + 2] = static_cast<uint8_t>((x + y) / 5);
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(dib);
+    DeleteDC(dc);
+    return rgba;
+}
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+void BenchWriters() {
+    const int width = 1920, height = 1080;
+    const std::vector<uint8_t> pixels = MakeScreenshot(width, height);
+
+    WebPEncodeOptions options;
+    options.lossless = true;
+    options.method = 1;
+    options.quality = 75;
+    std::vector<uint8_t> webp;
+    std::string error;
+    auto start = Clock::now();
+    EncodeWebPToBuffer(pixels.data(), width, height, width * 4, options, &webp, &error);
+    const double webpMs = MillisecondsSince(start);
+
+    std::vector<uint8_t> pdf;
+    start = Clock::now();
+    WritePdfPage(pixels.data(), width, height, width * 4, 96, &pdf, &error);
+    const double pdfMs = MillisecondsSince(start);
+
+    std::vector<uint8_t> png;
+    stbi_write_png_to_func(AppendBytes, &png, width, height, 4, pixels.data(), width * 4);
+    const std::wstring pngPath = QelixTest::OutputPath(L"screenshot.png");
+    const std::wstring cwebpPath = QelixTest::OutputPath(L"screenshot-cwebp.webp");
+    FILE* file = _wfopen(pngPath.c_str(), L"wb");
+    if (file) {
+        fwrite(png.data(), 1, png.size(), file);
+        fclose(file);
+    }
+    using QelixTest::ShellQuote;
+    const auto host = QelixTest::RunHost(
+        std::string(QelixTest::kHostPython) +
+        " -c 'import os,subprocess,sys,time; t=time.perf_counter(); "
+        "subprocess.run([\"cwebp\",\"-quiet\",\"-lossless\",\"-m\",\"1\",sys.argv[1],\"-o\",sys.argv[2]],check=True); "
+        "print(\"%.1f %d\" % ((time.perf_counter()-t)*1000, os.path.getsize(sys.argv[2])))' " +
+        ShellQuote(QelixTest::UnixPath(pngPath)) + " " + ShellQuote(QelixTest::UnixPath(cwebpPath)));
+    double cwebpMs = 0;
+    unsigned long cwebpBytes = 0;
+    std::sscanf(host.output.c_str(), "%lf %lu", &cwebpMs, &cwebpBytes);
+
+    std::printf("webp: 1920x1080 lossless method 1: %.1f ms, %zu bytes; cwebp -lossless -m 1: %.1f ms (process), "
+                "%lu bytes; time ratio %.2f, size ratio %.3f\n",
+                webpMs, webp.size(), cwebpMs, cwebpBytes, cwebpMs > 0 ? webpMs / cwebpMs : 0.0,
+                cwebpBytes ? static_cast<double>(webp.size()) / cwebpBytes : 0.0);
+    std::printf("pdf: 1920x1080: %.1f ms, %zu bytes\n", pdfMs, pdf.size());
+}
+
+}  // namespace
+
+int wmain() {
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    BenchStitching();
+    BenchWriters();
+    BenchRecording();
+    Gdiplus::GdiplusShutdown(token);
+    return 0;
+}
