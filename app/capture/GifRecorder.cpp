@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/capture/ScreenSurface.h"
 #include "app/shell/CheckedFileWriter.h"
 
 namespace {
@@ -13,51 +14,6 @@ namespace {
 constexpr int kMaxSide = 65535;
 constexpr int kCursorReach = 31;  // a cursor image this far outside still overlaps the rectangle
 constexpr DWORD kSleepSlice = 20;
-
-// The screen DC, a memory DC and a 32-bit top-down DIB section selected into
-// it; released together.
-class GrabSurface {
-public:
-    GrabSurface(int width, int height) {
-        screen_ = GetDC(nullptr);
-        memory_ = screen_ ? CreateCompatibleDC(screen_) : nullptr;
-        if (!memory_) return;
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        dib_ = CreateDIBSection(screen_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (!dib_) return;
-        bits_ = static_cast<const uint8_t*>(bits);
-        previous_ = SelectObject(memory_, dib_);
-    }
-    ~GrabSurface() {
-        if (dib_) {
-            SelectObject(memory_, previous_);
-            DeleteObject(dib_);
-        }
-        if (memory_) DeleteDC(memory_);
-        if (screen_) ReleaseDC(nullptr, screen_);
-    }
-    GrabSurface(const GrabSurface&) = delete;
-    GrabSurface& operator=(const GrabSurface&) = delete;
-
-    bool IsReady() const { return bits_ != nullptr; }
-    HDC Screen() const { return screen_; }
-    HDC Memory() const { return memory_; }
-    const uint8_t* Bits() const { return bits_; }
-
-private:
-    HDC screen_ = nullptr;
-    HDC memory_ = nullptr;
-    HBITMAP dib_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-    const uint8_t* bits_ = nullptr;
-};
 
 void BgraToRgb(const uint8_t* bgra, uint8_t* rgb, size_t pixels) {
     for (size_t i = 0; i < pixels; ++i, bgra += 4, rgb += 3) {
@@ -166,11 +122,8 @@ void GifRecorder::Run() {
     }
     bool recorded = false;
     if (encoder) {
-        GrabSurface surface(width_, height_);
-        if (surface.IsReady()) {
-            std::vector<uint8_t> rgb(static_cast<size_t>(width_) * height_ * 3, 0);
-            recorded = RecordFrames(*encoder, surface.Screen(), surface.Memory(), surface.Bits(), rgb.data());
-        }
+        ScreenSurface surface(width_, height_);
+        if (surface.IsReady()) recorded = RecordFrames(*encoder, surface);
         recorded = encoder->Close() == Gif::GifResult::Ok && recorded && frames_.load() > 0;
     }
     // The writer removes the file unless it is finished completely.
@@ -181,19 +134,20 @@ void GifRecorder::Run() {
 
 // Grabs and encodes frames until asked to stop or the time limit is reached;
 // false when a frame could not be encoded.
-bool GifRecorder::RecordFrames(Gif::GifEncoder& encoder, HDC screen, HDC memory, const uint8_t* bgra, uint8_t* rgb) {
+bool GifRecorder::RecordFrames(Gif::GifEncoder& encoder, ScreenSurface& surface) {
     const int delay = RecordingFrameDelay(rate_);
     const uint64_t interval = static_cast<uint64_t>(delay) * 10;
     const size_t pixels = static_cast<size_t>(width_) * height_;
+    std::vector<uint8_t> rgb(pixels * 3, 0);
     while (!stop_.load()) {
         const uint64_t start = GetTickCount64Compat();
-        BitBlt(memory, 0, 0, width_, height_, screen, rectangle_.left, rectangle_.top, SRCCOPY);
-        DrawCursor(memory);
+        surface.Grab(rectangle_.left, rectangle_.top);
+        DrawCursor(surface.Dc());
         GdiFlush();
-        BgraToRgb(bgra, rgb, pixels);
+        BgraToRgb(surface.Bits(), rgb.data(), pixels);
 
         Gif::GifFrame frame;
-        frame.rgb = rgb;
+        frame.rgb = rgb.data();
         frame.attributeFlags = Gif::kFrameNoDither;
         frame.generationFlags = Gif::kFrameUseTransparency | Gif::kFrameUseDiffWindow;
         frame.delay = static_cast<uint16_t>(delay);

@@ -11,6 +11,8 @@
 
 #include "libs/gif/GifEncoder.h"
 
+class ScreenSurface;
+
 // Hundredths of a second each frame of a recording at `rate` frames per
 // second (1..25) is shown; the capture interval is ten times as many ms.
 int RecordingFrameDelay(int rate);
@@ -54,7 +56,7 @@ public:
 private:
     static unsigned __stdcall ThreadEntry(void* recorder);
     void Run();
-    bool RecordFrames(Gif::GifEncoder& encoder, HDC screen, HDC memory, const uint8_t* bgra, uint8_t* rgb);
+    bool RecordFrames(Gif::GifEncoder& encoder, ScreenSurface& surface);
     void DrawCursor(HDC dc) const;
 
     RECT rectangle_ = {};

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/capture/ScreenSurface.h"
+
 namespace {
 
 constexpr int kMaxWindow = 100;
@@ -21,18 +23,6 @@ StitchResult Result(int type, int rows = 0) {
     result.rows = rows;
     result.delay = type == StitchResult::kRetry ? ScrollStitcher::kRetryDelay : 0;
     return result;
-}
-
-// A 32-bit top-down DIB section; `bits` receives its pixels.
-HBITMAP CreateTopDownDib(int width, int height, void** bits) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
 }  // namespace
@@ -253,28 +243,12 @@ bool ScrollStitcher::GrabFrame(StitchFrame* frame) {
     const int width = rectangle_.right - rectangle_.left;
     const int height = rectangle_.bottom - rectangle_.top;
     if (width <= 0 || height <= 0) return false;
-    HDC screen = GetDC(nullptr);
-    if (!screen) return false;
-    bool grabbed = false;
-    HDC memory = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP dib = memory ? CreateTopDownDib(width, height, &bits) : nullptr;
-    if (dib) {
-        HGDIOBJ previous = SelectObject(memory, dib);
-        grabbed = BitBlt(memory, 0, 0, width, height, screen, rectangle_.left, rectangle_.top, SRCCOPY) != FALSE;
-        GdiFlush();
-        if (grabbed) {
-            const uint8_t* source = static_cast<const uint8_t*>(bits);
-            frame->pixels.assign(source, source + RowBytes(width) * height);
-            frame->width = width;
-            frame->height = height;
-        }
-        SelectObject(memory, previous);
-        DeleteObject(dib);
-    }
-    if (memory) DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return grabbed;
+    ScreenSurface surface(width, height);
+    if (!surface.Grab(rectangle_.left, rectangle_.top)) return false;
+    frame->pixels.assign(surface.Bits(), surface.Bits() + surface.ByteSize());
+    frame->width = width;
+    frame->height = height;
+    return true;
 }
 
 HBITMAP ScrollStitcher::GetResultBitmap() const {

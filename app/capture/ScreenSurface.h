@@ -1,0 +1,36 @@
+#pragma once
+// A 32-bit top-down DIB section in a memory DC that receives rectangles of
+// the screen: the grab surface of the stitcher and the recorder. Owns its
+// DCs and bitmap.
+#include <windows.h>
+
+#include <cstdint>
+
+// A 32-bit top-down DIB section (blue, green, red, alpha); `bits` receives
+// its pixels. Null on failure.
+HBITMAP CreateTopDownDib(int width, int height, void** bits);
+
+class ScreenSurface {
+public:
+    ScreenSurface(int width, int height);
+    ~ScreenSurface();
+    ScreenSurface(const ScreenSurface&) = delete;
+    ScreenSurface& operator=(const ScreenSurface&) = delete;
+
+    bool IsReady() const { return bits_ != nullptr; }
+    // Copies the screen from (left, top) into the surface (without layered
+    // windows); the pixels are complete when this returns true.
+    bool Grab(int left, int top);
+    HDC Dc() const { return memory_; }
+    const uint8_t* Bits() const { return bits_; }
+    size_t ByteSize() const { return static_cast<size_t>(width_) * height_ * 4; }
+
+private:
+    int width_;
+    int height_;
+    HDC screen_ = nullptr;
+    HDC memory_ = nullptr;
+    HBITMAP dib_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    const uint8_t* bits_ = nullptr;
+};
