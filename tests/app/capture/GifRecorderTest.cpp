@@ -18,6 +18,9 @@ class PictureWindow {
 public:
     explicit PictureWindow(std::vector<uint8_t> bgra) : window_(kWidth, kHeight, Procedure) {
         picture_ = std::move(bgra);
+        // On top, and away from where other tests' windows open, so that
+        // nothing else shows in the recorded rectangle.
+        SetWindowPos(window_.Handle(), HWND_TOPMOST, 900, 500, 0, 0, SWP_NOSIZE);
         InvalidateRect(window_.Handle(), nullptr, FALSE);
         SetForegroundWindow(window_.Handle());
         QelixTest::PumpFor(300);

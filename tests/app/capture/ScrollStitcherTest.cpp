@@ -238,6 +238,8 @@ TEST(ScrollStitcher, ResultBitmapIsOpaqueCopyOfTheImage) {
 
 TEST(ScrollStitcher, GrabsTheScreenRectangle) {
     QelixTest::TestWindow window(200, 150);
+    SetWindowPos(window.Handle(), HWND_TOPMOST, 1200, 200, 0, 0, SWP_NOSIZE);
+    QelixTest::PumpFor(50);
     HDC dc = GetDC(window.Handle());
     RECT client = {0, 0, 200, 150};
     HBRUSH brush = CreateSolidBrush(RGB(10, 200, 30));
