@@ -3,7 +3,6 @@
 // decoding into GDI+ bitmaps. Other formats are read through GDI+.
 // Failures assign a short English text to `error` when one is passed.
 #include <windows.h>
-#include <objidl.h>  // GDI+ needs the COM types that lean Windows headers leave out
 #include <gdiplus.h>
 
 #include <cstdint>

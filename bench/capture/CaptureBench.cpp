@@ -3,7 +3,6 @@
 //   recording 10 s of a 1280 x 720 region at 15 frames per second;
 //   a 1920 x 1080 screenshot as lossless WebP and as PDF, against cwebp.
 #include <windows.h>
-#include <objidl.h>
 #include <gdiplus.h>
 
 #include <stb_image_write.h>
