@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 
@@ -50,9 +51,16 @@ TEST(PdfWriter, LargePagesAreScaledDownKeepingTheAspect) {
 TEST(PdfWriter, NumbersDoNotFollowTheLocale) {
     const char* chosen = nullptr;
     for (const char* name : {"de-DE", "German_Germany.1252", "German", "fr-FR"}) {
-        if ((chosen = std::setlocale(LC_ALL, name)) != nullptr) break;
+        char sample[16];
+        if ((chosen = std::setlocale(LC_ALL, name)) == nullptr) continue;
+        std::snprintf(sample, sizeof(sample), "%.2f", 1.5);
+        if (std::string(sample) == "1,50") break;
+        chosen = nullptr;
     }
-    if (!chosen) GTEST_SKIP() << "no locale with a decimal comma";
+    if (!chosen) {
+        std::setlocale(LC_ALL, "C");
+        GTEST_SKIP() << "no locale with a decimal comma";
+    }
     const std::string page = BuildPage(1920, 1080, 96);
     std::setlocale(LC_ALL, "C");
     EXPECT_NE(page.find("/MediaBox [0 0 1440.00 810.00]"), std::string::npos) << chosen;
