@@ -126,9 +126,12 @@ void GifRecorder::Run() {
         if (surface.IsReady()) recorded = RecordFrames(*encoder, surface);
         recorded = encoder->Close() == Gif::GifResult::Ok && recorded && frames_.load() > 0;
     }
-    // The writer removes the file unless it is finished completely.
-    succeeded_ = recorded && file.Finish();
-    file.Abandon();
+    // A file that is not complete is removed, also when its last bytes fail.
+    if (recorded) {
+        succeeded_ = file.Finish();
+    } else {
+        file.Abandon();
+    }
     running_.store(false);
 }
 
