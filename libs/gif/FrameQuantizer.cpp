@@ -36,11 +36,6 @@ void CountColors(const FrameRegion& region, bool skipUnchanged, ColorHistogram& 
     }
 }
 
-Rgb Unpack(std::uint32_t color) {
-    return Rgb{static_cast<std::uint8_t>(color >> 16), static_cast<std::uint8_t>(color >> 8),
-               static_cast<std::uint8_t>(color)};
-}
-
 void MapThroughHistogram(const FrameRegion& region, bool transparent, const ColorHistogram& histogram,
                          IndexedImage& image) {
     std::uint8_t* out = image.indices.data();
@@ -125,7 +120,7 @@ void FrameQuantizer::Quantize(const FrameRegion& region, bool dither, IndexedIma
     if (exact) {
         for (const ColorCount& entry : colors) {
             histogram->SetIndex(entry.color, static_cast<std::uint8_t>(image.palette.size()));
-            image.palette.push_back(Unpack(entry.color));
+            image.palette.push_back(UnpackRgb(entry.color));
         }
     } else {
         image.palette = ReduceColors(colors, limit);
@@ -140,7 +135,7 @@ void FrameQuantizer::Quantize(const FrameRegion& region, bool dither, IndexedIma
     if (!exact) {
         const PaletteSearch search(image.palette);
         for (const ColorCount& entry : colors) {
-            const Rgb color = Unpack(entry.color);
+            const Rgb color = UnpackRgb(entry.color);
             histogram->SetIndex(entry.color, search.Nearest(color.red, color.green, color.blue));
         }
     }
