@@ -87,12 +87,15 @@ std::size_t SplitPoint(std::vector<ColorCount>& colors, const Box& box) {
 std::vector<Box> MedianCut(std::vector<ColorCount>& colors, std::size_t maxColors) {
     std::vector<Box> boxes{Box{0, colors.size(), MomentsOf(colors, 0, colors.size())}};
     while (boxes.size() < maxColors) {
-        std::size_t worst = 0;
-        for (std::size_t i = 1; i < boxes.size(); ++i) {
-            if (boxes[i].moments.Error() > boxes[worst].moments.Error()) worst = i;
+        // The box of several colours with the largest error; a box of one colour
+        // cannot be split, whatever rounding makes of its error.
+        std::size_t worst = boxes.size();
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (boxes[i].end - boxes[i].begin < 2) continue;
+            if (worst == boxes.size() || boxes[i].moments.Error() > boxes[worst].moments.Error()) worst = i;
         }
+        if (worst == boxes.size()) break;
         const Box box = boxes[worst];
-        if (box.end - box.begin < 2 || box.moments.Error() <= 0) break;
         const std::size_t cut = SplitPoint(colors, box);
         boxes[worst] = Box{box.begin, cut, MomentsOf(colors, box.begin, cut)};
         boxes.push_back(Box{cut, box.end, MomentsOf(colors, cut, box.end)});
