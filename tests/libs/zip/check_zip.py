@@ -73,6 +73,7 @@ def verify(path, folder):
 
 
 if __name__ == "__main__":
+    sys.stdout.reconfigure(encoding="utf-8")
     if sys.argv[1] == "make":
         make(sys.argv[2])
     elif sys.argv[1] == "verify":
