@@ -45,6 +45,16 @@ def write_skin(path):
         archive.writestr(entry("\u622a\u56fe.txt"), "\u622a\u56fe".encode("utf-8"))
 
 
+def write_small(path):
+    """A few small entries of every kind, for the hostile-input test to damage."""
+    timestamp = struct.pack("<HHBiii", 0x5455, 13, 7, MODIFIED, ACCESSED, CREATED)
+    with zipfile.ZipFile(path, "w") as archive:
+        archive.writestr(entry("main_wnd.xml"), LAYOUT)
+        archive.writestr(entry("data/hundred.bin", compression=zipfile.ZIP_STORED), HUNDRED)
+        archive.writestr(entry("folder/", attributes=(0o40755 << 16) | 0x10), b"")
+        archive.writestr(entry("stamped.txt", extra=timestamp), b"stamped" * 20)
+
+
 def write_secret(path):
     with tempfile.TemporaryDirectory() as folder:
         with open(os.path.join(folder, "main_wnd.xml"), "wb") as layout:
@@ -57,6 +67,7 @@ def write_secret(path):
 def main():
     folder = sys.argv[1]
     write_skin(os.path.join(folder, "skin.zip"))
+    write_small(os.path.join(folder, "small.zip"))
     write_secret(os.path.join(folder, "secret.zip"))
     with zipfile.ZipFile(os.path.join(folder, "skin.zip")) as archive:
         assert archive.testzip() is None
