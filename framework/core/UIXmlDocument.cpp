@@ -268,7 +268,6 @@ bool CUIXmlDocument::Parse() {
         ParseData(cursor, output, L'<');
         if (!*cursor) {
             open.push_back(element);
-            if (parent > 1) return Fail(L"Expected end-tag start", cursor);
             return finishAtEnd(parent, L"Expected end-tag start");
         }
         if (cursor[1] == L'/') {
