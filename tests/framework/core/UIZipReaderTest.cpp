@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -273,6 +274,27 @@ TEST(UIZipReader, PasswordArchiveFromZipCommand) {
             EXPECT_EQ(std::string(data.begin(), data.begin() + 5), "<?xml");
         }
     }
+}
+
+// Damaged entry data is an error wherever it goes, and a file it was being
+// unpacked into is not left behind looking like the entry.
+TEST(UIZipReader, DamagedDataIsNeverReportedAsUnpacked) {
+    Bytes bytes = ReadWholeFile(ArchivePath(L"small.zip"));
+    Bytes stored(100);
+    for (int i = 0; i < 100; ++i) stored[i] = static_cast<BYTE>(i);
+    auto data = std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end());
+    ASSERT_NE(data, bytes.end());
+    data[50] ^= 0x40;
+    Archive archive(CUIZipReader::OpenFromMemory(bytes.data(), static_cast<DWORD>(bytes.size()), nullptr));
+    ASSERT_TRUE(archive);
+    int index = -1;
+    UIZipEntry entry;
+    ASSERT_EQ(CUIZipReader::FindItem(archive.get(), L"data/hundred.bin", false, &index, &entry), Wui::kZipOk);
+    Bytes buffer(100);
+    EXPECT_EQ(CUIZipReader::UnzipItem(archive.get(), index, buffer.data(), 100), Wui::kZipDecompressFailed);
+    std::wstring target = QelixTest::OutputPath(L"damaged.bin");
+    EXPECT_EQ(archive->reader->UnzipItemTo(index, target.c_str(), 0, Wui::kZipFileName), Wui::kZipDecompressFailed);
+    EXPECT_EQ(GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(UIZipReader, CreateFoldersRefusesOverlongPaths) {
