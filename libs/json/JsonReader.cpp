@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "libs/json/JsonUtf8.h"
 
@@ -64,7 +65,7 @@ private:
             case '"': {
                 std::string text;
                 if (!ParseString(text)) return false;
-                out = Value(text);
+                out = Value(std::move(text));
                 return true;
             }
             case 't': return ParseLiteral("true", Value(true), out);
@@ -76,10 +77,11 @@ private:
         }
     }
 
-    bool ParseLiteral(const std::string& word, Value value, Value& out) {
-        if (static_cast<size_t>(end_ - pos_) < word.size() || word.compare(0, word.size(), pos_, word.size()) != 0)
+    bool ParseLiteral(const char* word, Value value, Value& out) {
+        size_t length = std::strlen(word);
+        if (static_cast<size_t>(end_ - pos_) < length || std::memcmp(pos_, word, length) != 0)
             return Fail("Syntax error: value, object or array expected.");
-        pos_ += word.size();
+        pos_ += length;
         out = std::move(value);
         return true;
     }

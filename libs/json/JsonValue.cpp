@@ -43,6 +43,7 @@ Value::Value(UInt64 value) : type_(uintValue) { scalar_.uint_ = value; }
 Value::Value(double value) : type_(realValue) { scalar_.real_ = value; }
 Value::Value(const char* value) : type_(stringValue), string_(value ? value : "") {}
 Value::Value(const std::string& value) : type_(stringValue), string_(value) {}
+Value::Value(std::string&& value) : type_(stringValue), string_(std::move(value)) {}
 Value::Value(bool value) : type_(booleanValue) { scalar_.bool_ = value; }
 
 Value::Value(const Value& other) : type_(other.type_), scalar_(other.scalar_), string_(other.string_) {

@@ -50,6 +50,7 @@ public:
     Value(double value);
     Value(const char* value);  // nullptr gives ""
     Value(const std::string& value);
+    Value(std::string&& value);
     Value(bool value);
     Value(const Value& other);
     Value(Value&& other) noexcept;
