@@ -155,7 +155,7 @@ TEST(JsonValue, CopiesAreDeepAndAssignmentFromAChildIsSafe) {
     EXPECT_EQ(tree["leaf"], Value(2));
 
     Value moved = std::move(copy);
-    EXPECT_TRUE(copy.isNull());  // NOLINT: a moved-from value is usable and null
+    EXPECT_TRUE(copy.isNull());  // a moved-from value is null and usable
     copy["again"] = 1;
     EXPECT_EQ(copy.size(), 1u);
 }
