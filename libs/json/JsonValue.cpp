@@ -78,7 +78,13 @@ Value::~Value() = default;
 
 void Value::Reset(ValueType type) {
     type_ = type;
-    scalar_.uint_ = 0;
+    if (type == realValue) {
+        scalar_.real_ = 0.0;
+    } else if (type == booleanValue) {
+        scalar_.bool_ = false;
+    } else {
+        scalar_.uint_ = 0;
+    }
     string_.clear();
     array_ = type == arrayValue ? std::make_unique<Array>() : nullptr;
     object_ = type == objectValue ? std::make_unique<Object>() : nullptr;
