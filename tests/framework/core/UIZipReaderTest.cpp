@@ -10,6 +10,7 @@
 #include "framework/core/UISkinFiles.h"
 #include "framework/core/UIXmlDocument.h"
 #include "framework/core/UIZipReader.h"
+#include "tests/framework/core/TestArchives.h"
 #include "tests/support/HostTools.h"
 
 using Wui::CUISkinFiles;
@@ -21,21 +22,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-// Archives written on the host by python's zipfile and zip -P, once per run.
-const std::wstring& ArchiveFolder() {
-    static const std::wstring folder = [] {
-        std::wstring path = QelixTest::OutputDir();
-        std::string command = std::string(QelixTest::kHostPython) + " " +
-                              QelixTest::ShellQuote(QelixTest::SourceUnixPath("tests/framework/core/make_archives.py")) +
-                              " " + QelixTest::ShellQuote(QelixTest::UnixPath(path));
-        QelixTest::HostResult result = QelixTest::RunHost(command);
-        EXPECT_EQ(result.exitCode, 0) << result.output;
-        return path;
-    }();
-    return folder;
-}
-
-std::wstring ArchivePath(const wchar_t* name) { return ArchiveFolder() + L"\\" + name; }
+std::wstring ArchivePath(const wchar_t* name) { return CoreTest::ArchiveFolder() + L"\\" + name; }
 
 Bytes ReadWholeFile(const std::wstring& path) {
     std::ifstream file(path.c_str(), std::ios::binary);
@@ -335,7 +322,7 @@ TEST_F(SkinFiles, ReadsFromTheResourceFolder) {
 }
 
 TEST_F(SkinFiles, ReadsFromAnArchiveFile) {
-    CUISkinFiles::SetResourcePath((ArchiveFolder() + L"\\").c_str());
+    CUISkinFiles::SetResourcePath((CoreTest::ArchiveFolder() + L"\\").c_str());
     CUISkinFiles::SetArchive(L"skin.zip", nullptr);
     EXPECT_EQ(LoadError(L"skin\\main_wnd.xml"), L"loaded Window");
     EXPECT_EQ(LoadError(L"limit.xml"), L"loaded a");
