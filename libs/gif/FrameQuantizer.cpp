@@ -1,6 +1,7 @@
 #include "libs/gif/FrameQuantizer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace Gif {
@@ -15,9 +16,11 @@ bool IsUnchanged(const FrameRegion& region, int x, int y) {
 }
 
 // Counts the region's colours; with skipUnchanged only those of changed pixels.
-void CountColors(const FrameRegion& region, bool skipUnchanged, ColorHistogram& histogram) {
+// Stops early, incomplete, once there are more than stopAbove colours.
+void CountColors(const FrameRegion& region, bool skipUnchanged, ColorHistogram& histogram,
+                 std::size_t stopAbove = SIZE_MAX) {
     histogram.Clear();
-    for (int y = 0; y < region.height; ++y) {
+    for (int y = 0; y < region.height && histogram.Size() <= stopAbove; ++y) {
         // Screen content repeats colours along a row: count runs, not pixels.
         std::uint32_t runColor = 0;
         std::uint32_t runLength = 0;
@@ -106,7 +109,7 @@ void FrameQuantizer::Quantize(const FrameRegion& region, bool dither, IndexedIma
     CountColors(region, transparent, changed_);
     ColorHistogram* histogram = &changed_;
     if (transparent && changed_.Size() > 255) {
-        CountColors(region, false, all_);
+        CountColors(region, false, all_, 256);
         if (all_.Size() <= 256) {
             transparent = false;
             histogram = &all_;
