@@ -1,0 +1,243 @@
+#include "libs/qr/QrLocator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "libs/qr/QrBch.h"
+#include "libs/qr/QrTypes.h"
+
+namespace Qr {
+namespace {
+
+constexpr size_t kMaxFindersGrouped = 40;
+constexpr double kMinTimingScore = 0.8;
+
+QrPointF operator+(QrPointF a, QrPointF b) { return {a.x + b.x, a.y + b.y}; }
+QrPointF operator-(QrPointF a, QrPointF b) { return {a.x - b.x, a.y - b.y}; }
+QrPointF operator*(QrPointF a, double k) { return {a.x * k, a.y * k}; }
+double Dot(QrPointF a, QrPointF b) { return a.x * b.x + a.y * b.y; }
+double Cross(QrPointF a, QrPointF b) { return a.x * b.y - a.y * b.x; }
+double Length(QrPointF a) { return std::sqrt(Dot(a, a)); }
+
+// Three finders in symbol order: the corner one, the one along the top row
+// and the one down the left column.
+struct FinderTriple {
+    int corner = 0, right = 0, below = 0;
+    QrPointF topLeft, topRight, bottomLeft;
+    double moduleSize = 0;
+    double estimatedSize = 0;
+};
+
+QrPointF Centre(const QrFinder& finder) { return {finder.x, finder.y}; }
+
+bool MakeTriple(const std::vector<QrFinder>& finders, int a, int b, int c, FinderTriple& triple) {
+    const int ids[3] = {a, b, c};
+    double smallest = 1e300, largest = 0;
+    for (int id : ids) {
+        smallest = std::min(smallest, finders[id].moduleSize);
+        largest = std::max(largest, finders[id].moduleSize);
+    }
+    if (largest > smallest * 1.5) return false;
+
+    // The corner finder faces the longest side.
+    int corner = 0;
+    double longest = -1;
+    for (int i = 0; i < 3; ++i) {
+        double side = Length(Centre(finders[ids[(i + 1) % 3]]) - Centre(finders[ids[(i + 2) % 3]]));
+        if (side > longest) {
+            longest = side;
+            corner = i;
+        }
+    }
+    int first = ids[(corner + 1) % 3], second = ids[(corner + 2) % 3];
+    QrPointF origin = Centre(finders[ids[corner]]);
+    QrPointF legA = Centre(finders[first]) - origin, legB = Centre(finders[second]) - origin;
+    double lengthA = Length(legA), lengthB = Length(legB);
+    if (lengthA <= 0 || lengthB <= 0 || std::max(lengthA, lengthB) > 1.4 * std::min(lengthA, lengthB)) return false;
+    if (std::fabs(Dot(legA, legB)) > 0.3 * lengthA * lengthB) return false;
+
+    // Image y grows downwards, so the top row turns clockwise into the left column.
+    if (Cross(legA, legB) < 0) std::swap(first, second);
+    triple.corner = ids[corner];
+    triple.right = first;
+    triple.below = second;
+    triple.topLeft = origin;
+    triple.topRight = Centre(finders[first]);
+    triple.bottomLeft = Centre(finders[second]);
+    triple.moduleSize = (finders[a].moduleSize + finders[b].moduleSize + finders[c].moduleSize) / 3;
+    triple.estimatedSize = (lengthA + lengthB) / 2 / triple.moduleSize + 7;
+    return triple.estimatedSize >= GridSizeForVersion(kMinVersion) - 4 &&
+           triple.estimatedSize <= kMaxGridSize + 8;
+}
+
+// Reads a version block beside one finder, stepping `along` (towards the
+// finder it sits next to) and `across` by one module each.
+bool ReadVersionBeside(const QrBinaryImage& image, QrPointF finder, QrPointF along, QrPointF across, int& version) {
+    uint32_t word = 0;
+    for (int i = 17; i >= 0; --i) {
+        QrPointF point = finder + along * (i % 3 - 7) + across * (i / 3 - 3);
+        word = (word << 1) | (image.IsDarkAt(point.x, point.y) ? 1u : 0u);
+    }
+    return DecodeVersionWord(word, version);
+}
+
+int ReadVersion(const QrBinaryImage& image, const std::vector<QrFinder>& finders, const FinderTriple& triple) {
+    QrPointF rowUnit = (triple.topRight - triple.topLeft) * (1 / Length(triple.topRight - triple.topLeft));
+    QrPointF columnUnit = (triple.bottomLeft - triple.topLeft) * (1 / Length(triple.bottomLeft - triple.topLeft));
+    double rightModule = finders[triple.right].moduleSize, belowModule = finders[triple.below].moduleSize;
+    int version = 0;
+    if (ReadVersionBeside(image, triple.topRight, rowUnit * rightModule, columnUnit * rightModule, version))
+        return version;
+    if (ReadVersionBeside(image, triple.bottomLeft, columnUnit * belowModule, rowUnit * belowModule, version))
+        return version;
+    return 0;
+}
+
+// The alignment pattern: a dark centre module in a light ring in a dark ring.
+bool AlignmentModuleIsDark(int dx, int dy) { return std::max(std::abs(dx), std::abs(dy)) != 1; }
+
+// Slides a 5 x 5 module template over the pixels around `predicted` and
+// returns the middle of the best-matching spot next to the prediction.
+bool FindAlignment(const QrBinaryImage& image, QrPointF predicted, QrPointF rowStep, QrPointF columnStep,
+                   double moduleSize, QrPointF& found) {
+    int radius = static_cast<int>(std::ceil(moduleSize * 5));
+    int centreX = static_cast<int>(std::floor(predicted.x)), centreY = static_cast<int>(std::floor(predicted.y));
+    int side = 2 * radius + 1;
+    std::vector<int> scores(static_cast<size_t>(side) * side, 0);
+    int best = 0;
+    for (int oy = -radius; oy <= radius; ++oy)
+        for (int ox = -radius; ox <= radius; ++ox) {
+            QrPointF point{centreX + ox + 0.5, centreY + oy + 0.5};
+            int score = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    QrPointF sample = point + rowStep * dx + columnStep * dy;
+                    score += image.IsDarkAt(sample.x, sample.y) == AlignmentModuleIsDark(dx, dy) ? 1 : 0;
+                }
+            scores[static_cast<size_t>(oy + radius) * side + ox + radius] = score;
+            best = std::max(best, score);
+        }
+    if (best < 23) return false;
+
+    double nearestDistance = 1e300;
+    QrPointF nearest;
+    for (int oy = -radius; oy <= radius; ++oy)
+        for (int ox = -radius; ox <= radius; ++ox)
+            if (scores[static_cast<size_t>(oy + radius) * side + ox + radius] == best &&
+                ox * ox + oy * oy < nearestDistance) {
+                nearestDistance = ox * ox + oy * oy;
+                nearest = {static_cast<double>(ox), static_cast<double>(oy)};
+            }
+    QrPointF sum;
+    int count = 0;
+    for (int oy = -radius; oy <= radius; ++oy)
+        for (int ox = -radius; ox <= radius; ++ox) {
+            QrPointF offset{static_cast<double>(ox), static_cast<double>(oy)};
+            if (scores[static_cast<size_t>(oy + radius) * side + ox + radius] == best &&
+                Length(offset - nearest) <= moduleSize) {
+                sum = sum + offset;
+                ++count;
+            }
+        }
+    found = QrPointF{centreX + 0.5, centreY + 0.5} + sum * (1.0 / count);
+    return true;
+}
+
+// Fits the grid to the finder centres and the bottom-right alignment pattern
+// (or, without one, the corner completing the parallelogram).
+bool FitRegion(const QrBinaryImage& image, const FinderTriple& triple, int size, QrRegion& region) {
+    double span = size - 7;
+    QrPointF rowStep = (triple.topRight - triple.topLeft) * (1 / span);
+    QrPointF columnStep = (triple.bottomLeft - triple.topLeft) * (1 / span);
+    QrPointF grid[4] = {{3.5, 3.5}, {size - 3.5, 3.5}, {3.5, size - 3.5}, {size - 3.5, size - 3.5}};
+    QrPointF points[4] = {triple.topLeft, triple.topRight, triple.bottomLeft,
+                          triple.topRight + triple.bottomLeft - triple.topLeft};
+    int version = (size - 17) / 4;
+    if (version >= 2) {
+        QrPointF predicted = triple.topLeft + (rowStep + columnStep) * (span - 3);
+        QrPointF alignment;
+        if (FindAlignment(image, predicted, rowStep, columnStep, triple.moduleSize, alignment)) {
+            grid[3] = {size - 6.5, size - 6.5};
+            points[3] = alignment;
+        }
+    }
+    region.size = size;
+    return region.transform.Fit(grid, points);
+}
+
+// Share of timing-pattern modules (row and column 6) that alternate as they should.
+double TimingScore(const QrBinaryImage& image, const QrRegion& region) {
+    int matches = 0, total = 0;
+    for (int i = 8; i < region.size - 8; ++i) {
+        bool wantDark = i % 2 == 0;
+        QrPointF alongRow = region.transform.Map(i + 0.5, 6.5);
+        QrPointF alongColumn = region.transform.Map(6.5, i + 0.5);
+        matches += image.IsDarkAt(alongRow.x, alongRow.y) == wantDark ? 1 : 0;
+        matches += image.IsDarkAt(alongColumn.x, alongColumn.y) == wantDark ? 1 : 0;
+        total += 2;
+    }
+    return total ? static_cast<double>(matches) / total : 0;
+}
+
+struct Located {
+    FinderTriple triple;
+    QrRegion region;
+    double score = 0;
+};
+
+// The version block names the size from version 7 on; below that, or when
+// the block is unreadable, the sizes next to the estimate compete on timing.
+bool LocateTriple(const QrBinaryImage& image, const std::vector<QrFinder>& finders, const FinderTriple& triple,
+                  Located& located) {
+    int estimate = static_cast<int>(std::lround((triple.estimatedSize - 17) / 4));
+    std::vector<int> versions;
+    int named = estimate >= 5 ? ReadVersion(image, finders, triple) : 0;
+    if (named) versions.push_back(named);
+    else
+        for (int v : {estimate, estimate - 1, estimate + 1})
+            if (v >= kMinVersion && v <= kMaxVersion && (v < 7 || estimate < 7 || v == estimate)) versions.push_back(v);
+
+    bool found = false;
+    for (int version : versions) {
+        QrRegion region;
+        if (!FitRegion(image, triple, GridSizeForVersion(version), region)) continue;
+        double score = TimingScore(image, region);
+        if (score >= kMinTimingScore && (!found || score > located.score)) {
+            located = {triple, region, score};
+            found = true;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+std::vector<QrRegion> LocateCodes(const QrBinaryImage& image, const std::vector<QrFinder>& allFinders) {
+    std::vector<QrFinder> finders(allFinders.begin(),
+                                  allFinders.begin() + std::min(allFinders.size(), kMaxFindersGrouped));
+    int count = static_cast<int>(finders.size());
+    std::vector<Located> located;
+    for (int a = 0; a < count; ++a)
+        for (int b = a + 1; b < count; ++b)
+            for (int c = b + 1; c < count; ++c) {
+                FinderTriple triple;
+                Located candidate;
+                if (MakeTriple(finders, a, b, c, triple) && LocateTriple(image, finders, triple, candidate))
+                    located.push_back(candidate);
+            }
+
+    // Best fits first; each finder belongs to one symbol at most.
+    std::stable_sort(located.begin(), located.end(),
+                     [](const Located& x, const Located& y) { return x.score > y.score; });
+    std::vector<bool> used(static_cast<size_t>(count), false);
+    std::vector<QrRegion> regions;
+    for (const Located& candidate : located) {
+        const FinderTriple& t = candidate.triple;
+        if (used[t.corner] || used[t.right] || used[t.below]) continue;
+        used[t.corner] = used[t.right] = used[t.below] = true;
+        regions.push_back(candidate.region);
+    }
+    return regions;
+}
+
+}  // namespace Qr

@@ -1,0 +1,21 @@
+#pragma once
+// A projective map from module coordinates (u, v) to image coordinates.
+
+namespace Qr {
+
+struct QrPointF {
+    double x = 0;
+    double y = 0;
+};
+
+class QrPerspective {
+public:
+    // The map taking each grid[i] to image[i]; false when the points are degenerate.
+    bool Fit(const QrPointF grid[4], const QrPointF image[4]);
+    QrPointF Map(double u, double v) const;
+
+private:
+    double c_[8] = {1, 0, 0, 0, 1, 0, 0, 0};
+};
+
+}  // namespace Qr
