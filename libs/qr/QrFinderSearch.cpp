@@ -78,7 +78,7 @@ public:
     std::vector<QrFinder> Confirmed() const {
         std::vector<QrFinder> confirmed;
         for (const QrFinder& finder : candidates_)
-            if (finder.hits >= 2 || finder.moduleSize < 1.5) confirmed.push_back(finder);
+            if (finder.hits >= 2) confirmed.push_back(finder);
         std::stable_sort(confirmed.begin(), confirmed.end(),
                          [](const QrFinder& a, const QrFinder& b) { return a.hits > b.hits; });
         return confirmed;

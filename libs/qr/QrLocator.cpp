@@ -185,17 +185,16 @@ struct Located {
     double score = 0;
 };
 
-// The version block names the size from version 7 on; below that, or when
-// the block is unreadable, the sizes next to the estimate compete on timing.
+// From version 7 on the version block names the size; it competes with the
+// sizes around the estimate on timing, as a misread block may name any version.
 bool LocateTriple(const QrBinaryImage& image, const std::vector<QrFinder>& finders, const FinderTriple& triple,
                   Located& located) {
     int estimate = static_cast<int>(std::lround((triple.estimatedSize - 17) / 4));
     std::vector<int> versions;
     int named = estimate >= 5 ? ReadVersion(image, finders, triple) : 0;
     if (named) versions.push_back(named);
-    else
-        for (int v : {estimate, estimate - 1, estimate + 1})
-            if (v >= kMinVersion && v <= kMaxVersion && (v < 7 || estimate < 7 || v == estimate)) versions.push_back(v);
+    for (int v : {estimate, estimate - 1, estimate + 1})
+        if (v >= kMinVersion && v <= kMaxVersion && v != named) versions.push_back(v);
 
     bool found = false;
     for (int version : versions) {
