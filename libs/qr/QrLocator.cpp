@@ -10,7 +10,7 @@ namespace Qr {
 namespace {
 
 constexpr size_t kMaxFindersGrouped = 40;
-constexpr double kMinTimingScore = 0.8;
+constexpr double kMinPatternScore = 0.8;
 
 QrPointF operator+(QrPointF a, QrPointF b) { return {a.x + b.x, a.y + b.y}; }
 QrPointF operator-(QrPointF a, QrPointF b) { return {a.x - b.x, a.y - b.y}; }
@@ -165,18 +165,30 @@ bool FitRegion(const QrBinaryImage& image, const FinderTriple& triple, int size,
     return region.transform.Fit(grid, points);
 }
 
-// Share of timing-pattern modules (row and column 6) that alternate as they should.
-double TimingScore(const QrBinaryImage& image, const QrRegion& region) {
+// Share of the fixed modules read as they should be: the timing lines
+// alternate, and the separators beside the finders' inner edges are light.
+// Patterns that merely look like finders rarely pass both.
+double PatternScore(const QrBinaryImage& image, const QrRegion& region) {
     int matches = 0, total = 0;
-    for (int i = 8; i < region.size - 8; ++i) {
-        bool wantDark = i % 2 == 0;
-        QrPointF alongRow = region.transform.Map(i + 0.5, 6.5);
-        QrPointF alongColumn = region.transform.Map(6.5, i + 0.5);
-        matches += image.IsDarkAt(alongRow.x, alongRow.y) == wantDark ? 1 : 0;
-        matches += image.IsDarkAt(alongColumn.x, alongColumn.y) == wantDark ? 1 : 0;
-        total += 2;
+    auto expect = [&](int x, int y, bool wantDark) {
+        QrPointF point = region.transform.Map(x + 0.5, y + 0.5);
+        matches += image.IsDarkAt(point.x, point.y) == wantDark ? 1 : 0;
+        ++total;
+    };
+    int last = region.size - 1;
+    for (int i = 8; i <= last - 8; ++i) {
+        expect(i, 6, i % 2 == 0);
+        expect(6, i, i % 2 == 0);
     }
-    return total ? static_cast<double>(matches) / total : 0;
+    for (int i = 0; i <= 7; ++i) {
+        expect(i, 7, false);
+        expect(7, i, false);
+        expect(last - i, 7, false);
+        expect(last - 7, i, false);
+        expect(i, last - 7, false);
+        expect(7, last - i, false);
+    }
+    return static_cast<double>(matches) / total;
 }
 
 struct Located {
@@ -185,8 +197,8 @@ struct Located {
     double score = 0;
 };
 
-// From version 7 on the version block names the size; it competes with the
-// sizes around the estimate on timing, as a misread block may name any version.
+// From version 7 on the version block names the size. A misread block may
+// name any version, so it competes with the sizes around the estimate.
 bool LocateTriple(const QrBinaryImage& image, const std::vector<QrFinder>& finders, const FinderTriple& triple,
                   Located& located) {
     int estimate = static_cast<int>(std::lround((triple.estimatedSize - 17) / 4));
@@ -200,8 +212,8 @@ bool LocateTriple(const QrBinaryImage& image, const std::vector<QrFinder>& finde
     for (int version : versions) {
         QrRegion region;
         if (!FitRegion(image, triple, GridSizeForVersion(version), region)) continue;
-        double score = TimingScore(image, region);
-        if (score >= kMinTimingScore && (!found || score > located.score)) {
+        double score = PatternScore(image, region);
+        if (score >= kMinPatternScore && (!found || score > located.score)) {
             located = {triple, region, score};
             found = true;
         }

@@ -7,6 +7,7 @@ usage: make_qr_image.py OUT.png PAYLOAD_HEX [options]
   --mirror         left-right mirror
   --damage PCT     invert a square of modules in the data area, PCT % of all modules
   --embed WxH      paste into a screenshot-like image of that size
+  --second HEX     with --embed: a second code (same options) elsewhere in the image
 Prints the symbol size in modules.
 """
 import argparse
@@ -68,6 +69,20 @@ def screenshot_like(width, height, rng):
     return canvas
 
 
+def transformed_code(payload_hex, args, rng):
+    image = encode(bytes.fromhex(payload_hex), args.version, args.level, args.kanji)
+    modules = image.width - 2 * MARGIN
+    if args.damage:
+        damage(image, args.damage, rng)
+    if args.scale > 1:
+        image = image.resize((image.width * args.scale, image.height * args.scale), Image.NEAREST)
+    if args.rotate:
+        image = image.rotate(args.rotate, expand=True)
+    if args.mirror:
+        image = image.transpose(Image.FLIP_LEFT_RIGHT)
+    return image, modules
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("out")
@@ -80,24 +95,19 @@ def main():
     parser.add_argument("--mirror", action="store_true")
     parser.add_argument("--damage", type=float, default=0)
     parser.add_argument("--embed", default="")
+    parser.add_argument("--second", default="")
     parser.add_argument("--seed", type=int, default=7)
     args = parser.parse_args()
     rng = random.Random(args.seed)
 
-    image = encode(bytes.fromhex(args.payload_hex), args.version, args.level, args.kanji)
-    modules = image.width - 2 * MARGIN
-    if args.damage:
-        damage(image, args.damage, rng)
-    if args.scale > 1:
-        image = image.resize((image.width * args.scale, image.height * args.scale), Image.NEAREST)
-    if args.rotate:
-        image = image.rotate(args.rotate, expand=True)
-    if args.mirror:
-        image = image.transpose(Image.FLIP_LEFT_RIGHT)
+    image, modules = transformed_code(args.payload_hex, args, rng)
     if args.embed:
         width, height = (int(v) for v in args.embed.split("x"))
         canvas = screenshot_like(width, height, rng)
-        canvas.paste(image, (rng.randint(0, width - image.width), rng.randint(40, height - image.height)))
+        if args.second:
+            second, _ = transformed_code(args.second, args, rng)
+            canvas.paste(second, (width - second.width - 10, height - second.height - 50))
+        canvas.paste(image, (rng.randint(0, width // 2 - image.width), rng.randint(40, height // 2 - image.height)))
         image = canvas
     image.save(args.out)
     print(modules)
