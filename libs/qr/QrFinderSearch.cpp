@@ -7,6 +7,8 @@ namespace Qr {
 namespace {
 
 constexpr size_t kMaxCandidates = 4096;
+// Reaches the corners of the 3 x 3 core but stays inside the light ring around it.
+constexpr double kCoreRadius = 2.2;
 
 struct Runs {
     int length[5] = {};
@@ -126,7 +128,15 @@ std::vector<QrFinder> FindFinderPatterns(const QrBinaryImage& image) {
             ConfirmHit(image, centreX, y, runs.Total(), candidates);
         }
     }
-    return candidates.Confirmed();
+    // The run ends give the centre to a pixel; smoothed or scaled codes need better.
+    std::vector<QrFinder> finders = candidates.Confirmed();
+    for (QrFinder& finder : finders) {
+        QrPointF centre{finder.x, finder.y};
+        for (int pass = 0; pass < 2; ++pass) centre = image.DarkCentroid(centre, kCoreRadius * finder.moduleSize);
+        finder.x = centre.x;
+        finder.y = centre.y;
+    }
+    return finders;
 }
 
 }  // namespace Qr

@@ -140,12 +140,15 @@ bool FindAlignment(const QrBinaryImage& image, QrPointF predicted, QrPointF rowS
             }
         }
     found = QrPointF{centreX + 0.5, centreY + 0.5} + sum * (1.0 / count);
+    // The centre module inside its light ring, to a fraction of a pixel.
+    for (int pass = 0; pass < 2; ++pass) found = image.DarkCentroid(found, 1.1 * moduleSize);
     return true;
 }
 
-// Fits the grid to the finder centres and the bottom-right alignment pattern
-// (or, without one, the corner completing the parallelogram).
-bool FitRegion(const QrBinaryImage& image, const FinderTriple& triple, int size, QrRegion& region) {
+// Fits the grid to the finder centres and either the corner completing the
+// parallelogram or, when asked and found, the bottom-right alignment pattern.
+bool FitRegion(const QrBinaryImage& image, const FinderTriple& triple, int size, bool useAlignment,
+               QrRegion& region) {
     double span = size - 7;
     QrPointF rowStep = (triple.topRight - triple.topLeft) * (1 / span);
     QrPointF columnStep = (triple.bottomLeft - triple.topLeft) * (1 / span);
@@ -153,7 +156,7 @@ bool FitRegion(const QrBinaryImage& image, const FinderTriple& triple, int size,
     QrPointF points[4] = {triple.topLeft, triple.topRight, triple.bottomLeft,
                           triple.topRight + triple.bottomLeft - triple.topLeft};
     int version = (size - 17) / 4;
-    if (version >= 2) {
+    if (useAlignment && version >= 2) {
         QrPointF predicted = triple.topLeft + (rowStep + columnStep) * (span - 3);
         QrPointF alignment;
         if (FindAlignment(image, predicted, rowStep, columnStep, triple.moduleSize, alignment)) {
@@ -210,10 +213,20 @@ bool LocateTriple(const QrBinaryImage& image, const std::vector<QrFinder>& finde
 
     bool found = false;
     for (int version : versions) {
-        QrRegion region;
-        if (!FitRegion(image, triple, GridSizeForVersion(version), region)) continue;
+        // The plain fit is cheap and weeds out most false triples before the
+        // alignment pattern is searched for.
+        QrRegion region, aligned;
+        if (!FitRegion(image, triple, GridSizeForVersion(version), false, region)) continue;
         double score = PatternScore(image, region);
-        if (score >= kMinPatternScore && (!found || score > located.score)) {
+        if (score < kMinPatternScore) continue;
+        if (FitRegion(image, triple, GridSizeForVersion(version), true, aligned)) {
+            double alignedScore = PatternScore(image, aligned);
+            if (alignedScore >= kMinPatternScore) {
+                region = aligned;
+                score = alignedScore;
+            }
+        }
+        if (!found || score > located.score) {
             located = {triple, region, score};
             found = true;
         }

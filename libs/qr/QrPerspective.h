@@ -1,12 +1,9 @@
 #pragma once
 // A projective map from module coordinates (u, v) to image coordinates.
 
-namespace Qr {
+#include "libs/qr/QrTypes.h"
 
-struct QrPointF {
-    double x = 0;
-    double y = 0;
-};
+namespace Qr {
 
 class QrPerspective {
 public:

@@ -43,6 +43,11 @@ struct QrPoint {
     int y = 0;
 };
 
+struct QrPointF {
+    double x = 0;
+    double y = 0;
+};
+
 // One located symbol: its four outer corners (top-left, top-right,
 // bottom-right, bottom-left, in grid order) and its sampled module grid.
 struct QrCode {
