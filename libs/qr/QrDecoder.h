@@ -31,6 +31,10 @@ public:
     static constexpr int kMaxDimension = 16384;
     static constexpr int64_t kMaxPixels = int64_t{40} * 1024 * 1024;
 
+    QrDecoder() = default;
+    QrDecoder(const QrDecoder&) = delete;  // the binary image points into the grey buffer
+    QrDecoder& operator=(const QrDecoder&) = delete;
+
     // False (and no image) when a side is not positive or the image is too large.
     bool Resize(int width, int height);
     int Width() const { return width_; }

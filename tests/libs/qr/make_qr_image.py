@@ -3,7 +3,8 @@
 usage: make_qr_image.py OUT.png PAYLOAD_HEX [options]
   --version N --level L|M|Q|H --kanji     symbol options passed to qrencode
   --scale N        pixels per module (nearest neighbour)
-  --rotate DEG     90, 180 or 270
+  --smooth F       then scale by F with bilinear smoothing, as a scaled display does
+  --rotate DEG     counter-clockwise, any angle (smoothed unless a multiple of 90)
   --mirror         left-right mirror
   --damage PCT     invert a square of modules in the data area, PCT % of all modules
   --embed WxH      paste into a screenshot-like image of that size
@@ -76,8 +77,11 @@ def transformed_code(payload_hex, args, rng):
         damage(image, args.damage, rng)
     if args.scale > 1:
         image = image.resize((image.width * args.scale, image.height * args.scale), Image.NEAREST)
+    if args.smooth:
+        size = (int(image.width * args.smooth), int(image.height * args.smooth))
+        image = image.resize(size, Image.BILINEAR)
     if args.rotate:
-        image = image.rotate(args.rotate, expand=True)
+        image = image.rotate(args.rotate, resample=Image.BILINEAR, expand=True, fillcolor=255)
     if args.mirror:
         image = image.transpose(Image.FLIP_LEFT_RIGHT)
     return image, modules
@@ -91,7 +95,8 @@ def main():
     parser.add_argument("--level", default="L")
     parser.add_argument("--kanji", action="store_true")
     parser.add_argument("--scale", type=int, default=1)
-    parser.add_argument("--rotate", type=int, default=0)
+    parser.add_argument("--smooth", type=float, default=0)
+    parser.add_argument("--rotate", type=float, default=0)
     parser.add_argument("--mirror", action="store_true")
     parser.add_argument("--damage", type=float, default=0)
     parser.add_argument("--embed", default="")
