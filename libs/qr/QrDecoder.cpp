@@ -48,14 +48,14 @@ bool QrDecoder::Extract(int index, QrCode& code) const {
     code.cells.assign((static_cast<size_t>(region.size) * region.size + 7) / 8, 0);
     for (int y = 0; y < region.size; ++y)
         for (int x = 0; x < region.size; ++x) {
-            QrPointF point = region.transform.Map(x + 0.5, y + 0.5);
+            QrPointF point = region.Map(x + 0.5, y + 0.5);
             code.SetDark(x, y, binary_.IsDarkAt(point.x, point.y));
         }
     const double size = region.size;
-    code.corners[0] = RoundPoint(region.transform.Map(0, 0));
-    code.corners[1] = RoundPoint(region.transform.Map(size, 0));
-    code.corners[2] = RoundPoint(region.transform.Map(size, size));
-    code.corners[3] = RoundPoint(region.transform.Map(0, size));
+    code.corners[0] = RoundPoint(region.Map(0, 0));
+    code.corners[1] = RoundPoint(region.Map(size, 0));
+    code.corners[2] = RoundPoint(region.Map(size, size));
+    code.corners[3] = RoundPoint(region.Map(0, size));
     return true;
 }
 

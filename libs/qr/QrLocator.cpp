@@ -5,6 +5,7 @@
 
 #include "libs/qr/QrBch.h"
 #include "libs/qr/QrTypes.h"
+#include "libs/qr/QrVersionTable.h"
 
 namespace Qr {
 namespace {
@@ -66,8 +67,8 @@ bool MakeTriple(const std::vector<QrFinder>& finders, int a, int b, int c, Finde
     triple.bottomLeft = Centre(finders[second]);
     triple.moduleSize = (finders[a].moduleSize + finders[b].moduleSize + finders[c].moduleSize) / 3;
     triple.estimatedSize = (lengthA + lengthB) / 2 / triple.moduleSize + 7;
-    return triple.estimatedSize >= GridSizeForVersion(kMinVersion) - 4 &&
-           triple.estimatedSize <= kMaxGridSize + 8;
+    return triple.estimatedSize >= GridSizeForVersion(kMinVersion) - 8 &&
+           triple.estimatedSize <= kMaxGridSize + 16;
 }
 
 // Reads a version block beside one finder, stepping `along` (towards the
@@ -99,8 +100,8 @@ bool AlignmentModuleIsDark(int dx, int dy) { return std::max(std::abs(dx), std::
 // Slides a 5 x 5 module template over the pixels around `predicted` and
 // returns the middle of the best-matching spot next to the prediction.
 bool FindAlignment(const QrBinaryImage& image, QrPointF predicted, QrPointF rowStep, QrPointF columnStep,
-                   double moduleSize, QrPointF& found) {
-    int radius = static_cast<int>(std::ceil(moduleSize * 5));
+                   double moduleSize, double reachInModules, QrPointF& found) {
+    int radius = static_cast<int>(std::ceil(moduleSize * reachInModules));
     int centreX = static_cast<int>(std::floor(predicted.x)), centreY = static_cast<int>(std::floor(predicted.y));
     int side = 2 * radius + 1;
     std::vector<int> scores(static_cast<size_t>(side) * side, 0);
@@ -159,13 +160,51 @@ bool FitRegion(const QrBinaryImage& image, const FinderTriple& triple, int size,
     if (useAlignment && version >= 2) {
         QrPointF predicted = triple.topLeft + (rowStep + columnStep) * (span - 3);
         QrPointF alignment;
-        if (FindAlignment(image, predicted, rowStep, columnStep, triple.moduleSize, alignment)) {
+        if (FindAlignment(image, predicted, rowStep, columnStep, triple.moduleSize, 5, alignment)) {
             grid[3] = {size - 6.5, size - 6.5};
             points[3] = alignment;
         }
     }
     region.size = size;
     return region.transform.Fit(grid, points);
+}
+
+// Pass 1: every alignment pattern is looked for close to where the overall
+//         fit puts it; the three next to the finders, and any not found,
+//         keep the fit's position.
+// Pass 2: each cell between four neighbouring patterns gets its own map.
+void FitCells(const QrBinaryImage& image, int version, double moduleSize, QrRegion& region) {
+    std::vector<int> edges = AlignmentPositions(version);
+    int count = static_cast<int>(edges.size());
+    if (count < 3) return;
+    std::vector<QrPointF> nodes(static_cast<size_t>(count) * count);
+    for (int j = 0; j < count; ++j)
+        for (int i = 0; i < count; ++i) {
+            double u = edges[i] + 0.5, v = edges[j] + 0.5;
+            QrPointF predicted = region.transform.Map(u, v);
+            nodes[static_cast<size_t>(j) * count + i] = predicted;
+            bool besideFinder = (i == 0 && j == 0) || (i == 0 && j == count - 1) || (i == count - 1 && j == 0);
+            if (besideFinder) continue;
+            QrPointF rowStep = region.transform.Map(u + 1, v) - predicted;
+            QrPointF columnStep = region.transform.Map(u, v + 1) - predicted;
+            QrPointF found;
+            if (FindAlignment(image, predicted, rowStep, columnStep, moduleSize, 1.5, found) &&
+                Length(found - predicted) <= 1.5 * moduleSize)
+                nodes[static_cast<size_t>(j) * count + i] = found;
+        }
+    std::vector<QrPerspective> cells(static_cast<size_t>(count - 1) * (count - 1));
+    for (int j = 0; j + 1 < count; ++j)
+        for (int i = 0; i + 1 < count; ++i) {
+            QrPointF grid[4], points[4];
+            for (int corner = 0; corner < 4; ++corner) {
+                int ci = i + corner % 2, cj = j + corner / 2;
+                grid[corner] = {edges[ci] + 0.5, edges[cj] + 0.5};
+                points[corner] = nodes[static_cast<size_t>(cj) * count + ci];
+            }
+            if (!cells[static_cast<size_t>(j) * (count - 1) + i].Fit(grid, points)) return;
+        }
+    region.cellEdges = edges;
+    region.cells = cells;
 }
 
 // Share of the fixed modules read as they should be: the timing lines
@@ -208,8 +247,12 @@ bool LocateTriple(const QrBinaryImage& image, const std::vector<QrFinder>& finde
     std::vector<int> versions;
     int named = estimate >= 5 ? ReadVersion(image, finders, triple) : 0;
     if (named) versions.push_back(named);
-    for (int v : {estimate, estimate - 1, estimate + 1})
+    // Finder runs measure the module size to a pixel, so at one or two
+    // pixels per module the estimate of a large symbol can be a few versions off.
+    for (int offset : {0, -1, 1, -2, 2, -3, 3}) {
+        int v = estimate + offset;
         if (v >= kMinVersion && v <= kMaxVersion && v != named) versions.push_back(v);
+    }
 
     bool found = false;
     for (int version : versions) {
@@ -227,6 +270,7 @@ bool LocateTriple(const QrBinaryImage& image, const std::vector<QrFinder>& finde
             }
         }
         if (!found || score > located.score) {
+            FitCells(image, version, triple.moduleSize, region);
             located = {triple, region, score};
             found = true;
         }
@@ -235,6 +279,19 @@ bool LocateTriple(const QrBinaryImage& image, const std::vector<QrFinder>& finde
 }
 
 }  // namespace
+
+QrPointF QrRegion::Map(double u, double v) const {
+    if (cells.empty()) return transform.Map(u, v);
+    // Modules beyond the outer patterns use the outermost cells.
+    auto cellIndex = [this](double coordinate) {
+        int index = 0;
+        int last = static_cast<int>(cellEdges.size()) - 2;
+        while (index < last && coordinate >= cellEdges[index + 1] + 0.5) ++index;
+        return index;
+    };
+    int columns = static_cast<int>(cellEdges.size()) - 1;
+    return cells[static_cast<size_t>(cellIndex(v)) * columns + cellIndex(u)].Map(u, v);
+}
 
 std::vector<QrRegion> LocateCodes(const QrBinaryImage& image, const std::vector<QrFinder>& allFinders) {
     std::vector<QrFinder> finders(allFinders.begin(),

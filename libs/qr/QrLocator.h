@@ -9,9 +9,17 @@
 
 namespace Qr {
 
+// Where a symbol's modules lie in the image. One projective map covers small
+// symbols; larger ones carry one map per cell between neighbouring alignment
+// patterns, so that small errors of the overall fit do not add up across
+// a hundred or more modules.
 struct QrRegion {
-    int size = 0;               // modules per side
-    QrPerspective transform;    // module coordinates -> image coordinates
+    int size = 0;                      // modules per side
+    QrPerspective transform;           // module coordinates -> image coordinates
+    std::vector<int> cellEdges;        // alignment centres along an axis (empty: one map)
+    std::vector<QrPerspective> cells;  // row-major, (cellEdges.size() - 1)^2 of them
+
+    QrPointF Map(double u, double v) const;
 };
 
 std::vector<QrRegion> LocateCodes(const QrBinaryImage& image, const std::vector<QrFinder>& finders);
