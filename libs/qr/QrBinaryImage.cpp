@@ -93,13 +93,15 @@ QrPointF QrBinaryImage::DarkCentroid(QrPointF centre, double radius) const {
         double dx = x + 0.5 - centre.x, dy = y + 0.5 - centre.y;
         return dx * dx + dy * dy <= radius * radius;
     };
+    // Big spots are sampled on a coarser lattice; the centre stays as precise.
+    int stride = std::max(1, static_cast<int>(radius / 32));
     int light = 0;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
+    for (int y = top; y <= bottom; y += stride)
+        for (int x = left; x <= right; x += stride)
             if (inside(x, y)) light = std::max<int>(light, grey_[static_cast<size_t>(y) * width_ + x]);
     double sumX = 0, sumY = 0, total = 0;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) {
+    for (int y = top; y <= bottom; y += stride)
+        for (int x = left; x <= right; x += stride) {
             if (!inside(x, y)) continue;
             double weight = light - grey_[static_cast<size_t>(y) * width_ + x];
             sumX += weight * (x + 0.5);

@@ -101,46 +101,47 @@ bool AlignmentModuleIsDark(int dx, int dy) { return std::max(std::abs(dx), std::
 // returns the middle of the best-matching spot next to the prediction.
 bool FindAlignment(const QrBinaryImage& image, QrPointF predicted, QrPointF rowStep, QrPointF columnStep,
                    double moduleSize, double reachInModules, QrPointF& found) {
-    int radius = static_cast<int>(std::ceil(moduleSize * reachInModules));
-    int centreX = static_cast<int>(std::floor(predicted.x)), centreY = static_cast<int>(std::floor(predicted.y));
-    int side = 2 * radius + 1;
-    std::vector<int> scores(static_cast<size_t>(side) * side, 0);
+    // Quarter-module steps (at least a pixel) keep the search small for big modules.
+    double step = std::max(1.0, moduleSize / 4);
+    int reach = static_cast<int>(std::ceil(moduleSize * reachInModules / step));
+    struct Spot {
+        QrPointF offset;
+        int score;
+    };
+    std::vector<Spot> spots;
+    spots.reserve(static_cast<size_t>(2 * reach + 1) * (2 * reach + 1));
     int best = 0;
-    for (int oy = -radius; oy <= radius; ++oy)
-        for (int ox = -radius; ox <= radius; ++ox) {
-            QrPointF point{centreX + ox + 0.5, centreY + oy + 0.5};
+    for (int oy = -reach; oy <= reach; ++oy)
+        for (int ox = -reach; ox <= reach; ++ox) {
+            QrPointF offset{ox * step, oy * step};
+            QrPointF point = predicted + offset;
             int score = 0;
             for (int dy = -2; dy <= 2; ++dy)
                 for (int dx = -2; dx <= 2; ++dx) {
                     QrPointF sample = point + rowStep * dx + columnStep * dy;
                     score += image.IsDarkAt(sample.x, sample.y) == AlignmentModuleIsDark(dx, dy) ? 1 : 0;
                 }
-            scores[static_cast<size_t>(oy + radius) * side + ox + radius] = score;
+            spots.push_back({offset, score});
             best = std::max(best, score);
         }
     if (best < 23) return false;
 
-    double nearestDistance = 1e300;
+    // The best spots nearest the prediction, averaged.
     QrPointF nearest;
-    for (int oy = -radius; oy <= radius; ++oy)
-        for (int ox = -radius; ox <= radius; ++ox)
-            if (scores[static_cast<size_t>(oy + radius) * side + ox + radius] == best &&
-                ox * ox + oy * oy < nearestDistance) {
-                nearestDistance = ox * ox + oy * oy;
-                nearest = {static_cast<double>(ox), static_cast<double>(oy)};
-            }
+    double nearestDistance = 1e300;
+    for (const Spot& spot : spots)
+        if (spot.score == best && Length(spot.offset) < nearestDistance) {
+            nearestDistance = Length(spot.offset);
+            nearest = spot.offset;
+        }
     QrPointF sum;
     int count = 0;
-    for (int oy = -radius; oy <= radius; ++oy)
-        for (int ox = -radius; ox <= radius; ++ox) {
-            QrPointF offset{static_cast<double>(ox), static_cast<double>(oy)};
-            if (scores[static_cast<size_t>(oy + radius) * side + ox + radius] == best &&
-                Length(offset - nearest) <= moduleSize) {
-                sum = sum + offset;
-                ++count;
-            }
+    for (const Spot& spot : spots)
+        if (spot.score == best && Length(spot.offset - nearest) <= moduleSize) {
+            sum = sum + spot.offset;
+            ++count;
         }
-    found = QrPointF{centreX + 0.5, centreY + 0.5} + sum * (1.0 / count);
+    found = predicted + sum * (1.0 / count);
     // The centre module inside its light ring, to a fraction of a pixel.
     for (int pass = 0; pass < 2; ++pass) found = image.DarkCentroid(found, 1.1 * moduleSize);
     return true;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -221,9 +222,25 @@ QelixTest::GreyImage Noise(int width, int height, int blockSize, unsigned seed) 
     return image;
 }
 
+// Thousands of finder look-alikes in a regular grid: every triple of them has
+// the right shape, so only the checks on the other fixed patterns reject them.
+QelixTest::GreyImage FinderTiles(int width, int height, int pitch, int moduleSize) {
+    QelixTest::GreyImage image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, 255)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int u = (x % pitch) / moduleSize, v = (y % pitch) / moduleSize;
+            if (u > 6 || v > 6) continue;
+            int ring = std::max(std::abs(u - 3), std::abs(v - 3));
+            if (ring != 2) image.pixels[static_cast<size_t>(y) * width + x] = 0;
+        }
+    return image;
+}
+
 TEST(QrHostileInput, NoiseAndTinyImagesGiveNoCode) {
     EXPECT_EQ(CountDecoded(Noise(1024, 768, 1, 1)), 0);
     EXPECT_EQ(CountDecoded(Noise(1024, 768, 3, 2)), 0);
+    EXPECT_EQ(CountDecoded(FinderTiles(1920, 1080, 9, 1)), 0);
+    EXPECT_EQ(CountDecoded(FinderTiles(1920, 1080, 32, 4)), 0);
     for (int side : {1, 2, 7, 21})
         EXPECT_EQ(CountDecoded(Noise(side, side, 1, 3)), 0) << side;
 }
