@@ -71,12 +71,13 @@ bool MakeTriple(const std::vector<QrFinder>& finders, int a, int b, int c, Finde
            triple.estimatedSize <= kMaxGridSize + 16;
 }
 
-// Reads a version block beside one finder, stepping `along` (towards the
-// finder it sits next to) and `across` by one module each.
-bool ReadVersionBeside(const QrBinaryImage& image, QrPointF finder, QrPointF along, QrPointF across, int& version) {
+// Reads the 3 x 6 module version block beside a finder; `narrowStep` and
+// `longStep` are one module across the block's width and along its length.
+bool ReadVersionBeside(const QrBinaryImage& image, QrPointF finder, QrPointF narrowStep, QrPointF longStep,
+                       int& version) {
     uint32_t word = 0;
     for (int i = 17; i >= 0; --i) {
-        QrPointF point = finder + along * (i % 3 - 7) + across * (i / 3 - 3);
+        QrPointF point = finder + narrowStep * (i % 3 - 7) + longStep * (i / 3 - 3);
         word = (word << 1) | (image.IsDarkAt(point.x, point.y) ? 1u : 0u);
     }
     return DecodeVersionWord(word, version);
