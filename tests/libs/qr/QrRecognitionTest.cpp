@@ -46,6 +46,7 @@ TEST(QrRecognition, GeneratedCodesDecodeToTheirExactPayload) {
         {"v1_H_alnum_s8_r90", "QELIX1", 1, "--level H --scale 8 --rotate 90", Qr::kQrDataAlphanumeric},
         {"v2_M_url_s2_r180", "https://qelix.example/\xe4\xb8\xad", 2, "--level M --scale 2 --rotate 180",
          Qr::kQrDataByte},
+        {"v2_M_margin0_s3", "cropped to the code", 2, "--level M --margin 0 --scale 3", Qr::kQrDataByte},
         {"v2_Q_bytes_s6_mirror_embed", "qelix: mirrored", 2, "--level Q --scale 6 --mirror --embed 1280x800",
          Qr::kQrDataByte},
         {"v7_Q_kanji_s3_r270", kKanji, 7, "--level Q --kanji --scale 3 --rotate 270", Qr::kQrDataKanji},

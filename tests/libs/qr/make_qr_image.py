@@ -2,6 +2,7 @@
 
 usage: make_qr_image.py OUT.png PAYLOAD_HEX [options]
   --version N --level L|M|Q|H --kanji     symbol options passed to qrencode
+  --margin N       quiet zone in modules (default 4; 0 is a selection cropped tight)
   --scale N        pixels per module (nearest neighbour)
   --smooth F       then scale by F with bilinear smoothing, as a scaled display does
   --rotate DEG     counter-clockwise, any angle (smoothed unless a multiple of 90)
@@ -20,16 +21,13 @@ import tempfile
 
 from PIL import Image, ImageDraw
 
-MARGIN = 4
-
-
-def encode(payload, version, level, kanji):
+def encode(payload, version, level, kanji, margin):
     with tempfile.TemporaryDirectory() as folder:
         source = os.path.join(folder, "payload.bin")
         target = os.path.join(folder, "code.png")
         with open(source, "wb") as handle:
             handle.write(payload)
-        command = ["qrencode", "-r", source, "-o", target, "-t", "PNG", "-s", "1", "-m", str(MARGIN),
+        command = ["qrencode", "-r", source, "-o", target, "-t", "PNG", "-s", "1", "-m", str(margin),
                    "-l", level]
         if version:
             command += ["-v", str(version)]
@@ -39,15 +37,15 @@ def encode(payload, version, level, kanji):
         return Image.open(target).convert("RGBA").convert("L")
 
 
-def damage(image, percent, rng):
-    size = image.width - 2 * MARGIN
+def damage(image, percent, rng, margin):
+    size = image.width - 2 * margin
     side = max(1, int(round((size * size * percent / 100.0) ** 0.5)))
     # Keep clear of finders, timing lines and format/version areas.
     low, high = 12, size - 12 - side
     if high < low:
         low = high = max(9, (size - side) // 2)
-    left = rng.randint(low, high) + MARGIN
-    top = rng.randint(low, high) + MARGIN
+    left = rng.randint(low, high) + margin
+    top = rng.randint(low, high) + margin
     pixels = image.load()
     for y in range(top, top + side):
         for x in range(left, left + side):
@@ -71,10 +69,10 @@ def screenshot_like(width, height, rng):
 
 
 def transformed_code(payload_hex, args, rng):
-    image = encode(bytes.fromhex(payload_hex), args.version, args.level, args.kanji)
-    modules = image.width - 2 * MARGIN
+    image = encode(bytes.fromhex(payload_hex), args.version, args.level, args.kanji, args.margin)
+    modules = image.width - 2 * args.margin
     if args.damage:
-        damage(image, args.damage, rng)
+        damage(image, args.damage, rng, args.margin)
     if args.scale > 1:
         image = image.resize((image.width * args.scale, image.height * args.scale), Image.NEAREST)
     if args.smooth:
@@ -94,6 +92,7 @@ def main():
     parser.add_argument("--version", type=int, default=0)
     parser.add_argument("--level", default="L")
     parser.add_argument("--kanji", action="store_true")
+    parser.add_argument("--margin", type=int, default=4)
     parser.add_argument("--scale", type=int, default=1)
     parser.add_argument("--smooth", type=float, default=0)
     parser.add_argument("--rotate", type=float, default=0)
