@@ -10,7 +10,7 @@
 namespace Qr {
 namespace {
 
-constexpr size_t kMaxFindersGrouped = 40;
+constexpr size_t kMaxFindersGrouped = 120;
 constexpr double kMinPatternScore = 0.8;
 
 QrPointF operator+(QrPointF a, QrPointF b) { return {a.x + b.x, a.y + b.y}; }
@@ -209,30 +209,27 @@ void FitCells(const QrBinaryImage& image, int version, double moduleSize, QrRegi
     region.cells = cells;
 }
 
-// Share of the fixed modules read as they should be: the timing lines
-// alternate, and the separators beside the finders' inner edges are light.
-// Patterns that merely look like finders rarely pass both.
+// How well the fixed modules read: the timing lines must alternate and the
+// separators beside the finders' inner edges must be light. The score is the
+// lower of the two shares, as look-alikes of finders often pass one of them.
 double PatternScore(const QrBinaryImage& image, const QrRegion& region) {
-    int matches = 0, total = 0;
-    auto expect = [&](int x, int y, bool wantDark) {
+    int timingMatches = 0, timingTotal = 0, separatorMatches = 0, separatorTotal = 0;
+    auto matches = [&](int x, int y, bool wantDark) {
         QrPointF point = region.transform.Map(x + 0.5, y + 0.5);
-        matches += image.IsDarkAt(point.x, point.y) == wantDark ? 1 : 0;
-        ++total;
+        return image.IsDarkAt(point.x, point.y) == wantDark ? 1 : 0;
     };
     int last = region.size - 1;
     for (int i = 8; i <= last - 8; ++i) {
-        expect(i, 6, i % 2 == 0);
-        expect(6, i, i % 2 == 0);
+        timingMatches += matches(i, 6, i % 2 == 0) + matches(6, i, i % 2 == 0);
+        timingTotal += 2;
     }
     for (int i = 0; i <= 7; ++i) {
-        expect(i, 7, false);
-        expect(7, i, false);
-        expect(last - i, 7, false);
-        expect(last - 7, i, false);
-        expect(i, last - 7, false);
-        expect(7, last - i, false);
+        separatorMatches += matches(i, 7, false) + matches(7, i, false) + matches(last - i, 7, false) +
+                            matches(last - 7, i, false) + matches(i, last - 7, false) + matches(7, last - i, false);
+        separatorTotal += 6;
     }
-    return static_cast<double>(matches) / total;
+    return std::min(static_cast<double>(timingMatches) / timingTotal,
+                    static_cast<double>(separatorMatches) / separatorTotal);
 }
 
 struct Located {
