@@ -1,7 +1,6 @@
 #include "libs/qr/QrReedSolomon.h"
 
 #include <array>
-#include <cstring>
 
 namespace Qr {
 namespace {
@@ -11,7 +10,7 @@ constexpr int kMaxEcc = 68;  // generous: the largest block uses 30 check bytes
 
 class GaloisField {
 public:
-    GaloisField() {
+    constexpr GaloisField() {
         int value = 1;
         for (int i = 0; i < 255; ++i) {
             exp_[i] = static_cast<uint8_t>(value);
@@ -22,32 +21,29 @@ public:
         for (int i = 255; i < 512; ++i) exp_[i] = exp_[i - 255];
         log_[0] = 0;
     }
-    uint8_t Multiply(uint8_t a, uint8_t b) const {
+    constexpr uint8_t Multiply(uint8_t a, uint8_t b) const {
         if (a == 0 || b == 0) return 0;
         return exp_[log_[a] + log_[b]];
     }
-    uint8_t Divide(uint8_t a, uint8_t b) const {  // b != 0
+    constexpr uint8_t Divide(uint8_t a, uint8_t b) const {  // b != 0
         if (a == 0) return 0;
         return exp_[log_[a] + 255 - log_[b]];
     }
-    uint8_t Power(int exponent) const { return exp_[((exponent % 255) + 255) % 255]; }
-    uint8_t Inverse(uint8_t a) const { return exp_[255 - log_[a]]; }
+    constexpr uint8_t Power(int exponent) const { return exp_[((exponent % 255) + 255) % 255]; }
 
 private:
     std::array<uint8_t, 512> exp_{};
     std::array<uint8_t, 256> log_{};
 };
 
-const GaloisField& Field() {
-    static const GaloisField field;
-    return field;
-}
+// Log and antilog tables, built by the compiler.
+constexpr GaloisField kField;
 
 using Polynomial = std::array<uint8_t, kMaxEcc + 1>;  // coefficient i belongs to x^i
 
 // S_i = r(alpha^i); the first byte of the block is the highest power.
 bool ComputeSyndromes(const uint8_t* block, int length, int eccCount, Polynomial& syndromes) {
-    const GaloisField& gf = Field();
+    const GaloisField& gf = kField;
     bool allZero = true;
     syndromes.fill(0);
     for (int i = 0; i < eccCount; ++i) {
@@ -62,7 +58,7 @@ bool ComputeSyndromes(const uint8_t* block, int length, int eccCount, Polynomial
 
 // Berlekamp-Massey: the shortest error locator Lambda(x) explaining the syndromes.
 int FindErrorLocator(const Polynomial& syndromes, int eccCount, Polynomial& locator) {
-    const GaloisField& gf = Field();
+    const GaloisField& gf = kField;
     Polynomial previous{};
     locator.fill(0);
     locator[0] = 1;
@@ -93,7 +89,7 @@ int FindErrorLocator(const Polynomial& syndromes, int eccCount, Polynomial& loca
 }
 
 uint8_t Evaluate(const Polynomial& poly, int degree, uint8_t x) {
-    const GaloisField& gf = Field();
+    const GaloisField& gf = kField;
     uint8_t sum = 0;
     for (int i = degree; i >= 0; --i) sum = static_cast<uint8_t>(gf.Multiply(sum, x) ^ poly[i]);
     return sum;
@@ -104,7 +100,7 @@ uint8_t Evaluate(const Polynomial& poly, int degree, uint8_t x) {
 bool CorrectReedSolomonBlock(uint8_t* block, int length, int eccCount) {
     if (!block || length <= 0 || length > 255 || eccCount <= 0 || eccCount > kMaxEcc || eccCount >= length)
         return false;
-    const GaloisField& gf = Field();
+    const GaloisField& gf = kField;
     Polynomial syndromes;
     if (ComputeSyndromes(block, length, eccCount, syndromes)) return true;
 
