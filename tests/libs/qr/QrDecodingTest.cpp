@@ -158,27 +158,41 @@ void FillRect(Qr::QrCode& code, int left, int top, int width, int height, bool d
 TEST(QrGrid, DamagedPartsAreReportedByTheirErrorCode) {
     Qr::QrCode clean = ExtractOnly("grid_v7", "--version 7 --level M --scale 2");
     ASSERT_EQ(clean.size, 45);
-    Qr::QrData data;
-    ASSERT_EQ(Qr::DecodeQrCode(clean, data), QrError::Success);
-
-    // Light format areas: the all-zero word lies more than three bits from every format word.
+    // Light format areas read as the all-zero word, more than three bits from every format word.
     for (int formatBits = 0; formatBits < 32; ++formatBits)
         ASSERT_GT(__builtin_popcount(Qr::EncodeFormatWord(formatBits)), 3);
-    Qr::QrCode noFormat = clean;
-    FillRect(noFormat, 0, 8, 9, 1, false);
-    FillRect(noFormat, 8, 0, 1, 9, false);
-    FillRect(noFormat, 37, 8, 8, 1, false);
-    FillRect(noFormat, 8, 37, 1, 8, false);
-    EXPECT_EQ(Qr::DecodeQrCode(noFormat, data), QrError::FormatEcc);
 
-    Qr::QrCode noVersion = clean;
-    FillRect(noVersion, 34, 0, 3, 6, false);
-    FillRect(noVersion, 0, 34, 6, 3, false);
-    EXPECT_EQ(Qr::DecodeQrCode(noVersion, data), QrError::InvalidVersion);
-
-    Qr::QrCode scrambled = clean;
-    FillRect(scrambled, 10, 10, 30, 20, true);
-    EXPECT_EQ(Qr::DecodeQrCode(scrambled, data), QrError::DataEcc);
+    struct Rect { int left, top, width, height; bool dark; };
+    using Damage = std::vector<Rect>;
+    const Damage format1 = {{0, 8, 9, 1, false}, {8, 0, 1, 9, false}};
+    const Damage format2 = {{37, 8, 8, 1, false}, {8, 37, 1, 8, false}};
+    const Damage bothFormats = {format1[0], format1[1], format2[0], format2[1]};
+    const Damage version1 = {{34, 0, 3, 6, false}};
+    const Damage version2 = {{0, 34, 6, 3, false}};
+    struct Case {
+        const char* name;
+        Damage damage;
+        QrError error;
+    };
+    const Case cases[] = {
+        {"intact", {}, QrError::Success},
+        {"first format copy lost", format1, QrError::Success},
+        {"second format copy lost", format2, QrError::Success},
+        {"both format copies lost", bothFormats, QrError::FormatEcc},
+        {"first version block lost", version1, QrError::Success},
+        {"second version block lost", version2, QrError::Success},
+        {"both version blocks lost", {version1[0], version2[0]}, QrError::InvalidVersion},
+        {"data area painted over", {{10, 10, 30, 20, true}}, QrError::DataEcc},
+    };
+    for (const Case& c : cases) {
+        Qr::QrCode code = clean;
+        for (const Rect& r : c.damage) FillRect(code, r.left, r.top, r.width, r.height, r.dark);
+        Qr::QrData data;
+        EXPECT_EQ(Qr::DecodeQrCode(code, data), c.error) << c.name;
+        if (c.error == QrError::Success) {
+            EXPECT_EQ(QelixTest::AsText(data.payload), "grid fixture") << c.name;
+        }
+    }
 }
 
 TEST(QrGrid, MirroredGridAsksForTheFlip) {
