@@ -139,6 +139,7 @@ private:
     RECT captionRect_{};
     bool layered_ = false;
     CUIStringMap nameMap_{83};
+    CUIPtrArray memoryFonts_;  // handles from AddFontMemResourceEx (null ones too)
     CUIStringMap optionGroups_{83};
     bool shareResources_ = false;
     UIResourceInfo resources_;
