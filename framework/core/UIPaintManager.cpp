@@ -8,7 +8,7 @@
 
 #include "framework/core/UIGdiplusSession.h"
 #include "framework/core/UIRenderer.h"
-#include "framework/core/UISkinArchive.h"
+#include "framework/core/UISkinFiles.h"
 
 namespace Wui {
 
@@ -23,7 +23,6 @@ struct ProcessState {
     CUIPtrArray controlCreators;
     HINSTANCE instance = nullptr;
     HINSTANCE resourceInstance = nullptr;
-    CUIString resourcePath;
     UIPenHandle updatePen;
     bool hslOn = false;
     short hue = 180;
@@ -166,12 +165,12 @@ HINSTANCE CPaintManagerUI::GetResourceInstance() {
     ProcessState& process = Process();
     return process.resourceInstance != nullptr ? process.resourceInstance : process.instance;
 }
-const wchar_t* CPaintManagerUI::GetResourcePath() { return Process().resourcePath.GetData(); }
-void CPaintManagerUI::SetResourcePath(const wchar_t* path) { Process().resourcePath.Assign(path); }
-const wchar_t* CPaintManagerUI::GetSkinArchiveName() { return UISkinArchive::Get().GetName(); }
-void* CPaintManagerUI::GetSkinArchiveHandle() { return UISkinArchive::Get().GetHandle(); }
-const wchar_t* CPaintManagerUI::GetSkinArchivePassword() { return UISkinArchive::Get().GetPassword(); }
-bool CPaintManagerUI::IsSkinArchiveInMemory() { return UISkinArchive::Get().IsInMemory(); }
+const wchar_t* CPaintManagerUI::GetResourcePath() { return CUISkinFiles::GetResourcePath(); }
+void CPaintManagerUI::SetResourcePath(const wchar_t* path) { CUISkinFiles::SetResourcePath(path); }
+const wchar_t* CPaintManagerUI::GetSkinArchiveName() { return CUISkinFiles::GetArchiveName(); }
+UIZipHandle* CPaintManagerUI::GetSkinArchiveHandle() { return CUISkinFiles::GetArchiveHandle(); }
+const wchar_t* CPaintManagerUI::GetSkinArchivePassword() { return CUISkinFiles::GetArchivePassword(); }
+bool CPaintManagerUI::IsSkinArchiveInMemory() { return CUISkinFiles::IsArchiveInMemory(); }
 CUIPtrArray* CPaintManagerUI::GetControlCreators() { return &Process().controlCreators; }
 const CUIPtrArray& CPaintManagerUI::GetLiveManagers() { return Process().managers; }
 
@@ -184,7 +183,7 @@ bool CPaintManagerUI::GetHsl(short* hue, short* saturation, short* lightness) {
 }
 
 void CPaintManagerUI::OpenSkinArchiveFromMemory(const BYTE* bytes, DWORD size, const wchar_t* password) {
-    UISkinArchive::Get().OpenFromMemory(bytes, size, password);
+    CUISkinFiles::OpenArchiveFromMemory(bytes, size, password);
 }
 
 UIResourceInfo& CPaintManagerUI::TargetResources(bool shared) {

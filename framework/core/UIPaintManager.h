@@ -14,6 +14,7 @@
 #include "framework/core/UIShadow.h"
 #include "framework/core/UIString.h"
 #include "framework/core/UIStringMap.h"
+#include "framework/core/UIZipReader.h"
 
 namespace Wui {
 
@@ -64,7 +65,7 @@ public:
     static const wchar_t* GetResourcePath();
     static void SetResourcePath(const wchar_t* path);
     static const wchar_t* GetSkinArchiveName();
-    static void* GetSkinArchiveHandle();
+    static UIZipHandle* GetSkinArchiveHandle();
     static const wchar_t* GetSkinArchivePassword();
     static bool IsSkinArchiveInMemory();
     static CUIPtrArray* GetControlCreators();

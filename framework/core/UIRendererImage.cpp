@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <vector>
 
 #include "framework/core/UIDrawInfo.h"
 #include "framework/core/UINineGrid.h"
@@ -15,7 +16,8 @@
 #include "framework/core/UIRenderer.h"
 #include "framework/core/UIRendererInternal.h"
 #include "framework/core/UIResourceInfo.h"
-#include "framework/core/UISkinArchive.h"
+#include "framework/core/UIResources.h"
+#include "framework/core/UISkinFiles.h"
 
 namespace Wui {
 
@@ -113,12 +115,11 @@ bool CUIRenderer::LoadRawBytes(const wchar_t* name, const wchar_t* resourceType,
     if (resourceType != nullptr && resourceType[0] != 0) {
         if (ReadResource(name, resourceType, instance, bytes, length)) return true;
     } else if (!numbered) {
-        UISkinArchive& archive = UISkinArchive::Get();
-        if (!archive.HasName()) {
-            CUIString path(CPaintManagerUI::GetResourcePath());
-            path.AppendText(name);
-            if (ReadWholeFile(path.GetData(), bytes, length)) return true;
-        } else if (archive.ReadEntry(name, bytes, length)) {
+        std::vector<BYTE> data;
+        if (CUISkinFiles::Read(name, data, kMaxFileBytes) == nullptr && !data.empty()) {
+            *bytes = new BYTE[data.size()];
+            std::memcpy(*bytes, data.data(), data.size());
+            *length = static_cast<DWORD>(data.size());
             return true;
         }
     }
@@ -132,6 +133,10 @@ UIImageRecord* CUIRenderer::LoadImageById(UINT id, const wchar_t* resourceType, 
 UIImageRecord* CUIRenderer::LoadImageScaled(const wchar_t* name, const wchar_t* resourceType, DWORD mask,
                                             HINSTANCE instance, int scalePercent) {
     if (name == nullptr) return nullptr;
+    if (resourceType == nullptr || resourceType[0] == 0) {
+        const wchar_t* registered = CUIResources::Get().GetImagePath(name);
+        if (registered != nullptr && registered[0] != 0) name = registered;
+    }
     return LoadDecodedImage(name, resourceType, mask, instance, scalePercent);
 }
 
