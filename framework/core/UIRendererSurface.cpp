@@ -127,9 +127,10 @@ void CUIRenderer::GradientFill(HDC dc, const RECT& rect, DWORD color1, DWORD col
     RECT area = rect;
     UIMemoryDc memory(alpha < 255 ? dc : nullptr);
     UIBitmapHandle bitmap;
+    BYTE* bits = nullptr;
     if (alpha < 255) {
         if (!memory) return;
-        bitmap.Reset(CreateCompatibleBitmap(dc, width, height));
+        bitmap.Reset(CreateDib32(dc, width, height, &bits));
         if (!bitmap) return;
         memory.SelectBitmap(bitmap.Get());
         target = memory.Get();
@@ -143,6 +144,10 @@ void CUIRenderer::GradientFill(HDC dc, const RECT& rect, DWORD color1, DWORD col
         DrawGradientBands(target, area, color1, color2, vertical, steps);
     }
     if (alpha < 255) {
+        // The gradient itself is opaque; GDI leaves the alpha bytes of the
+        // surface at 0, which the per-pixel blend would read as "invisible".
+        GdiFlush();
+        for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) bits[4 * i + 3] = 0xFF;
         const BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
         alphaBlend(dc, rect.left, rect.top, width, height, target, 0, 0, width, height, blend);
     }
@@ -249,11 +254,13 @@ BOOL CUIRenderer::AlphaBlendFallback(HDC dest, int x, int y, int width, int heig
     for (size_t i = 0; i < count; ++i) {
         BYTE* s = sourceBits + 4 * i;
         BYTE* d = destBits + 4 * i;
-        const double factor = blend.SourceConstantAlpha * s[3] / 255.0 / 255.0;
-        for (int channel = 0; channel < 3; ++channel) {
-            d[channel] = static_cast<BYTE>(d[channel] * (1 - factor) + s[channel] * factor);
+        // The source is premultiplied: its colour is scaled by the constant
+        // alpha only, the destination by what the source leaves uncovered.
+        const double constant = blend.SourceConstantAlpha / 255.0;
+        const double factor = constant * s[3] / 255.0;
+        for (int channel = 0; channel < 4; ++channel) {
+            d[channel] = static_cast<BYTE>(d[channel] * (1 - factor) + s[channel] * constant);
         }
-        d[3] = 0;
     }
     BitBlt(dest, x, y, width, height, destCopy.Get(), 0, 0, SRCCOPY);
     return TRUE;
