@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,18 +14,6 @@ using Wui::CPaintManagerUI;
 using Wui::CUIRenderer;
 using Wui::UIImageRecord;
 
-// The fixtures' skin.zip, opened from memory once for the whole run.
-void OpenFixtureSkin() {
-    static const bool opened = [] {
-        std::ifstream in((RenderTest::FixtureFolder() + L"skin.zip").c_str(), std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        CPaintManagerUI::OpenSkinArchiveFromMemory(reinterpret_cast<const BYTE*>(bytes.data()),
-                                                   static_cast<DWORD>(bytes.size()), nullptr);
-        return CPaintManagerUI::IsSkinArchiveInMemory();
-    }();
-    ASSERT_TRUE(opened);
-}
-
 uint32_t Pixel(const UIImageRecord* image, int x, int y) {
     uint32_t value;
     std::memcpy(&value, image->pixels + 4 * (static_cast<size_t>(y) * image->width + x), 4);
@@ -36,7 +22,7 @@ uint32_t Pixel(const UIImageRecord* image, int x, int y) {
 
 class ImageLoad : public ::testing::Test {
 protected:
-    void SetUp() override { OpenFixtureSkin(); }
+    void SetUp() override { ASSERT_TRUE(RenderTest::OpenFixtureSkin()); }
     CPaintManagerUI manager;
 };
 

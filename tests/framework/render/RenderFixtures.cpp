@@ -4,8 +4,11 @@
 #include <stb_image_write.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
 #include "tests/support/HostTools.h"
 
@@ -75,6 +78,17 @@ const std::wstring& FixtureFolder() {
         return windowsFolder + L"\\";
     }();
     return folder;
+}
+
+bool OpenFixtureSkin() {
+    static const bool opened = [] {
+        std::ifstream in((FixtureFolder() + L"skin.zip").c_str(), std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Wui::CPaintManagerUI::OpenSkinArchiveFromMemory(reinterpret_cast<const BYTE*>(bytes.data()),
+                                                        static_cast<DWORD>(bytes.size()), nullptr);
+        return Wui::CPaintManagerUI::IsSkinArchiveInMemory();
+    }();
+    return opened;
 }
 
 }  // namespace RenderTest

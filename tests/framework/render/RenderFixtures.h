@@ -38,4 +38,7 @@ private:
 // fixtures and skin.zip; made on first use.
 const std::wstring& FixtureFolder();
 
+// Opens the fixtures' skin.zip from memory as the process's skin (once).
+bool OpenFixtureSkin();
+
 }  // namespace RenderTest
