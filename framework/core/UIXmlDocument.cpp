@@ -12,7 +12,13 @@ namespace {
 
 bool IsBlank(wchar_t unit) { return unit > 0 && unit <= 32; }
 
-bool IsNameUnit(wchar_t unit) { return std::iswalnum(unit) || unit == L'_' || unit == L':'; }
+bool IsNameUnit(wchar_t unit) {
+    if (unit < 128) {
+        return (unit >= L'a' && unit <= L'z') || (unit >= L'A' && unit <= L'Z') || (unit >= L'0' && unit <= L'9') ||
+               unit == L'_' || unit == L':';
+    }
+    return std::iswalnum(unit) != 0;
+}
 
 void SkipBlanks(wchar_t*& cursor) {
     while (IsBlank(*cursor)) ++cursor;
@@ -32,9 +38,11 @@ void SkipDeclaration(wchar_t*& cursor) {
 
 struct Entity {
     const wchar_t* name;  // with its semicolon
+    size_t length;
     wchar_t unit;
 };
-const Entity kEntities[] = {{L"amp;", L'&'}, {L"lt;", L'<'}, {L"gt;", L'>'}, {L"quot;", L'"'}, {L"apos;", L'\''}};
+const Entity kEntities[] = {
+    {L"amp;", 4, L'&'}, {L"lt;", 3, L'<'}, {L"gt;", 3, L'>'}, {L"quot;", 5, L'"'}, {L"apos;", 5, L'\''}};
 
 }  // namespace
 
@@ -65,51 +73,49 @@ bool CUIXmlDocument::Fail(const wchar_t* message, const wchar_t* location) {
     return false;
 }
 
-// The parser works on its own copy, cut at the first 0 unit.
-bool CUIXmlDocument::TakeText(std::vector<wchar_t>& text) {
-    text.push_back(0);
-    size_t length = wcslen(text.data());
-    m_text = new wchar_t[length + 1];
-    wmemcpy(m_text, text.data(), length + 1);
+// The parser works on its own copy of the text, cut at its first 0 unit.
+bool CUIXmlDocument::ParseOwnText(size_t length) {
+    m_text[length] = 0;
     return Parse();
 }
 
 bool CUIXmlDocument::LoadFromText(const wchar_t* text) {
     Release();
     if (!text) text = L"";
-    std::vector<wchar_t> copy(text, text + wcslen(text));
-    return TakeText(copy);
+    size_t length = wcslen(text);
+    m_text = new wchar_t[length + 1];
+    wmemcpy(m_text, text, length);
+    return ParseOwnText(length);
 }
 
 bool CUIXmlDocument::LoadFromMemory(const BYTE* bytes, DWORD size, int encoding) {
     Release();
     m_errorMessage[0] = m_errorLocation[0] = 0;
     if (!bytes || size > static_cast<DWORD>(INT_MAX)) return false;
-    std::vector<wchar_t> text;
     if (encoding == kUtf16) {
         if (size < 2) return false;
         bool littleEndian = bytes[0] == 0xFF && bytes[1] == 0xFE;
         bool bigEndian = bytes[0] == 0xFE && bytes[1] == 0xFF;
         if (!littleEndian && !bigEndian) return false;
         size_t units = size / 2 - 1;
-        text.resize(units);
+        m_text = new wchar_t[units + 1];
         for (size_t i = 0; i < units; ++i) {
             BYTE first = bytes[2 + 2 * i], second = bytes[3 + 2 * i];
-            text[i] = static_cast<wchar_t>(littleEndian ? first | second << 8 : second | first << 8);
+            m_text[i] = static_cast<wchar_t>(littleEndian ? first | second << 8 : second | first << 8);
         }
-    } else {
-        UINT codePage = encoding == kAnsi ? CP_ACP : CP_UTF8;
-        if (encoding != kAnsi && size > 2 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-            bytes += 3;
-            size -= 3;
-        }
-        const char* source = reinterpret_cast<const char*>(bytes);
-        int units = size ? MultiByteToWideChar(codePage, 0, source, static_cast<int>(size), nullptr, 0) : 0;
-        if (size && units <= 0) return false;
-        text.resize(static_cast<size_t>(units));
-        if (units) MultiByteToWideChar(codePage, 0, source, static_cast<int>(size), text.data(), units);
+        return ParseOwnText(wcsnlen(m_text, units));
     }
-    return TakeText(text);
+    UINT codePage = encoding == kAnsi ? CP_ACP : CP_UTF8;
+    if (encoding != kAnsi && size > 2 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        bytes += 3;
+        size -= 3;
+    }
+    const char* source = reinterpret_cast<const char*>(bytes);
+    int units = size ? MultiByteToWideChar(codePage, 0, source, static_cast<int>(size), nullptr, 0) : 0;
+    if (size && units <= 0) return false;
+    m_text = new wchar_t[static_cast<size_t>(units) + 1];
+    if (units) MultiByteToWideChar(codePage, 0, source, static_cast<int>(size), m_text, units);
+    return ParseOwnText(wcsnlen(m_text, static_cast<size_t>(units)));
 }
 
 bool CUIXmlDocument::LoadFromFile(const wchar_t* name, int encoding) {
@@ -144,10 +150,9 @@ void CUIXmlDocument::ParseData(wchar_t*& cursor, wchar_t*& output, wchar_t termi
         ++cursor;
         wchar_t decoded = L'&';
         for (const Entity& entity : kEntities) {
-            size_t length = wcslen(entity.name);
-            if (wcsncmp(cursor, entity.name, length) == 0) {
+            if (wcsncmp(cursor, entity.name, entity.length) == 0) {
                 decoded = entity.unit;
-                cursor += length;
+                cursor += entity.length;
                 break;
             }
         }
@@ -263,7 +268,6 @@ bool CUIXmlDocument::Parse() {
         ParseData(cursor, output, L'<');
         if (!*cursor) {
             open.push_back(element);
-            if (parent > 1) return Fail(L"Expected end-tag start", cursor);
             return finishAtEnd(parent, L"Expected end-tag start");
         }
         if (cursor[1] == L'/') {

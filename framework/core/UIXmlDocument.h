@@ -83,7 +83,7 @@ private:
         uint32_t lastChild;
     };
 
-    bool TakeText(std::vector<wchar_t>& text);
+    bool ParseOwnText(size_t length);
     bool Parse();
     bool ParseAttributes(wchar_t*& cursor);
     bool ParseEndTag(wchar_t*& cursor, const OpenElement& element);
