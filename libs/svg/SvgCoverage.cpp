@@ -11,12 +11,16 @@ constexpr double kCoordinateLimit = 1e8;
 constexpr double kMinEdgeHeight = 1e-9;
 }  // namespace
 
-SvgCoverage::SvgCoverage(int width, int height)
-    : width_(width), height_(height), partial_(static_cast<size_t>(width) + 2),
+SvgCoverage::SvgCoverage(int width, int height, size_t maxEdges)
+    : width_(width), height_(height), maxEdges_(maxEdges), partial_(static_cast<size_t>(width) + 2),
       runs_(static_cast<size_t>(width) + 2), coverage_(static_cast<size_t>(width) + 1) {}
 
 void SvgCoverage::AddPolygon(const SvgPoint* points, size_t count, bool countsPositive) {
     if (count < 3) return;
+    if (count > maxEdges_ - std::min(maxEdges_, edges_.size())) {
+        isOverLimit_ = true;
+        return;
+    }
     double area = 0;  // twice the signed area; positive runs clockwise on screen
     for (size_t i = 0; i < count; ++i) {
         if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) return;

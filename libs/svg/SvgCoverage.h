@@ -16,9 +16,15 @@ class SvgCoverage {
 public:
     static constexpr int kSubRows = 16;
 
-    SvgCoverage(int width, int height);
+    // Polygons beyond `maxEdges` edges in all are left out, and
+    // IsOverLimit() tells.
+    SvgCoverage(int width, int height, size_t maxEdges);
 
-    void Clear() { edges_.clear(); }
+    void Clear() {
+        edges_.clear();
+        isOverLimit_ = false;
+    }
+    bool IsOverLimit() const { return isOverLimit_; }
     // A closed polygon; its points are clamped to a range far outside any
     // bitmap, and points that are not finite drop the polygon. With
     // `countsPositive` its inside counts +1 whichever way it runs, so that
@@ -46,6 +52,8 @@ private:
     bool SampleRow(int y, SvgFillRule rule, size_t& nextEdge);
 
     int width_, height_;
+    size_t maxEdges_;
+    bool isOverLimit_ = false;
     std::vector<Edge> edges_;
     std::vector<size_t> active_;
     std::vector<Crossing> crossings_;

@@ -93,13 +93,21 @@ enum class SvgFillRule : uint8_t { NonZero, EvenOdd };
 enum class SvgLineCap : uint8_t { Butt, Round, Square };
 enum class SvgLineJoin : uint8_t { Miter, Round, Bevel };
 
+// A group drawn on its own and then laid over what is below it with its
+// opacity, so that its parts do not show through each other.
+struct SvgLayer {
+    double opacity = 1;
+    int parent = -1;  // the enclosing layer, -1 for none
+};
+
 struct SvgShape {
     SvgPath path;
+    int layer = -1;       // the innermost layer the shape is drawn in, -1 for none
     SvgMatrix transform;  // shape coordinates -> image pixels at scale 1
     SvgPaint fill;
     SvgPaint stroke;
-    double fillOpacity = 1;    // already multiplied by every enclosing opacity
-    double strokeOpacity = 1;  // likewise
+    double fillOpacity = 1;
+    double strokeOpacity = 1;
     double strokeWidth = 1;
     double miterLimit = 4;
     SvgFillRule fillRule = SvgFillRule::NonZero;
@@ -113,6 +121,7 @@ struct SvgImage {
     double viewportWidth = 0;  // user units, for percentages in userSpaceOnUse gradients
     double viewportHeight = 0;
     std::vector<SvgShape> shapes;
+    std::vector<SvgLayer> layers;
     std::vector<SvgGradient> gradients;
 };
 

@@ -33,7 +33,8 @@ struct ElementState {
     PaintValue stroke;
     double fillOpacity = 1;
     double strokeOpacity = 1;
-    double groupOpacity = 1;  // product of the opacity of this element and its ancestors
+    double opacity = 1;  // this element's own; not inherited
+    int layer = -1;      // the innermost enclosing layer
     double strokeWidth = 1;
     SvgFillRule fillRule = SvgFillRule::NonZero;
     SvgLineCap lineCap = SvgLineCap::Butt;
@@ -140,11 +141,13 @@ public:
                 if (status != SvgStatus::Ok) return status;
                 stack.push_back(ElementState());
                 stack.back().transform = rootTransform_;
-                ApplyProperties(reader, stack.back());
                 stack.back().name = "svg";
+                ApplyProperties(reader, stack.back());
+                OpenLayer(stack.back(), image);
                 continue;
             }
             stack.push_back(ChildState(stack.back(), reader));
+            OpenLayer(stack.back(), image);
             ReadElement(reader, stack[stack.size() - 2], stack.back(), image);
         }
         return Finish(image);
@@ -155,9 +158,26 @@ private:
         ElementState child = parent;
         child.name = reader.Name();
         child.gradient = -1;
-        child.isDrawn = parent.isDrawn && IsContainer(parent.name) && child.name != "defs";
+        child.opacity = 1;
+        // A nested svg would be a viewport of its own, which is not supported.
+        child.isDrawn = parent.isDrawn && IsContainer(parent.name) && child.name != "defs" && child.name != "svg";
         ApplyProperties(reader, child);
         return child;
+    }
+
+    // A group with an opacity, or a shape with both a fill and a stroke,
+    // is drawn on a layer of its own; a shape with one paint takes the
+    // opacity into that paint.
+    void OpenLayer(ElementState& element, SvgImage& image) const {
+        if (element.opacity >= 1 || !element.isDrawn) return;
+        auto paints = [](const PaintValue& paint) {
+            return paint.paint.kind != SvgPaint::Kind::None || !paint.gradientId.empty();
+        };
+        bool isGroup = IsContainer(element.name);
+        if (!isGroup && !(IsShape(element.name) && paints(element.fill) && paints(element.stroke))) return;
+        image.layers.push_back({element.opacity, element.layer});
+        element.layer = static_cast<int>(image.layers.size()) - 1;
+        element.opacity = 1;
     }
 
     void ReadElement(const SvgXmlReader& reader, const ElementState& parent, ElementState& element,
@@ -226,7 +246,7 @@ private:
         if (const std::string* style = reader.Find("style"))
             for (const Declaration& declaration : ParseStyle(*style))
                 ApplyProperty(declaration.name, declaration.value, state, ownOpacity);
-        state.groupOpacity *= ownOpacity;
+        state.opacity = ownOpacity;
         SvgMatrix own;
         if (const std::string* transform = reader.Find("transform"))
             if (ParseTransform(*transform, own)) state.transform = state.transform * own;
@@ -293,8 +313,9 @@ private:
         SvgShape shape;
         shape.path = std::move(path);
         shape.transform = state.transform;
-        shape.fillOpacity = state.fillOpacity * state.groupOpacity;
-        shape.strokeOpacity = state.strokeOpacity * state.groupOpacity;
+        shape.layer = state.layer;
+        shape.fillOpacity = state.fillOpacity * state.opacity;
+        shape.strokeOpacity = state.strokeOpacity * state.opacity;
         shape.strokeWidth = state.strokeWidth;
         shape.fillRule = state.fillRule;
         shape.lineCap = state.lineCap;

@@ -193,6 +193,20 @@ public:
         }
     }
 
+    // Lays `layer` (same size, tightly packed) over this canvas.
+    void Composite(const std::vector<uint8_t>& layer, double opacity) {
+        float k = static_cast<float>(opacity);
+        const uint8_t* source = layer.data();
+        for (int y = 0; y < height_; ++y) {
+            uint8_t* p = Row(y);
+            for (int x = 0; x < width_; ++x, p += 4, source += 4) {
+                if (source[3] == 0) continue;
+                float keep = 1 - source[3] * k / 255;
+                for (int channel = 0; channel < 4; ++channel) p[channel] = Channel(source[channel] * k + p[channel] * keep);
+            }
+        }
+    }
+
     void SwapRedAndBlue() {
         for (int y = 0; y < height_; ++y) {
             uint8_t* p = Row(y);
@@ -228,6 +242,51 @@ private:
     std::vector<SvgPoint> mapped_;
 };
 
+// The layers open while drawing, outermost first. Shapes of one layer come
+// one after another, so a layer is finished when a shape outside it comes.
+class LayerStack {
+public:
+    LayerStack(const SvgImage& image, Canvas& base, int width, int height)
+        : image_(image), base_(base), width_(width), height_(height) {}
+
+    // Closes the open layers the shape is not in and opens the ones it is
+    // in; false when that nests deeper than kMaxSvgLayerDepth.
+    bool Enter(int layer) {
+        std::vector<int> chain;
+        for (int at = layer; at >= 0; at = image_.layers[static_cast<size_t>(at)].parent) {
+            if (chain.size() == kMaxSvgLayerDepth || static_cast<size_t>(at) >= image_.layers.size()) return false;
+            chain.insert(chain.begin(), at);
+        }
+        size_t common = 0;
+        while (common < open_.size() && common < chain.size() && open_[common].index == chain[common]) ++common;
+        while (open_.size() > common) {
+            Open closing = std::move(open_.back());
+            open_.pop_back();
+            Top().Composite(closing.pixels, image_.layers[static_cast<size_t>(closing.index)].opacity);
+        }
+        for (size_t i = common; i < chain.size(); ++i) {
+            open_.push_back({chain[i], std::vector<uint8_t>(static_cast<size_t>(width_) * height_ * 4), {}});
+            open_.back().canvas = std::make_unique<Canvas>(open_.back().pixels.data(), width_, height_,
+                                                           static_cast<size_t>(width_) * 4);
+        }
+        return true;
+    }
+
+    Canvas& Top() { return open_.empty() ? base_ : *open_.back().canvas; }
+
+private:
+    struct Open {
+        int index;
+        std::vector<uint8_t> pixels;
+        std::unique_ptr<Canvas> canvas;
+    };
+
+    const SvgImage& image_;
+    Canvas& base_;
+    int width_, height_;
+    std::vector<Open> open_;
+};
+
 bool IsFinite(const SvgMatrix& m) {
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
            std::isfinite(m.e) && std::isfinite(m.f);
@@ -248,6 +307,7 @@ SvgStatus DrawShape(const SvgImage& image, const SvgShape& shape, double scale, 
         coverage.Clear();
         PixelSink sink(coverage, toPixels, false);
         for (const SvgPolyline& polyline : outline) sink.AddPolygon(polyline.points.data(), polyline.points.size());
+        if (coverage.IsOverLimit()) return SvgStatus::TooComplex;
         coverage.Fill(shape.fillRule, blend);
     }
     // Pass 2: the stroke over it, its pieces joined by the nonzero rule.
@@ -256,6 +316,7 @@ SvgStatus DrawShape(const SvgImage& image, const SvgShape& shape, double scale, 
         PixelSink sink(coverage, toPixels, true);
         SvgStrokeStyle style{shape.strokeWidth, shape.lineCap, shape.lineJoin, shape.miterLimit};
         StrokePolylines(outline, style, tolerance, sink);
+        if (coverage.IsOverLimit()) return SvgStatus::TooComplex;
         coverage.Fill(SvgFillRule::NonZero, blend);
     }
     return SvgStatus::Ok;
@@ -270,12 +331,15 @@ SvgStatus RasterizeSvg(const SvgImage& image, double scale, SvgPixelOrder order,
     canvas.Clear();
     if (!(scale > 0) || !std::isfinite(scale)) return SvgStatus::BadSize;
     try {
-        SvgCoverage coverage(width, height);
+        SvgCoverage coverage(width, height, kMaxSvgEdges);
         auto paint = std::make_unique<PaintSource>();
+        LayerStack layers(image, canvas, width, height);
         for (const SvgShape& shape : image.shapes) {
-            SvgStatus status = DrawShape(image, shape, scale, canvas, coverage, *paint);
+            if (!layers.Enter(shape.layer)) return SvgStatus::TooComplex;
+            SvgStatus status = DrawShape(image, shape, scale, layers.Top(), coverage, *paint);
             if (status != SvgStatus::Ok) return status;
         }
+        layers.Enter(-1);
     } catch (const std::bad_alloc&) {
         return SvgStatus::OutOfMemory;
     }

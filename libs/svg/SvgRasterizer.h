@@ -16,10 +16,14 @@ enum class SvgPixelOrder { Rgba, Bgra };
 // first) to transparent and draws the image into it at `scale` (1 = the
 // image's own pixel size), its top-left corner at the first pixel. Anything
 // outside the bitmap is cut off. TooComplex when a single shape needs more
-// than kMaxSvgShapePoints outline points.
+// than kMaxSvgShapePoints outline points or kMaxSvgEdges edges, or when
+// groups with an opacity nest deeper than kMaxSvgLayerDepth.
 SvgStatus RasterizeSvg(const SvgImage& image, double scale, SvgPixelOrder order, uint8_t* pixels, int width,
                        int height, size_t stride);
 
 constexpr size_t kMaxSvgShapePoints = 4u << 20;
+constexpr size_t kMaxSvgEdges = 8u << 20;
+// Each open layer (a group with an opacity) takes a bitmap-sized buffer.
+constexpr size_t kMaxSvgLayerDepth = 8;
 
 }  // namespace QelixSvg

@@ -63,6 +63,7 @@ const Case kCases[] = {
     {"path_commands", "every path command, relative and absolute, arcs, packed numbers"},
     {"fill_rule", "evenodd and nonzero holes, self-crossing outline"},
     {"colors_opacity", "#rgb, #rrggbb, rgb(%), names, currentColor, the opacities, style"},
+    {"group_opacity", "overlapping parts of a translucent group or shape do not show through"},
     {"transforms", "translate, rotate (with centre), scale, skewX, skewY, matrix, nesting"},
     {"gradients", "linear and radial, bounding box and user space, focus, reflect, repeat, href"},
     {"viewbox_units", "mm and pt sizes, offset viewBox, percentages"},
