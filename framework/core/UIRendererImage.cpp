@@ -18,6 +18,7 @@
 #include "framework/core/UIResourceInfo.h"
 #include "framework/core/UIResources.h"
 #include "framework/core/UISkinFiles.h"
+#include "libs/svg/SvgRender.h"
 
 namespace Wui {
 
@@ -153,7 +154,37 @@ UIImageRecord* CUIRenderer::LoadDecodedImage(const wchar_t* name, const wchar_t*
     return DecodeToRecord(bytes.get(), length, mask);
 }
 
-UIImageRecord* CUIRenderer::LoadSvgImage(const wchar_t*, DWORD, HINSTANCE, int) { return nullptr; }
+UIImageRecord* CUIRenderer::LoadSvgImage(const wchar_t* name, DWORD mask, HINSTANCE instance, int scalePercent) {
+    BYTE* raw = nullptr;
+    DWORD length = 0;
+    if (!LoadRawBytes(name, nullptr, instance, &raw, &length)) return nullptr;
+    std::unique_ptr<BYTE[]> bytes(raw);
+    QelixSvg::SvgBitmap svg;
+    if (QelixSvg::RenderSvg(reinterpret_cast<const char*>(bytes.get()), length, scalePercent,
+                            QelixSvg::SvgPixelOrder::Bgra, svg) != QelixSvg::SvgStatus::Ok) {
+        return nullptr;
+    }
+    BYTE* bits = nullptr;
+    UIBitmapHandle bitmap(CreateDib32(nullptr, svg.width, -svg.height, &bits));
+    if (!bitmap) return nullptr;
+    auto record = std::make_unique<UIImageRecord>();
+    const size_t count = static_cast<size_t>(svg.width) * svg.height;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t pixel;
+        std::memcpy(&pixel, svg.pixels.data() + 4 * i, 4);
+        if ((pixel >> 24) != 0xFF) record->hasAlpha = true;
+        if (mask != 0 && pixel == mask) {
+            pixel = 0;
+            record->hasAlpha = true;
+        }
+        std::memcpy(bits + 4 * i, &pixel, 4);
+    }
+    record->bitmap = std::move(bitmap);
+    record->pixels = bits;
+    record->width = svg.width;
+    record->height = svg.height;
+    return record.release();
+}
 
 UIImageRecord* CUIRenderer::LoadImage(const wchar_t* name, const wchar_t* resourceType, DWORD mask,
                                       HINSTANCE instance) {

@@ -69,6 +69,38 @@ TEST_F(ImageLoad, PremultipliesAlphaAndClearsTheMaskColour) {
     EXPECT_EQ(Pixel(image.get(), 0, 1), 0xFF0A0A0Au);
 }
 
+TEST_F(ImageLoad, SvgIsRasterisedAtTheScaleAndCheckedForSize) {
+    struct Case {
+        const wchar_t* name;
+        int percent;
+        int side;  // 0: refused
+    };
+    const Case cases[] = {
+        {L"images/SQUARE.SVG", 100, 20},
+        {L"images/square.svg", 150, 30},  // the archive lookup ignores letter case
+        {L"images/square.svg", 0, 20},
+        {L"images/square.svg", 50000, 0},  // 10000 pixels: too large
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<UIImageRecord> image(CUIRenderer::LoadImageScaled(c.name, nullptr, 0, nullptr, c.percent));
+        if (c.side == 0) {
+            EXPECT_EQ(image, nullptr) << c.percent;
+            continue;
+        }
+        ASSERT_NE(image, nullptr) << c.percent;
+        EXPECT_EQ(image->width, c.side);
+        EXPECT_EQ(image->height, c.side);
+        EXPECT_EQ(Pixel(image.get(), c.side / 2, c.side / 2), 0xFFFF0000u);
+        EXPECT_FALSE(image->hasAlpha);
+    }
+    // Masking the SVG's red leaves nothing but transparency.
+    std::unique_ptr<UIImageRecord> masked(CUIRenderer::LoadImageScaled(L"images/square.svg", nullptr, 0xFFFF0000,
+                                                                        nullptr, 100));
+    ASSERT_NE(masked, nullptr);
+    EXPECT_EQ(Pixel(masked.get(), 10, 10), 0u);
+    EXPECT_TRUE(masked->hasAlpha);
+}
+
 TEST_F(ImageLoad, PlainPathsAndFailures) {
     const std::wstring file = RenderTest::FixtureFolder() + L"grid.png";
     std::unique_ptr<UIImageRecord> image(CUIRenderer::LoadImageScaled(file.c_str(), nullptr, 0, nullptr, 100));
