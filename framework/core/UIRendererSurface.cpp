@@ -3,6 +3,7 @@
 #include <gdiplus.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "framework/core/UIGdiHolders.h"
@@ -125,15 +126,15 @@ void CUIRenderer::GradientFill(HDC dc, const RECT& rect, DWORD color1, DWORD col
     // A translucent gradient is drawn off-screen and blended on.
     HDC target = dc;
     RECT area = rect;
-    UIMemoryDc memory(alpha < 255 ? dc : nullptr);
+    std::optional<UIMemoryDc> memory;
     UIBitmapHandle bitmap;
     BYTE* bits = nullptr;
     if (alpha < 255) {
-        if (!memory) return;
+        memory.emplace(dc);
         bitmap.Reset(CreateDib32(dc, width, height, &bits));
-        if (!bitmap) return;
-        memory.SelectBitmap(bitmap.Get());
-        target = memory.Get();
+        if (!*memory || !bitmap) return;
+        memory->SelectBitmap(bitmap.Get());
+        target = memory->Get();
         area = RECT{0, 0, width, height};
     }
     if (gradientFill != nullptr) {
