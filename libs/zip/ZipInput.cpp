@@ -8,7 +8,7 @@ MemoryInput::MemoryInput(const void* data, size_t size)
     : data_(static_cast<const unsigned char*>(data)), size_(data ? size : 0) {}
 
 size_t MemoryInput::Read(void* buffer, size_t size) {
-    if (position_ >= size_) return 0;
+    if (position_ >= size_ || size == 0) return 0;
     size_t count = size_ - position_ < size ? size_ - position_ : size;
     std::memcpy(buffer, data_ + position_, count);
     position_ += count;

@@ -12,7 +12,7 @@
 
 #include "framework/core/UIXmlDocument.h"
 #include "framework/core/UIZipReader.h"
-#include "tests/support/HostTools.h"
+#include "tests/framework/core/TestArchives.h"
 
 using Wui::CUIXmlDocument;
 using Wui::CUIXmlNode;
@@ -93,17 +93,11 @@ void ExerciseArchive(const BYTE* bytes, DWORD size, const char* password) {
 }
 
 Bytes ReadArchive(const wchar_t* name) {
-    std::ifstream file((QelixTest::OutputDir() + L"\\" + name).c_str(), std::ios::binary);
+    std::ifstream file((CoreTest::ArchiveFolder() + L"\\" + name).c_str(), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 TEST(HostileInput, DamagedArchives) {
-    std::string command = std::string(QelixTest::kHostPython) + " " +
-                          QelixTest::ShellQuote(QelixTest::SourceUnixPath("tests/framework/core/make_archives.py")) +
-                          " " + QelixTest::ShellQuote(QelixTest::UnixPath(QelixTest::OutputDir()));
-    QelixTest::HostResult made = QelixTest::RunHost(command);
-    ASSERT_EQ(made.exitCode, 0) << made.output;
-
     std::mt19937 random(20261212);
     for (const wchar_t* name : {L"small.zip", L"secret.zip"}) {
         Bytes original = ReadArchive(name);

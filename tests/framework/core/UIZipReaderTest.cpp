@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -9,6 +10,7 @@
 #include "framework/core/UISkinFiles.h"
 #include "framework/core/UIXmlDocument.h"
 #include "framework/core/UIZipReader.h"
+#include "tests/framework/core/TestArchives.h"
 #include "tests/support/HostTools.h"
 
 using Wui::CUISkinFiles;
@@ -20,21 +22,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-// Archives written on the host by python's zipfile and zip -P, once per run.
-const std::wstring& ArchiveFolder() {
-    static const std::wstring folder = [] {
-        std::wstring path = QelixTest::OutputDir();
-        std::string command = std::string(QelixTest::kHostPython) + " " +
-                              QelixTest::ShellQuote(QelixTest::SourceUnixPath("tests/framework/core/make_archives.py")) +
-                              " " + QelixTest::ShellQuote(QelixTest::UnixPath(path));
-        QelixTest::HostResult result = QelixTest::RunHost(command);
-        EXPECT_EQ(result.exitCode, 0) << result.output;
-        return path;
-    }();
-    return folder;
-}
-
-std::wstring ArchivePath(const wchar_t* name) { return ArchiveFolder() + L"\\" + name; }
+std::wstring ArchivePath(const wchar_t* name) { return CoreTest::ArchiveFolder() + L"\\" + name; }
 
 Bytes ReadWholeFile(const std::wstring& path) {
     std::ifstream file(path.c_str(), std::ios::binary);
@@ -275,6 +263,27 @@ TEST(UIZipReader, PasswordArchiveFromZipCommand) {
     }
 }
 
+// Damaged entry data is an error wherever it goes, and a file it was being
+// unpacked into is not left behind looking like the entry.
+TEST(UIZipReader, DamagedDataIsNeverReportedAsUnpacked) {
+    Bytes bytes = ReadWholeFile(ArchivePath(L"small.zip"));
+    Bytes stored(100);
+    for (int i = 0; i < 100; ++i) stored[i] = static_cast<BYTE>(i);
+    auto data = std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end());
+    ASSERT_NE(data, bytes.end());
+    data[50] ^= 0x40;
+    Archive archive(CUIZipReader::OpenFromMemory(bytes.data(), static_cast<DWORD>(bytes.size()), nullptr));
+    ASSERT_TRUE(archive);
+    int index = -1;
+    UIZipEntry entry;
+    ASSERT_EQ(CUIZipReader::FindItem(archive.get(), L"data/hundred.bin", false, &index, &entry), Wui::kZipOk);
+    Bytes buffer(100);
+    EXPECT_EQ(CUIZipReader::UnzipItem(archive.get(), index, buffer.data(), 100), Wui::kZipDecompressFailed);
+    std::wstring target = QelixTest::OutputPath(L"damaged.bin");
+    EXPECT_EQ(archive->reader->UnzipItemTo(index, target.c_str(), 0, Wui::kZipFileName), Wui::kZipDecompressFailed);
+    EXPECT_EQ(GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST(UIZipReader, CreateFoldersRefusesOverlongPaths) {
     std::wstring base = QelixTest::OutputDir() + L"\\";
     EXPECT_TRUE(CUIZipReader::CreateFolders(base.c_str(), L"a\\b/c\\"));
@@ -313,7 +322,7 @@ TEST_F(SkinFiles, ReadsFromTheResourceFolder) {
 }
 
 TEST_F(SkinFiles, ReadsFromAnArchiveFile) {
-    CUISkinFiles::SetResourcePath((ArchiveFolder() + L"\\").c_str());
+    CUISkinFiles::SetResourcePath((CoreTest::ArchiveFolder() + L"\\").c_str());
     CUISkinFiles::SetArchive(L"skin.zip", nullptr);
     EXPECT_EQ(LoadError(L"skin\\main_wnd.xml"), L"loaded Window");
     EXPECT_EQ(LoadError(L"limit.xml"), L"loaded a");

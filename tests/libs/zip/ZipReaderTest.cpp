@@ -92,7 +92,6 @@ TEST(ZipReader, ReportsEntryInfoAndLocalExtraData) {
 
     // zip stores Unix modes and an extended timestamp block in the local header.
     Bytes zipArchive = Fixture("encrypted.zip");
-    ASSERT_EQ(reader.Locate("x", Zip::NameMatch::Exact), Status::NotFound);
     reader.Close();
     ASSERT_EQ(reader.OpenMemory(zipArchive.data(), zipArchive.size()), Status::Ok);
     ASSERT_EQ(reader.Locate(text.name, Zip::NameMatch::Exact), Status::Ok);
@@ -123,7 +122,27 @@ TEST(ZipReader, LocatesNamesExactlyOrIgnoringAsciiCase) {
         {"\xe5\x90\x8d\xe5\xad\x97/\xc3\x9cn\xc3\xaf" "code.txt", Zip::NameMatch::IgnoreAsciiCase, Status::NotFound},
         {"\xe5\x90\x8d\xe5\xad\x97/\xc3\xbcN\xc3\xaf" "CODE.TXT", Zip::NameMatch::IgnoreAsciiCase, Status::Ok},
     };
-    for (const auto& c : cases) EXPECT_EQ(reader.Locate(c.name, c.match), c.expected) << c.name;
+    for (const auto& c : cases) {
+        int64_t before = reader.CurrentIndex();
+        EXPECT_EQ(reader.Locate(c.name, c.match), c.expected) << c.name;
+        if (c.expected != Status::Ok) {
+            EXPECT_EQ(reader.CurrentIndex(), before) << c.name;
+        }
+    }
+}
+
+TEST(ZipReader, ReadsArchivesWithBytesInFront) {
+    const auto files = ZipTest::FixtureFiles();
+    for (const char* archiveName : {"deflated.zip", "zip64.zip"}) {
+        Bytes archive(1000, 'J');  // a self-extractor's program part, say
+        Bytes original = Fixture(archiveName);
+        archive.insert(archive.end(), original.begin(), original.end());
+        for (const auto& file : files) {
+            Bytes data;
+            EXPECT_EQ(Extract(archive, file.name, data), Status::Ok) << archiveName << " " << file.name;
+            EXPECT_TRUE(data == file.data) << archiveName << " " << file.name;
+        }
+    }
 }
 
 TEST(ZipReader, StreamsAnEntryInPieces) {
