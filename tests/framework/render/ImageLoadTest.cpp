@@ -166,6 +166,18 @@ TEST_F(ImageLoad, RecordsWithoutPixelsAreSafeToCopyAndFree) {
     EXPECT_EQ(added->hslSource, nullptr);
 }
 
+TEST_F(ImageLoad, BytesOfNumberedResources) {
+    BYTE* bytes = nullptr;
+    DWORD length = 0;
+    ASSERT_TRUE(CUIRenderer::LoadRawBytes(MAKEINTRESOURCEW(134), L"ZIP", GetModuleHandleW(nullptr), &bytes, &length));
+    std::unique_ptr<BYTE[]> owned(bytes);
+    ASSERT_GT(length, 4u);
+    EXPECT_EQ(std::memcmp(bytes, "PK", 2), 0);
+    // A numbered resource that is missing is never looked for as a file.
+    EXPECT_FALSE(CUIRenderer::LoadRawBytes(MAKEINTRESOURCEW(4711), L"ZIP", GetModuleHandleW(nullptr), &bytes, &length));
+    EXPECT_EQ(bytes, nullptr);
+}
+
 TEST_F(ImageLoad, ResourceTypedNamesMustBeNumbers) {
     EXPECT_EQ(manager.AddImage(L"abc", L"PNG", 0, false, false), nullptr);
     EXPECT_EQ(manager.AddImage(L"4711", L"PNG", 0, false, false), nullptr);  // no such resource
