@@ -212,8 +212,8 @@ private:
                 ellipsis = true;
             }
             lineEnded_ = true;
+            GetTextExtentPoint32W(dc_, text, fit, &extent);
         }
-        GetTextExtentPoint32W(dc_, text, fit, &extent);
         if (drawing_ && fit > 0) {
             int x = penX_;
             if ((format_ & DT_SINGLELINE) == 0) {

@@ -166,7 +166,6 @@ HINSTANCE CPaintManagerUI::GetResourceInstance() {
     return process.resourceInstance != nullptr ? process.resourceInstance : process.instance;
 }
 const wchar_t* CPaintManagerUI::GetResourcePath() { return CUISkinFiles::GetResourcePath(); }
-void CPaintManagerUI::SetResourcePath(const wchar_t* path) { CUISkinFiles::SetResourcePath(path); }
 const wchar_t* CPaintManagerUI::GetSkinArchiveName() { return CUISkinFiles::GetArchiveName(); }
 UIZipHandle* CPaintManagerUI::GetSkinArchiveHandle() { return CUISkinFiles::GetArchiveHandle(); }
 const wchar_t* CPaintManagerUI::GetSkinArchivePassword() { return CUISkinFiles::GetArchivePassword(); }

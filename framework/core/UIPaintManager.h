@@ -63,7 +63,6 @@ public:
     static void SetInstanceHandle(HINSTANCE instance);
     static HINSTANCE GetResourceInstance();
     static const wchar_t* GetResourcePath();
-    static void SetResourcePath(const wchar_t* path);
     static const wchar_t* GetSkinArchiveName();
     static UIZipHandle* GetSkinArchiveHandle();
     static const wchar_t* GetSkinArchivePassword();

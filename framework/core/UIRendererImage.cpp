@@ -4,6 +4,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -26,8 +27,11 @@ namespace {
 
 // Image and font files larger than this are refused before allocating.
 constexpr DWORD kMaxFileBytes = 256u << 20;
-// Decoded images larger than this many pixels are refused.
-constexpr long long kMaxPixels = 1ll << 28;
+// Images are refused before decoding when a side or the pixel count is
+// beyond what a user interface draws (a hostile header must not make the
+// decoder allocate gigabytes).
+constexpr int kMaxImageSide = 16384;
+constexpr long long kMaxPixels = 1ll << 26;
 
 struct StbFree {
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
@@ -67,9 +71,14 @@ bool ReadResource(const wchar_t* name, const wchar_t* type, HINSTANCE instance, 
 UIImageRecord* DecodeToRecord(const BYTE* bytes, DWORD length, DWORD mask) {
     if (length > static_cast<DWORD>(INT_MAX)) return nullptr;
     int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes, static_cast<int>(length), &width, &height, &channels) || width <= 0 ||
+        height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
+        static_cast<long long>(width) * height > kMaxPixels) {
+        return nullptr;
+    }
     std::unique_ptr<stbi_uc, StbFree> rgba(
         stbi_load_from_memory(bytes, static_cast<int>(length), &width, &height, &channels, 4));
-    if (!rgba || width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels) return nullptr;
+    if (!rgba) return nullptr;
     BYTE* bits = nullptr;
     UIBitmapHandle bitmap(CUIRenderer::CreateDib32(nullptr, width, -height, &bits));
     if (!bitmap) return nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -113,6 +114,28 @@ TEST_F(ImageLoad, PlainPathsAndFailures) {
     // Bytes that are no image.
     const std::wstring script = RenderTest::FixtureFolder() + L"skin.zip";
     EXPECT_EQ(CUIRenderer::LoadImageScaled(script.c_str(), nullptr, 0, nullptr, 100), nullptr);
+}
+
+// A PNG whose header claims width x height pixels and holds no image data.
+void WritePngHeader(const std::wstring& path, uint32_t width, uint32_t height) {
+    unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                              0, 0, 0, 0, 0, 0, 0, 0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        header[16 + i] = static_cast<unsigned char>(width >> (24 - 8 * i));
+        header[20 + i] = static_cast<unsigned char>(height >> (24 - 8 * i));
+    }
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(header, 1, sizeof header, file);
+    std::fclose(file);
+}
+
+TEST_F(ImageLoad, HugeDimensionsAreRefusedBeforeDecoding) {
+    const std::wstring path = RenderTest::FixtureFolder() + L"huge.png";
+    for (uint32_t side : {60000u, 9000u}) {
+        WritePngHeader(path, side, side);
+        EXPECT_EQ(CUIRenderer::LoadImageScaled(path.c_str(), nullptr, 0, nullptr, 100), nullptr) << side;
+    }
 }
 
 TEST_F(ImageLoad, GdiplusLoaderGivesBothPictures) {
