@@ -17,11 +17,11 @@ constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite 
 class DrawImage : public ::testing::Test {
 protected:
     // A draw-info string naming a fixture file by its full path.
-    std::wstring Spec(const wchar_t* file, const wchar_t* more = L"") {
+    std::wstring ImageString(const wchar_t* file, const wchar_t* more = L"") {
         return L"file='" + RenderTest::FixtureFolder() + file + L"'" + (more[0] != 0 ? L" " : L"") + more;
     }
-    bool Draw(Surface& surface, const std::wstring& spec, RECT control, RECT paint = RECT{0, 0, 10000, 10000}) {
-        return CUIRenderer::DrawImageSpec(surface.Dc(), &manager, control, paint, spec.c_str());
+    bool Draw(Surface& surface, const std::wstring& image, RECT control, RECT paint = RECT{0, 0, 10000, 10000}) {
+        return CUIRenderer::DrawImageSpec(surface.Dc(), &manager, control, paint, image.c_str());
     }
 
     CPaintManagerUI manager;
@@ -29,7 +29,7 @@ protected:
 
 TEST_F(DrawImage, NineGridKeepsCornersAndStretchesEdges) {
     Surface surface(100, 20, 0xFFFFFFFF);
-    ASSERT_TRUE(Draw(surface, Spec(L"grid.png", L"corner='4,4,4,4'"), RECT{0, 0, 100, 20}));
+    ASSERT_TRUE(Draw(surface, ImageString(L"grid.png", L"corner='4,4,4,4'"), RECT{0, 0, 100, 20}));
     struct Case {
         int x, y;
         uint32_t rgb;
@@ -42,7 +42,7 @@ TEST_F(DrawImage, NineGridKeepsCornersAndStretchesEdges) {
 
 TEST_F(DrawImage, HoleLeavesTheCentreAlone) {
     Surface surface(100, 20, 0xFFFFFFFF);
-    ASSERT_TRUE(Draw(surface, Spec(L"grid.png", L"corner='4,4,4,4' hole='true'"), RECT{0, 0, 100, 20}));
+    ASSERT_TRUE(Draw(surface, ImageString(L"grid.png", L"corner='4,4,4,4' hole='true'"), RECT{0, 0, 100, 20}));
     EXPECT_EQ(surface.Rgb(50, 10), kWhite);
     EXPECT_EQ(surface.Count(kBlue), 0);
     EXPECT_EQ(surface.Rgb(50, 1), kGreen);
@@ -50,7 +50,7 @@ TEST_F(DrawImage, HoleLeavesTheCentreAlone) {
 
 TEST_F(DrawImage, SameSizeCopyDrawsOnlyInsideThePaintRect) {
     Surface surface(40, 40, 0xFFFFFFFF);
-    ASSERT_TRUE(Draw(surface, Spec(L"grid.png", L"hole='true' xtiled='true'"), RECT{10, 10, 22, 22},
+    ASSERT_TRUE(Draw(surface, ImageString(L"grid.png", L"hole='true' xtiled='true'"), RECT{10, 10, 22, 22},
                      RECT{16, 0, 40, 40}));
     EXPECT_EQ(surface.Rgb(15, 10), kWhite);  // left of the paint rect
     EXPECT_EQ(surface.Rgb(16, 16), kBlue);   // the centre, hole or not
@@ -60,7 +60,7 @@ TEST_F(DrawImage, SameSizeCopyDrawsOnlyInsideThePaintRect) {
 TEST_F(DrawImage, TiledCentreRepeatsUnscaled) {
     Surface surface(30, 12, 0xFFFFFFFF);
     // Source centre of grid.png is 4 x 4 blue; frames.png gives visible tiles.
-    ASSERT_TRUE(Draw(surface, Spec(L"frames.png", L"source='0,0,20,10' xtiled='true'"), RECT{0, 0, 30, 10}));
+    ASSERT_TRUE(Draw(surface, ImageString(L"frames.png", L"source='0,0,20,10' xtiled='true'"), RECT{0, 0, 30, 10}));
     EXPECT_EQ(surface.Rgb(5, 5), kRed);
     EXPECT_EQ(surface.Rgb(15, 5), kGreen);
     EXPECT_EQ(surface.Rgb(25, 5), kRed);   // the third tile starts the source again
@@ -70,17 +70,17 @@ TEST_F(DrawImage, TiledCentreRepeatsUnscaled) {
 TEST_F(DrawImage, SourceRectsAreCutToTheImage) {
     Surface surface(40, 10, 0xFFFFFFFF);
     // A source of zeros is the whole 40 x 10 image; one wider than it is cut.
-    ASSERT_TRUE(Draw(surface, Spec(L"frames.png", L"source='30,0,90,10'"), RECT{0, 0, 40, 10}));
+    ASSERT_TRUE(Draw(surface, ImageString(L"frames.png", L"source='30,0,90,10'"), RECT{0, 0, 40, 10}));
     EXPECT_EQ(surface.Rgb(0, 5), 0xFFFF00u);
     EXPECT_EQ(surface.Rgb(39, 5), 0xFFFF00u);  // stretched: only the yellow frame
     Surface whole(40, 10, 0xFFFFFFFF);
-    ASSERT_TRUE(Draw(whole, Spec(L"frames.png"), RECT{0, 0, 40, 10}));
+    ASSERT_TRUE(Draw(whole, ImageString(L"frames.png"), RECT{0, 0, 40, 10}));
     EXPECT_EQ(whole.Rgb(25, 5), kBlue);
 }
 
 TEST_F(DrawImage, FadeBlendsWithConstantAlpha) {
     Surface surface(12, 12, 0xFFFFFFFF);
-    ASSERT_TRUE(Draw(surface, Spec(L"grid.png", L"fade='128'"), RECT{0, 0, 12, 12}));
+    ASSERT_TRUE(Draw(surface, ImageString(L"grid.png", L"fade='128'"), RECT{0, 0, 12, 12}));
     const uint32_t centre = surface.Rgb(6, 6);  // blue over white at half strength
     EXPECT_NEAR(static_cast<int>(centre >> 16), 127, 2);
     EXPECT_EQ(centre & 0xFF, 0xFFu);
@@ -88,7 +88,7 @@ TEST_F(DrawImage, FadeBlendsWithConstantAlpha) {
 
 TEST_F(DrawImage, PerPixelAlphaBlends) {
     Surface surface(4, 2, 0xFF000000);
-    ASSERT_TRUE(Draw(surface, Spec(L"pixels.png"), RECT{0, 0, 4, 2}));
+    ASSERT_TRUE(Draw(surface, ImageString(L"pixels.png"), RECT{0, 0, 4, 2}));
     EXPECT_EQ(surface.Rgb(1, 0), 0x643219u);  // premultiplied half over black
     EXPECT_EQ(surface.Rgb(2, 0), 0u);         // transparent
     EXPECT_EQ(surface.Rgb(0, 0), 0xC86432u);
@@ -108,7 +108,7 @@ TEST_F(DrawImage, DestSizeAndAlignPlaceTheImage) {
     };
     for (const Case& c : cases) {
         Surface surface(100, 50, 0xFFFFFFFF);
-        ASSERT_TRUE(Draw(surface, Spec(L"grid.png", c.more), RECT{0, 0, 100, 50})) << c.more;
+        ASSERT_TRUE(Draw(surface, ImageString(L"grid.png", c.more), RECT{0, 0, 100, 50})) << c.more;
         EXPECT_NE(surface.Rgb(c.x, c.y), kWhite) << c.more;
         EXPECT_EQ(surface.Rgb(c.outsideX, c.outsideY), kWhite) << c.more;
     }
@@ -144,17 +144,17 @@ TEST_F(DrawImage, MissingImagesDrawNothingAndSayFalse) {
     EXPECT_FALSE(CUIRenderer::DrawImageSpec(surface.Dc(), nullptr, RECT{0, 0, 10, 10}, RECT{0, 0, 10, 10}, L"x.png"));
     EXPECT_EQ(surface.Count(kWhite), 100);
     // Outside the paint rect: nothing drawn, yet answered true.
-    EXPECT_TRUE(Draw(surface, Spec(L"grid.png"), RECT{0, 0, 10, 10}, RECT{20, 20, 30, 30}));
+    EXPECT_TRUE(Draw(surface, ImageString(L"grid.png"), RECT{0, 0, 10, 10}, RECT{20, 20, 30, 30}));
     EXPECT_EQ(surface.Count(kWhite), 100);
 }
 
 TEST_F(DrawImage, GdiplusPathDrawsTheGdiplusPicture) {
     Surface surface(24, 24, 0xFFFFFFFF);
-    ASSERT_TRUE(Draw(surface, Spec(L"grid.png", L"gdiplus='true'"), RECT{0, 0, 24, 24}));
+    ASSERT_TRUE(Draw(surface, ImageString(L"grid.png", L"gdiplus='true'"), RECT{0, 0, 24, 24}));
     EXPECT_EQ(surface.Rgb(12, 12), kBlue);
     EXPECT_EQ(surface.Rgb(1, 1), kRed);
     Surface rotated(24, 24, 0xFFFFFFFF);
-    ASSERT_TRUE(Draw(rotated, Spec(L"frames.png", L"rotate='180' dest='0,0,24,6'"), RECT{0, 0, 24, 24}));
+    ASSERT_TRUE(Draw(rotated, ImageString(L"frames.png", L"rotate='180' dest='0,0,24,6'"), RECT{0, 0, 24, 24}));
     EXPECT_EQ(rotated.Rgb(1, 3), 0xFFFF00u);  // the last frame turned to the front
 }
 
