@@ -7,6 +7,8 @@ namespace Gif {
 namespace {
 
 constexpr int kRefinementRounds = 2;
+// Above this many colours, neighbours are merged before the cut (see Bucketed).
+constexpr std::size_t kMostColorsToCut = 1 << 15;
 
 int Channel(std::uint32_t color, int axis) { return (color >> (16 - 8 * axis)) & 0xFF; }
 
@@ -85,12 +87,15 @@ std::size_t SplitPoint(std::vector<ColorCount>& colors, const Box& box) {
 std::vector<Box> MedianCut(std::vector<ColorCount>& colors, std::size_t maxColors) {
     std::vector<Box> boxes{Box{0, colors.size(), MomentsOf(colors, 0, colors.size())}};
     while (boxes.size() < maxColors) {
-        std::size_t worst = 0;
-        for (std::size_t i = 1; i < boxes.size(); ++i) {
-            if (boxes[i].moments.Error() > boxes[worst].moments.Error()) worst = i;
+        // The box of several colours with the largest error; a box of one colour
+        // cannot be split, whatever rounding makes of its error.
+        std::size_t worst = boxes.size();
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (boxes[i].end - boxes[i].begin < 2) continue;
+            if (worst == boxes.size() || boxes[i].moments.Error() > boxes[worst].moments.Error()) worst = i;
         }
+        if (worst == boxes.size()) break;
         const Box box = boxes[worst];
-        if (box.end - box.begin < 2 || box.moments.Error() <= 0) break;
         const std::size_t cut = SplitPoint(colors, box);
         boxes[worst] = Box{box.begin, cut, MomentsOf(colors, box.begin, cut)};
         boxes.push_back(Box{cut, box.end, MomentsOf(colors, cut, box.end)});
@@ -113,11 +118,41 @@ void Refine(const std::vector<ColorCount>& colors, std::vector<Rgb>& palette) {
     }
 }
 
+// Photographic content brings hundreds of thousands of colours, which would make
+// the cut and the refinement slow. Colours sharing their top 5 bits per channel
+// are merged into their mean, weighted by the total count; 256 palette entries
+// cannot resolve finer than that anyway.
+std::vector<ColorCount> Bucketed(const std::vector<ColorCount>& colors) {
+    struct Sums {
+        std::uint64_t count, red, green, blue;
+    };
+    std::vector<Sums> buckets(1 << 15, Sums{0, 0, 0, 0});
+    for (const ColorCount& entry : colors) {
+        const std::uint32_t c = entry.color;
+        Sums& bucket = buckets[(c >> 9 & 0x7C00) | (c >> 6 & 0x03E0) | (c >> 3 & 0x001F)];
+        bucket.count += entry.count;
+        bucket.red += static_cast<std::uint64_t>(Channel(c, 0)) * entry.count;
+        bucket.green += static_cast<std::uint64_t>(Channel(c, 1)) * entry.count;
+        bucket.blue += static_cast<std::uint64_t>(Channel(c, 2)) * entry.count;
+    }
+    std::vector<ColorCount> merged;
+    for (const Sums& bucket : buckets) {
+        if (bucket.count == 0) continue;
+        const std::uint64_t half = bucket.count / 2;
+        const std::uint32_t color = static_cast<std::uint32_t>((bucket.red + half) / bucket.count << 16 |
+                                                               (bucket.green + half) / bucket.count << 8 |
+                                                               (bucket.blue + half) / bucket.count);
+        merged.push_back(ColorCount{color, static_cast<std::uint32_t>(std::min<std::uint64_t>(bucket.count, UINT32_MAX))});
+    }
+    return merged;
+}
+
 }  // namespace
 
 std::vector<Rgb> ReduceColors(std::vector<ColorCount> colors, std::size_t maxColors) {
     std::vector<Rgb> palette;
     if (colors.empty() || maxColors == 0) return palette;
+    if (colors.size() > kMostColorsToCut) colors = Bucketed(colors);
     for (const Box& box : MedianCut(colors, maxColors)) palette.push_back(box.moments.Mean());
     Refine(colors, palette);
     return palette;

@@ -14,6 +14,11 @@ struct Rgb {
     std::uint8_t blue;
 };
 
+inline Rgb UnpackRgb(std::uint32_t color) {
+    return Rgb{static_cast<std::uint8_t>(color >> 16), static_cast<std::uint8_t>(color >> 8),
+               static_cast<std::uint8_t>(color)};
+}
+
 // At most maxColors (1..256) colours standing for the given ones. Boxes of colour
 // space are split where the squared error drops most (a variance-splitting median
 // cut), then the palette is refined by a few rounds of moving every entry to the

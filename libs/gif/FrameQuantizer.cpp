@@ -1,6 +1,7 @@
 #include "libs/gif/FrameQuantizer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace Gif {
@@ -15,9 +16,11 @@ bool IsUnchanged(const FrameRegion& region, int x, int y) {
 }
 
 // Counts the region's colours; with skipUnchanged only those of changed pixels.
-void CountColors(const FrameRegion& region, bool skipUnchanged, ColorHistogram& histogram) {
+// Stops early, incomplete, once there are more than stopAbove colours.
+void CountColors(const FrameRegion& region, bool skipUnchanged, ColorHistogram& histogram,
+                 std::size_t stopAbove = SIZE_MAX) {
     histogram.Clear();
-    for (int y = 0; y < region.height; ++y) {
+    for (int y = 0; y < region.height && histogram.Size() <= stopAbove; ++y) {
         // Screen content repeats colours along a row: count runs, not pixels.
         std::uint32_t runColor = 0;
         std::uint32_t runLength = 0;
@@ -34,11 +37,6 @@ void CountColors(const FrameRegion& region, bool skipUnchanged, ColorHistogram& 
         }
         if (runLength > 0) histogram.Add(runColor, runLength);
     }
-}
-
-Rgb Unpack(std::uint32_t color) {
-    return Rgb{static_cast<std::uint8_t>(color >> 16), static_cast<std::uint8_t>(color >> 8),
-               static_cast<std::uint8_t>(color)};
 }
 
 void MapThroughHistogram(const FrameRegion& region, bool transparent, const ColorHistogram& histogram,
@@ -111,7 +109,7 @@ void FrameQuantizer::Quantize(const FrameRegion& region, bool dither, IndexedIma
     CountColors(region, transparent, changed_);
     ColorHistogram* histogram = &changed_;
     if (transparent && changed_.Size() > 255) {
-        CountColors(region, false, all_);
+        CountColors(region, false, all_, 256);
         if (all_.Size() <= 256) {
             transparent = false;
             histogram = &all_;
@@ -125,7 +123,7 @@ void FrameQuantizer::Quantize(const FrameRegion& region, bool dither, IndexedIma
     if (exact) {
         for (const ColorCount& entry : colors) {
             histogram->SetIndex(entry.color, static_cast<std::uint8_t>(image.palette.size()));
-            image.palette.push_back(Unpack(entry.color));
+            image.palette.push_back(UnpackRgb(entry.color));
         }
     } else {
         image.palette = ReduceColors(colors, limit);
@@ -140,7 +138,7 @@ void FrameQuantizer::Quantize(const FrameRegion& region, bool dither, IndexedIma
     if (!exact) {
         const PaletteSearch search(image.palette);
         for (const ColorCount& entry : colors) {
-            const Rgb color = Unpack(entry.color);
+            const Rgb color = UnpackRgb(entry.color);
             histogram->SetIndex(entry.color, search.Nearest(color.red, color.green, color.blue));
         }
     }

@@ -25,6 +25,10 @@
 // runs out, the encoder stays failed: every later call returns that error, Close
 // included, so a broken file is never reported as complete.
 //
+// Frame differencing compares with the previous frame's input pixels, of which the
+// encoder keeps a copy (width * height * 3 bytes). With both generation flags, a
+// frame that changes nothing is stored as one transparent pixel carrying its delay.
+//
 // The encoder holds no global state; one instance must be used by one thread at a time.
 #include <cstddef>
 #include <cstdint>

@@ -24,6 +24,7 @@ struct CheckCase {
     int maxError = 0;             // per channel and pixel
     double maxMeanError = -1;     // per channel; < 0: not checked
     double maxBlockError = -1;    // mean per channel of the 8x8 block averages; < 0: not checked
+    std::string exactArea;        // "[left, top, right, bottom]" that must decode exactly, or empty
 };
 
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
@@ -57,6 +58,7 @@ std::string WriteCase(const CheckCase& c) {
                        ", \"max_error\": " + std::to_string(c.maxError);
     if (c.maxMeanError >= 0) json += ", \"max_mean_error\": " + std::to_string(c.maxMeanError);
     if (c.maxBlockError >= 0) json += ", \"max_block_error\": " + std::to_string(c.maxBlockError);
+    if (!c.exactArea.empty()) json += ", \"exact_area\": " + c.exactArea;
     json += "}";
     const std::wstring jsonPath = QelixTest::OutputPath(Widen(c.name + ".json"));
     WriteFile(jsonPath, json.data(), json.size());
@@ -125,6 +127,17 @@ TEST(GifIndependentCheck, PilReadsWhatWasEncoded) {
         std::fill_n(&endsAtWidening[x * 3], 3, static_cast<std::uint8_t>(shades[x] * 64));
     }
     cases.push_back({"end_code_after_widening", 12, 1, {Frame(endsAtWidening, 3, kDifferences)}});
+    // A window over a light wallpaper of far more than 256 colours, some close to
+    // the window's own: its flat colours and its text must come through unchanged.
+    Pixels overWallpaper = GifTest::Gradient(256, 160);
+    for (std::uint8_t& channel : overWallpaper) channel = static_cast<std::uint8_t>(192 + channel / 4);
+    const Pixels window = GifTest::UiFrame(160, 120, 40, 60);
+    for (int y = 0; y < 120; ++y) {
+        std::copy_n(&window[static_cast<std::size_t>(y) * 160 * 3], 160 * 3,
+                    &overWallpaper[(static_cast<std::size_t>(y + 20) * 256 + 48) * 3]);
+    }
+    cases.push_back({"window_over_wallpaper", 256, 160, {Frame(overWallpaper, 10, kDifferences)}, 0, 16, 3.0, -1,
+                     "[48, 20, 208, 140]"});
     ExpectPilAccepts(cases);
 }
 

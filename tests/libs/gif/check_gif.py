@@ -9,6 +9,7 @@ Each argument is a JSON file describing one case:
   max_error        largest allowed difference of one channel of one pixel
   max_mean_error   optional: largest allowed mean difference per channel
   max_block_error  optional: largest allowed mean difference of 8x8 block averages per channel
+  exact_area       optional: [left, top, right, bottom] of every frame that must decode exactly
 Besides PIL, which forgives a lot, the file's block structure and every frame's
 LZW data are walked by a strict reader: data must end with the end code at the
 code size a decoder expects, hold exactly the image's pixels and nothing after.
@@ -172,6 +173,10 @@ def check(case):
         worst = max(worst, largest)
         if largest > case["max_error"]:
             problems.append("frame %d differs by up to %d" % (index, largest))
+        if "exact_area" in case:
+            area_error = max(e[1] for e in difference.crop(tuple(case["exact_area"])).getextrema())
+            if area_error:
+                problems.append("frame %d differs by up to %d in the exact area" % (index, area_error))
         if "max_mean_error" in case:
             mean = max(ImageStat.Stat(difference).mean)
             if mean > case["max_mean_error"]:

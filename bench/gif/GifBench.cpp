@@ -1,0 +1,243 @@
+// Encodes 100 frames of a simulated 640x480 screen recording (typing in an
+// editor window, a moving mouse pointer, a progress bar, scrolling) with
+// libs/gif as the recorder does, then has ImageMagick's convert make a GIF of
+// the same frames written as PNG files, and prints time and size of both.
+#include <windows.h>
+
+#include <stb_image_write.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "libs/gif/GifEncoder.h"
+#include "tests/support/HostTools.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kFrames = 100;
+constexpr std::uint16_t kDelay = 7;   // 15 frames per second
+
+std::uint32_t Hash(std::uint32_t value) {
+    value ^= value >> 16;
+    value *= 0x7FEB352Du;
+    value ^= value >> 15;
+    value *= 0x846CA68Bu;
+    return value ^ (value >> 16);
+}
+
+class Canvas {
+public:
+    Canvas() : pixels_(static_cast<std::size_t>(kWidth) * kHeight * 3) {}
+
+    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+
+    void Fill(int left, int top, int right, int bottom, std::uint32_t color) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) Blend(x, y, color, 16);
+    }
+
+    // Mixes color over the pixel with a coverage of 0..16.
+    void Blend(int x, int y, std::uint32_t color, int coverage) {
+        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight || coverage <= 0) return;
+        std::uint8_t* pixel = &pixels_[(static_cast<std::size_t>(y) * kWidth + x) * 3];
+        for (int c = 0; c < 3; ++c) {
+            const int value = (color >> (16 - 8 * c)) & 0xFF;
+            pixel[c] = static_cast<std::uint8_t>((pixel[c] * (16 - coverage) + value * coverage) / 16);
+        }
+    }
+
+    // A made-up letter of strokes, 7 x 11 pixels, drawn with 4 x 4 supersampling
+    // a third of a pixel off the grid so its edges are anti-aliased like text.
+    void Glyph(int left, int top, std::uint32_t letter, std::uint32_t color) {
+        const std::uint32_t strokes = Hash(letter) | 1;
+        for (int gy = 0; gy < 11; ++gy) {
+            for (int gx = 0; gx < 7; ++gx) {
+                int covered = 0;
+                for (int sy = 0; sy < 4; ++sy)
+                    for (int sx = 0; sx < 4; ++sx)
+                        covered += Inside(strokes, gx + (sx + 0.5) / 4 - 0.33, gy + (sy + 0.5) / 4);
+                Blend(left + gx, top + gy, color, covered);
+            }
+        }
+    }
+
+private:
+    static bool Inside(std::uint32_t strokes, double x, double y) {
+        const bool stems[] = {x >= 1 && x < 2.3, x >= 4.4 && x < 5.7};
+        const bool bars[] = {y >= 1 && y < 2.2, y >= 4.6 && y < 5.8, y >= 8.6 && y < 9.8};
+        const bool inHeight = y >= 1 && y < 9.8, inWidth = x >= 1 && x < 5.7;
+        return (strokes & 1 && stems[0] && inHeight) || (strokes & 2 && stems[1] && inHeight) ||
+               (strokes & 4 && bars[0] && inWidth) || (strokes & 8 && bars[1] && inWidth) ||
+               (strokes & 16 && bars[2] && inWidth) ||
+               (strokes & 32 && std::fabs(x - 1 - (y - 1) * 0.53) < 0.7 && inHeight);
+    }
+
+    std::vector<std::uint8_t> pixels_;
+};
+
+void DrawPointer(Canvas& canvas, int left, int top) {
+    for (int y = 0; y < 17; ++y) {
+        for (int x = 0; x <= y * 2 / 3 && x < 11; ++x) {
+            const bool edge = x == 0 || x == y * 2 / 3 || y == 16;
+            canvas.Fill(left + x, top + y, left + x + 1, top + y + 1, edge ? 0x000000 : 0xFFFFFF);
+        }
+    }
+}
+
+std::vector<std::uint8_t> ScreenFrame(int frame) {
+    Canvas canvas;
+    // Desktop and window chrome: smooth gradients, far more than 256 colours.
+    for (int y = 0; y < kHeight; ++y)
+        canvas.Fill(0, y, kWidth, y + 1, 0x1F3F6F + (y * 60 / kHeight << 8) + y * 90 / kHeight);
+    for (int x = 20; x < 620; ++x)
+        canvas.Fill(x, 20, x + 1, 46, (0x20 + x / 8) << 16 | (0x50 + x / 10) << 8 | 0xC0);
+    canvas.Fill(20, 46, 620, 440, 0xFFFFFF);
+    canvas.Fill(20, 440, 620, 460, 0xE8E8E8);
+    for (int i = 0; i < 24; ++i) canvas.Glyph(30 + i * 8, 27, 1000 + i, 0xFFFFFF);
+
+    // Typing: four letters a frame into lines of 64; the view follows the last line.
+    const std::uint32_t colors[] = {0x202020, 0x0033B3, 0x067D17, 0x871094};
+    const int typed = 1300 + frame * 4;
+    const int lines = typed / 64 + 1;
+    const int firstLine = lines > 24 ? lines - 24 : 0;
+    for (int line = firstLine; line < lines; ++line) {
+        const int row = line - firstLine;
+        for (int column = 0; column < 64 && line * 64 + column < typed; ++column) {
+            const std::uint32_t letter = Hash(line * 64 + column);
+            if (letter % 7 == 0) continue;   // a space
+            canvas.Glyph(30 + column * 9, 52 + row * 16, letter % 40,
+                         colors[Hash(line * 64 + column / 6) % 4]);
+        }
+    }
+    if (frame / 4 % 2 == 0) {
+        const int caret = typed % 64;
+        canvas.Fill(30 + caret * 9, 52 + (lines - 1 - firstLine) * 16, 31 + caret * 9,
+                    65 + (lines - 1 - firstLine) * 16, 0x000000);
+    }
+    // Progress bar in the status line and a mouse pointer on its way.
+    canvas.Fill(30, 445, 30 + frame * 2, 455, 0x06B025);
+    DrawPointer(canvas, 100 + frame * 4, 300 + static_cast<int>(40 * std::sin(frame / 10.0)));
+    return canvas.Pixels();
+}
+
+int WriteToFile(void* file, const std::uint8_t* data, std::size_t length) {
+    return std::fwrite(data, 1, length, static_cast<FILE*>(file)) == length ? 0 : -1;
+}
+
+void AppendToVector(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+}
+
+long long FileSize(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    return static_cast<long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+bool WriteBytes(const std::wstring& path, const std::vector<std::uint8_t>& bytes) {
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+// Seconds the encoder takes for all frames, written to path; < 0 on failure.
+double EncodeWithLibrary(const std::vector<std::vector<std::uint8_t>>& frames, const std::wstring& path) {
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    if (!file) return -1;
+    const auto start = std::chrono::steady_clock::now();
+    Gif::GifFileOptions options;
+    options.write = WriteToFile;
+    options.writeContext = file;
+    options.width = kWidth;
+    options.height = kHeight;
+    std::unique_ptr<Gif::GifEncoder> encoder = Gif::GifEncoder::Create(options);
+    bool ok = encoder != nullptr;
+    for (std::size_t i = 0; ok && i < frames.size(); ++i) {
+        Gif::GifFrame frame;
+        frame.rgb = frames[i].data();
+        frame.attributeFlags = Gif::kFrameNoDither;
+        frame.generationFlags = Gif::kFrameUseTransparency | Gif::kFrameUseDiffWindow;
+        frame.delay = kDelay;
+        ok = encoder->AddFrame(frame) == Gif::GifResult::Ok;
+    }
+    ok = ok && encoder->Close() == Gif::GifResult::Ok;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ok = std::fclose(file) == 0 && ok;
+    return ok ? seconds : -1;
+}
+
+// Runs convert on the host over the PNG frames; seconds as measured there, < 0 on failure.
+double EncodeWithConvert(const std::string& options, const std::wstring& output) {
+    const std::string folder = QelixTest::UnixPath(QelixTest::OutputDir());
+    const std::string command = "cd " + QelixTest::ShellQuote(folder) +
+                                " && t0=$(date +%s%N) && /usr/bin/convert -delay " + std::to_string(kDelay) +
+                                " -loop 0 frame_*.png " + options + " " +
+                                QelixTest::ShellQuote(QelixTest::UnixPath(output)) +
+                                " && t1=$(date +%s%N) && echo $((t1 - t0))";
+    const QelixTest::HostResult result = QelixTest::RunHost(command, 1800000);
+    if (result.exitCode != 0) {
+        std::printf("convert failed (%d): %s\n", result.exitCode, result.output.c_str());
+        return -1;
+    }
+    return std::strtoll(result.output.c_str(), nullptr, 10) / 1e9;
+}
+
+void Report(const char* name, double seconds, long long bytes, double librarySeconds, long long libraryBytes) {
+    std::printf("%-28s %8.2f s %10lld bytes", name, seconds, bytes);
+    if (librarySeconds > 0 && libraryBytes > 0)
+        std::printf("   libs/gif: %5.1fx faster, %.2fx the size", seconds / librarySeconds,
+                    static_cast<double>(libraryBytes) / bytes);
+    std::printf("\n");
+}
+
+}  // namespace
+
+int wmain() {
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (int i = 0; i < kFrames; ++i) frames.push_back(ScreenFrame(i));
+    for (int i = 0; i < kFrames; ++i) {
+        std::vector<std::uint8_t> png;
+        stbi_write_png_to_func(AppendToVector, &png, kWidth, kHeight, 3, frames[i].data(), kWidth * 3);
+        wchar_t name[32];
+        std::swprintf(name, 32, L"frame_%03d.png", i);
+        if (png.empty() || !WriteBytes(QelixTest::OutputPath(name), png)) {
+            std::printf("cannot write %ls\n", name);
+            return 1;
+        }
+    }
+    std::printf("%d frames of %dx%d, delay %u/100 s\n", kFrames, kWidth, kHeight, kDelay);
+
+    const std::wstring ownPath = QelixTest::OutputPath(L"libs_gif.gif");
+    const double ownSeconds = EncodeWithLibrary(frames, ownPath);
+    if (ownSeconds < 0) {
+        std::printf("libs/gif failed\n");
+        return 1;
+    }
+    const long long ownBytes = FileSize(ownPath);
+    Report("libs/gif", ownSeconds, ownBytes, -1, -1);
+
+    struct Variant {
+        const char* name;
+        const char* options;
+        const wchar_t* file;
+    };
+    const Variant variants[] = {
+        {"convert", "", L"convert.gif"},
+        {"convert -layers Optimize", "-layers Optimize", L"convert_optimized.gif"},
+    };
+    for (const Variant& variant : variants) {
+        const std::wstring path = QelixTest::OutputPath(variant.file);
+        const double seconds = EncodeWithConvert(variant.options, path);
+        if (seconds < 0) return 1;
+        Report(variant.name, seconds, FileSize(path), ownSeconds, ownBytes);
+    }
+    return 0;
+}
