@@ -1,14 +1,16 @@
 #pragma once
 // A 32-bit top-down DIB section in a memory DC that receives rectangles of
-// the screen: the grab surface of the stitcher and the recorder. Owns its
-// DCs and bitmap.
+// the screen: the grab surface of the stitcher and the recorder.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+
+#include "framework/core/UIGdiHolders.h"
 
 // A 32-bit top-down DIB section (blue, green, red, alpha); `bits` receives
 // its pixels. Null on failure.
-HBITMAP CreateTopDownDib(int width, int height, void** bits);
+HBITMAP CreateTopDownDib(int width, int height, uint8_t** bits);
 
 class ScreenSurface {
 public:
@@ -21,16 +23,15 @@ public:
     // Copies the screen from (left, top) into the surface (without layered
     // windows); the pixels are complete when this returns true.
     bool Grab(int left, int top);
-    HDC Dc() const { return memory_; }
+    HDC Dc() const { return memory_.Get(); }
     const uint8_t* Bits() const { return bits_; }
     size_t ByteSize() const { return static_cast<size_t>(width_) * height_ * 4; }
 
 private:
     int width_;
     int height_;
-    HDC screen_ = nullptr;
-    HDC memory_ = nullptr;
-    HBITMAP dib_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-    const uint8_t* bits_ = nullptr;
+    HDC screen_;
+    Wui::UIBitmapHandle dib_;  // deleted after the memory DC has let go of it
+    Wui::UIMemoryDc memory_;
+    uint8_t* bits_ = nullptr;
 };

@@ -253,10 +253,9 @@ bool ScrollStitcher::GrabFrame(StitchFrame* frame) {
 
 HBITMAP ScrollStitcher::GetResultBitmap() const {
     if (imageWidth_ <= 0 || imageHeight_ <= 0) return nullptr;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateTopDownDib(imageWidth_, imageHeight_, &bits);
+    uint8_t* target = nullptr;
+    HBITMAP bitmap = CreateTopDownDib(imageWidth_, imageHeight_, &target);
     if (!bitmap) return nullptr;
-    uint8_t* target = static_cast<uint8_t*>(bits);
     std::memcpy(target, image_.data(), image_.size());
     for (size_t alpha = 3; alpha < image_.size(); alpha += 4) target[alpha] = 255;
     GdiFlush();
