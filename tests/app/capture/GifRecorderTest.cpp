@@ -167,11 +167,18 @@ TEST(GifRecorder, StopEndsARunningRecordingAndKeepsTheFile) {
     EXPECT_EQ(check.differing, 0);
     DeleteFileW(path.c_str());
 
-    // The recorder can record again, into a new file.
+    // The recorder can record again, into a new file, also in a temporary
+    // folder whose name is outside the ANSI code page.
+    const std::wstring folder = QelixTest::OutputPath(L"临时_\u0416\u03A9");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    TemporaryFolder temporary(folder + L"\\");
     ASSERT_TRUE(recorder.Start(window.ScreenRect(), 25, 1));
     ASSERT_TRUE(WaitForEnd(recorder));
     const std::wstring second = recorder.Stop();
-    EXPECT_FALSE(second.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second.rfind(folder, 0), 0u);
+    const Check secondCheck = CheckRecording(second, 25, 40, PictureWindow::Rgb());
+    EXPECT_TRUE(secondCheck.passed) << secondCheck.output;
     DeleteFileW(second.c_str());
 }
 
