@@ -56,8 +56,6 @@ protected:
     // Grabs the rectangle from the screen into `frame`.
     virtual bool GrabFrame(StitchFrame* frame);
 
-    const RECT& Rectangle() const { return rectangle_; }
-
 private:
     int FindFixedHeader(const StitchFrame& frame) const;
     bool FindMove(const StitchFrame& frame, int* move);

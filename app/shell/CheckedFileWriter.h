@@ -24,8 +24,6 @@ public:
     // Closes and removes the file.
     void Abandon();
 
-    bool IsOpen() const { return file_ != nullptr; }
-
 private:
     FILE* file_ = nullptr;
     std::wstring path_;
