@@ -6,9 +6,10 @@ constexpr double kMaxBlockScore = 150.0;
 constexpr double kMaxShiftScore = 100.0;
 constexpr double kShiftGain = 0.9;
 
-// Sum of squared differences over the even columns of `rows` rows. 64 bits:
-// a wide window of very different rows exceeds 32 bits.
-uint64_t RowDifference(const uint8_t* a, const uint8_t* b, int rows, int width, uint64_t stopAbove) {
+// Sum of squared differences over the even columns of `rows` rows, or some
+// value not below `stopAt` once the sum reaches it. 64 bits: a wide window
+// of very different rows exceeds 32 bits.
+uint64_t RowDifference(const uint8_t* a, const uint8_t* b, int rows, int width, uint64_t stopAt) {
     uint64_t sum = 0;
     for (int row = 0; row < rows; ++row) {
         const uint8_t* p = a + static_cast<size_t>(row) * width;
@@ -17,7 +18,7 @@ uint64_t RowDifference(const uint8_t* a, const uint8_t* b, int rows, int width, 
             const int d = p[column] - q[column];
             sum += static_cast<uint64_t>(d * d);
         }
-        if (sum > stopAbove) break;
+        if (sum >= stopAt) break;
     }
     return sum;
 }
@@ -46,8 +47,7 @@ RowMatch FindBestOffset(const uint8_t* x, int rows, const uint8_t* y, int window
     // a candidate is abandoned once it can no longer be strictly better.
     uint64_t bestSum = UINT64_MAX;
     for (int offset = 0; offset <= rows - window; ++offset) {
-        const uint64_t sum = RowDifference(x + static_cast<size_t>(offset) * width, y, window, width,
-                                           bestSum == UINT64_MAX ? UINT64_MAX : bestSum - 1);
+        const uint64_t sum = RowDifference(x + static_cast<size_t>(offset) * width, y, window, width, bestSum);
         if (sum < bestSum) {
             bestSum = sum;
             best.offset = offset;

@@ -2,6 +2,7 @@
 // Row matching for the scrolling-capture stitcher: how far did the content
 // of one frame move against another? Frames are compared as grey rows, on
 // even columns only.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
