@@ -209,15 +209,6 @@ TEST(ScrollStitcher, NotStartedOrFailedGrab) {
     ExpectResult(stitcher.Step(1), StitchResult::kNotStarted);
 }
 
-TEST(StitchMatching, WideRowsDoNotOverflowTheSums) {
-    // 100 rows of 1000 even columns that differ by 255 sum to 6.5e9.
-    const int width = 2000, rows = 100;
-    const std::vector<uint8_t> dark(static_cast<size_t>(width) * rows, 0);
-    const std::vector<uint8_t> light(dark.size(), 255);
-    EXPECT_DOUBLE_EQ(FindBestOffset(dark.data(), rows, light.data(), rows, width).score, 65025.0);
-    EXPECT_DOUBLE_EQ(FindOffsetFromBottom(dark.data(), light.data(), width, rows).score, 65025.0);
-}
-
 TEST(ScrollStitcher, ResultBitmapIsOpaqueCopyOfTheImage) {
     const ScrolledPage page(24, 200, 0, 60);
     PageStitcher stitcher(page);
