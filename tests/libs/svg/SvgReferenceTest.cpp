@@ -60,12 +60,14 @@ struct Case {
 const Case kCases[] = {
     {"shapes", "rect, rounded rect, circle, ellipse, polygon, polyline"},
     {"strokes", "stroke widths, butt/round/square caps, miter/round/bevel joins"},
+    {"stroke_details", "miter limit, closed corners, round dots, stretched stroke, curve end caps"},
     {"path_commands", "every path command, relative and absolute, arcs, packed numbers"},
     {"fill_rule", "evenodd and nonzero holes, self-crossing outline"},
     {"colors_opacity", "#rgb, #rrggbb, rgb(%), names, currentColor, the opacities, style"},
     {"group_opacity", "overlapping parts of a translucent group or shape do not show through"},
     {"transforms", "translate, rotate (with centre), scale, skewX, skewY, matrix, nesting"},
     {"gradients", "linear and radial, bounding box and user space, focus, reflect, repeat, href"},
+    {"gradient_details", "gradientTransform, stop opacity, viewport percentages, one stop, fallback colour"},
     {"viewbox_units", "mm and pt sizes, offset viewBox, percentages"},
     {"icon", "a toolbar icon: round caps and joins, small arcs"},
 };
