@@ -168,11 +168,11 @@ bool FlattenPath(const SvgPath& path, double tolerance, size_t maxPoints, std::v
     SvgPoint current;
     for (SvgPath::Verb verb : path.verbs) {
         // Drawing without a move starts at the current point.
-        if (verb != SvgPath::Verb::Move && polylines.empty()) polylines.push_back({{current}, false});
+        if (verb != SvgPath::Verb::Move && polylines.empty()) polylines.push_back({{current}, false, {}, {}});
         switch (verb) {
             case SvgPath::Verb::Move:
                 current = path.points[next++];
-                polylines.push_back({{current}, false});
+                polylines.push_back({{current}, false, {}, {}});
                 ++total;
                 break;
             case SvgPath::Verb::Line:
