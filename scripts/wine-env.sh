@@ -3,8 +3,10 @@
 # Nothing here touches the real home: HOME is a scratch folder, because Wine
 # links Desktop and My Pictures to $HOME and puts the recycle bin there.
 QELIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+#   QELIX_WINE_DPI  run in a copy of the prefix whose screen has this DPI
 QELIX_BUILD=${QELIX_BUILD:-$QELIX_ROOT/build}
-export WINEPREFIX=$QELIX_BUILD/wine/prefix
+QELIX_BASE_PREFIX=$QELIX_BUILD/wine/prefix
+export WINEPREFIX=$QELIX_BASE_PREFIX${QELIX_WINE_DPI:+-dpi$QELIX_WINE_DPI}
 export HOME=$QELIX_BUILD/wine/home
 export XDG_DATA_HOME=$HOME/.local/share
 export XDG_CONFIG_HOME=$HOME/.config
@@ -51,9 +53,9 @@ Windows Registry Editor Version 5.00
 REG
 }
 
-# Makes the prefix once; later calls only check that it is there.
-qelix_ensure_prefix() {
-    [ -f "$WINEPREFIX/.qelix-ready" ] && return 0
+qelix_make_base_prefix() {
+    local WINEPREFIX=$QELIX_BASE_PREFIX
+    export WINEPREFIX
     mkdir -p "$HOME/.local/share" "$HOME/.config" "$HOME/.cache"
     rm -rf "$WINEPREFIX"
     mkdir -p "$(dirname "$WINEPREFIX")"
@@ -63,4 +65,22 @@ qelix_ensure_prefix() {
     timeout 120 wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >>"$QELIX_BUILD/wine/wineboot.log" 2>&1 || return 1
     timeout 60 wineserver -w
     touch "$WINEPREFIX/.qelix-ready"
+}
+
+# A copy of the base prefix with another screen DPI (LogPixels).
+qelix_make_dpi_prefix() {
+    rm -rf "$WINEPREFIX"
+    cp -a "$QELIX_BASE_PREFIX" "$WINEPREFIX" || return 1
+    rm -f "$WINEPREFIX/.qelix-ready"
+    timeout 120 wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$QELIX_WINE_DPI" /f \
+        >>"$QELIX_BUILD/wine/wineboot.log" 2>&1 || return 1
+    timeout 60 wineserver -w
+    touch "$WINEPREFIX/.qelix-ready"
+}
+
+# Makes the prefix once; later calls only check that it is there.
+qelix_ensure_prefix() {
+    [ -f "$WINEPREFIX/.qelix-ready" ] && return 0
+    [ -f "$QELIX_BASE_PREFIX/.qelix-ready" ] || qelix_make_base_prefix || return 1
+    [ "$WINEPREFIX" = "$QELIX_BASE_PREFIX" ] || qelix_make_dpi_prefix
 }

@@ -5,6 +5,7 @@
 
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <gdiplus.h>
 #include <webp/decode.h>
 #include <webp/encode.h>
 #include <zlib.h>
@@ -190,6 +191,17 @@ TEST(Fonts, WindowsFamiliesAreMappedToInstalledFonts) {
         DeleteObject(font);
     }
     DeleteDC(dc);
+}
+
+TEST(Fonts, GdiplusFindsTheFamiliesTheLayoutsName) {
+    for (const wchar_t* face : {L"Arial", L"Tahoma", L"Microsoft Sans Serif", L"Segoe UI", L"微软雅黑"}) {
+        Gdiplus::GpFontFamily* family = nullptr;
+        EXPECT_EQ(Gdiplus::DllExports::GdipCreateFontFamilyFromName(face, nullptr, &family), Gdiplus::Ok) << face;
+        if (family) Gdiplus::DllExports::GdipDeleteFontFamily(family);
+    }
+    Gdiplus::GpFontFamily* generic = nullptr;
+    EXPECT_EQ(Gdiplus::DllExports::GdipGetGenericFontFamilySansSerif(&generic), Gdiplus::Ok);
+    EXPECT_NE(generic, nullptr);
 }
 
 }  // namespace
