@@ -63,7 +63,9 @@ public:
         if (closed && points_.size() > 1 && SamePoint(points_.front(), points_.back())) points_.pop_back();
         if (points_.empty()) return;
         if (points_.size() == 1) {
-            DotCap(points_[0]);
+            // A lone move draws nothing; a drawn subpath of zero length
+            // still shows its caps.
+            if (polyline.points.size() > 1 || polyline.isClosed) DotCap(points_[0]);
             return;
         }
         size_t count = points_.size();

@@ -60,7 +60,7 @@ struct Case {
 const Case kCases[] = {
     {"shapes", "rect, rounded rect, circle, ellipse, polygon, polyline"},
     {"strokes", "stroke widths, butt/round/square caps, miter/round/bevel joins"},
-    {"stroke_details", "miter limit, closed corners, round dots, stretched stroke, curve end caps"},
+    {"stroke_details", "miter limit, closed corners, round dots (not for a lone move), stretched stroke, curve end caps"},
     {"path_commands", "every path command, relative and absolute, arcs, packed numbers"},
     {"fill_rule", "evenodd and nonzero holes, self-crossing outline"},
     {"colors_opacity", "#rgb, #rrggbb, rgb(%), names, currentColor, the opacities, style"},
