@@ -6,6 +6,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,8 +21,10 @@ using QelixSvg::SvgBitmap;
 using QelixSvg::SvgPixelOrder;
 using QelixSvg::SvgStatus;
 
-// Largest allowed difference of a premultiplied channel, out of 255.
-constexpr int kTolerance = 32;
+// Largest allowed difference of a premultiplied channel (out of 255) at any
+// pixel, and on average over the image.
+constexpr int kMaxDifference = 32;
+constexpr double kMaxMeanDifference = 1.0;
 
 std::string ReadFile(const std::wstring& path) {
     std::ifstream in(path.c_str(), std::ios::binary);
@@ -94,7 +97,8 @@ TEST(SvgReference, MatchesIndependentRenderer) {
                 std::string(QelixTest::kHostPython) + " " +
                 QelixTest::ShellQuote(QelixTest::SourceUnixPath("tests/libs/svg/compare_png.py")) + " " +
                 QelixTest::ShellQuote(QelixTest::UnixPath(stem + L".png")) + " " + QelixTest::ShellQuote(reference) +
-                " " + std::to_string(kTolerance) + " " + QelixTest::ShellQuote(QelixTest::UnixPath(stem + L".diff.png")));
+                " " + std::to_string(kMaxDifference) + " " + std::to_string(kMaxMeanDifference) + " " +
+                QelixTest::ShellQuote(QelixTest::UnixPath(stem + L".diff.png")));
             EXPECT_EQ(compared.exitCode, 0) << compared.output;
         }
     }
