@@ -169,6 +169,9 @@ bool FlattenPath(const SvgPath& path, double tolerance, size_t maxPoints, std::v
     size_t total = 0, next = 0;
     SvgPoint current;
     for (SvgPath::Verb verb : path.verbs) {
+        // A path put together by hand may lack points for its verbs.
+        size_t needed = verb == SvgPath::Verb::Cubic ? 3 : verb == SvgPath::Verb::Close ? 0 : 1;
+        if (path.points.size() - next < needed) break;
         // Drawing without a move starts at the current point.
         if (verb != SvgPath::Verb::Move && polylines.empty()) polylines.push_back({{current}, false, {}, {}});
         switch (verb) {
