@@ -67,20 +67,31 @@ qelix_make_base_prefix() {
     touch "$WINEPREFIX/.qelix-ready"
 }
 
-# A copy of the base prefix with another screen DPI (LogPixels).
+# A copy of the base prefix with another screen DPI (LogPixels), made aside
+# and moved into place, so it is never seen half made.
 qelix_make_dpi_prefix() {
-    rm -rf "$WINEPREFIX"
+    local final=$WINEPREFIX
+    local WINEPREFIX=$final.making
+    export WINEPREFIX
+    rm -rf "$WINEPREFIX" "$final"
     cp -a "$QELIX_BASE_PREFIX" "$WINEPREFIX" || return 1
     rm -f "$WINEPREFIX/.qelix-ready"
     timeout 120 wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$QELIX_WINE_DPI" /f \
         >>"$QELIX_BUILD/wine/wineboot.log" 2>&1 || return 1
     timeout 60 wineserver -w
     touch "$WINEPREFIX/.qelix-ready"
+    mv "$WINEPREFIX" "$final"
 }
 
-# Makes the prefix once; later calls only check that it is there.
+# Makes the prefix once; later calls only check that it is there. Tests that
+# start together wait for each other instead of making the same prefix twice.
 qelix_ensure_prefix() {
     [ -f "$WINEPREFIX/.qelix-ready" ] && return 0
-    [ -f "$QELIX_BASE_PREFIX/.qelix-ready" ] || qelix_make_base_prefix || return 1
-    [ "$WINEPREFIX" = "$QELIX_BASE_PREFIX" ] || qelix_make_dpi_prefix
+    mkdir -p "$QELIX_BUILD/wine"
+    (
+        flock 9
+        [ -f "$WINEPREFIX/.qelix-ready" ] && exit 0
+        [ -f "$QELIX_BASE_PREFIX/.qelix-ready" ] || qelix_make_base_prefix || exit 1
+        [ "$WINEPREFIX" = "$QELIX_BASE_PREFIX" ] || qelix_make_dpi_prefix
+    ) 9>"$QELIX_BUILD/wine/prefix.lock"
 }

@@ -1,0 +1,97 @@
+// Drawing cost of a full-screen frame: a 1920 x 1080 nine-grid image, and
+// 1000 short text runs (plain and markup). Prints milliseconds per frame.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+#include "framework/core/UIPaintManager.h"
+#include "framework/core/UIRenderer.h"
+
+namespace {
+
+using Wui::CPaintManagerUI;
+using Wui::CUIRenderer;
+
+constexpr int kWidth = 1920, kHeight = 1080, kFrames = 20;
+
+double MillisecondsPerFrame(const std::function<void()>& frame) {
+    frame();  // warm the caches
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) frame();
+    GdiFlush();
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count() / kFrames;
+}
+
+// A 48 x 48 image with a translucent rim, registered under `name`.
+void AddFrameImage(CPaintManagerUI& manager, const wchar_t* name, bool translucent) {
+    BYTE* bits = nullptr;
+    HBITMAP bitmap = CUIRenderer::CreateDib32(nullptr, 48, -48, &bits);
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            const bool rim = x < 8 || y < 8 || x >= 40 || y >= 40;
+            const BYTE alpha = rim && translucent ? 0x80 : 0xFF;
+            BYTE* pixel = bits + 4 * (y * 48 + x);
+            pixel[0] = static_cast<BYTE>(rim ? 0x40 * alpha / 255 : 0xF0);
+            pixel[1] = static_cast<BYTE>(rim ? 0x60 * alpha / 255 : 0xF0);
+            pixel[2] = static_cast<BYTE>(rim ? 0x80 * alpha / 255 : 0xF0);
+            pixel[3] = alpha;
+        }
+    }
+    manager.AddBitmapImage(name, bitmap, 48, 48, translucent);
+}
+
+}  // namespace
+
+int wmain() {
+    CPaintManagerUI manager;
+    manager.AddFont(1, L"Arial", 13, false, false, false);
+    AddFrameImage(manager, L"opaque", false);
+    AddFrameImage(manager, L"translucent", true);
+
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    BYTE* bits = nullptr;
+    HBITMAP target = CUIRenderer::CreateDib32(dc, kWidth, -kHeight, &bits);
+    HGDIOBJ old = SelectObject(dc, target);
+    const RECT all{0, 0, kWidth, kHeight};
+
+    const double opaqueGrid = MillisecondsPerFrame([&] {
+        CUIRenderer::DrawImageSpec(dc, &manager, all, all, L"file='opaque' corner='8,8,8,8'");
+    });
+    const double alphaGrid = MillisecondsPerFrame([&] {
+        CUIRenderer::DrawImageSpec(dc, &manager, all, all, L"file='translucent' corner='8,8,8,8'");
+    });
+    const double tiledGrid = MillisecondsPerFrame([&] {
+        CUIRenderer::DrawImageSpec(dc, &manager, all, all, L"file='opaque' corner='8,8,8,8' xtiled='true' ytiled='true'");
+    });
+    const double plainText = MillisecondsPerFrame([&] {
+        for (int i = 0; i < 1000; ++i) {
+            RECT rect{(i % 10) * 190, (i / 10) * 10, (i % 10) * 190 + 180, (i / 10) * 10 + 16};
+            CUIRenderer::DrawPlainText(dc, &manager, rect, L"Item 0123", 0xFF202020, 1, DT_SINGLELINE | DT_NOPREFIX);
+        }
+    });
+    const double markupText = MillisecondsPerFrame([&] {
+        for (int i = 0; i < 1000; ++i) {
+            RECT rect{(i % 10) * 190, (i / 10) * 10, (i % 10) * 190 + 180, (i / 10) * 10 + 16};
+            int links = 0;
+            CUIRenderer::DrawMarkupText(dc, &manager, rect, L"<b>Item</b> <c #FFCC0000>0123</c>", 0xFF202020,
+                                        nullptr, nullptr, links, 1, DT_SINGLELINE);
+        }
+    });
+
+    std::printf("render, %dx%d, %d frames each\n", kWidth, kHeight, kFrames);
+    std::printf("nine-grid image, opaque:         %8.2f ms/frame\n", opaqueGrid);
+    std::printf("nine-grid image, per-pixel alpha:%8.2f ms/frame\n", alphaGrid);
+    std::printf("nine-grid image, tiled centre:   %8.2f ms/frame\n", tiledGrid);
+    std::printf("1000 plain text runs:            %8.2f ms/frame\n", plainText);
+    std::printf("1000 markup text runs:           %8.2f ms/frame\n", markupText);
+
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+    return 0;
+}

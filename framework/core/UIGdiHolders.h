@@ -1,0 +1,80 @@
+#pragma once
+// Single owners for GDI objects and memory device contexts.
+#include <windows.h>
+
+#include <utility>
+
+namespace Wui {
+
+template <typename Handle>
+class UIGdiObject {
+public:
+    UIGdiObject() = default;
+    explicit UIGdiObject(Handle handle) : handle_(handle) {}
+    ~UIGdiObject() { Reset(); }
+    UIGdiObject(UIGdiObject&& other) noexcept : handle_(other.Release()) {}
+    UIGdiObject& operator=(UIGdiObject&& other) noexcept {
+        if (this != &other) Reset(other.Release());
+        return *this;
+    }
+    UIGdiObject(const UIGdiObject&) = delete;
+    UIGdiObject& operator=(const UIGdiObject&) = delete;
+
+    Handle Get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+    Handle Release() { return std::exchange(handle_, nullptr); }
+    void Reset(Handle handle = nullptr) {
+        if (handle_ != nullptr) DeleteObject(handle_);
+        handle_ = handle;
+    }
+
+private:
+    Handle handle_ = nullptr;
+};
+
+using UIBitmapHandle = UIGdiObject<HBITMAP>;
+using UIFontHandle = UIGdiObject<HFONT>;
+using UIRegionHandle = UIGdiObject<HRGN>;
+using UIBrushHandle = UIGdiObject<HBRUSH>;
+using UIPenHandle = UIGdiObject<HPEN>;
+
+// A memory DC compatible with another; puts back what was selected into it.
+class UIMemoryDc {
+public:
+    explicit UIMemoryDc(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
+    ~UIMemoryDc() {
+        if (dc_ == nullptr) return;
+        if (oldBitmap_ != nullptr) SelectObject(dc_, oldBitmap_);
+        DeleteDC(dc_);
+    }
+    UIMemoryDc(const UIMemoryDc&) = delete;
+    UIMemoryDc& operator=(const UIMemoryDc&) = delete;
+
+    HDC Get() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
+    void SelectBitmap(HBITMAP bitmap) {
+        HGDIOBJ old = SelectObject(dc_, bitmap);
+        if (oldBitmap_ == nullptr) oldBitmap_ = old;
+    }
+
+private:
+    HDC dc_;
+    HGDIOBJ oldBitmap_ = nullptr;
+};
+
+// Selects an object into a DC for the length of a scope.
+class UISelection {
+public:
+    UISelection(HDC dc, HGDIOBJ object) : dc_(dc), old_(object != nullptr ? SelectObject(dc, object) : nullptr) {}
+    ~UISelection() {
+        if (old_ != nullptr) SelectObject(dc_, old_);
+    }
+    UISelection(const UISelection&) = delete;
+    UISelection& operator=(const UISelection&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+}  // namespace Wui

@@ -1,0 +1,367 @@
+// Loading images into premultiplied DIB sections and drawing them.
+#include <objidl.h>
+#include <gdiplus.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <cwchar>
+#include <memory>
+#include <vector>
+
+#include "framework/core/UIDrawInfo.h"
+#include "framework/core/UINineGrid.h"
+#include "framework/core/UIPaintManager.h"
+#include "framework/core/UIPixels.h"
+#include "framework/core/UIRenderer.h"
+#include "framework/core/UIRendererInternal.h"
+#include "framework/core/UIResourceInfo.h"
+#include "framework/core/UIResources.h"
+#include "framework/core/UISkinFiles.h"
+#include "libs/svg/SvgRender.h"
+
+namespace Wui {
+
+namespace {
+
+// Image and font files larger than this are refused before allocating.
+constexpr DWORD kMaxFileBytes = 256u << 20;
+// Images are refused before decoding when a side or the pixel count is
+// beyond what a user interface draws (a hostile header must not make the
+// decoder allocate gigabytes).
+constexpr int kMaxImageSide = 16384;
+constexpr long long kMaxPixels = 1ll << 26;
+
+struct StbFree {
+    void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
+};
+
+bool ReadWholeFile(const wchar_t* path, BYTE** bytes, DWORD* length) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::unique_ptr<void, decltype(&CloseHandle)> closer(file, &CloseHandle);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0 || size.QuadPart > kMaxFileBytes) return false;
+    const DWORD wanted = static_cast<DWORD>(size.QuadPart);
+    std::unique_ptr<BYTE[]> data(new BYTE[wanted]);
+    DWORD read = 0;
+    if (!ReadFile(file, data.get(), wanted, &read, nullptr) || read != wanted) return false;
+    *bytes = data.release();
+    *length = wanted;
+    return true;
+}
+
+bool ReadResource(const wchar_t* name, const wchar_t* type, HINSTANCE instance, BYTE** bytes, DWORD* length) {
+    HMODULE module = instance != nullptr ? instance : CPaintManagerUI::GetResourceInstance();
+    HRSRC resource = FindResourceW(module, name, type);
+    if (resource == nullptr) return false;
+    HGLOBAL loaded = LoadResource(module, resource);
+    const DWORD size = SizeofResource(module, resource);
+    const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (data == nullptr || size == 0) return false;
+    *bytes = new BYTE[size];
+    std::memcpy(*bytes, data, size);
+    *length = size;
+    return true;
+}
+
+// A top-down premultiplied DIB section made from encoded image bytes.
+UIImageRecord* DecodeToRecord(const BYTE* bytes, DWORD length, DWORD mask) {
+    if (length > static_cast<DWORD>(INT_MAX)) return nullptr;
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes, static_cast<int>(length), &width, &height, &channels) || width <= 0 ||
+        height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
+        static_cast<long long>(width) * height > kMaxPixels) {
+        return nullptr;
+    }
+    std::unique_ptr<stbi_uc, StbFree> rgba(
+        stbi_load_from_memory(bytes, static_cast<int>(length), &width, &height, &channels, 4));
+    if (!rgba) return nullptr;
+    BYTE* bits = nullptr;
+    UIBitmapHandle bitmap(CUIRenderer::CreateDib32(nullptr, width, -height, &bits));
+    if (!bitmap) return nullptr;
+    auto record = std::make_unique<UIImageRecord>();
+    record->hasAlpha = ConvertRgbaToPremultipliedBgra(rgba.get(), bits, static_cast<size_t>(width) * height, mask, true);
+    record->bitmap = std::move(bitmap);
+    record->pixels = bits;
+    record->width = width;
+    record->height = height;
+    return record.release();
+}
+
+bool EndsWithSvg(const wchar_t* name) {
+    const size_t length = std::wcslen(name);
+    return length > 4 && _wcsicmp(name + length - 4, L".svg") == 0;
+}
+
+Gdiplus::Image* GdiplusImageFromBytes(const BYTE* bytes, DWORD length) {
+    HGLOBAL block = GlobalAlloc(GMEM_FIXED, length);
+    if (block == nullptr) return nullptr;
+    std::memcpy(block, bytes, length);
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream))) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    Gdiplus::Image* image = Gdiplus::Image::FromStream(stream);
+    if (image != nullptr && image->GetLastStatus() != Gdiplus::Ok) {
+        delete image;
+        image = nullptr;
+    }
+    stream->Release();  // a loaded image keeps its own reference
+    return image;
+}
+
+}  // namespace
+
+bool CUIRenderer::LoadRawBytes(const wchar_t* name, const wchar_t* resourceType, HINSTANCE instance, BYTE** bytes,
+                               DWORD* length) {
+    *bytes = nullptr;
+    *length = 0;
+    if (name == nullptr) return false;
+    const bool numbered = IS_INTRESOURCE(name);
+    if (resourceType != nullptr && resourceType[0] != 0) {
+        if (ReadResource(name, resourceType, instance, bytes, length)) return true;
+    } else if (!numbered) {
+        std::vector<BYTE> data;
+        if (CUISkinFiles::Read(name, data, kMaxFileBytes) == nullptr && !data.empty()) {
+            *bytes = new BYTE[data.size()];
+            std::memcpy(*bytes, data.data(), data.size());
+            *length = static_cast<DWORD>(data.size());
+            return true;
+        }
+    }
+    return !numbered && ReadWholeFile(name, bytes, length);
+}
+
+UIImageRecord* CUIRenderer::LoadImageById(UINT id, const wchar_t* resourceType, DWORD mask, HINSTANCE instance) {
+    return LoadDecodedImage(MAKEINTRESOURCEW(id & 0xFFFF), resourceType, mask, instance, 100);
+}
+
+UIImageRecord* CUIRenderer::LoadImageScaled(const wchar_t* name, const wchar_t* resourceType, DWORD mask,
+                                            HINSTANCE instance, int scalePercent) {
+    if (name == nullptr) return nullptr;
+    if (resourceType == nullptr || resourceType[0] == 0) {
+        const wchar_t* registered = CUIResources::Get().GetImagePath(name);
+        if (registered != nullptr && registered[0] != 0) name = registered;
+    }
+    return LoadDecodedImage(name, resourceType, mask, instance, scalePercent);
+}
+
+UIImageRecord* CUIRenderer::LoadDecodedImage(const wchar_t* name, const wchar_t* resourceType, DWORD mask,
+                                             HINSTANCE instance, int scalePercent) {
+    const bool typed = resourceType != nullptr && resourceType[0] != 0;
+    if (!typed && !IS_INTRESOURCE(name) && EndsWithSvg(name)) {
+        if (UIImageRecord* record = LoadSvgImage(name, mask, instance, scalePercent)) return record;
+    }
+    BYTE* raw = nullptr;
+    DWORD length = 0;
+    if (!LoadRawBytes(name, resourceType, instance, &raw, &length)) return nullptr;
+    std::unique_ptr<BYTE[]> bytes(raw);
+    return DecodeToRecord(bytes.get(), length, mask);
+}
+
+UIImageRecord* CUIRenderer::LoadSvgImage(const wchar_t* name, DWORD mask, HINSTANCE instance, int scalePercent) {
+    BYTE* raw = nullptr;
+    DWORD length = 0;
+    if (!LoadRawBytes(name, nullptr, instance, &raw, &length)) return nullptr;
+    std::unique_ptr<BYTE[]> bytes(raw);
+    QelixSvg::SvgBitmap svg;
+    if (QelixSvg::RenderSvg(reinterpret_cast<const char*>(bytes.get()), length, scalePercent,
+                            QelixSvg::SvgPixelOrder::Bgra, svg) != QelixSvg::SvgStatus::Ok) {
+        return nullptr;
+    }
+    BYTE* bits = nullptr;
+    UIBitmapHandle bitmap(CreateDib32(nullptr, svg.width, -svg.height, &bits));
+    if (!bitmap) return nullptr;
+    auto record = std::make_unique<UIImageRecord>();
+    const size_t count = static_cast<size_t>(svg.width) * svg.height;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t pixel;
+        std::memcpy(&pixel, svg.pixels.data() + 4 * i, 4);
+        if ((pixel >> 24) != 0xFF) record->hasAlpha = true;
+        if (mask != 0 && pixel == mask) {
+            pixel = 0;
+            record->hasAlpha = true;
+        }
+        std::memcpy(bits + 4 * i, &pixel, 4);
+    }
+    record->bitmap = std::move(bitmap);
+    record->pixels = bits;
+    record->width = svg.width;
+    record->height = svg.height;
+    return record.release();
+}
+
+UIImageRecord* CUIRenderer::LoadImage(const wchar_t* name, const wchar_t* resourceType, DWORD mask,
+                                      HINSTANCE instance) {
+    BYTE* raw = nullptr;
+    DWORD length = 0;
+    if (!LoadRawBytes(name, resourceType, instance, &raw, &length)) return nullptr;
+    std::unique_ptr<BYTE[]> bytes(raw);
+    std::unique_ptr<UIImageRecord> record(DecodeToRecord(bytes.get(), length, mask));
+    Gdiplus::Image* image = GdiplusImageFromBytes(bytes.get(), length);
+    if (!record && image == nullptr) return nullptr;
+    if (!record) record = std::make_unique<UIImageRecord>();
+    record->gdiplusImage.reset(image);
+    return record.release();
+}
+
+void CUIRenderer::FreeImage(UIImageRecord* image, bool deleteRecord) {
+    if (image == nullptr) return;
+    if (deleteRecord) {
+        delete image;
+        return;
+    }
+    image->gdiplusImage.reset();
+    image->bitmap.Reset();
+    image->pixels = nullptr;  // a view into the bitmap just deleted
+    image->hslSource.reset();
+}
+
+bool CUIRenderer::DrawImageSpec(HDC dc, CPaintManagerUI* manager, const RECT& controlRect, const RECT& paintRect,
+                                const wchar_t* image, const wchar_t* modify, HINSTANCE instance) {
+    if (dc == nullptr || manager == nullptr) return false;
+    return DrawImageInfo(dc, manager, controlRect, paintRect, manager->GetDrawInfo(image, modify), instance);
+}
+
+bool CUIRenderer::DrawImageInfo(HDC dc, CPaintManagerUI* manager, const RECT& controlRect, const RECT& paintRect,
+                                const UIDrawInfo* info, HINSTANCE instance) {
+    if (dc == nullptr || manager == nullptr || info == nullptr) return false;
+    RECT dest = controlRect;
+    const RECT& d = info->dest;
+    if (d.left != 0 || d.top != 0 || d.right != 0 || d.bottom != 0) {
+        dest = RECT{controlRect.left + d.left, controlRect.top + d.top,
+                    std::min(controlRect.left + d.right, controlRect.right),
+                    std::min(controlRect.top + d.bottom, controlRect.bottom)};
+    }
+    if (info->size.cx > 0 && info->size.cy > 0) {
+        CUIDpi* dpi = manager->GetDpiScaler();
+        AlignSizeInRect(controlRect, dpi->GetScaledSize(info->size), info->align.GetData(),
+                        dpi->GetScaledRect(info->padding), dest);
+    }
+    const BYTE fade = static_cast<BYTE>(std::min<DWORD>(info->fade, 255));
+    return DrawImageByName(dc, manager, controlRect, paintRect, info->imageName.GetData(),
+                           info->resourceType.GetData(), dest, info->source, info->corner, info->mask, fade,
+                           info->rotate, info->gdiplus, info->hole, info->xTiled, info->yTiled, instance);
+}
+
+bool CUIRenderer::DrawImageByName(HDC dc, CPaintManagerUI* manager, const RECT& controlRect, const RECT& paintRect,
+                                  const wchar_t* name, const wchar_t* resourceType, const RECT& dest,
+                                  const RECT& source, const RECT& corner, DWORD mask, BYTE fade, int rotate,
+                                  bool gdiplus, bool hole, bool xTiled, bool yTiled, HINSTANCE instance) {
+    if (manager == nullptr || name == nullptr || name[0] == 0) return false;
+    const wchar_t* type = resourceType != nullptr && resourceType[0] != 0 ? resourceType : nullptr;
+    UIImageRecord* image = manager->FindOrLoadImage(name, type, mask, false, gdiplus, instance);
+    if (image == nullptr) return false;
+
+    RECT from = source;
+    if (from.left == 0 && from.top == 0 && from.right == 0 && from.bottom == 0) {
+        from = RECT{0, 0, image->width, image->height};
+    }
+    from.right = std::min<LONG>(from.right, image->width);
+    from.bottom = std::min<LONG>(from.bottom, image->height);
+    if (!RectsIntersect(dest, controlRect) || !RectsIntersect(dest, paintRect)) return true;
+
+    const bool alpha = manager->IsLayered() || image->hasAlpha;
+    if (gdiplus) {
+        DrawImageGdiPlus(dc, image->gdiplusImage.get(), dest, paintRect, from, alpha, fade, rotate);
+    } else {
+        DrawBitmap(dc, image->bitmap.Get(), dest, paintRect, from, corner, alpha, fade, hole, xTiled, yTiled);
+    }
+    return true;
+}
+
+bool CUIRenderer::AlignSizeInRect(const RECT& container, SIZE size, const wchar_t* align, const RECT& padding,
+                                  RECT& out) {
+    const wchar_t* words = align != nullptr ? align : L"";
+    if (std::wcsstr(words, L"left") != nullptr) {
+        out.left = container.left;
+        out.right = out.left + size.cx;
+    } else if (std::wcsstr(words, L"hcenter") != nullptr) {
+        out.left = container.left + (container.right - size.cx - container.left) / 2;
+        out.right = out.left + size.cx;
+    } else if (std::wcsstr(words, L"right") != nullptr) {
+        out.left = container.right - size.cx;
+        out.right = out.left + size.cx;
+    }
+    if (std::wcsstr(words, L"top") != nullptr) {
+        out.top = container.top;
+        out.bottom = out.top + size.cy;
+    } else if (std::wcsstr(words, L"vcenter") != nullptr) {
+        out.top = container.top + (container.bottom - container.top - size.cy) / 2;
+        out.bottom = out.top + size.cy;
+    } else if (std::wcsstr(words, L"bottom") != nullptr) {
+        out.top = container.bottom - size.cy;
+        out.bottom = out.top + size.cy;
+    }
+    OffsetRect(&out, padding.left, padding.top);
+    OffsetRect(&out, -padding.right, -padding.bottom);
+    out.right = std::min(out.right, container.right);
+    out.bottom = std::min(out.bottom, container.bottom);
+    return true;
+}
+
+void CUIRenderer::DrawBitmap(HDC dc, HBITMAP bitmap, const RECT& dest, const RECT& paint, const RECT& source,
+                             const RECT& corner, bool alpha, BYTE fade, bool hole, bool xTiled, bool yTiled) {
+    const AlphaBlendFunction alphaBlend = ResolveAlphaBlend();
+    if (bitmap == nullptr) return;
+    UIMemoryDc memory(dc);
+    if (!memory) return;
+    memory.SelectBitmap(bitmap);
+    const int oldMode = SetStretchBltMode(dc, HALFTONE);
+
+    const bool opaque = !alpha && fade == 255;
+    UINineGridRequest request;
+    request.dest = dest;
+    request.paint = paint;
+    request.source = source;
+    request.corner = corner;
+    request.hole = hole;
+    request.xTiled = xTiled;
+    request.yTiled = yTiled;
+    request.allowDirectCopy = opaque;
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, fade, AC_SRC_ALPHA};
+    for (const UIBlitPiece& piece : LayoutNineGrid(request)) {
+        const RECT& to = piece.dest;
+        const RECT& from = piece.source;
+        if (!opaque) {
+            alphaBlend(dc, to.left, to.top, RectWidth(to), RectHeight(to), memory.Get(), from.left, from.top,
+                       RectWidth(from), RectHeight(from), blend);
+        } else if (RectWidth(to) == RectWidth(from) && RectHeight(to) == RectHeight(from)) {
+            BitBlt(dc, to.left, to.top, RectWidth(to), RectHeight(to), memory.Get(), from.left, from.top, SRCCOPY);
+        } else {
+            StretchBlt(dc, to.left, to.top, RectWidth(to), RectHeight(to), memory.Get(), from.left, from.top,
+                       RectWidth(from), RectHeight(from), SRCCOPY);
+        }
+    }
+    SetStretchBltMode(dc, oldMode);
+}
+
+void CUIRenderer::DrawImageGdiPlus(HDC dc, Gdiplus::Image* image, const RECT& dest, const RECT& /*paint*/,
+                                   const RECT& source, bool /*alpha*/, BYTE fade, int rotate) {
+    if (image == nullptr) return;
+    Gdiplus::Graphics graphics(dc);
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    Gdiplus::ImageAttributes attributes;
+    if (fade != 255) {
+        Gdiplus::ColorMatrix matrix = {{{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0},
+                                        {0, 0, 0, fade / 255.0f, 0}, {0, 0, 0, 0, 1}}};
+        attributes.SetColorMatrix(&matrix, Gdiplus::ColorMatrixFlagsDefault, Gdiplus::ColorAdjustTypeBitmap);
+    }
+    if (rotate != 0) {
+        const Gdiplus::REAL centreX = static_cast<Gdiplus::REAL>(dest.left + RectWidth(dest) / 2);
+        const Gdiplus::REAL centreY = static_cast<Gdiplus::REAL>(dest.top + RectHeight(dest) / 2);
+        graphics.TranslateTransform(centreX, centreY);
+        graphics.RotateTransform(static_cast<Gdiplus::REAL>(rotate));
+        graphics.TranslateTransform(-centreX, -centreY);
+    }
+    const Gdiplus::Rect to(dest.left, dest.top, RectWidth(dest), RectHeight(dest));
+    graphics.DrawImage(image, to, source.left, source.top, RectWidth(source), RectHeight(source),
+                       Gdiplus::UnitPixel, &attributes);
+    graphics.ResetTransform();
+}
+
+}  // namespace Wui

@@ -1,0 +1,15 @@
+#pragma once
+// Decoding of a sampled module grid: format and version information,
+// unmasking, codeword de-interleaving, error correction and the payload.
+#include "libs/qr/QrTypes.h"
+
+namespace Qr {
+
+// Fills `data` from the grid of `code`. On any error `data` holds what was
+// known at that point (e.g. the version) and no payload is to be trusted.
+QrError DecodeQrCode(const QrCode& code, QrData& data);
+
+// Transposes the grid: a mirrored symbol reads correctly afterwards.
+void FlipQrCode(QrCode& code);
+
+}  // namespace Qr

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "framework/core/UIGradientBands.h"
+#include "framework/core/UIRenderer.h"
+#include "tests/framework/render/RenderFixtures.h"
+
+namespace {
+
+using Wui::CUIRenderer;
+using Wui::UIClipRecord;
+using RenderTest::Surface;
+
+int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
+
+TEST(Surface, FillRectSkipsTransparentAndBlendsTranslucentColours) {
+    Surface surface(10, 10, 0xFFFFFFFF);
+    CUIRenderer::FillRect(surface.Dc(), RECT{0, 0, 10, 10}, 0x00FF0000);
+    EXPECT_EQ(surface.Count(0xFFFFFF), 100);
+    CUIRenderer::FillRect(surface.Dc(), RECT{2, 2, 5, 5}, 0xFF00FF00);
+    EXPECT_EQ(surface.Count(0x00FF00), 9);
+    CUIRenderer::FillRect(surface.Dc(), RECT{5, 5, 10, 10}, 0x80FF0000);
+    const uint32_t blended = surface.At(7, 7);
+    EXPECT_EQ(Channel(blended, 16), 255);
+    EXPECT_NEAR(Channel(blended, 8), 127, 2);
+}
+
+TEST(Surface, GradientRunsFromTheFirstColourToTheSecond) {
+    Surface surface(64, 8, 0xFFFFFFFF);
+    CUIRenderer::GradientFill(surface.Dc(), RECT{0, 0, 64, 8}, 0xFFFF0000, 0xFF0000FF, false, 64);
+    EXPECT_GT(Channel(surface.At(0, 4), 16), 240);
+    EXPECT_GT(Channel(surface.At(63, 4), 0), 240);
+    for (int x = 1; x < 64; ++x) EXPECT_LE(Channel(surface.At(x, 4), 16), Channel(surface.At(x - 1, 4), 16)) << x;
+
+    Surface vertical(8, 64, 0xFFFFFFFF);
+    CUIRenderer::GradientFill(vertical.Dc(), RECT{0, 0, 8, 64}, 0xFF000000, 0xFFFFFFFF, true, 64);
+    EXPECT_LT(Channel(vertical.At(4, 0), 0), 16);
+    EXPECT_GT(Channel(vertical.At(4, 63), 0), 240);
+}
+
+TEST(Surface, TranslucentGradientBlendsAndTransparentDrawsNothing) {
+    Surface surface(32, 8, 0xFFFFFFFF);
+    CUIRenderer::GradientFill(surface.Dc(), RECT{0, 0, 32, 8}, 0x00000000, 0x00000000, false, 64);
+    EXPECT_EQ(surface.Count(0xFFFFFF), 32 * 8);
+    // Alpha 0x80 and 0xFF average to 0xBF: black blended at three quarters.
+    CUIRenderer::GradientFill(surface.Dc(), RECT{0, 0, 32, 8}, 0x80000000, 0xFF000000, false, 64);
+    EXPECT_NEAR(Channel(surface.At(16, 4), 8), 255 - 0xBF, 3);
+}
+
+TEST(Surface, GradientBandsWithoutTheSystemGradient) {
+    struct Case {
+        int extent, steps;
+        size_t bands;
+    };
+    const Case cases[] = {{256, 3, 2}, {256, 8, 8}, {256, 100, 64}, {256, 1, 2}, {5, 64, 5}};
+    for (const Case& c : cases) {
+        const auto bands = Wui::LayoutGradientBands(c.extent, 0xFF000000, 0xFFFFFFFF, c.steps);
+        EXPECT_EQ(bands.size(), c.bands) << c.extent << " " << c.steps;
+        int covered = 0;
+        for (const auto& band : bands) covered += band.nearOffset - band.farOffset;
+        EXPECT_EQ(covered, c.extent);
+    }
+    const auto two = Wui::LayoutGradientBands(100, 0xFF000000, 0xFFFFFFFF, 2);
+    EXPECT_EQ(two[0].color, 0xFFFFFFu);  // the far edge has the second colour
+    EXPECT_EQ(two[1].color, 0x7F7F7Fu);
+}
+
+TEST(Surface, RectOutlineIsOnePixelSmallerThanTheRect) {
+    Surface surface(12, 12, 0xFFFFFFFF);
+    CUIRenderer::DrawRect(surface.Dc(), RECT{0, 0, 10, 10}, 1, 0xFF0000FF);
+    EXPECT_EQ(surface.Rgb(0, 5), 0x0000FFu);
+    EXPECT_EQ(surface.Rgb(9, 5), 0x0000FFu);
+    EXPECT_EQ(surface.Rgb(5, 9), 0x0000FFu);
+    EXPECT_EQ(surface.Rgb(10, 5), 0xFFFFFFu);
+    EXPECT_EQ(surface.Rgb(5, 5), 0xFFFFFFu);
+}
+
+TEST(Surface, RoundRectLeavesTheCornersOut) {
+    Surface surface(40, 40, 0xFFFFFFFF);
+    CUIRenderer::DrawRoundRect(surface.Dc(), RECT{0, 0, 40, 40}, 1, 16, 16, 0xFFFF0000);
+    EXPECT_EQ(surface.Rgb(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(surface.Rgb(20, 0), 0xFF0000u);
+    EXPECT_EQ(surface.Rgb(0, 20), 0xFF0000u);
+    Surface filled(40, 40, 0xFFFFFFFF);
+    CUIRenderer::DrawRoundRectGdiPlus(filled.Dc(), 0, 0, 39, 39, 8, 1, 0xFF00FF00, true, 0);
+    EXPECT_EQ(filled.Rgb(20, 20), 0x00FF00u);  // a transparent fill colour uses the pen's
+    EXPECT_EQ(filled.Rgb(0, 0), 0xFFFFFFu);
+}
+
+TEST(Surface, LineFromStartToEnd) {
+    Surface surface(10, 10, 0xFFFFFFFF);
+    CUIRenderer::DrawLine(surface.Dc(), RECT{1, 5, 9, 5}, 1, 0xFF00FF00);
+    EXPECT_EQ(surface.Rgb(1, 5), 0x00FF00u);
+    EXPECT_EQ(surface.Rgb(8, 5), 0x00FF00u);
+    EXPECT_EQ(surface.Rgb(9, 5), 0xFFFFFFu);  // LineTo leaves out the end point
+}
+
+TEST(Surface, ClipsLimitDrawingAndEndRestoresTheOuterClip) {
+    for (bool outerClip : {false, true}) {
+        Surface surface(40, 40, 0xFFFFFFFF);
+        HDC dc = surface.Dc();
+        if (outerClip) {
+            HRGN outer = CreateRectRgn(0, 0, 30, 30);
+            SelectClipRgn(dc, outer);
+            DeleteObject(outer);
+        }
+        {
+            UIClipRecord clip;
+            CUIRenderer::BeginRoundRectClip(dc, RECT{0, 0, 40, 40}, RECT{0, 0, 20, 20}, 10, 10, clip);
+            CUIRenderer::FillRect(dc, RECT{0, 0, 40, 40}, 0xFFFF0000);
+            EXPECT_EQ(surface.Rgb(0, 0), 0xFFFFFFu);  // rounded off
+            EXPECT_EQ(surface.Rgb(10, 10), 0xFF0000u);
+            EXPECT_EQ(surface.Rgb(25, 10), 0xFFFFFFu);
+            CUIRenderer::UseSavedClip(dc, clip);
+            CUIRenderer::FillRect(dc, RECT{22, 22, 24, 24}, 0xFF00FF00);
+            EXPECT_EQ(surface.Rgb(23, 23), 0x00FF00u);
+            CUIRenderer::UseOwnClip(dc, clip);
+            CUIRenderer::EndClip(clip);
+        }
+        CUIRenderer::FillRect(dc, RECT{0, 0, 40, 40}, 0xFF0000FF);
+        EXPECT_EQ(surface.Rgb(29, 29), 0x0000FFu);
+        EXPECT_EQ(surface.Rgb(35, 35), outerClip ? 0xFFFFFFu : 0x0000FFu) << "outer clip " << outerClip;
+    }
+}
+
+TEST(Surface, AlphaBlendFallbackMatchesTheBlendRule) {
+    Surface source(4, 4, 0x80800000);  // premultiplied red at half alpha
+    Surface dest(4, 4, 0xFF0000FF);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(CUIRenderer::AlphaBlendFallback(dest.Dc(), 0, 0, 4, 4, source.Dc(), 0, 0, 4, 4, blend));
+    // As AlphaBlend: the premultiplied source is added to what it leaves of
+    // the destination, not multiplied by its alpha a second time.
+    const uint32_t pixel = dest.At(2, 2);
+    EXPECT_NEAR(Channel(pixel, 16), 128, 1);
+    EXPECT_NEAR(Channel(pixel, 0), 127, 1);
+    EXPECT_NEAR(Channel(pixel, 24), 255, 1);
+    // Half the constant alpha halves the source's share.
+    Surface faded(4, 4, 0xFF000000);
+    blend.SourceConstantAlpha = 128;
+    ASSERT_TRUE(CUIRenderer::AlphaBlendFallback(faded.Dc(), 0, 0, 4, 4, source.Dc(), 0, 0, 4, 4, blend));
+    EXPECT_NEAR(Channel(faded.At(1, 1), 16), 64, 1);
+}
+
+}  // namespace

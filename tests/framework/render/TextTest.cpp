@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "framework/core/UIPaintManager.h"
+#include "framework/core/UIRenderer.h"
+#include "tests/framework/render/RenderFixtures.h"
+#include "tests/support/HostTools.h"
+#include "tests/support/TestWindow.h"
+
+namespace {
+
+using Wui::CPaintManagerUI;
+using Wui::CUIRenderer;
+using Wui::CUIString;
+using RenderTest::Surface;
+
+constexpr int kFont = 1;
+constexpr int kBoldFont = 2;
+constexpr DWORD kBlack = 0xFF000000;
+
+// Bounding box of every pixel that is not white, in rows [top, bottom).
+RECT InkBox(const Surface& surface, int top = 0, int bottom = -1) {
+    RECT box{surface.Width(), surface.Height(), -1, -1};
+    for (int y = top; y < (bottom < 0 ? surface.Height() : bottom); ++y) {
+        for (int x = 0; x < surface.Width(); ++x) {
+            if (surface.Rgb(x, y) == 0xFFFFFF) continue;
+            box.left = std::min<LONG>(box.left, x);
+            box.top = std::min<LONG>(box.top, y);
+            box.right = std::max<LONG>(box.right, x + 1);
+            box.bottom = std::max<LONG>(box.bottom, y + 1);
+        }
+    }
+    return box;
+}
+
+bool SamePixels(const Surface& a, const Surface& b) {
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            if (a.Rgb(x, y) != b.Rgb(x, y)) return false;
+        }
+    }
+    return true;
+}
+
+int LineHeight(CPaintManagerUI& manager) {
+    const TEXTMETRICW& metrics = manager.GetFontInfoById(kFont)->metrics;
+    return metrics.tmHeight + metrics.tmExternalLeading;
+}
+
+class Text : public ::testing::Test {
+protected:
+    Text() {
+        RenderTest::OpenFixtureSkin();
+        manager.Init(window.Handle());
+        manager.AddFont(kFont, L"Arial", 16, false, false, false);
+        manager.AddFont(kBoldFont, L"Arial", 16, true, false, false);
+    }
+
+    int Width(const wchar_t* text, int font = kFont) {
+        Surface scratch(1, 1);
+        return CUIRenderer::MeasureText(scratch.Dc(), &manager, text, font).cx;
+    }
+
+    // Lays out markup with DT_CALCRECT in a rect `width` wide.
+    RECT Measure(const wchar_t* text, int width, UINT format = 0) {
+        Surface scratch(1, 1);
+        RECT rect{0, 0, width, 1000};
+        int links = 0;
+        CUIRenderer::DrawMarkupText(scratch.Dc(), &manager, rect, text, kBlack, nullptr, nullptr, links, kFont,
+                                    format | DT_CALCRECT);
+        return rect;
+    }
+
+    void Markup(Surface& surface, const wchar_t* text, UINT format = 0, RECT* links = nullptr,
+                CUIString* linkTexts = nullptr, int* linkCount = nullptr, DWORD color = kBlack) {
+        RECT rect{0, 0, surface.Width(), surface.Height()};
+        int none = 0;
+        CUIRenderer::DrawMarkupText(surface.Dc(), &manager, rect, text, color, links, linkTexts,
+                                    linkCount != nullptr ? *linkCount : none, kFont, format);
+    }
+
+    void Plain(Surface& surface, const wchar_t* text, UINT format = DT_SINGLELINE | DT_NOPREFIX) {
+        RECT rect{0, 0, surface.Width(), surface.Height()};
+        CUIRenderer::DrawPlainText(surface.Dc(), &manager, rect, text, kBlack, kFont, format);
+    }
+
+    QelixTest::TestWindow window{300, 200};
+    CPaintManagerUI manager;
+};
+
+TEST_F(Text, MeasureUsesTheFontOfTheId) {
+    Surface scratch(1, 1);
+    const SIZE size = CUIRenderer::MeasureText(scratch.Dc(), &manager, L"abc", kFont);
+    EXPECT_GT(size.cx, 10);
+    EXPECT_EQ(size.cy, manager.GetFontInfoById(kFont)->metrics.tmHeight);
+    EXPECT_GT(Width(L"abc", kBoldFont), 0);
+    const SIZE none = CUIRenderer::MeasureText(scratch.Dc(), &manager, nullptr, kFont);
+    EXPECT_EQ(none.cx, 0);
+    EXPECT_EQ(CUIRenderer::MeasureText(scratch.Dc(), nullptr, L"abc", kFont).cx, 0);
+}
+
+TEST_F(Text, IconEscapeDrawsOneGlyph) {
+    Surface expected(60, 24, 0xFFFFFFFF);
+    Plain(expected, L"A");
+    for (const wchar_t* text : {L"abc&#x41 ", L"&#x41;", L"&#x0041"}) {
+        Surface surface(60, 24, 0xFFFFFFFF);
+        Plain(surface, text);
+        EXPECT_TRUE(SamePixels(surface, expected)) << text;
+    }
+}
+
+TEST_F(Text, GdiplusTextMeasuresAndDraws) {
+    manager.SetGdiplusText(true);
+    Surface surface(120, 30, 0xFFFFFFFF);
+    RECT rect{0, 0, 120, 30};
+    CUIRenderer::DrawPlainText(surface.Dc(), &manager, rect, L"Hello", kBlack, kFont, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_GT(rect.right, 20);
+    EXPECT_LT(rect.right, 120);
+    EXPECT_GT(rect.bottom, 10);
+    Plain(surface, L"Hello");
+    EXPECT_GT(InkBox(surface).right, 20);
+    manager.SetGdiplusText(false);
+}
+
+TEST_F(Text, FillAndDrawPaintsTheBackgroundFirst) {
+    Surface surface(80, 24, 0xFFFFFFFF);
+    RECT rect{0, 0, 80, 24};
+    CUIRenderer::FillAndDrawText(surface.Dc(), &manager, rect, L"x", kBlack, kFont, DT_SINGLELINE, 0xFF00FF00);
+    EXPECT_EQ(surface.Rgb(79, 23), 0x00FF00u);
+    EXPECT_GT(surface.Count(0), 0);
+}
+
+TEST_F(Text, LinksAreRecordedWithinTheCapacity) {
+    Surface surface(300, 30, 0xFFFFFFFF);
+    RECT links[4] = {};
+    CUIString texts[4];
+    int count = 4;
+    // Without a colour of the call's own, links take the window's link colour.
+    Markup(surface, L"see <a target>link</a> now", DT_SINGLELINE, links, texts, &count, 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(texts[0].GetData(), L"target");
+    EXPECT_EQ(links[0].left, Width(L"see "));
+    EXPECT_NEAR(links[0].right, Width(L"see link"), 2);  // the underlined variant may differ by a pixel
+    EXPECT_EQ(links[0].top, 0);
+    EXPECT_GE(links[0].bottom, manager.GetFontInfoById(kFont)->metrics.tmHeight);
+    EXPECT_GT(surface.Count(0x0000FF), 0);
+    EXPECT_GT(surface.Count(0x000000), 0);
+
+    Surface again(300, 30, 0xFFFFFFFF);
+    int none = 0;
+    Markup(again, L"see <a target>link</a> now", DT_SINGLELINE, links, texts, &none);
+    EXPECT_EQ(none, 0);
+    EXPECT_GT(InkBox(again).right, Width(L"see link"));
+}
+
+TEST_F(Text, EscapesAndRawTextPrintTags) {
+    struct Case {
+        const wchar_t* markup;
+        const wchar_t* plain;
+    };
+    const Case cases[] = {
+        {L"{<}b{>}x", L"<b>x"},
+        {L"<r><b>x</b></r>", L"<b>x</b>"},
+        {L"a<{>b<}>", L"a{b}"},
+        {L"a < b", L"a < b"},
+        {L"<q>plain", L"plain"},  // unknown tags are skipped
+    };
+    for (const Case& c : cases) {
+        Surface markup(200, 24, 0xFFFFFFFF), plain(200, 24, 0xFFFFFFFF);
+        Markup(markup, c.markup, DT_SINGLELINE);
+        Plain(plain, c.plain);
+        EXPECT_TRUE(SamePixels(markup, plain)) << c.plain;
+    }
+}
+
+TEST_F(Text, ColourTagColoursTheText) {
+    for (const wchar_t* text : {L"<c #FFFF0000>red</c>", L"<c FFFF0000>red</c>"}) {
+        Surface surface(80, 24, 0xFFFFFFFF);
+        Markup(surface, text, DT_SINGLELINE);
+        EXPECT_GT(surface.Count(0xFF0000), 0) << text;
+        EXPECT_EQ(surface.Count(0x000000), 0) << text;
+    }
+}
+
+TEST_F(Text, CentredLineIsMeasuredThenPlaced) {
+    Surface surface(200, 24, 0xFFFFFFFF);
+    Markup(surface, L"<b>bold</b> text", DT_SINGLELINE | DT_CENTER);
+    const RECT ink = InkBox(surface);
+    ASSERT_GT(ink.right, ink.left);
+    EXPECT_NEAR(ink.left, 200 - ink.right, 4);
+}
+
+TEST_F(Text, WordBreakWrapsAfterTheBlank) {
+    const int width = Width(L"two wo");
+    const int lineHeight = LineHeight(manager);
+    const RECT wrapped = Measure(L"two words", width, DT_WORDBREAK);
+    EXPECT_EQ(wrapped.bottom, 2 * lineHeight);
+    EXPECT_LE(wrapped.right, width);
+    Surface surface(width, 2 * lineHeight, 0xFFFFFFFF);
+    Markup(surface, L"two words", DT_WORDBREAK);
+    EXPECT_LE(InkBox(surface, 0, lineHeight).right, Width(L"two"));
+    EXPECT_GT(InkBox(surface, lineHeight).right, Width(L"wo"));
+    // A single word longer than the line is cut where it stops fitting.
+    EXPECT_EQ(Measure(L"abcdefghij", Width(L"abcde") + 1, DT_WORDBREAK).bottom, 2 * lineHeight);
+}
+
+TEST_F(Text, EllipsisReplacesTheOverflow) {
+    const wchar_t* text = L"abcdefghijklmnopqrstuvwxyz";
+    const int width = Width(L"abcdefghij");
+    Surface surface(width, 24, 0xFFFFFFFF);
+    Markup(surface, text, DT_SINGLELINE | DT_END_ELLIPSIS);
+    // What is drawn is a shorter prefix of the text, then dots after it.
+    int shown = 0;
+    for (int length = 9; length >= 1 && shown == 0; --length) {
+        const std::wstring prefix(text, length);
+        Surface expected(width, 24, 0xFFFFFFFF);
+        Plain(expected, prefix.c_str());
+        const int prefixWidth = Width(prefix.c_str());
+        bool same = true;
+        for (int y = 0; y < 24 && same; ++y) {
+            for (int x = 0; x < prefixWidth && same; ++x) same = surface.Rgb(x, y) == expected.Rgb(x, y);
+        }
+        if (same && InkBox(expected).right <= prefixWidth) shown = length;
+    }
+    ASSERT_GT(shown, 0);
+    EXPECT_LT(shown, 10);
+    const RECT dots = InkBox(surface, 0, 24);
+    EXPECT_GT(dots.right, Width(std::wstring(text, shown).c_str()) + 1);
+    EXPECT_EQ(Measure(text, width, DT_SINGLELINE | DT_END_ELLIPSIS).right, width);
+}
+
+TEST_F(Text, LineBreaksParagraphsAndImagesSetTheHeight) {
+    const int lineHeight = LineHeight(manager);
+    EXPECT_EQ(Measure(L"one<n>two", 300).bottom, 2 * lineHeight);
+    EXPECT_EQ(Measure(L"one<n>two", 300, DT_SINGLELINE).bottom, lineHeight);
+    EXPECT_EQ(Measure(L"one\ntwo\nthree", 300).bottom, 3 * lineHeight);
+    EXPECT_GE(Measure(L"<p 10>para</p>", 300).bottom, 10 + lineHeight);
+    EXPECT_GE(Measure(L"a<i images/tall.png>b", 300).bottom, 40);
+    const RECT line = Measure(L"<x 20>a", 300);
+    EXPECT_EQ(line.right, 20 + Width(L"a"));
+}
+
+TEST_F(Text, InlineImageFrames) {
+    struct Case {
+        const wchar_t* markup;
+        uint32_t rgb;
+    };
+    const Case cases[] = {
+        {L"<i images/frames.png 4 2>", 0x0000FF},
+        {L"<i images/frames.png 4 7>", 0xFF0000},  // out of range: the first frame
+        {L"<i file='images/frames.png' restype=''>", 0xFF0000},
+    };
+    for (const Case& c : cases) {
+        Surface surface(60, 30, 0xFFFFFFFF);
+        Markup(surface, c.markup, DT_SINGLELINE);
+        EXPECT_EQ(surface.Rgb(5, 9), c.rgb) << c.markup;
+    }
+    Surface surface(60, 30, 0xFFFFFFFF);
+    Markup(surface, L"<i images/frames.png 4 2>", DT_SINGLELINE);
+    EXPECT_EQ(InkBox(surface).right, 10);  // one frame wide
+}
+
+TEST_F(Text, ClosingAStyleTagPopsOnlyWhatItsOpeningPushed) {
+    // The bold font is bold already; closing <b> must not drop font 2 too.
+    EXPECT_EQ(Measure(L"<f 2><b>x</b>yyyy</f>", 300).right, Measure(L"<f 2>xyyyy</f>", 300).right);
+}
+
+TEST_F(Text, FontsMadeByOneTextStayValidWhileItIsLaidOut) {
+    Surface surface(200, 30, 0xFFFFFFFF);
+    Markup(surface, L"<b>a<i>b<u>c</u></i></b><f Tahoma 12 italic>d</f>", DT_SINGLELINE);
+    for (HFONT font : {manager.FindFont(L"Arial", 16, true, false, false),
+                       manager.FindFont(L"Arial", 16, true, false, true),
+                       manager.FindFont(L"Arial", 16, true, true, true),
+                       manager.FindFont(L"Tahoma", 12, false, false, true)}) {
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
+    }
+}
+
+}  // namespace
