@@ -101,7 +101,6 @@ bool SvgCoverage::SampleRow(int y, SvgFillRule rule, size_t& nextEdge) {
         partial_[x] = 0;
         runs_[x] = 0;
     }
-    runs_[right_] = 0;
     return true;
 }
 

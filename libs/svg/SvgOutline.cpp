@@ -63,7 +63,9 @@ public:
         if (closed && points_.size() > 1 && SamePoint(points_.front(), points_.back())) points_.pop_back();
         if (points_.empty()) return;
         if (points_.size() == 1) {
-            DotCap(points_[0]);
+            // A lone move draws nothing; a drawn subpath of zero length
+            // still shows its caps.
+            if (polyline.points.size() > 1 || polyline.isClosed) DotCap(points_[0]);
             return;
         }
         size_t count = points_.size();
@@ -167,12 +169,15 @@ bool FlattenPath(const SvgPath& path, double tolerance, size_t maxPoints, std::v
     size_t total = 0, next = 0;
     SvgPoint current;
     for (SvgPath::Verb verb : path.verbs) {
+        // A path put together by hand may lack points for its verbs.
+        size_t needed = verb == SvgPath::Verb::Cubic ? 3 : verb == SvgPath::Verb::Close ? 0 : 1;
+        if (path.points.size() - next < needed) break;
         // Drawing without a move starts at the current point.
-        if (verb != SvgPath::Verb::Move && polylines.empty()) polylines.push_back({{current}, false});
+        if (verb != SvgPath::Verb::Move && polylines.empty()) polylines.push_back({{current}, false, {}, {}});
         switch (verb) {
             case SvgPath::Verb::Move:
                 current = path.points[next++];
-                polylines.push_back({{current}, false});
+                polylines.push_back({{current}, false, {}, {}});
                 ++total;
                 break;
             case SvgPath::Verb::Line:

@@ -140,9 +140,11 @@ public:
                 SvgStatus status = ReadRoot(reader, image);
                 if (status != SvgStatus::Ok) return status;
                 stack.push_back(ElementState());
-                stack.back().transform = rootTransform_;
                 stack.back().name = "svg";
                 ApplyProperties(reader, stack.back());
+                // The root's own transform places its viewport, inside which
+                // the viewBox is fitted.
+                stack.back().transform = stack.back().transform * rootTransform_;
                 OpenLayer(stack.back(), image);
                 continue;
             }

@@ -6,10 +6,14 @@
 //       // bitmap.pixels: bitmap.width x bitmap.height premultiplied BGRA pixels,
 //       // top row first, 4 x width bytes a row: a top-down 32-bit DIB.
 //
+// The colour bytes are already multiplied by alpha; they must not be
+// multiplied again. A pixel with alpha 255 is opaque and holds the colour
+// as written in the file.
+//
 // The text is read with lengths in pixels at 96 DPI (SvgParser.h lists what
-// is understood). The image is drawn at scalePercent / 100 (100 when the
-// percent is 0 or less); the bitmap is round(scale x width) by
-// round(scale x height) pixels.
+// is understood). The image is drawn at scale = scalePercent / 100 (1 when
+// the percent is 0 or less); the bitmap is trunc(scale x width + 0.5) by
+// trunc(scale x height + 0.5) pixels.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -6,6 +6,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,8 +21,10 @@ using QelixSvg::SvgBitmap;
 using QelixSvg::SvgPixelOrder;
 using QelixSvg::SvgStatus;
 
-// Largest allowed difference of a premultiplied channel, out of 255.
-constexpr int kTolerance = 32;
+// Largest allowed difference of a premultiplied channel (out of 255) at any
+// pixel, and on average over the image.
+constexpr int kMaxDifference = 32;
+constexpr double kMaxMeanDifference = 1.0;
 
 std::string ReadFile(const std::wstring& path) {
     std::ifstream in(path.c_str(), std::ios::binary);
@@ -60,12 +63,14 @@ struct Case {
 const Case kCases[] = {
     {"shapes", "rect, rounded rect, circle, ellipse, polygon, polyline"},
     {"strokes", "stroke widths, butt/round/square caps, miter/round/bevel joins"},
+    {"stroke_details", "miter limit, closed corners, round dots (not for a lone move), stretched stroke, curve end caps"},
     {"path_commands", "every path command, relative and absolute, arcs, packed numbers"},
     {"fill_rule", "evenodd and nonzero holes, self-crossing outline"},
     {"colors_opacity", "#rgb, #rrggbb, rgb(%), names, currentColor, the opacities, style"},
     {"group_opacity", "overlapping parts of a translucent group or shape do not show through"},
     {"transforms", "translate, rotate (with centre), scale, skewX, skewY, matrix, nesting"},
     {"gradients", "linear and radial, bounding box and user space, focus, reflect, repeat, href"},
+    {"gradient_details", "gradientTransform, stop opacity, viewport percentages, one stop, fallback colour"},
     {"viewbox_units", "mm and pt sizes, offset viewBox, percentages"},
     {"icon", "a toolbar icon: round caps and joins, small arcs"},
 };
@@ -92,7 +97,8 @@ TEST(SvgReference, MatchesIndependentRenderer) {
                 std::string(QelixTest::kHostPython) + " " +
                 QelixTest::ShellQuote(QelixTest::SourceUnixPath("tests/libs/svg/compare_png.py")) + " " +
                 QelixTest::ShellQuote(QelixTest::UnixPath(stem + L".png")) + " " + QelixTest::ShellQuote(reference) +
-                " " + std::to_string(kTolerance) + " " + QelixTest::ShellQuote(QelixTest::UnixPath(stem + L".diff.png")));
+                " " + std::to_string(kMaxDifference) + " " + std::to_string(kMaxMeanDifference) + " " +
+                QelixTest::ShellQuote(QelixTest::UnixPath(stem + L".diff.png")));
             EXPECT_EQ(compared.exitCode, 0) << compared.output;
         }
     }
