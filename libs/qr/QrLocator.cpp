@@ -194,7 +194,7 @@ void FitCells(const QrBinaryImage& image, int version, double moduleSize, QrRegi
                 Length(found - predicted) <= 1.5 * moduleSize)
                 nodes[static_cast<size_t>(j) * count + i] = found;
         }
-    std::vector<QrPerspective> cells(static_cast<size_t>(count - 1) * (count - 1));
+    std::vector<QrHomography> cells(static_cast<size_t>(count - 1) * (count - 1));
     for (int j = 0; j + 1 < count; ++j)
         for (int i = 0; i + 1 < count; ++i) {
             QrPointF grid[4], points[4];

@@ -5,7 +5,7 @@
 
 #include "libs/qr/QrBinaryImage.h"
 #include "libs/qr/QrFinderSearch.h"
-#include "libs/qr/QrPerspective.h"
+#include "libs/qr/QrHomography.h"
 
 namespace Qr {
 
@@ -15,9 +15,9 @@ namespace Qr {
 // a hundred or more modules.
 struct QrRegion {
     int size = 0;                      // modules per side
-    QrPerspective transform;           // module coordinates -> image coordinates
+    QrHomography transform;           // module coordinates -> image coordinates
     std::vector<int> cellEdges;        // alignment centres along an axis (empty: one map)
-    std::vector<QrPerspective> cells;  // row-major, (cellEdges.size() - 1)^2 of them
+    std::vector<QrHomography> cells;  // row-major, (cellEdges.size() - 1)^2 of them
 
     QrPointF Map(double u, double v) const;
 };

@@ -1,4 +1,4 @@
-#include "libs/qr/QrPerspective.h"
+#include "libs/qr/QrHomography.h"
 
 #include <cmath>
 #include <utility>
@@ -7,7 +7,7 @@ namespace Qr {
 
 // x = (c0 u + c1 v + c2) / (c6 u + c7 v + 1), y likewise with c3..c5:
 // eight unknowns, two equations per point, solved by Gaussian elimination.
-bool QrPerspective::Fit(const QrPointF grid[4], const QrPointF image[4]) {
+bool QrHomography::Fit(const QrPointF grid[4], const QrPointF image[4]) {
     double system[8][9] = {};
     for (int i = 0; i < 4; ++i) {
         double u = grid[i].x, v = grid[i].y, x = image[i].x, y = image[i].y;
@@ -34,7 +34,7 @@ bool QrPerspective::Fit(const QrPointF grid[4], const QrPointF image[4]) {
     return true;
 }
 
-QrPointF QrPerspective::Map(double u, double v) const {
+QrPointF QrHomography::Map(double u, double v) const {
     double w = c_[6] * u + c_[7] * v + 1;
     if (std::fabs(w) < 1e-12) w = 1e-12;
     return {(c_[0] * u + c_[1] * v + c_[2]) / w, (c_[3] * u + c_[4] * v + c_[5]) / w};

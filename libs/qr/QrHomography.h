@@ -5,7 +5,7 @@
 
 namespace Qr {
 
-class QrPerspective {
+class QrHomography {
 public:
     // The map taking each grid[i] to image[i]; false when the points are degenerate.
     bool Fit(const QrPointF grid[4], const QrPointF image[4]);
