@@ -361,6 +361,11 @@ uint32_t CUIZipReader::UnzipItemTo(int index, const void* target, DWORD size, in
 
 uint32_t CUIZipReader::UnzipToMemory(int index, void* buffer, DWORD size) {
     if (!buffer && size) return kZipBadArgument;
+    // -1 is also the "no current item" mark: it must not pass for the item.
+    if (index < 0) {
+        CloseItem();
+        return kZipBadArgument;
+    }
     if (index != m_currentItem) {
         CloseItem();
         uint32_t result = PositionOn(index);

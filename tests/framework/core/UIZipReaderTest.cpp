@@ -138,7 +138,13 @@ TEST_F(SkinArchive, IndexesAndSummary) {
     EXPECT_EQ(summary.uncompressedSize, 0u);
     EXPECT_EQ(archive_->reader->GetItem(-2, &summary), Wui::kZipBadArgument);
     EXPECT_EQ(archive_->reader->GetItem(15, &summary), Wui::kZipBadArgument);
-    EXPECT_EQ(CUIZipReader::UnzipItem(archive_.get(), 15, &summary, 4), Wui::kZipBadArgument);
+    // -1 is the reader's own "no current item" mark; it is an index out of
+    // range like any other, before and after an entry has been read.
+    for (int index : {-1, -7, 15}) {
+        EXPECT_EQ(CUIZipReader::UnzipItem(archive_.get(), index, &summary, 4), Wui::kZipBadArgument) << index;
+        Unzip(Find(L"dos.txt").index, 3);
+        EXPECT_EQ(CUIZipReader::UnzipItem(archive_.get(), index, &summary, 4), Wui::kZipBadArgument) << index;
+    }
     // Walking backwards and forwards reaches every entry.
     for (int index = 14; index >= 0; index -= 3) {
         UIZipEntry entry;
