@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,14 @@ wchar_t* AllocateUnits(int count) {
     void* block = std::malloc(static_cast<size_t>(count) * sizeof(wchar_t));
     if (!block) std::abort();
     return static_cast<wchar_t*>(block);
+}
+
+// Lengths are int counts of units, and a block holds one unit more. A text
+// too long to be counted so cannot be stored either: like a failed
+// allocation, it ends the process.
+int CountedLength(size_t length) {
+    if (length >= static_cast<size_t>(INT_MAX)) std::abort();
+    return static_cast<int>(length);
 }
 
 wchar_t* ReallocateUnits(wchar_t* block, int count) {
@@ -51,7 +60,7 @@ CUIString::~CUIString() {
     if (IsHeap()) std::free(m_text);
 }
 
-int CUIString::GetLength() const { return static_cast<int>(std::wcslen(m_text)); }
+int CUIString::GetLength() const { return CountedLength(std::wcslen(m_text)); }
 
 // True when text points into this string's own text (terminator included),
 // so a change of buffer would pull the source away under the copy.
@@ -80,7 +89,7 @@ CUIString& CUIString::AssignString(const CUIString& other) { return AssignChars(
 CUIString& CUIString::AssignChars(const wchar_t* text, int n) {
     if (!text) text = L"";
     // Never copy past the end of the source, whatever count the caller gave.
-    n = n < 0 ? static_cast<int>(std::wcslen(text)) : static_cast<int>(wcsnlen(text, static_cast<size_t>(n)));
+    n = CountedLength(n < 0 ? std::wcslen(text) : wcsnlen(text, static_cast<size_t>(n)));
     if (n <= kMaxInlineLength) {
         // Copy first: the source may lie in the heap block about to be freed.
         std::wmemmove(m_inline, text, static_cast<size_t>(n));
@@ -109,7 +118,7 @@ CUIString& CUIString::AssignChars(const wchar_t* text, int n) {
 void CUIString::AppendRaw(const wchar_t* text, int count) {
     if (count <= 0) return;
     int length = GetLength();
-    int total = length + count;
+    int total = CountedLength(static_cast<size_t>(length) + static_cast<size_t>(count));
     if (total <= kMaxInlineLength) {
         if (IsHeap()) {
             std::wmemcpy(m_inline, m_text, static_cast<size_t>(length));
@@ -143,7 +152,7 @@ CUIString& CUIString::AppendString(const CUIString& other) {
 }
 
 CUIString& CUIString::AppendText(const wchar_t* text) {
-    if (text) AppendRaw(text, static_cast<int>(std::wcslen(text)));
+    if (text) AppendRaw(text, CountedLength(std::wcslen(text)));
     return *this;
 }
 
