@@ -37,20 +37,17 @@ struct StbFree {
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };
 
-bool ReadWholeFile(const wchar_t* path, BYTE** bytes, DWORD* length) {
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    std::unique_ptr<void, decltype(&CloseHandle)> closer(file, &CloseHandle);
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0 || size.QuadPart > kMaxFileBytes) return false;
-    const DWORD wanted = static_cast<DWORD>(size.QuadPart);
-    std::unique_ptr<BYTE[]> data(new BYTE[wanted]);
-    DWORD read = 0;
-    if (!ReadFile(file, data.get(), wanted, &read, nullptr) || read != wanted) return false;
-    *bytes = data.release();
-    *length = wanted;
+// The caller's copy of bytes that were read, in a block it frees with delete[].
+bool HandOver(const std::vector<BYTE>& data, BYTE** bytes, DWORD* length) {
+    *bytes = new BYTE[data.size()];
+    std::memcpy(*bytes, data.data(), data.size());
+    *length = static_cast<DWORD>(data.size());
     return true;
+}
+
+bool ReadWholeFile(const wchar_t* path, BYTE** bytes, DWORD* length) {
+    std::vector<BYTE> data;
+    return CUISkinFiles::ReadWholeFile(path, data, kMaxFileBytes) == nullptr && HandOver(data, bytes, length);
 }
 
 bool ReadResource(const wchar_t* name, const wchar_t* type, HINSTANCE instance, BYTE** bytes, DWORD* length) {
@@ -126,12 +123,7 @@ bool CUIRenderer::LoadRawBytes(const wchar_t* name, const wchar_t* resourceType,
         if (ReadResource(name, resourceType, instance, bytes, length)) return true;
     } else if (!numbered) {
         std::vector<BYTE> data;
-        if (CUISkinFiles::Read(name, data, kMaxFileBytes) == nullptr && !data.empty()) {
-            *bytes = new BYTE[data.size()];
-            std::memcpy(*bytes, data.data(), data.size());
-            *length = static_cast<DWORD>(data.size());
-            return true;
-        }
+        if (CUISkinFiles::Read(name, data, kMaxFileBytes) == nullptr) return HandOver(data, bytes, length);
     }
     return !numbered && ReadWholeFile(name, bytes, length);
 }

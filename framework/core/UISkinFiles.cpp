@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/core/UIFileHandle.h"
 #include "framework/core/UIXmlDocument.h"
 
 namespace Wui {
@@ -29,11 +30,6 @@ SkinState& State() {
     static SkinState state;
     return state;
 }
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using UniqueFile = std::unique_ptr<void, HandleCloser>;
 
 struct ArchiveCloser {
     void operator()(UIZipHandle* handle) const { CUIZipReader::Close(handle); }
@@ -96,19 +92,21 @@ const wchar_t* CUISkinFiles::Read(const wchar_t* name, std::vector<BYTE>& bytes,
 const wchar_t* CUISkinFiles::ReadFromFolder(const wchar_t* name, std::vector<BYTE>& bytes, DWORD maxSize) {
     CUIString path(State().resourcePath);
     path.AppendText(name);
-    UniqueFile file(CreateFileW(path.GetData(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
-        file.release();
-        return L"Error opening file";
-    }
+    return ReadWholeFile(path.GetData(), bytes, maxSize);
+}
+
+const wchar_t* CUISkinFiles::ReadWholeFile(const wchar_t* path, std::vector<BYTE>& bytes, DWORD maxSize) {
+    bytes.clear();
+    UIFileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr));
+    if (!file.IsValid()) return L"Error opening file";
     LARGE_INTEGER size = {};
-    if (!GetFileSizeEx(file.get(), &size)) return L"Could not read file";
+    if (!GetFileSizeEx(file.Get(), &size)) return L"Could not read file";
     if (size.QuadPart == 0) return L"File is empty";
     if (size.QuadPart > maxSize) return L"File too large";
     bytes.resize(static_cast<size_t>(size.QuadPart));
     DWORD got = 0;
-    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) || got != bytes.size()) {
+    if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) || got != bytes.size()) {
         bytes.clear();
         return L"Could not read file";
     }

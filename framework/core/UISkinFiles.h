@@ -37,6 +37,10 @@ public:
     // from the resource folder. Null on success, else the reason
     // ("File is empty", "Could not find ziped file", ...).
     static const wchar_t* Read(const wchar_t* name, std::vector<BYTE>& bytes, DWORD maxSize);
+    // Reads a whole file (1 to maxSize bytes) by its path. Null on success,
+    // else "Error opening file", "File is empty", "File too large" or
+    // "Could not read file".
+    static const wchar_t* ReadWholeFile(const wchar_t* path, std::vector<BYTE>& bytes, DWORD maxSize);
 
 private:
     static const wchar_t* ReadFromFolder(const wchar_t* name, std::vector<BYTE>& bytes, DWORD maxSize);

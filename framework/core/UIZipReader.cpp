@@ -176,7 +176,6 @@ CUIZipReader::~CUIZipReader() {
     CloseItem();
     m_archive.reset();
     m_source.reset();
-    if (m_ownedFile != INVALID_HANDLE_VALUE) CloseHandle(m_ownedFile);
 }
 
 UIZipHandle* CUIZipReader::OpenFromMemory(const void* bytes, DWORD size, const char* password) {
@@ -239,11 +238,10 @@ uint32_t CUIZipReader::OpenSource(const void* source, DWORD size, int kind) {
         }
         case kZipFileName: {
             if (!source) return kZipCannotOpen;
-            HANDLE file = CreateFileW(static_cast<const wchar_t*>(source), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (file == INVALID_HANDLE_VALUE) return kZipCannotOpen;
-            m_ownedFile = file;
-            m_source = std::make_unique<FileInput>(file, 0);
+            m_ownedFile.Reset(CreateFileW(static_cast<const wchar_t*>(source), GENERIC_READ, FILE_SHARE_READ,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!m_ownedFile.IsValid()) return kZipCannotOpen;
+            m_source = std::make_unique<FileInput>(m_ownedFile.Get(), 0);
             break;
         }
         case kZipMemory:
@@ -440,12 +438,12 @@ uint32_t CUIZipReader::UnzipToFile(int index, const void* target, int kind) {
     if (!folder.IsEmpty() && !CreateFolders(base, folder.GetData())) return kZipCannotOpen;
 
     DWORD attributes = entry.attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY);
-    HANDLE file = CreateFileW(fullPath.GetData(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return kZipCannotOpen;
-    result = CopyItemToFile(file, entry);
+    UIFileHandle file(CreateFileW(fullPath.GetData(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) return kZipCannotOpen;
+    result = CopyItemToFile(file.Get(), entry);
     m_archive->CloseCurrentEntry();
-    CloseHandle(file);
+    file.Reset();
     if (result != kZipOk) {
         // A partial file is never left behind as if it were the entry.
         SetFileAttributesW(fullPath.GetData(), FILE_ATTRIBUTE_NORMAL);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/core/UIFileHandle.h"
 #include "framework/core/UIString.h"
 
 namespace Zip {
@@ -94,7 +95,7 @@ private:
 
     std::unique_ptr<Zip::Reader> m_archive;
     std::unique_ptr<Zip::Input> m_source;
-    HANDLE m_ownedFile = INVALID_HANDLE_VALUE;
+    UIFileHandle m_ownedFile;  // a source opened by name
     int m_currentItem = -1;
     std::string m_password;
     bool m_hasPassword = false;

@@ -4,8 +4,6 @@
 #include <windows.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -92,15 +90,10 @@ void ExerciseArchive(const BYTE* bytes, DWORD size, const char* password) {
     EXPECT_EQ(CUIZipReader::Close(archive), Wui::kZipOk);
 }
 
-Bytes ReadArchive(const wchar_t* name) {
-    std::ifstream file((CoreTest::ArchiveFolder() + L"\\" + name).c_str(), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 TEST(HostileInput, DamagedArchives) {
     std::mt19937 random(20261212);
     for (const wchar_t* name : {L"small.zip", L"secret.zip"}) {
-        Bytes original = ReadArchive(name);
+        Bytes original = CoreTest::ReadWholeFile(CoreTest::ArchivePath(name));
         ASSERT_FALSE(original.empty());
         GuardedBlock block(original.size());
         for (const Bytes& damaged : Damaged(original, random, 1500))

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "tests/support/HostTools.h"
 
 namespace CoreTest {
@@ -17,6 +20,13 @@ const std::wstring& ArchiveFolder() {
         return path;
     }();
     return folder;
+}
+
+std::wstring ArchivePath(const wchar_t* name) { return ArchiveFolder() + L"\\" + name; }
+
+std::vector<BYTE> ReadWholeFile(const std::wstring& path) {
+    std::ifstream file(path.c_str(), std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 }  // namespace CoreTest

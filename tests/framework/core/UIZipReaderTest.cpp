@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,12 +21,8 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-std::wstring ArchivePath(const wchar_t* name) { return CoreTest::ArchiveFolder() + L"\\" + name; }
-
-Bytes ReadWholeFile(const std::wstring& path) {
-    std::ifstream file(path.c_str(), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+using CoreTest::ArchivePath;
+using CoreTest::ReadWholeFile;
 
 void WriteWholeFile(const std::wstring& path, const Bytes& bytes) {
     std::ofstream file(path.c_str(), std::ios::binary);
