@@ -211,7 +211,7 @@ CUIString CUIString::Left(int n) const {
 CUIString CUIString::Mid(int start, int n) const {
     int length = GetLength();
     if (start < 0 || start > length) return CUIString();
-    if (n < 0 || start + n > length) n = length - start;
+    if (n < 0 || n > length - start) n = length - start;
     if (n <= 0) return CUIString();
     return CUIString(m_text + start, n);
 }
