@@ -80,11 +80,13 @@ bool CUIXmlDocument::ParseOwnText(size_t length) {
 }
 
 bool CUIXmlDocument::LoadFromText(const wchar_t* text) {
-    Release();
     if (!text) text = L"";
+    // Copy before releasing: the text may be a value of this very document.
     size_t length = wcslen(text);
-    m_text = new wchar_t[length + 1];
-    wmemcpy(m_text, text, length);
+    auto* copy = new wchar_t[length + 1];
+    wmemcpy(copy, text, length);
+    Release();
+    m_text = copy;
     return ParseOwnText(length);
 }
 

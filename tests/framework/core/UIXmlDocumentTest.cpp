@@ -215,6 +215,19 @@ TEST(UIXmlDocument, ReloadingReplacesTheOldContent) {
     EXPECT_FALSE(document.GetRoot().IsValid());
 }
 
+// A layout carried in an attribute of another document can be loaded into
+// that same document: the text is taken before the old content goes. The
+// text is large enough for its block to be given back to the system when
+// freed, so reading it afterwards would fault.
+TEST(UIXmlDocument, ReloadsFromItsOwnValue) {
+    const std::wstring inner(400000, L'x');
+    const std::wstring outer = L"<Template layout=\"&lt;Button text=&quot;" + inner + L"&quot;/&gt;\"/>";
+    CUIXmlDocument document(outer.c_str());
+    ASSERT_TRUE(document.LoadFromText(document.GetRoot().GetAttributeValue(0))) << document.GetErrorMessage();
+    EXPECT_STREQ(document.GetRoot().GetName(), L"Button");
+    EXPECT_EQ(document.GetRoot().GetAttributeValue(0), inner);
+}
+
 TEST(WideToMultiByte, ConvertsAndTerminates) {
     EXPECT_EQ(Wui::WideToMultiByte(nullptr, CP_UTF8), nullptr);
     char* bytes = Wui::WideToMultiByte(L"a\x622A", CP_UTF8);
