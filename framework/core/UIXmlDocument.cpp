@@ -120,8 +120,9 @@ bool CUIXmlDocument::LoadFromMemory(const BYTE* bytes, DWORD size, int encoding)
     return ParseOwnText(wcsnlen(m_text, static_cast<size_t>(units)));
 }
 
+// The old content goes only after the file is read (by LoadFromMemory, or
+// by Fail): the name may be a value of this very document.
 bool CUIXmlDocument::LoadFromFile(const wchar_t* name, int encoding) {
-    Release();
     std::vector<BYTE> bytes;
     const wchar_t* error = CUISkinFiles::Read(name, bytes, kMaxFileSize);
     if (error) return Fail(error, nullptr);

@@ -320,6 +320,14 @@ TEST_F(SkinFiles, ReadsFromTheResourceFolder) {
     EXPECT_EQ(LoadError(L"empty.xml"), L"File is empty");
     EXPECT_EQ(LoadError(L"big.xml"), L"File too large");
     EXPECT_EQ(LoadError(L"missing.xml"), L"Error opening file");
+
+    // A file named by the document's own text (an included layout): the name
+    // is read before the old content goes. The document is large enough for
+    // its freed block to go back to the system, so a late read would fault.
+    const std::wstring including = L"<Include source=\"layout.xml\" note=\"" + std::wstring(400000, L'x') + L"\"/>";
+    Wui::CUIXmlDocument document(including.c_str());
+    ASSERT_TRUE(document.LoadFromFile(document.GetRoot().GetAttributeValue(0))) << document.GetErrorMessage();
+    EXPECT_STREQ(document.GetRoot().GetName(), L"W");
 }
 
 TEST_F(SkinFiles, ReadsFromAnArchiveFile) {
