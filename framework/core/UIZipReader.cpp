@@ -147,6 +147,15 @@ void ApplyExtendedTimestamp(const std::vector<unsigned char>& extra, UIZipEntry*
     }
 }
 
+bool ToUtf8(const wchar_t* text, std::string& utf8) {
+    int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return false;
+    utf8.assign(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, &utf8[0], length, nullptr, nullptr);
+    utf8.resize(static_cast<size_t>(length) - 1);
+    return true;
+}
+
 uint32_t Clamp32(uint64_t value) { return value > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(value); }
 
 bool IsOwnHandle(const UIZipHandle* handle) { return handle->kind == 1 && handle->reader; }
@@ -280,17 +289,16 @@ uint32_t CUIZipReader::PositionOn(int index) {
 }
 
 uint32_t CUIZipReader::LocateItem(const wchar_t* name, bool ignoreCase, int* index, UIZipEntry* entry) {
+    // The name is taken before the outputs are cleared: it may be the name
+    // held in the very record to fill.
+    std::string utf8;
+    bool named = name && ToUtf8(name, utf8);
     if (index) *index = -1;
     if (entry) {
         *entry = UIZipEntry{};
         entry->index = -1;
     }
-    if (!m_archive || !name) return kZipNotFound;
-    int length = WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 0) return kZipNotFound;
-    std::string utf8(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, name, -1, &utf8[0], length, nullptr, nullptr);
-    utf8.resize(static_cast<size_t>(length) - 1);
+    if (!m_archive || !named) return kZipNotFound;
     if (m_archive->Locate(utf8, ignoreCase ? Zip::NameMatch::IgnoreAsciiCase : Zip::NameMatch::Exact) !=
         Zip::Status::Ok)
         return kZipNotFound;

@@ -70,6 +70,14 @@ TEST_F(SkinArchive, LooksUpNamesExactlyOrIgnoringAsciiCase) {
     EXPECT_EQ(missing.name[0], 0);
     EXPECT_EQ(missing.uncompressedSize, 0u);
     EXPECT_STREQ(Find(L"\x622A\x56FE.txt").name, L"\x622A\x56FE.txt");
+
+    // A record's own name finds it again into the same record.
+    UIZipEntry entry;
+    ASSERT_EQ(archive_->reader->GetItem(exact.index, &entry), Wui::kZipOk);
+    int index = -1;
+    EXPECT_EQ(CUIZipReader::FindItem(archive_.get(), entry.name, false, &index, &entry), Wui::kZipOk);
+    EXPECT_EQ(index, exact.index);
+    EXPECT_STREQ(entry.name, L"skin/Main_Wnd.XML");
 }
 
 TEST_F(SkinArchive, CleansStoredNames) {
