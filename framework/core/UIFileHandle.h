@@ -2,8 +2,6 @@
 // Single owner of a file handle from CreateFileW.
 #include <windows.h>
 
-#include <utility>
-
 namespace Wui {
 
 class UIFileHandle {
@@ -11,17 +9,11 @@ public:
     UIFileHandle() = default;
     explicit UIFileHandle(HANDLE handle) : handle_(handle) {}
     ~UIFileHandle() { Reset(); }
-    UIFileHandle(UIFileHandle&& other) noexcept : handle_(other.Release()) {}
-    UIFileHandle& operator=(UIFileHandle&& other) noexcept {
-        if (this != &other) Reset(other.Release());
-        return *this;
-    }
     UIFileHandle(const UIFileHandle&) = delete;
     UIFileHandle& operator=(const UIFileHandle&) = delete;
 
     HANDLE Get() const { return handle_; }
     bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-    HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
     void Reset(HANDLE handle = INVALID_HANDLE_VALUE) {
         if (IsValid()) CloseHandle(handle_);
         handle_ = handle;
