@@ -247,6 +247,25 @@ TEST(GifRecorder, FailedRecordingLeavesNoFile) {
     EXPECT_EQ(listing.output, "");
 }
 
+TEST(GifRecorder, StopBeforeAnyFrameLeavesNoFile) {
+    PictureWindow window(Solid(0x10, 0x20, 0x30));
+    const std::wstring folder = QelixTest::OutputPath(L"stopped-at-once");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    TemporaryFolder temporary(folder + L"\\");
+    GifRecorder recorder;
+    ASSERT_TRUE(recorder.Start(window.ScreenRect(), 1, 0));
+    const std::wstring path = recorder.Stop();
+    // The worker may have added its first frame before the stop arrived.
+    if (recorder.FramesWritten() == 0) {
+        EXPECT_EQ(path, L"");
+    } else {
+        EXPECT_TRUE(ShellTest::FileExists(path));
+        DeleteFileW(path.c_str());
+    }
+    const auto listing = QelixTest::RunHost("ls -A " + QelixTest::ShellQuote(QelixTest::UnixPath(folder)));
+    EXPECT_EQ(listing.output, "");
+}
+
 TEST(GifRecorder, TemporaryPathNamesProcessAndTick) {
     const std::wstring path = MakeRecordingTempPath();
     wchar_t folder[MAX_PATH] = {};
