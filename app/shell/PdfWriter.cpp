@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <new>
 
 #include "app/shell/CheckedFileWriter.h"
 
@@ -14,6 +15,7 @@ namespace {
 constexpr int kMaxSide = 20000;
 constexpr uint64_t kMaxPixels = 80000000;
 constexpr double kMaxPageSidePoints = 14400.0;  // the largest page side readers accept
+constexpr size_t kTextRoom = 4096;               // all objects, the table and the trailer without the image
 
 bool Fail(std::string* error, const char* text) {
     if (error) *error = text;
@@ -100,6 +102,13 @@ bool WritePdfPage(const uint8_t* pixels, int width, int height, int stride, int 
     }
     std::vector<uint8_t> image;
     if (!CompressRgb(pixels, width, height, stride, &image, error)) return false;
+    // The file is the image stream and less than this much text: its one
+    // large allocation is made here, where a failure can be reported.
+    try {
+        out->reserve(image.size() + kTextRoom);
+    } catch (const std::bad_alloc&) {
+        return Fail(error, "out of memory");
+    }
 
     const PdfPageSize page = ComputePdfPageSize(width, height, dpi);
     const std::string pageWidth = FormatPoints(page.width);
