@@ -233,6 +233,17 @@ TEST(GifRecorder, FailedRecordingLeavesNoFile) {
         ASSERT_TRUE(WaitForEnd(recorder));
         EXPECT_EQ(recorder.Stop(), L"");
     }
+    {
+        // No frame buffer can be made for a rectangle this large.
+        const std::wstring folder = QelixTest::OutputPath(L"no-frame-buffer");
+        CreateDirectoryW(folder.c_str(), nullptr);
+        TemporaryFolder temporary(folder + L"\\");
+        GifRecorder recorder;
+        ASSERT_TRUE(recorder.Start(RECT{0, 0, 40000, 40000}, 25, 1));
+        ASSERT_TRUE(WaitForEnd(recorder));
+        EXPECT_EQ(recorder.Stop(), L"");
+        EXPECT_EQ(QelixTest::RunHost("ls -A " + QelixTest::ShellQuote(QelixTest::UnixPath(folder))).output, "");
+    }
     ShellTest::SmallDisk disk;
     if (!disk.IsMounted()) GTEST_SKIP() << "no small file system to fill";
     {
