@@ -35,9 +35,13 @@ std::string FormatPoints(double value) {
 
 template <typename... Args>
 std::string Format(const char* format, Args... args) {
-    char text[256];
-    const int length = std::snprintf(text, sizeof(text), format, args...);
-    return std::string(text, static_cast<size_t>(std::max(0, length)));
+    // Measured first, so that no text is ever cut short or read past its end.
+    const int length = std::snprintf(nullptr, 0, format, args...);
+    if (length <= 0) return std::string();
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    std::snprintf(&text[0], text.size(), format, args...);
+    text.pop_back();
+    return text;
 }
 
 // The RGB bytes of the image, compressed as a zlib stream (/FlateDecode).
