@@ -556,13 +556,18 @@ void AlignToMeasuredText(HDC dc, CPaintManagerUI* manager, RECT& rect, const wch
 void CUIRenderer::DrawMarkupText(HDC dc, CPaintManagerUI* manager, RECT& rect, const wchar_t* text,
                                  DWORD defaultColor, RECT* linkRects, CUIString* linkTexts, int& linkCount, int font,
                                  UINT format) {
-    if (text == nullptr || manager == nullptr || IsRectEmpty(&rect)) return;
+    if (text == nullptr || manager == nullptr || IsRectEmpty(&rect)) {
+        linkCount = 0;  // the arrays hold nothing of this call
+        return;
+    }
     const bool drawing = (format & DT_CALCRECT) == 0;
+    // The clip is the caller's rect: aligning may move the text's rect past
+    // it when the text is wider or taller than the space it was given.
+    UIClipRecord clip;
+    if (drawing) BeginRectClip(dc, rect, clip);
     if (drawing && (format & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM)) != 0) {
         AlignToMeasuredText(dc, manager, rect, text, defaultColor, font, format);
     }
-    UIClipRecord clip;
-    if (drawing) BeginRectClip(dc, rect, clip);
     HGDIOBJ oldFont = GetCurrentObject(dc, OBJ_FONT);
     const int oldMode = GetBkMode(dc);
     SetBkColor(dc, ToColorRef(manager->GetDefaultSelectedBkColor()));

@@ -47,10 +47,11 @@ void AddCentre(const UINineGridRequest& r, std::vector<UIBlitPiece>& pieces) {
         : std::vector<std::pair<int, int>>{{0, Height(centre)}};
     for (const auto& row : rows) {
         for (const auto& column : columns) {
+            const RECT tile = MakeRect(centre.left + column.first, centre.top + row.first, column.second, row.second);
+            if (!RectsIntersect(tile, r.paint)) continue;  // small tiles over a large area: only the ones seen
             const int sourceWidth = r.xTiled ? column.second : tileWidth;
             const int sourceHeight = r.yTiled ? row.second : tileHeight;
-            pieces.push_back({MakeRect(centre.left + column.first, centre.top + row.first, column.second, row.second),
-                              MakeRect(sourceLeft, sourceTop, sourceWidth, sourceHeight)});
+            pieces.push_back({tile, MakeRect(sourceLeft, sourceTop, sourceWidth, sourceHeight)});
         }
     }
 }

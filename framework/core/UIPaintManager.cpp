@@ -353,8 +353,9 @@ CControlUI* CPaintManagerUI::FindControlByName(const wchar_t* name) {
 bool CPaintManagerUI::AddOptionGroup(const wchar_t* group, COptionUI* option) {
     CUIPtrArray* members = GetOptionGroup(group);
     if (members == nullptr) {
-        members = new CUIPtrArray(6);
-        optionGroups_.Insert(group, members);
+        auto created = std::make_unique<CUIPtrArray>(6);
+        if (!optionGroups_.Insert(group, created.get())) return false;
+        members = created.release();
     }
     if (members->Find(option) >= 0) return false;
     return members->Add(option);

@@ -274,29 +274,33 @@ bool CUIRenderer::DrawImageByName(HDC dc, CPaintManagerUI* manager, const RECT& 
     return true;
 }
 
+namespace {
+
+// One axis of AlignSizeInRect: the first of the three words found places
+// [start, end) of `size` at the container's start, centre or end.
+void AlignOnAxis(const wchar_t* words, const wchar_t* const (&names)[3], LONG containerStart, LONG containerEnd,
+                 LONG size, LONG& start, LONG& end) {
+    if (std::wcsstr(words, names[0]) != nullptr) {
+        start = containerStart;
+    } else if (std::wcsstr(words, names[1]) != nullptr) {
+        start = containerStart + (containerEnd - containerStart - size) / 2;
+    } else if (std::wcsstr(words, names[2]) != nullptr) {
+        start = containerEnd - size;
+    } else {
+        return;
+    }
+    end = start + size;
+}
+
+}  // namespace
+
 bool CUIRenderer::AlignSizeInRect(const RECT& container, SIZE size, const wchar_t* align, const RECT& padding,
                                   RECT& out) {
     const wchar_t* words = align != nullptr ? align : L"";
-    if (std::wcsstr(words, L"left") != nullptr) {
-        out.left = container.left;
-        out.right = out.left + size.cx;
-    } else if (std::wcsstr(words, L"hcenter") != nullptr) {
-        out.left = container.left + (container.right - size.cx - container.left) / 2;
-        out.right = out.left + size.cx;
-    } else if (std::wcsstr(words, L"right") != nullptr) {
-        out.left = container.right - size.cx;
-        out.right = out.left + size.cx;
-    }
-    if (std::wcsstr(words, L"top") != nullptr) {
-        out.top = container.top;
-        out.bottom = out.top + size.cy;
-    } else if (std::wcsstr(words, L"vcenter") != nullptr) {
-        out.top = container.top + (container.bottom - container.top - size.cy) / 2;
-        out.bottom = out.top + size.cy;
-    } else if (std::wcsstr(words, L"bottom") != nullptr) {
-        out.top = container.bottom - size.cy;
-        out.bottom = out.top + size.cy;
-    }
+    static const wchar_t* const horizontal[3] = {L"left", L"hcenter", L"right"};
+    static const wchar_t* const vertical[3] = {L"top", L"vcenter", L"bottom"};
+    AlignOnAxis(words, horizontal, container.left, container.right, size.cx, out.left, out.right);
+    AlignOnAxis(words, vertical, container.top, container.bottom, size.cy, out.top, out.bottom);
     OffsetRect(&out, padding.left, padding.top);
     OffsetRect(&out, -padding.right, -padding.bottom);
     out.right = std::min(out.right, container.right);

@@ -2,6 +2,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -120,14 +121,15 @@ void CUIRenderer::GradientFill(HDC dc, const RECT& rect, DWORD color1, DWORD col
     const AlphaBlendFunction alphaBlend = ResolveAlphaBlend();
     const GradientFillFunction gradientFill = ResolveGradientFill();
     const BYTE alpha = static_cast<BYTE>(((color1 >> 24) + (color2 >> 24)) / 2);
-    if (alpha == 0) return;
     const int width = RectWidth(rect), height = RectHeight(rect);
+    if (alpha == 0 || width <= 0 || height <= 0) return;
 
-    // A translucent gradient is drawn off-screen and blended on.
+    // A translucent gradient is drawn off-screen and blended on. The bitmap
+    // is declared first so the DC lets go of it before it is deleted.
     HDC target = dc;
     RECT area = rect;
-    std::optional<UIMemoryDc> memory;
     UIBitmapHandle bitmap;
+    std::optional<UIMemoryDc> memory;
     BYTE* bits = nullptr;
     if (alpha < 255) {
         memory.emplace(dc);
@@ -201,29 +203,38 @@ void CUIRenderer::DrawRoundRectGdiPlus(HDC dc, float x, float y, float width, fl
     }
 }
 
-void CUIRenderer::BeginRectClip(HDC dc, const RECT& rect, UIClipRecord& clip) {
-    BeginRoundRectClip(dc, rect, rect, 0, 0, clip);
-}
+namespace {
 
-void CUIRenderer::BeginRoundRectClip(HDC dc, const RECT& clipRect, const RECT& shapeRect, int roundWidth,
-                                     int roundHeight, UIClipRecord& clip) {
+// Saves the DC's clip into the record and intersects `own` into it; the
+// record takes both regions.
+void BeginClip(HDC dc, const RECT& rect, HRGN own, UIClipRecord& clip) {
     RECT box{};
     GetClipBox(dc, &box);
     HRGN saved = CreateRectRgn(0, 0, 0, 0);
     if (GetClipRgn(dc, saved) != 1) SetRectRgn(saved, box.left, box.top, box.right, box.bottom);
-    HRGN own = CreateRectRgnIndirect(&clipRect);
-    if (roundWidth != 0 || roundHeight != 0) {
-        UIRegionHandle round(CreateRoundRectRgn(shapeRect.left, shapeRect.top, shapeRect.right + 1,
-                                                shapeRect.bottom + 1, roundWidth, roundHeight));
-        CombineRgn(own, own, round.Get(), RGN_AND);
-    }
     ExtSelectClipRgn(dc, own, RGN_AND);
     if (clip.savedRegion != nullptr) DeleteObject(clip.savedRegion);
     if (clip.ownRegion != nullptr) DeleteObject(clip.ownRegion);
-    clip.rect = clipRect;
+    clip.rect = rect;
     clip.savedRegion = saved;
     clip.ownRegion = own;
     clip.dc = dc;
+}
+
+}  // namespace
+
+void CUIRenderer::BeginRectClip(HDC dc, const RECT& rect, UIClipRecord& clip) {
+    BeginClip(dc, rect, CreateRectRgnIndirect(&rect), clip);
+}
+
+void CUIRenderer::BeginRoundRectClip(HDC dc, const RECT& clipRect, const RECT& shapeRect, int roundWidth,
+                                     int roundHeight, UIClipRecord& clip) {
+    // The shape limits the clip also where its corners are square.
+    HRGN own = CreateRectRgnIndirect(&clipRect);
+    UIRegionHandle round(CreateRoundRectRgn(shapeRect.left, shapeRect.top, shapeRect.right + 1, shapeRect.bottom + 1,
+                                            roundWidth, roundHeight));
+    CombineRgn(own, own, round.Get(), RGN_AND);
+    BeginClip(dc, clipRect, own, clip);
 }
 
 void CUIRenderer::UseSavedClip(HDC dc, const UIClipRecord& clip) { SelectClipRgn(dc, clip.savedRegion); }
@@ -239,13 +250,17 @@ void CUIRenderer::EndClip(UIClipRecord& clip) {
 
 BOOL CUIRenderer::AlphaBlendFallback(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
                                      int sourceY, int sourceWidth, int sourceHeight, BLENDFUNCTION blend) {
-    UIMemoryDc sourceCopy(dest), destCopy(dest);
-    if (!sourceCopy || !destCopy) return FALSE;
+    // A negative height would make a top-down surface instead of failing.
+    if (width <= 0 || height <= 0) return FALSE;
     BYTE* sourceBits = nullptr;
     BYTE* destBits = nullptr;
     UIBitmapHandle sourceBitmap(CreateDib32(dest, width, height, &sourceBits));
     UIBitmapHandle destBitmap(CreateDib32(dest, width, height, &destBits));
     if (!sourceBitmap || !destBitmap) return FALSE;
+    // The DCs come after the bitmaps so they let go of them before the
+    // bitmaps are deleted.
+    UIMemoryDc sourceCopy(dest), destCopy(dest);
+    if (!sourceCopy || !destCopy) return FALSE;
     sourceCopy.SelectBitmap(sourceBitmap.Get());
     destCopy.SelectBitmap(destBitmap.Get());
     StretchBlt(sourceCopy.Get(), 0, 0, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, SRCCOPY);
@@ -260,7 +275,8 @@ BOOL CUIRenderer::AlphaBlendFallback(HDC dest, int x, int y, int width, int heig
         const double constant = blend.SourceConstantAlpha / 255.0;
         const double factor = constant * s[3] / 255.0;
         for (int channel = 0; channel < 4; ++channel) {
-            d[channel] = static_cast<BYTE>(d[channel] * (1 - factor) + s[channel] * constant);
+            // A source that is not truly premultiplied must not wrap around.
+            d[channel] = static_cast<BYTE>(std::min(255.0, d[channel] * (1 - factor) + s[channel] * constant));
         }
     }
     BitBlt(dest, x, y, width, height, destCopy.Get(), 0, 0, SRCCOPY);

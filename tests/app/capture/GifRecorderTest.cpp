@@ -155,7 +155,8 @@ TEST(GifRecorder, StopEndsARunningRecordingAndKeepsTheFile) {
     GifRecorder recorder;
     ASSERT_TRUE(recorder.Start(window.ScreenRect(), 10, 0));
     EXPECT_FALSE(recorder.Start(window.ScreenRect(), 10, 0));  // one recording at a time
-    QelixTest::PumpFor(600);
+    // Wait for frames rather than for a time: a loaded machine may start the worker late.
+    EXPECT_TRUE(QelixTest::PumpUntil([&] { return recorder.FramesWritten() >= 2; }, 20000));
     EXPECT_TRUE(recorder.IsRunning());
     const std::wstring path = recorder.Stop();
     EXPECT_FALSE(recorder.IsRunning());

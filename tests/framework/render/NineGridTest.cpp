@@ -106,6 +106,12 @@ TEST(NineGrid, PiecesOutsideThePaintRectAreSkipped) {
     UINineGridRequest request = Request({0, 0, 100, 20}, {0, 0, 16, 16}, {4, 4, 4, 4});
     request.paint = RECT{0, 0, 3, 3};
     EXPECT_TRUE(HasPieces(LayoutNineGrid(request), {{{0, 0, 4, 4}, {0, 0, 4, 4}}}));
+
+    // Tiles too: a one-pixel tile over a large area yields only what is seen.
+    UINineGridRequest tiled = Request({0, 0, 4000, 4000}, {0, 0, 1, 1}, {0, 0, 0, 0});
+    tiled.xTiled = tiled.yTiled = true;
+    tiled.paint = RECT{10, 20, 12, 21};
+    EXPECT_TRUE(HasPieces(LayoutNineGrid(tiled), {{{10, 20, 11, 21}, {0, 0, 1, 1}}, {{11, 20, 12, 21}, {0, 0, 1, 1}}}));
 }
 
 }  // namespace

@@ -108,6 +108,9 @@ TEST_F(PaintManager, OptionGroupGoesAwayWithItsLastMember) {
     EXPECT_EQ(manager.GetOptionGroup(L"tools")->GetSize(), 1);
     manager.RemoveOptionGroup(L"tools", second);
     EXPECT_EQ(manager.GetOptionGroup(L"tools"), nullptr);
+    // A group without a name cannot be kept, so joining it fails.
+    EXPECT_FALSE(manager.AddOptionGroup(nullptr, first));
+    EXPECT_EQ(manager.GetOptionGroup(nullptr), nullptr);
 }
 
 TEST_F(PaintManager, GeometryGettersScaleByTheWindowDpi) {

@@ -30,8 +30,8 @@ private:
     int width_;
     int height_;
     uint32_t* bits_ = nullptr;
+    Wui::UIBitmapHandle bitmap_;  // before the DC, which must let go of it first
     Wui::UIMemoryDc dc_;
-    Wui::UIBitmapHandle bitmap_;
 };
 
 // The folder (Windows path, with a trailing backslash) holding the PIL-made

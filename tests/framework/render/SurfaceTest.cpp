@@ -46,6 +46,17 @@ TEST(Surface, TranslucentGradientBlendsAndTransparentDrawsNothing) {
     EXPECT_NEAR(Channel(surface.At(16, 4), 8), 255 - 0xBF, 3);
 }
 
+TEST(Surface, EmptyOrInvertedRectsDrawNothing) {
+    const RECT rects[] = {{0, 8, 32, 0}, {32, 0, 0, 8}, {4, 4, 4, 8}};
+    for (const RECT& rect : rects) {
+        Surface surface(32, 8, 0xFFFFFFFF);
+        CUIRenderer::GradientFill(surface.Dc(), rect, 0x80000000, 0xFF000000, true, 64);
+        CUIRenderer::GradientFill(surface.Dc(), rect, 0xFF000000, 0xFF000000, false, 64);
+        EXPECT_EQ(surface.Count(0xFFFFFF), 32 * 8) << rect.left << "," << rect.top << "," << rect.right << ","
+                                                   << rect.bottom;
+    }
+}
+
 TEST(Surface, GradientBandsWithoutTheSystemGradient) {
     struct Case {
         int extent, steps;
@@ -122,6 +133,19 @@ TEST(Surface, ClipsLimitDrawingAndEndRestoresTheOuterClip) {
     }
 }
 
+TEST(Surface, RoundClipKeepsToTheShapeAlsoWithSquareCorners) {
+    Surface surface(40, 40, 0xFFFFFFFF);
+    {
+        UIClipRecord clip;
+        CUIRenderer::BeginRoundRectClip(surface.Dc(), RECT{0, 0, 40, 40}, RECT{0, 0, 19, 19}, 0, 0, clip);
+        CUIRenderer::FillRect(surface.Dc(), RECT{0, 0, 40, 40}, 0xFFFF0000);
+        CUIRenderer::EndClip(clip);
+    }
+    EXPECT_EQ(surface.Rgb(10, 10), 0xFF0000u);
+    EXPECT_EQ(surface.Rgb(25, 10), 0xFFFFFFu);
+    EXPECT_EQ(surface.Rgb(10, 25), 0xFFFFFFu);
+}
+
 TEST(Surface, AlphaBlendFallbackMatchesTheBlendRule) {
     Surface source(4, 4, 0x80800000);  // premultiplied red at half alpha
     Surface dest(4, 4, 0xFF0000FF);
@@ -138,6 +162,14 @@ TEST(Surface, AlphaBlendFallbackMatchesTheBlendRule) {
     blend.SourceConstantAlpha = 128;
     ASSERT_TRUE(CUIRenderer::AlphaBlendFallback(faded.Dc(), 0, 0, 4, 4, source.Dc(), 0, 0, 4, 4, blend));
     EXPECT_NEAR(Channel(faded.At(1, 1), 16), 64, 1);
+    // A source whose colour exceeds its alpha saturates instead of wrapping.
+    Surface loud(4, 4, 0x40FF0000);
+    Surface white(4, 4, 0xFFFFFFFF);
+    blend.SourceConstantAlpha = 255;
+    ASSERT_TRUE(CUIRenderer::AlphaBlendFallback(white.Dc(), 0, 0, 4, 4, loud.Dc(), 0, 0, 4, 4, blend));
+    EXPECT_EQ(Channel(white.At(1, 1), 16), 255);
+    // A negative size is refused, not turned into a top-down surface.
+    EXPECT_FALSE(CUIRenderer::AlphaBlendFallback(white.Dc(), 0, 0, 4, -4, loud.Dc(), 0, 0, 4, 4, blend));
 }
 
 }  // namespace

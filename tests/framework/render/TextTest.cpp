@@ -192,6 +192,35 @@ TEST_F(Text, CentredLineIsMeasuredThenPlaced) {
     EXPECT_NEAR(ink.left, 200 - ink.right, 4);
 }
 
+TEST_F(Text, AlignedTextStaysInsideTheGivenRect) {
+    // Wider and taller than its rect: aligning moves the text's own rect
+    // outside, but nothing may be drawn there.
+    for (UINT format : {UINT{DT_SINGLELINE | DT_CENTER}, UINT{DT_SINGLELINE | DT_RIGHT | DT_VCENTER}, UINT{DT_BOTTOM}}) {
+        Surface surface(300, 60, 0xFFFFFFFF);
+        RECT rect{100, 20, 160, 30};
+        int none = 0;
+        CUIRenderer::DrawMarkupText(surface.Dc(), &manager, rect, L"a rather long <b>line</b> of text", kBlack,
+                                    nullptr, nullptr, none, kFont, format);
+        const RECT ink = InkBox(surface);
+        ASSERT_GT(ink.right, ink.left) << format;
+        EXPECT_GE(ink.left, 100) << format;
+        EXPECT_LE(ink.right, 160) << format;
+        EXPECT_GE(ink.top, 20) << format;
+        EXPECT_LE(ink.bottom, 30) << format;
+    }
+}
+
+TEST_F(Text, NothingToLayOutWritesNoLinks) {
+    Surface surface(10, 10, 0xFFFFFFFF);
+    RECT links[2] = {};
+    CUIString texts[2];
+    RECT empty{5, 5, 5, 20};
+    int count = 2;
+    CUIRenderer::DrawMarkupText(surface.Dc(), &manager, empty, L"<a x>link</a>", kBlack, links, texts, count, kFont,
+                                0);
+    EXPECT_EQ(count, 0);
+}
+
 TEST_F(Text, WordBreakWrapsAfterTheBlank) {
     const int width = Width(L"two wo");
     const int lineHeight = LineHeight(manager);
