@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "app/capture/ScreenSurface.h"
@@ -141,7 +143,14 @@ bool GifRecorder::RecordFrames(Gif::GifEncoder& encoder, ScreenSurface& surface)
     const int delay = RecordingFrameDelay(rate_);
     const uint64_t interval = static_cast<uint64_t>(delay) * 10;
     const size_t pixels = static_cast<size_t>(width_) * height_;
-    std::vector<uint8_t> rgb(pixels * 3, 0);
+    // An exception must not leave the worker: a large rectangle that leaves
+    // no room for the frame buffer fails the recording instead.
+    std::vector<uint8_t> rgb;
+    try {
+        rgb.resize(pixels * 3, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     while (!stop_.load()) {
         const uint64_t start = GetTickCount64Compat();
         surface.Grab(rectangle_.left, rectangle_.top);

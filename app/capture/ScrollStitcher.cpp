@@ -184,13 +184,19 @@ StitchResult ScrollStitcher::MissResult() {
     return Result(StitchResult::kRebaselined);
 }
 
+// A frame that no longer has the image's shape (its width, or a header
+// taller than the image) cannot be written into the image's rows.
+bool ScrollStitcher::FitsImageRows() const {
+    return frame_.width == imageWidth_ && headerRows_ <= imageHeight_;
+}
+
 bool ScrollStitcher::FitsLimits(int rows, int width) const {
     return rows <= kMaxRows && static_cast<long long>(rows) * width * 4 <= kMaxBytes;
 }
 
 // The new frame's rows below the header go to image rows first .. end - 1.
 StitchResult ScrollStitcher::AppendRowsBelow(int first, int end) {
-    if (first < 0) return Result(StitchResult::kNothingNew);
+    if (first < 0 || !FitsImageRows()) return Result(StitchResult::kNothingNew);
     if (!FitsLimits(end, frame_.width)) return Result(StitchResult::kTooLarge);
     const int oldHeight = imageHeight_;
     if (end > imageHeight_) {
@@ -219,7 +225,7 @@ StitchResult ScrollStitcher::MoveUp(int rows) {
 // Inserts the new frame's first rows below the header; the image's header
 // rows stay at the top.
 StitchResult ScrollStitcher::AppendRowsAbove(int rows) {
-    if (rows <= 0 || rows > frame_.height - headerRows_) return Result(StitchResult::kNothingNew);
+    if (rows <= 0 || rows > frame_.height - headerRows_ || !FitsImageRows()) return Result(StitchResult::kNothingNew);
     if (!FitsLimits(imageHeight_ + rows, frame_.width)) return Result(StitchResult::kTooLarge);
     const size_t rowBytes = RowBytes(frame_.width);
     const size_t headerBytes = static_cast<size_t>(headerRows_) * rowBytes;

@@ -64,6 +64,7 @@ private:
     StitchResult AppendRowsBelow(int first, int end);
     StitchResult MoveUp(int rows);
     StitchResult AppendRowsAbove(int rows);
+    bool FitsImageRows() const;
     bool FitsLimits(int rows, int width) const;
     void AcceptFrame();
     void ClearState();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <new>
 
 #include "app/shell/CheckedFileWriter.h"
 
@@ -14,6 +15,7 @@ namespace {
 constexpr int kMaxSide = 20000;
 constexpr uint64_t kMaxPixels = 80000000;
 constexpr double kMaxPageSidePoints = 14400.0;  // the largest page side readers accept
+constexpr size_t kTextRoom = 4096;               // all objects, the table and the trailer without the image
 
 bool Fail(std::string* error, const char* text) {
     if (error) *error = text;
@@ -33,9 +35,13 @@ std::string FormatPoints(double value) {
 
 template <typename... Args>
 std::string Format(const char* format, Args... args) {
-    char text[256];
-    const int length = std::snprintf(text, sizeof(text), format, args...);
-    return std::string(text, static_cast<size_t>(std::max(0, length)));
+    // Measured first, so that no text is ever cut short or read past its end.
+    const int length = std::snprintf(nullptr, 0, format, args...);
+    if (length <= 0) return std::string();
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    std::snprintf(&text[0], text.size(), format, args...);
+    text.pop_back();
+    return text;
 }
 
 // The RGB bytes of the image, compressed as a zlib stream (/FlateDecode).
@@ -100,6 +106,13 @@ bool WritePdfPage(const uint8_t* pixels, int width, int height, int stride, int 
     }
     std::vector<uint8_t> image;
     if (!CompressRgb(pixels, width, height, stride, &image, error)) return false;
+    // The file is the image stream and less than this much text: its one
+    // large allocation is made here, where a failure can be reported.
+    try {
+        out->reserve(image.size() + kTextRoom);
+    } catch (const std::bad_alloc&) {
+        return Fail(error, "out of memory");
+    }
 
     const PdfPageSize page = ComputePdfPageSize(width, height, dpi);
     const std::string pageWidth = FormatPoints(page.width);

@@ -234,6 +234,17 @@ TEST(GifRecorder, FailedRecordingLeavesNoFile) {
         ASSERT_TRUE(WaitForEnd(recorder));
         EXPECT_EQ(recorder.Stop(), L"");
     }
+    {
+        // No frame buffer can be made for a rectangle this large.
+        const std::wstring folder = QelixTest::OutputPath(L"no-frame-buffer");
+        CreateDirectoryW(folder.c_str(), nullptr);
+        TemporaryFolder temporary(folder + L"\\");
+        GifRecorder recorder;
+        ASSERT_TRUE(recorder.Start(RECT{0, 0, 40000, 40000}, 25, 1));
+        ASSERT_TRUE(WaitForEnd(recorder));
+        EXPECT_EQ(recorder.Stop(), L"");
+        EXPECT_EQ(QelixTest::RunHost("ls -A " + QelixTest::ShellQuote(QelixTest::UnixPath(folder))).output, "");
+    }
     ShellTest::SmallDisk disk;
     if (!disk.IsMounted()) GTEST_SKIP() << "no small file system to fill";
     {
@@ -245,6 +256,25 @@ TEST(GifRecorder, FailedRecordingLeavesNoFile) {
         EXPECT_EQ(recorder.Stop(), L"");
     }
     const auto listing = QelixTest::RunHost("ls -A " + QelixTest::ShellQuote(QelixTest::UnixPath(disk.Path(L""))));
+    EXPECT_EQ(listing.output, "");
+}
+
+TEST(GifRecorder, StopBeforeAnyFrameLeavesNoFile) {
+    PictureWindow window(Solid(0x10, 0x20, 0x30));
+    const std::wstring folder = QelixTest::OutputPath(L"stopped-at-once");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    TemporaryFolder temporary(folder + L"\\");
+    GifRecorder recorder;
+    ASSERT_TRUE(recorder.Start(window.ScreenRect(), 1, 0));
+    const std::wstring path = recorder.Stop();
+    // The worker may have added its first frame before the stop arrived.
+    if (recorder.FramesWritten() == 0) {
+        EXPECT_EQ(path, L"");
+    } else {
+        EXPECT_TRUE(ShellTest::FileExists(path));
+        DeleteFileW(path.c_str());
+    }
+    const auto listing = QelixTest::RunHost("ls -A " + QelixTest::ShellQuote(QelixTest::UnixPath(folder)));
     EXPECT_EQ(listing.output, "");
 }
 

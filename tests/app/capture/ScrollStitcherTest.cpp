@@ -152,6 +152,34 @@ TEST(ScrollStitcher, ResizedFrameBecomesTheNewBaselineAfterAWait) {
     EXPECT_EQ(stitcher.ImageHeight(), 300);
 }
 
+TEST(ScrollStitcher, FramesOfAnotherShapeNeverWriteIntoTheImage) {
+    const ScrolledPage page(64, 600, 0, 100);
+    struct Case {
+        const char* name;
+        ScrolledPage resized;
+        int from, to, direction;
+    };
+    const Case cases[] = {
+        {"wider, scrolled down", ScrolledPage(80, 600, 0, 100), 100, 140, 1},
+        {"taller with a header below the image's end, scrolled up", ScrolledPage(64, 600, 150, 320), 200, 190, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageStitcher stitcher(page);
+        ASSERT_TRUE(stitcher.Begin());
+        const StitchFrame baseline = c.resized.View(c.from);
+        const StitchFrame moved = c.resized.View(c.to);
+        stitcher.replacement = &baseline;
+        ExpectResult(stitcher.Step(c.direction), StitchResult::kRetry, 0, ScrollStitcher::kRetryDelay);
+        stitcher.replacement = &moved;
+        ExpectResult(stitcher.Step(c.direction), StitchResult::kNothingNew);
+        EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(0, 100));
+        HBITMAP bitmap = stitcher.GetResultBitmap();
+        EXPECT_NE(bitmap, nullptr);
+        DeleteObject(bitmap);
+    }
+}
+
 TEST(ScrollStitcher, UnmatchedContentContinuesBelowAfterTwoRetries) {
     const ScrolledPage page(64, 600, 0, 300);
     const ScrolledPage other(64, 600, 0, 300);  // the same noise, so use distant rows of it
