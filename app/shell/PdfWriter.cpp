@@ -9,6 +9,7 @@
 #include <new>
 
 #include "app/shell/CheckedFileWriter.h"
+#include "app/shell/ErrorText.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ constexpr int kMaxSide = 20000;
 constexpr uint64_t kMaxPixels = 80000000;
 constexpr double kMaxPageSidePoints = 14400.0;  // the largest page side readers accept
 constexpr size_t kTextRoom = 4096;               // all objects, the table and the trailer without the image
-
-bool Fail(std::string* error, const char* text) {
-    if (error) *error = text;
-    return false;
-}
 
 void Append(std::vector<uint8_t>* out, const std::string& text) {
     out->insert(out->end(), text.begin(), text.end());

@@ -7,37 +7,13 @@
 #include <cstring>
 
 #include "app/shell/CheckedFileWriter.h"
+#include "app/shell/ErrorText.h"
+#include "framework/core/UIFileHandle.h"
 
 namespace {
 
 constexpr int kMaxWebPSide = 16383;
-constexpr LONGLONG kMaxReadSize = 0x20000000;
-
-bool Fail(std::string* error, const char* text) {
-    if (error) *error = text;
-    return false;
-}
-
-// Closes a file handle when it goes out of scope.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() {
-        if (IsValid()) CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
-HANDLE OpenForReading(const std::wstring& path) {
-    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-}
+constexpr uint64_t kMaxReadSize = 0x20000000;
 
 struct WebPBlock {
     uint8_t* bytes = nullptr;
@@ -121,7 +97,7 @@ bool WriteWebPFile(const std::wstring& path, const uint8_t* pixels, int width, i
 }
 
 bool IsWebPFile(const std::wstring& path) {
-    FileHandle file(OpenForReading(path));
+    Wui::UIFileHandle file(Wui::OpenFileForReading(path.c_str()));
     if (!file.IsValid()) return false;
     char header[12];
     DWORD read = 0;
@@ -131,26 +107,14 @@ bool IsWebPFile(const std::wstring& path) {
 
 bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>* bytes, std::string* error) {
     if (!bytes) return Fail(error, "null output");
-    bytes->clear();
-    FileHandle file(OpenForReading(path));
-    if (!file.IsValid()) return Fail(error, "cannot open file");
-    LARGE_INTEGER fileSize;
-    if (!GetFileSizeEx(file.Get(), &fileSize) || fileSize.QuadPart < 1 || fileSize.QuadPart > kMaxReadSize) {
-        return Fail(error, "bad file size");
+    switch (Wui::ReadFileBytes(path.c_str(), kMaxReadSize, *bytes)) {
+    case Wui::UIFileReadResult::Read: return true;
+    case Wui::UIFileReadResult::CannotOpen: return Fail(error, "cannot open file");
+    case Wui::UIFileReadResult::Empty:
+    case Wui::UIFileReadResult::TooLarge: return Fail(error, "bad file size");
+    case Wui::UIFileReadResult::ReadFailed: break;
     }
-    bytes->resize(static_cast<size_t>(fileSize.QuadPart));
-    size_t done = 0;
-    while (done < bytes->size()) {
-        DWORD read = 0;
-        const DWORD wanted = static_cast<DWORD>(bytes->size() - done);
-        if (!ReadFile(file.Get(), bytes->data() + done, wanted, &read, nullptr) || read == 0) break;
-        done += read;
-    }
-    if (done < bytes->size()) {
-        bytes->clear();
-        return Fail(error, "cannot read file");
-    }
-    return true;
+    return Fail(error, "cannot read file");
 }
 
 std::unique_ptr<Gdiplus::Bitmap> DecodeWebPToBitmap(const uint8_t* bytes, size_t size) {

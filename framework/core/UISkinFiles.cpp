@@ -96,21 +96,14 @@ const wchar_t* CUISkinFiles::ReadFromFolder(const wchar_t* name, std::vector<BYT
 }
 
 const wchar_t* CUISkinFiles::ReadWholeFile(const wchar_t* path, std::vector<BYTE>& bytes, DWORD maxSize) {
-    bytes.clear();
-    UIFileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr));
-    if (!file.IsValid()) return L"Error opening file";
-    LARGE_INTEGER size = {};
-    if (!GetFileSizeEx(file.Get(), &size)) return L"Could not read file";
-    if (size.QuadPart == 0) return L"File is empty";
-    if (size.QuadPart > maxSize) return L"File too large";
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    DWORD got = 0;
-    if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) || got != bytes.size()) {
-        bytes.clear();
-        return L"Could not read file";
+    switch (ReadFileBytes(path, maxSize, bytes)) {
+    case UIFileReadResult::Read: return nullptr;
+    case UIFileReadResult::CannotOpen: return L"Error opening file";
+    case UIFileReadResult::Empty: return L"File is empty";
+    case UIFileReadResult::TooLarge: return L"File too large";
+    case UIFileReadResult::ReadFailed: break;
     }
-    return nullptr;
+    return L"Could not read file";
 }
 
 const wchar_t* CUISkinFiles::ReadFromArchive(UIZipHandle* archive, const wchar_t* name, std::vector<BYTE>& bytes,

@@ -247,8 +247,7 @@ uint32_t CUIZipReader::OpenSource(const void* source, DWORD size, int kind) {
         }
         case kZipFileName: {
             if (!source) return kZipCannotOpen;
-            m_ownedFile.Reset(CreateFileW(static_cast<const wchar_t*>(source), GENERIC_READ, FILE_SHARE_READ,
-                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            m_ownedFile.Reset(OpenFileForReading(static_cast<const wchar_t*>(source)));
             if (!m_ownedFile.IsValid()) return kZipCannotOpen;
             m_source = std::make_unique<FileInput>(m_ownedFile.Get(), 0);
             break;
