@@ -1,12 +1,11 @@
 // Parsing and writing a 1 MB document of shape records.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "libs/json/JsonReader.h"
 #include "libs/json/JsonWriter.h"
+#include "tests/support/BenchTimer.h"
 
 namespace {
 
@@ -40,18 +39,6 @@ Json::Value ShapeRecord(unsigned i) {
     return record;
 }
 
-template <typename Work>
-double BestSeconds(Work work) {
-    double best = 1e300;
-    for (int round = 0; round < kRounds; ++round) {
-        auto start = std::chrono::steady_clock::now();
-        work();
-        std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min(best, elapsed.count());
-    }
-    return best;
-}
-
 }  // namespace
 
 int wmain() {
@@ -66,13 +53,14 @@ int wmain() {
     bool parsedOk = true;
     std::vector<Json::Value> results(kRounds);
     size_t round = 0;
-    double parseSeconds = BestSeconds([&] {
+    double parseSeconds = QelixTest::BestMilliseconds(kRounds, [&] {
         Json::Reader reader;
         parsedOk = parsedOk && reader.parse(text, results[round++]);
-    });
+    }) / 1e3;
     const Json::Value& parsed = results.front();
     std::string written;
-    double writeSeconds = BestSeconds([&] { written = Json::FastWriter().write(parsed); });
+    double writeSeconds =
+        QelixTest::BestMilliseconds(kRounds, [&] { written = Json::FastWriter().write(parsed); }) / 1e3;
     bool same = parsedOk && parsed == document && written == text;
 
     std::printf("document: %.2f MB, %u shape records\n", megabytes, document["tools"].size());

@@ -3,13 +3,13 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "libs/zip/ZipReader.h"
 #include "libs/zip/ZipWriter.h"
+#include "tests/support/BenchTimer.h"
 
 namespace {
 
@@ -32,18 +32,6 @@ std::vector<unsigned char> MakeEntry() {
     return data;
 }
 
-template <typename Work>
-double BestMilliseconds(Work work) {
-    double best = 1e300;
-    for (int round = 0; round < kRounds; ++round) {
-        auto start = std::chrono::steady_clock::now();
-        work();
-        std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min(best, elapsed.count());
-    }
-    return best;
-}
-
 }  // namespace
 
 int wmain() {
@@ -61,7 +49,7 @@ int wmain() {
 
     std::vector<unsigned char> out(kEntrySize);
     bool zlibOk = true;
-    double zlibMs = BestMilliseconds([&] {
+    double zlibMs = QelixTest::BestMilliseconds(kRounds, [&] {
         z_stream z{};
         inflateInit2(&z, -MAX_WBITS);
         z.next_in = const_cast<unsigned char*>(stream);
@@ -75,7 +63,7 @@ int wmain() {
 
     bool readerOk = true;
     std::vector<unsigned char> extracted;
-    double readerMs = BestMilliseconds([&] {
+    double readerMs = QelixTest::BestMilliseconds(kRounds, [&] {
         Zip::Reader reader;
         readerOk = readerOk && reader.OpenMemory(archive.data(), archive.size()) == Zip::Status::Ok &&
                    reader.Locate("big.xml", Zip::NameMatch::Exact) == Zip::Status::Ok &&

@@ -18,17 +18,9 @@ constexpr size_t kInputChunk = 64 * 1024;
 constexpr uint32_t kSaturated32 = 0xFFFFFFFFu;
 constexpr uint16_t kSaturated16 = 0xFFFFu;
 
-struct CentralRecord {
-    std::string name;
-    uint16_t versionMadeBy = 0;
-    uint16_t flags = 0;
-    uint16_t method = 0;
-    uint16_t dosTime = 0;
-    uint16_t dosDate = 0;
-    uint32_t crc = 0;
-    uint32_t externalAttributes = 0;
-    uint64_t compressedSize = 0;
-    uint64_t uncompressedSize = 0;
+// An entry as the central directory describes it (the local extra data is
+// read only when asked for).
+struct CentralRecord : EntryInfo {
     uint64_t localHeaderOffset = 0;  // absolute position in the input
 };
 
@@ -197,6 +189,8 @@ Status ParseDirectory(const std::vector<unsigned char>& bytes, const DirectoryLo
         record.localHeaderOffset = Get32(p + 42);
         const unsigned char* name = p + kCentralHeaderSize;
         record.name.assign(reinterpret_cast<const char*>(name), nameLength);
+        record.utf8Name = (record.flags & kFlagUtf8Name) != 0;
+        record.encrypted = (record.flags & kFlagEncrypted) != 0;
         bool diskSaturated = Get16(p + 34) == kSaturated16;
         if (!diskSaturated && Get16(p + 34) != 0) return Status::Unsupported;
         Status status = ApplyZip64Extra(name + nameLength, extraLength, record, diskSaturated);
@@ -431,22 +425,10 @@ Status Reader::Locate(const std::string& name, NameMatch match) {
 Status Reader::GetCurrentEntryInfo(EntryInfo& info) {
     if (!directory_ || directory_->current < 0) return Status::BadArgument;
     const CentralRecord& record = directory_->Current();
-    EntryInfo result;
+    EntryInfo result = record;
     uint64_t dataStart = 0;
     Status status = directory_->ReadLocalHeader(dataStart, &result.localExtra);
     if (status != Status::Ok) return status;
-    result.name = record.name;
-    result.utf8Name = (record.flags & kFlagUtf8Name) != 0;
-    result.versionMadeBy = record.versionMadeBy;
-    result.flags = record.flags;
-    result.method = record.method;
-    result.dosTime = record.dosTime;
-    result.dosDate = record.dosDate;
-    result.crc = record.crc;
-    result.externalAttributes = record.externalAttributes;
-    result.compressedSize = record.compressedSize;
-    result.uncompressedSize = record.uncompressedSize;
-    result.encrypted = (record.flags & kFlagEncrypted) != 0;
     info = std::move(result);
     return Status::Ok;
 }
