@@ -11,7 +11,7 @@ QELIX_PACKAGES=(
     wine wine64 xvfb xdotool xclip x11-apps imagemagick
     libz-mingw-w64-dev libstb-dev golang-github-bep-gowebp-dev googletest
     fonts-liberation fonts-wqy-microhei
-    python3 python3-pil qrencode webp poppler-utils librsvg2-bin zbar-tools zip unzip
+    python3 python3-pil qrencode webp poppler-utils librsvg2-bin zbar-tools zip unzip gifsicle
 )
 
 qelix_install_packages() {

@@ -54,6 +54,11 @@ std::vector<ColorCount> ColorHistogram::Colors() const {
     return colors;
 }
 
+bool ColorHistogram::Contains(std::uint32_t color) const {
+    const std::uint32_t key = color | kUsed;
+    return slots_[Locate(key)].key == key;
+}
+
 void ColorHistogram::SetIndex(std::uint32_t color, std::uint8_t index) {
     slots_[Locate(color | kUsed)].index = index;
 }

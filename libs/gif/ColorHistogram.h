@@ -26,6 +26,8 @@ public:
     std::size_t Size() const { return size_; }
     std::vector<ColorCount> Colors() const;
 
+    bool Contains(std::uint32_t color) const;
+
     // Palette indices of the colours; IndexOf requires a colour that was added.
     void SetIndex(std::uint32_t color, std::uint8_t index);
     std::uint8_t IndexOf(std::uint32_t color) const;

@@ -39,23 +39,52 @@ void CountColors(const FrameRegion& region, bool skipUnchanged, ColorHistogram& 
     }
 }
 
-void MapThroughHistogram(const FrameRegion& region, bool transparent, const ColorHistogram& histogram,
+std::uint8_t& ShownExactly(const FrameRegion& region, int x, int y) {
+    return region.shownExactly[(static_cast<std::size_t>(region.top) + y) * region.frameWidth + region.left + x];
+}
+
+bool IsShownAs(const Rgb& entry, const std::uint8_t* pixel) {
+    return entry.red == pixel[0] && entry.green == pixel[1] && entry.blue == pixel[2];
+}
+
+// How pixels equal to the frame before are written.
+enum class Unchanged {
+    Drawn,                 // like every other pixel
+    Transparent,
+    ColorOrTransparent,    // in their colour where the file shows it exactly, with transparency as alternative
+};
+
+void MapThroughHistogram(const FrameRegion& region, Unchanged unchanged, const ColorHistogram& histogram,
                          IndexedImage& image) {
-    std::uint8_t* out = image.indices.data();
+    const std::uint8_t transparentIndex = static_cast<std::uint8_t>(image.transparentIndex);
+    const bool offersColor = unchanged == Unchanged::ColorOrTransparent;
+    image.alternatives.resize(offersColor ? image.indices.size() : 0);
+    std::size_t i = 0;
     for (int y = 0; y < region.height; ++y) {
         std::uint32_t lastColor = 0xFFFFFFFFu;
-        std::uint8_t lastIndex = 0;
-        for (int x = 0; x < region.width; ++x, ++out) {
-            if (transparent && IsUnchanged(region, x, y)) {
-                *out = static_cast<std::uint8_t>(image.transparentIndex);
+        int lastIndex = 0;
+        for (int x = 0; x < region.width; ++x, ++i) {
+            const std::uint8_t* pixel = PixelAt(region.rgb, region, x, y);
+            const std::uint32_t color = PackRgb(pixel);
+            if (unchanged != Unchanged::Drawn && IsUnchanged(region, x, y)) {
+                image.indices[i] = transparentIndex;
+                if (!offersColor) continue;
+                image.alternatives[i] = transparentIndex;
+                if (!ShownExactly(region, x, y)) continue;
+                if (color != lastColor) {
+                    lastColor = color;
+                    lastIndex = histogram.Contains(color) ? histogram.IndexOf(color) : -1;
+                }
+                if (lastIndex >= 0) image.indices[i] = static_cast<std::uint8_t>(lastIndex);
                 continue;
             }
-            const std::uint32_t color = PackRgb(PixelAt(region.rgb, region, x, y));
             if (color != lastColor) {
                 lastColor = color;
                 lastIndex = histogram.IndexOf(color);
             }
-            *out = lastIndex;
+            image.indices[i] = static_cast<std::uint8_t>(lastIndex);
+            if (offersColor) image.alternatives[i] = image.indices[i];
+            ShownExactly(region, x, y) = IsShownAs(image.palette[lastIndex], pixel);
         }
     }
 }
@@ -89,6 +118,7 @@ void MapDithered(const FrameRegion& region, bool transparent, IndexedImage& imag
             for (int c = 0; c < 3; ++c) wanted[c] = std::clamp(pixel[c] + error[c] / 16, 0, 255);
             out = search.Nearest(wanted[0], wanted[1], wanted[2]);
             const Rgb& got = image.palette[out];
+            ShownExactly(region, x, y) = IsShownAs(got, pixel);
             const int got3[3] = {got.red, got.green, got.blue};
             for (int c = 0; c < 3; ++c) {
                 const int residual = std::clamp(wanted[c] - got3[c], -kMaxCarriedError, kMaxCarriedError);
@@ -100,6 +130,14 @@ void MapDithered(const FrameRegion& region, bool transparent, IndexedImage& imag
         }
         current.swap(next);
     }
+}
+
+// More than an eighth of the rectangle: scrolled or redrawn content rather
+// than a pointer, a caret or a few letters.
+bool ChangedShareIsLarge(const std::vector<ColorCount>& changedColors, std::size_t pixels) {
+    std::size_t changed = 0;
+    for (const ColorCount& entry : changedColors) changed += entry.count;
+    return changed * 8 > pixels;
 }
 
 }  // namespace
@@ -132,6 +170,7 @@ void FrameQuantizer::Quantize(const FrameRegion& region, bool dither, IndexedIma
     image.indices.resize(static_cast<std::size_t>(region.width) * region.height);
 
     if (!exact && dither) {
+        image.alternatives.clear();
         MapDithered(region, transparent, image);
         return;
     }
@@ -142,7 +181,12 @@ void FrameQuantizer::Quantize(const FrameRegion& region, bool dither, IndexedIma
             histogram->SetIndex(entry.color, search.Nearest(color.red, color.green, color.blue));
         }
     }
-    MapThroughHistogram(region, transparent, *histogram, image);
+    Unchanged unchanged = Unchanged::Drawn;
+    if (transparent) {
+        unchanged = exact && ChangedShareIsLarge(colors, image.indices.size()) ? Unchanged::ColorOrTransparent
+                                                                               : Unchanged::Transparent;
+    }
+    MapThroughHistogram(region, unchanged, *histogram, image);
 }
 
 }  // namespace Gif

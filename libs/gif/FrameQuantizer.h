@@ -13,6 +13,10 @@ namespace Gif {
 struct FrameRegion {
     const std::uint8_t* rgb = nullptr;        // the whole frame
     const std::uint8_t* previous = nullptr;   // the frame before, or null: pixels equal to it become transparent
+    // One flag per pixel of the whole frame: 1 where the file shows the frame
+    // before exactly (a reduced palette may not). Read for unchanged pixels,
+    // set for the pixels this image draws.
+    std::uint8_t* shownExactly = nullptr;
     int frameWidth = 0;
     int left = 0;
     int top = 0;
@@ -24,6 +28,13 @@ struct IndexedImage {
     std::vector<Rgb> palette;           // without the transparent entry
     int transparentIndex = -1;          // palette.size() when the image has transparent pixels
     std::vector<std::uint8_t> indices;  // width * height, rows top-down
+    // Empty, or per pixel a second index that shows the same as indices does:
+    // an unchanged pixel whose colour is shown exactly and is in the palette
+    // may be drawn in that colour or be transparent. Offered where a large part
+    // of the rectangle changed: indices then holds the colour, so the image
+    // reads as one picture; where little changed, runs of transparency
+    // compress best and there is no choice. Elsewhere both are the same.
+    std::vector<std::uint8_t> alternatives;
 };
 
 class FrameQuantizer {

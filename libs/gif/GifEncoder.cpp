@@ -129,12 +129,14 @@ GifResult GifEncoder::EncodeFrame(const GifFrame& frame) {
     const int width = options_.width;
     const int height = options_.height;
     const bool buildsOnPrevious = hasPreviousFrame_;
+    shownExactly_.resize(static_cast<std::size_t>(width) * height);
     const Window window = buildsOnPrevious && (frame.generationFlags & kFrameUseDiffWindow)
                               ? ChangedWindow(previous_.data(), frame.rgb, width, height)
                               : Window{0, 0, width, height};
     FrameRegion region;
     region.rgb = frame.rgb;
     region.previous = buildsOnPrevious && (frame.generationFlags & kFrameUseTransparency) ? previous_.data() : nullptr;
+    region.shownExactly = shownExactly_.data();
     region.frameWidth = width;
     region.left = window.left;
     region.top = window.top;
@@ -167,7 +169,8 @@ GifResult GifEncoder::EncodeFrame(const GifFrame& frame) {
         block_.push_back(color.blue);
     }
     block_.resize(block_.size() + ((std::size_t{1} << bits) - image_.palette.size()) * 3, 0);
-    AppendLzwImageData(image_.indices.data(), image_.indices.size(), bits < 2 ? 2 : bits, block_);
+    AppendLzwImageData(image_.indices.data(), image_.alternatives.empty() ? nullptr : image_.alternatives.data(),
+                       image_.indices.size(), bits < 2 ? 2 : bits, block_);
 
     const GifResult written = Write(block_);
     if (written != GifResult::Ok) return written;

@@ -26,8 +26,12 @@
 // included, so a broken file is never reported as complete.
 //
 // Frame differencing compares with the previous frame's input pixels, of which the
-// encoder keeps a copy (width * height * 3 bytes). With both generation flags, a
-// frame that changes nothing is stored as one transparent pixel carrying its delay.
+// encoder keeps a copy (width * height * 3 bytes), and one byte per pixel telling
+// whether the file shows that copy exactly. With both generation flags, a frame
+// that changes nothing is stored as one transparent pixel carrying its delay.
+// Within the changed rectangle an unchanged pixel may be written transparent or
+// in its own colour where both show the same; the compressor takes whichever
+// makes its strings longer.
 //
 // The encoder holds no global state; one instance must be used by one thread at a time.
 #include <cstddef>
@@ -97,6 +101,7 @@ private:
     bool isClosed_ = false;
     bool hasPreviousFrame_ = false;
     std::vector<std::uint8_t> previous_;   // the last frame's input pixels
+    std::vector<std::uint8_t> shownExactly_;   // per pixel: 1 where the file shows previous_ exactly
     FrameQuantizer quantizer_;
     IndexedImage image_;                   // the frame being encoded, as palette indices
     std::vector<std::uint8_t> block_;      // its bytes

@@ -87,10 +87,135 @@ private:
     int bitCount_ = 0;
 };
 
+// A string of the dictionary that the pixels from some position on stand for.
+struct Match {
+    std::uint32_t code;
+    std::size_t length;
+    std::uint8_t first;   // the value its first pixel takes
+};
+
+// The entry the decoder adds once it has read the next code: the string just
+// written followed by the first value of the next one. Until the next string
+// is chosen it stands for whichever value that string starts with.
+struct PendingEntry {
+    int prefix;   // < 0: none
+    std::uint32_t code;
+};
+
+constexpr PendingEntry kNoPendingEntry{-1, 0};
+
+// Chooses the strings the pixels are written as. A pixel with an alternative
+// may take either value, so a string is a path through the dictionary that
+// takes one of the two at each such pixel.
+//
+// Greedy longest strings are not the shortest output: a string a little
+// shorter often lets the next one reach much further. The finder looks one
+// string ahead over the last few lengths of a short match and keeps the
+// length that reaches furthest (flexible parsing). Long matches are kept as
+// they are: there the gain is small and the look-ahead costs the most.
+class MatchFinder {
+public:
+    MatchFinder(const CodeTable& table, const std::uint8_t* indices, const std::uint8_t* alternatives,
+                std::size_t count)
+        : table_(table), indices_(indices), alternatives_(alternatives), count_(count) {}
+
+    Match Next(std::size_t pos, PendingEntry pending) {
+        const Match longest = Longest(pos, pending, count_ - pos, true);
+        if (longest.length == 1 || longest.length > kMostLookAheadLength || pos + longest.length == count_)
+            return longest;
+        std::uint32_t codes[kMostLookAheadLength];
+        std::copy(bestPath_, bestPath_ + longest.length, codes);
+        std::size_t bestLength = longest.length;
+        std::size_t bestReach = 0;
+        const std::size_t shortest = longest.length > kLookAheadLengths ? longest.length - kLookAheadLengths : 1;
+        for (std::size_t length = longest.length; length >= shortest; --length) {
+            const std::size_t reach =
+                length + Longest(pos + length, kNoPendingEntry, kLookAheadReach, false).length;
+            if (reach > bestReach) {
+                bestReach = reach;
+                bestLength = length;
+            }
+        }
+        return Match{codes[bestLength - 1], bestLength, longest.first};
+    }
+
+private:
+    static constexpr std::size_t kLookAheadLengths = 8;        // shorter lengths tried
+    static constexpr std::size_t kMostLookAheadLength = 32;    // longer matches are taken whole
+    static constexpr std::size_t kLookAheadReach = 32;         // the next string is followed this far
+    // Bounds on the search where many pixels have two values and the
+    // dictionary holds both: branches waiting, and steps before no new branch
+    // is taken (the path being followed is always finished).
+    static constexpr std::size_t kMaxBranches = 64;
+    static constexpr std::size_t kMostSteps = 1024;
+    static constexpr std::size_t kLongestString = kLastCode + 2;
+
+    // The longest string at pos of at most limit pixels; with keepPath, the
+    // codes of its beginnings by length in bestPath_.
+    Match Longest(std::size_t pos, PendingEntry pending, std::size_t limit, bool keepPath) {
+        limit = std::min(limit, count_ - pos);
+        Match best{indices_[pos], 1, indices_[pos]};
+        bestPath_[0] = best.code;
+        std::size_t branches = 0;
+        auto branch = [&](std::uint32_t code, std::size_t length, std::uint8_t first) {
+            if (branches < kMaxBranches) branches_[branches++] = Match{code, length, first};
+        };
+        if (HasChoice(pos)) branch(alternatives_[pos], 1, alternatives_[pos]);
+        branch(indices_[pos], 1, indices_[pos]);
+        // Depth first: follow the preferred value as far as the dictionary
+        // goes, and come back later for the other value of pixels that have
+        // two. Branches are taken last in, first out, so path_ still holds the
+        // beginning a branch shares with the path it left.
+        std::size_t steps = 0;
+        while (branches > 0 && steps < kMostSteps) {
+            Match path = branches_[--branches];
+            path_[path.length - 1] = path.code;
+            while (path.length < limit) {
+                const std::size_t next = pos + path.length;
+                int child = Child(path, indices_[next], pending);
+                if (HasChoice(next)) {
+                    const int other = Child(path, alternatives_[next], pending);
+                    if (child < 0) {
+                        child = other;
+                    } else if (other >= 0) {
+                        branch(static_cast<std::uint32_t>(other), path.length + 1, path.first);
+                    }
+                }
+                if (child < 0) break;
+                path.code = static_cast<std::uint32_t>(child);
+                path_[path.length++] = path.code;
+                ++steps;
+            }
+            if (path.length > best.length) {
+                best = path;
+                if (keepPath) std::copy(path_, path_ + path.length, bestPath_);
+            }
+        }
+        return best;
+    }
+
+    bool HasChoice(std::size_t pos) const { return alternatives_ != nullptr && alternatives_[pos] != indices_[pos]; }
+
+    int Child(const Match& path, std::uint8_t value, PendingEntry pending) const {
+        const int found = table_.Find(path.code << 8 | value);
+        if (found >= 0) return found;
+        const bool isPending = static_cast<int>(path.code) == pending.prefix && value == path.first;
+        return isPending ? static_cast<int>(pending.code) : -1;
+    }
+
+    const CodeTable& table_;
+    const std::uint8_t* indices_;
+    const std::uint8_t* alternatives_;
+    std::size_t count_;
+    Match branches_[kMaxBranches];
+    std::uint32_t path_[kLongestString];
+    std::uint32_t bestPath_[kLongestString];
+};
+
 }  // namespace
 
-void AppendLzwImageData(const std::uint8_t* indices, std::size_t count, int minCodeSize,
-                        std::vector<std::uint8_t>& out) {
+void AppendLzwImageData(const std::uint8_t* indices, const std::uint8_t* alternatives, std::size_t count,
+                        int minCodeSize, std::vector<std::uint8_t>& out) {
     const std::uint32_t clearCode = 1u << minCodeSize;
     const std::uint32_t firstFreeCode = clearCode + 2;
     out.push_back(static_cast<std::uint8_t>(minCodeSize));
@@ -98,6 +223,7 @@ void AppendLzwImageData(const std::uint8_t* indices, std::size_t count, int minC
 
     CodeTable table;
     table.Clear();
+    MatchFinder finder(table, indices, alternatives, count);
     int codeSize = minCodeSize + 1;
     std::uint32_t nextCode = firstFreeCode;
     writer.Put(clearCode, codeSize);
@@ -105,28 +231,24 @@ void AppendLzwImageData(const std::uint8_t* indices, std::size_t count, int minC
     // The decoder builds its dictionary one code behind the encoder; the code
     // size grows right after the encoder has assigned the code 1 << codeSize,
     // which is exactly when the decoder starts reading wider codes.
-    std::uint32_t prefix = indices[0];
-    for (std::size_t i = 1; i < count; ++i) {
-        const std::uint32_t key = prefix << 8 | indices[i];
-        const int found = table.Find(key);
-        if (found >= 0) {
-            prefix = static_cast<std::uint32_t>(found);
-            continue;
-        }
-        writer.Put(prefix, codeSize);
+    Match match = finder.Next(0, kNoPendingEntry);
+    for (std::size_t pos = match.length; pos < count; pos += match.length) {
+        writer.Put(match.code, codeSize);
         if (nextCode == kLastCode) {
             writer.Put(clearCode, codeSize);
             table.Clear();
             codeSize = minCodeSize + 1;
             nextCode = firstFreeCode;
-        } else {
-            table.Insert(key, nextCode);
-            if (nextCode == (1u << codeSize)) ++codeSize;
-            ++nextCode;
+            match = finder.Next(pos, kNoPendingEntry);
+            continue;
         }
-        prefix = indices[i];
+        const Match next = finder.Next(pos, PendingEntry{static_cast<int>(match.code), nextCode});
+        table.Insert(match.code << 8 | next.first, nextCode);
+        if (nextCode == (1u << codeSize)) ++codeSize;
+        ++nextCode;
+        match = next;
     }
-    writer.Put(prefix, codeSize);
+    writer.Put(match.code, codeSize);
     // The decoder adds an entry for the last code too and may widen before the end code.
     if (nextCode == (1u << codeSize) && codeSize < kMaxCodeSize) ++codeSize;
     writer.Put(clearCode + 1, codeSize);
