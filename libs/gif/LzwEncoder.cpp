@@ -129,8 +129,10 @@ public:
         std::size_t bestReach = 0;
         const std::size_t shortest = longest.length > kLookAheadLengths ? longest.length - kLookAheadLengths : 1;
         for (std::size_t length = longest.length; length >= shortest; --length) {
-            const std::size_t reach =
-                length + Longest(pos + length, kNoPendingEntry, kLookAheadReach, false).length;
+            std::size_t reach = length + Longest(pos + length, kNoPendingEntry, kLookAheadReach, false).length;
+            // The longest string also makes the longest new entry: a shorter
+            // one must reach at least two pixels further to be worth it.
+            if (length == longest.length) ++reach;
             if (reach > bestReach) {
                 bestReach = reach;
                 bestLength = length;

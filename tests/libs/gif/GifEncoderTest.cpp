@@ -131,4 +131,17 @@ TEST(GifEncoder, FramesStoreOnlyWhatChanged) {
     EXPECT_GT(twoWhole - oneFrame, oneFrame / 2) << "without the flags every frame is stored whole";
 }
 
+// When content scrolls, most of the changed rectangle is new, and what did not
+// change is scattered between the new strokes. Written transparent, those
+// pixels break the picture into pieces that compress worse than the picture.
+TEST(GifEncoder, ScrolledContentCostsNoMoreThanThePictureAlone) {
+    const GifTest::Pixels page = GifTest::TextPage(kWidth, kHeight, 0);
+    const GifTest::Pixels scrolled = GifTest::TextPage(kWidth, kHeight, 1);
+    const std::size_t first = GifTest::EncodeToMemory(kWidth, kHeight, {TestFrame{page}}).size();
+    const std::size_t alone = GifTest::EncodeToMemory(kWidth, kHeight, {TestFrame{scrolled}}).size();
+    const std::size_t both = GifTest::EncodeToMemory(kWidth, kHeight, {TestFrame{page}, TestFrame{scrolled}}).size();
+    ASSERT_GT(first, 0u);
+    EXPECT_LE(both - first, alone);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ std::string WriteCase(const CheckCase& c) {
     if (c.maxMeanError >= 0) json += ", \"max_mean_error\": " + std::to_string(c.maxMeanError);
     if (c.maxBlockError >= 0) json += ", \"max_block_error\": " + std::to_string(c.maxBlockError);
     if (!c.exactArea.empty()) json += ", \"exact_area\": " + c.exactArea;
+    // With transparency, a pixel that did not change must not change on screen.
+    const bool steady = std::all_of(c.frames.begin(), c.frames.end(), [](const TestFrame& frame) {
+        return (frame.generationFlags & Gif::kFrameUseTransparency) != 0;
+    });
+    if (steady) json += ", \"steady\": true";
     json += "}";
     const std::wstring jsonPath = QelixTest::OutputPath(Widen(c.name + ".json"));
     WriteFile(jsonPath, json.data(), json.size());
@@ -96,6 +102,65 @@ std::vector<TestFrame> ScreenRecording(std::uint32_t generationFlags) {
         Frame(corners, 2, generationFlags),
         Frame(corners, 255, generationFlags),
     };
+}
+
+void SetPixel(Pixels& pixels, int width, int x, int y, std::uint32_t color) {
+    std::uint8_t* pixel = &pixels[(static_cast<std::size_t>(y) * width + x) * 3];
+    pixel[0] = static_cast<std::uint8_t>(color >> 16);
+    pixel[1] = static_cast<std::uint8_t>(color >> 8);
+    pixel[2] = static_cast<std::uint8_t>(color);
+}
+
+// Pixels that change between frames: unchanged ones are written transparent or
+// in their colour, and the compressor's choice must never show.
+std::vector<CheckCase> ChangedContentCases() {
+    constexpr std::uint32_t kBoth = Gif::kFrameUseTransparency | Gif::kFrameUseDiffWindow;
+    std::vector<CheckCase> cases;
+
+    // A page scrolled by a line twice, then a caret appears.
+    Pixels caret = GifTest::TextPage(160, 120, 2);
+    for (int y = 50; y < 60; ++y) SetPixel(caret, 160, 100, y, 0x000000);
+    std::vector<TestFrame> scrolling;
+    for (int line = 0; line < 3; ++line) scrolling.push_back(Frame(GifTest::TextPage(160, 120, line), 10, kBoth));
+    scrolling.push_back(Frame(caret, 10, kBoth));
+    cases.push_back({"scrolled_text", 160, 120, scrolling});
+
+    // A fifth, then a thirtieth of the pixels change, all over a frame large
+    // enough for many dictionary resets.
+    const std::uint32_t colors[] = {0xFFFFFF, 0x202020, 0x0563C1, 0xE81123, 0x00B294};
+    std::mt19937 random(5);
+    Pixels scattered(320 * 200 * 3);
+    for (int i = 0; i < 320 * 200; ++i) SetPixel(scattered, 320, i % 320, i / 320, colors[random() % 5]);
+    std::vector<TestFrame> frames = {Frame(scattered, 10, kBoth)};
+    for (unsigned share : {5u, 30u}) {
+        for (int i = 0; i < 320 * 200; ++i) {
+            if (random() % share == 0) SetPixel(scattered, 320, i % 320, i / 320, colors[random() % 5]);
+        }
+        frames.push_back(Frame(scattered, 10, kBoth));
+    }
+    cases.push_back({"scattered_changes", 320, 200, frames});
+
+    // A wallpaper of more than 256 colours is shown with a reduced palette. When
+    // a pointer over it moves away and the page below gets selected, the
+    // uncovered wallpaper is drawn exactly, but the rest of it must stay as it
+    // was shown, although its exact colours are now in the palette.
+    auto wallpaperOverPage = [](bool pointer, bool selected) {
+        Pixels pixels = GifTest::TextPage(160, 160, 0);
+        for (int i = 0; selected && i < 160 * 160; ++i) {
+            if (pixels[i * 3] == 0xFF && pixels[i * 3 + 1] == 0xFF) SetPixel(pixels, 160, i % 160, i / 160, 0xCCE8FF);
+        }
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 160; ++x) SetPixel(pixels, 160, x, y, (y * 8u) << 16 | (x / 10 * 16u) << 8 | 0x5A);
+        }
+        for (int y = 18; pointer && y < 29; ++y) {
+            for (int x = 22; x < 28; ++x) SetPixel(pixels, 160, x, y, 0x000000);
+        }
+        return pixels;
+    };
+    const std::vector<TestFrame> uncovering = {Frame(wallpaperOverPage(true, false), 10, kBoth),
+                                               Frame(wallpaperOverPage(false, true), 10, kBoth)};
+    cases.push_back({"uncovered_wallpaper", 160, 160, uncovering, 0, 16});
+    return cases;
 }
 
 TEST(GifIndependentCheck, PilReadsWhatWasEncoded) {
@@ -138,6 +203,7 @@ TEST(GifIndependentCheck, PilReadsWhatWasEncoded) {
     }
     cases.push_back({"window_over_wallpaper", 256, 160, {Frame(overWallpaper, 10, kDifferences)}, 0, 16, 3.0, -1,
                      "[48, 20, 208, 140]"});
+    for (CheckCase& c : ChangedContentCases()) cases.push_back(std::move(c));
     ExpectPilAccepts(cases);
 }
 

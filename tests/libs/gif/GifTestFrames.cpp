@@ -42,6 +42,34 @@ Pixels UiFrame(int width, int height, int cursorX, int cursorY) {
     return pixels;
 }
 
+Pixels TextPage(int width, int height, int firstLine) {
+    constexpr int kLineHeight = 12;
+    constexpr std::uint32_t kInk[] = {0x202020, 0x0563C1};
+    constexpr std::uint32_t kSoftInk[] = {0xA0A0A0, 0x9CC0EE};
+    Pixels pixels(static_cast<std::size_t>(width) * height * 3);
+    FillRect(pixels, width, height, 0, 0, width, height, 0xFFFFFF);
+    for (int row = 0; row * kLineHeight < height; ++row) {
+        const int line = firstLine + row;
+        std::mt19937 random(static_cast<unsigned>(line) * 7919u + 17u);
+        const int top = row * kLineHeight + 2;
+        const int lineEnd = width - 4 - static_cast<int>(random() % static_cast<unsigned>(width / 2));
+        for (int x = 4; x + 5 < lineEnd;) {
+            const int ink = random() % 4 == 0 ? 1 : 0;
+            for (int letter = 2 + random() % 6; letter > 0 && x + 5 < lineEnd; --letter, x += 6) {
+                const unsigned shape = random();
+                if (shape & 1) FillRect(pixels, width, height, x, top, x + 1, top + 8, kInk[ink]);
+                const int stemTop = top + (shape & 4 ? 3 : 0);
+                if (shape & 2) FillRect(pixels, width, height, x + 3, stemTop, x + 4, top + 8, kInk[ink]);
+                if (shape & 8) FillRect(pixels, width, height, x, top + 3, x + 4, top + 4, kInk[ink]);
+                if (shape & 16) FillRect(pixels, width, height, x, top + 7, x + 4, top + 8, kInk[ink]);
+                FillRect(pixels, width, height, x + 4, top + 7, x + 5, top + 8, kSoftInk[ink]);
+            }
+            x += 6;
+        }
+    }
+    return pixels;
+}
+
 Pixels Noise256(int width, int height, unsigned seed) {
     std::mt19937 random(seed);
     Pixels pixels(static_cast<std::size_t>(width) * height * 3);

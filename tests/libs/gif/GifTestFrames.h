@@ -19,6 +19,10 @@ struct TestFrame {
 // A window-like picture in a handful of flat colours, with a cursor block at (cursorX, cursorY).
 Pixels UiFrame(int width, int height, int cursorX, int cursorY);
 
+// Lines of text-like strokes in two colours with soft edges on white, from
+// line firstLine on: the page one line further down is the same page scrolled.
+Pixels TextPage(int width, int height, int firstLine);
+
 // Every pixel one of exactly 256 colours, in random order.
 Pixels Noise256(int width, int height, unsigned seed);
 

@@ -10,6 +10,7 @@ Each argument is a JSON file describing one case:
   max_mean_error   optional: largest allowed mean difference per channel
   max_block_error  optional: largest allowed mean difference of 8x8 block averages per channel
   exact_area       optional: [left, top, right, bottom] of every frame that must decode exactly
+  steady           optional: true when a pixel equal in two input frames must show the same in both
 Besides PIL, which forgives a lot, the file's block structure and every frame's
 LZW data are walked by a strict reader: data must end with the end code at the
 code size a decoder expects, hold exactly the image's pixels and nothing after.
@@ -19,6 +20,18 @@ import json
 import sys
 
 from PIL import Image, ImageChops, ImageStat
+
+
+def largest_channel_difference(a, b):
+    """Per pixel the largest difference of the three channels, as a grey image."""
+    red, green, blue = ImageChops.difference(a, b).split()
+    return ImageChops.lighter(ImageChops.lighter(red, green), blue)
+
+
+def changes_where_input_did_not(decoded, previous_decoded, expected, previous_expected):
+    unchanged = largest_channel_difference(expected, previous_expected).point(lambda v: 255 if v == 0 else 0)
+    changed_on_screen = largest_channel_difference(decoded, previous_decoded)
+    return ImageChops.multiply(changed_on_screen, unchanged).getbbox()
 
 
 def block_error(decoded, expected):
@@ -162,12 +175,18 @@ def check(case):
     if im.info.get("loop") != case["loop"]:
         problems.append("loop %s, expected %s" % (im.info.get("loop"), case["loop"]))
     worst = 0
+    previous = None
     for index in range(min(im.n_frames, len(delays))):
         im.seek(index)
         if im.info.get("duration") != delays[index] * 10:
             problems.append("frame %d lasts %s ms, expected %d" % (index, im.info.get("duration"), delays[index] * 10))
         decoded = im.convert("RGB")
         expected = Image.frombytes("RGB", (width, height), raw[index * frame_bytes:(index + 1) * frame_bytes])
+        if case.get("steady") and previous is not None:
+            area = changes_where_input_did_not(decoded, previous[0], expected, previous[1])
+            if area:
+                problems.append("frame %d changes unchanged pixels within %s" % (index, area))
+        previous = (decoded, expected)
         difference = ImageChops.difference(decoded, expected)
         largest = max(e[1] for e in difference.getextrema())
         worst = max(worst, largest)
