@@ -1,12 +1,14 @@
 // Encodes 100 frames of a simulated 640x480 screen recording (typing in an
 // editor window, a moving mouse pointer, a progress bar, scrolling) with
-// libs/gif as the recorder does, then has ImageMagick's convert make a GIF of
-// the same frames written as PNG files, and prints time and size of both.
+// libs/gif as the recorder does. For comparison, ImageMagick's convert makes an
+// optimised GIF of the same frames written as PNG files, and gifsicle -O2
+// optimises both files (it keeps every pixel, delay and the loop count, so on
+// our file it shows what a general optimiser still finds). Prints time and size
+// of each.
 #include <windows.h>
 
 #include <stb_image_write.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "libs/gif/GifEncoder.h"
+#include "tests/support/BenchTimer.h"
 #include "tests/support/HostTools.h"
 
 namespace {
@@ -126,13 +129,14 @@ std::vector<std::uint8_t> ScreenFrame(int frame) {
     return canvas.Pixels();
 }
 
-int WriteToFile(void* file, const std::uint8_t* data, std::size_t length) {
-    return std::fwrite(data, 1, length, static_cast<FILE*>(file)) == length ? 0 : -1;
+int AppendBytes(void* out, const std::uint8_t* data, std::size_t length) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(out);
+    bytes->insert(bytes->end(), data, data + length);
+    return 0;
 }
 
 void AppendToVector(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+    AppendBytes(context, static_cast<std::uint8_t*>(data), static_cast<std::size_t>(size));
 }
 
 long long FileSize(const std::wstring& path) {
@@ -148,14 +152,12 @@ bool WriteBytes(const std::wstring& path, const std::vector<std::uint8_t>& bytes
     return std::fclose(file) == 0 && written;
 }
 
-// Seconds the encoder takes for all frames, written to path; < 0 on failure.
-double EncodeWithLibrary(const std::vector<std::vector<std::uint8_t>>& frames, const std::wstring& path) {
-    FILE* file = _wfopen(path.c_str(), L"wb");
-    if (!file) return -1;
-    const auto start = std::chrono::steady_clock::now();
+// The whole file as the recorder would write it; empty on failure.
+std::vector<std::uint8_t> EncodeWithLibrary(const std::vector<std::vector<std::uint8_t>>& frames) {
+    std::vector<std::uint8_t> bytes;
     Gif::GifFileOptions options;
-    options.write = WriteToFile;
-    options.writeContext = file;
+    options.write = AppendBytes;
+    options.writeContext = &bytes;
     options.width = kWidth;
     options.height = kHeight;
     std::unique_ptr<Gif::GifEncoder> encoder = Gif::GifEncoder::Create(options);
@@ -169,31 +171,26 @@ double EncodeWithLibrary(const std::vector<std::vector<std::uint8_t>>& frames, c
         ok = encoder->AddFrame(frame) == Gif::GifResult::Ok;
     }
     ok = ok && encoder->Close() == Gif::GifResult::Ok;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ok = std::fclose(file) == 0 && ok;
-    return ok ? seconds : -1;
+    return ok ? bytes : std::vector<std::uint8_t>();
 }
 
-// Runs convert on the host over the PNG frames; seconds as measured there, < 0 on failure.
-double EncodeWithConvert(const std::string& options, const std::wstring& output) {
+// Runs a command on the host in the output folder; seconds as measured there, < 0 on failure.
+double TimeOnHost(const std::string& command) {
     const std::string folder = QelixTest::UnixPath(QelixTest::OutputDir());
-    const std::string command = "cd " + QelixTest::ShellQuote(folder) +
-                                " && t0=$(date +%s%N) && /usr/bin/convert -delay " + std::to_string(kDelay) +
-                                " -loop 0 frame_*.png " + options + " " +
-                                QelixTest::ShellQuote(QelixTest::UnixPath(output)) +
-                                " && t1=$(date +%s%N) && echo $((t1 - t0))";
-    const QelixTest::HostResult result = QelixTest::RunHost(command, 1800000);
+    const std::string timed = "cd " + QelixTest::ShellQuote(folder) + " && t0=$(date +%s%N) && " + command +
+                              " >/dev/null 2>&1 && t1=$(date +%s%N) && echo $((t1 - t0))";
+    const QelixTest::HostResult result = QelixTest::RunHost(timed, 1800000);
     if (result.exitCode != 0) {
-        std::printf("convert failed (%d): %s\n", result.exitCode, result.output.c_str());
+        std::printf("failed (%d): %s\n%s\n", result.exitCode, command.c_str(), result.output.c_str());
         return -1;
     }
     return std::strtoll(result.output.c_str(), nullptr, 10) / 1e9;
 }
 
 void Report(const char* name, double seconds, long long bytes, double librarySeconds, long long libraryBytes) {
-    std::printf("%-28s %8.2f s %10lld bytes", name, seconds, bytes);
+    std::printf("%-36s %8.3f s %9lld bytes", name, seconds, bytes);
     if (librarySeconds > 0 && libraryBytes > 0)
-        std::printf("   libs/gif: %5.1fx faster, %.2fx the size", seconds / librarySeconds,
+        std::printf("   libs/gif: %6.1fx faster, %.3fx the size", seconds / librarySeconds,
                     static_cast<double>(libraryBytes) / bytes);
     std::printf("\n");
 }
@@ -215,29 +212,35 @@ int wmain() {
     }
     std::printf("%d frames of %dx%d, delay %u/100 s\n", kFrames, kWidth, kHeight, kDelay);
 
-    const std::wstring ownPath = QelixTest::OutputPath(L"libs_gif.gif");
-    const double ownSeconds = EncodeWithLibrary(frames, ownPath);
-    if (ownSeconds < 0) {
+    constexpr int kRounds = 5;
+    std::vector<std::uint8_t> own;
+    const double ownSeconds = QelixTest::BestMilliseconds(kRounds, [&] { own = EncodeWithLibrary(frames); }) / 1e3;
+    if (own.empty() || !WriteBytes(QelixTest::OutputPath(L"libs_gif.gif"), own)) {
         std::printf("libs/gif failed\n");
         return 1;
     }
-    const long long ownBytes = FileSize(ownPath);
-    Report("libs/gif", ownSeconds, ownBytes, -1, -1);
+    const long long ownBytes = static_cast<long long>(own.size());
+    Report("libs/gif (best of 5)", ownSeconds, ownBytes, -1, -1);
 
-    struct Variant {
+    struct Peer {
         const char* name;
-        const char* options;
-        const wchar_t* file;
+        std::string command;
+        const wchar_t* output;
     };
-    const Variant variants[] = {
-        {"convert", "", L"convert.gif"},
-        {"convert -layers Optimize", "-layers Optimize", L"convert_optimized.gif"},
+    const std::string delay = std::to_string(kDelay);
+    const Peer peers[] = {
+        {"convert -layers Optimize",
+         "/usr/bin/convert -delay " + delay + " -loop 0 frame_*.png -layers Optimize convert_optimized.gif",
+         L"convert_optimized.gif"},
+        {"gifsicle -O2 of the convert file", "/usr/bin/gifsicle -O2 convert_optimized.gif -o convert_gifsicle.gif",
+         L"convert_gifsicle.gif"},
+        {"gifsicle -O2 of the libs/gif file", "/usr/bin/gifsicle -O2 libs_gif.gif -o libs_gif_gifsicle.gif",
+         L"libs_gif_gifsicle.gif"},
     };
-    for (const Variant& variant : variants) {
-        const std::wstring path = QelixTest::OutputPath(variant.file);
-        const double seconds = EncodeWithConvert(variant.options, path);
+    for (const Peer& peer : peers) {
+        const double seconds = TimeOnHost(peer.command);
         if (seconds < 0) return 1;
-        Report(variant.name, seconds, FileSize(path), ownSeconds, ownBytes);
+        Report(peer.name, seconds, FileSize(QelixTest::OutputPath(peer.output)), ownSeconds, ownBytes);
     }
     return 0;
 }
