@@ -119,13 +119,17 @@ bool CorrectBlocks(const std::vector<uint8_t>& codewords, const QrBlockLayout& l
     return true;
 }
 
+// A side of some version, and cells for all of its modules.
+bool HasValidGrid(const QrCode& code) {
+    return code.size >= GridSizeForVersion(kMinVersion) && code.size <= kMaxGridSize && (code.size - 17) % 4 == 0 &&
+           code.cells.size() * 8 >= static_cast<size_t>(code.size) * code.size;
+}
+
 }  // namespace
 
 QrError DecodeQrCode(const QrCode& code, QrData& data) {
     data = QrData{};
-    if (code.size < GridSizeForVersion(kMinVersion) || code.size > kMaxGridSize || (code.size - 17) % 4 != 0 ||
-        code.cells.size() * 8 < static_cast<size_t>(code.size) * code.size)
-        return QrError::InvalidGridSize;
+    if (!HasValidGrid(code)) return QrError::InvalidGridSize;
 
     int version = (code.size - 17) / 4;
     if (version >= 7) {
@@ -153,13 +157,15 @@ QrError DecodeQrCode(const QrCode& code, QrData& data) {
     return DecodeQrPayload(dataBytes, version, data);
 }
 
-void FlipQrCode(QrCode& code) {
+QrError FlipQrCode(QrCode& code) {
+    if (!HasValidGrid(code)) return QrError::InvalidGridSize;
     QrCode flipped = code;
     for (int y = 0; y < code.size; ++y)
         for (int x = 0; x < code.size; ++x) flipped.SetDark(x, y, code.IsDark(y, x));
     flipped.corners[1] = code.corners[3];
     flipped.corners[3] = code.corners[1];
     code = flipped;
+    return QrError::Success;
 }
 
 }  // namespace Qr

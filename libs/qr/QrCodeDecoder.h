@@ -9,7 +9,9 @@ namespace Qr {
 // known at that point (e.g. the version) and no payload is to be trusted.
 QrError DecodeQrCode(const QrCode& code, QrData& data);
 
-// Transposes the grid: a mirrored symbol reads correctly afterwards.
-void FlipQrCode(QrCode& code);
+// Transposes the grid: a mirrored symbol reads correctly afterwards. A grid
+// DecodeQrCode refuses (a side that is no version's, too few cells) is left
+// as it is and refused the same way.
+QrError FlipQrCode(QrCode& code);
 
 }  // namespace Qr

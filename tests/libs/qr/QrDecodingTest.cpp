@@ -201,20 +201,27 @@ TEST(QrGrid, MirroredGridAsksForTheFlip) {
     ASSERT_EQ(code.size, 29);
     // Decode before flipping: callers flip only on a data error.
     EXPECT_EQ(Qr::DecodeQrCode(code, data), QrError::DataEcc);
-    Qr::FlipQrCode(code);
+    EXPECT_EQ(Qr::FlipQrCode(code), QrError::Success);
     EXPECT_EQ(Qr::DecodeQrCode(code, data), QrError::Success);
     EXPECT_EQ(QelixTest::AsText(data.payload), "grid fixture");
 }
 
+// Sides a caller set, not one from Extract: refused at once, also by the flip,
+// which must neither take seconds nor allocate side x side bits.
 TEST(QrGrid, ImpossibleGridsAreRefused) {
     struct Case { int size; size_t cellBytes; };
-    const Case cases[] = {{0, 0}, {20, 50}, {22, 61}, {181, 4096}, {21, 10}};
+    const Case cases[] = {{0, 0}, {-21, 56}, {20, 50}, {22, 61}, {181, 4096}, {21, 10}, {32767, 64}, {1 << 20, 64}};
     for (const Case& c : cases) {
         Qr::QrCode code;
         code.size = c.size;
-        code.cells.assign(c.cellBytes, 0xFF);
+        code.cells.assign(c.cellBytes, 0x35);
+        code.corners[1] = Qr::QrPoint{7, 0};
         Qr::QrData data;
         EXPECT_EQ(Qr::DecodeQrCode(code, data), QrError::InvalidGridSize) << c.size;
+        const Qr::QrCode before = code;
+        EXPECT_EQ(Qr::FlipQrCode(code), QrError::InvalidGridSize) << c.size;
+        EXPECT_EQ(code.cells, before.cells) << c.size;
+        EXPECT_EQ(code.corners[1].x, 7) << c.size;
     }
 }
 
