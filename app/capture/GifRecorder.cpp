@@ -65,11 +65,12 @@ GifRecorder::~GifRecorder() {
 
 bool GifRecorder::Start(const RECT& rectangle, int rate, int limitSeconds) {
     if (running_.load()) return false;
+    // A recording that ended by itself (at its limit, or failed) is the
+    // owner's to collect with Stop: starting over would lose its file.
+    if (worker_) return false;
     const int width = rectangle.right - rectangle.left;
     const int height = rectangle.bottom - rectangle.top;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
-    // A worker that ended by itself is collected before its fields are reused.
-    if (worker_) Stop();
     std::wstring path = MakeRecordingTempPath();
     if (path.empty()) return false;
 

@@ -41,8 +41,9 @@ public:
 
     // Starts recording `rectangle` (screen coordinates) at `rate` frames per
     // second for at most `limitSeconds` (0 or less: no limit). False while a
-    // recording runs, for an empty or too large rectangle, or when the worker
-    // cannot start.
+    // recording runs or one that ended by itself waits to be collected with
+    // Stop, for an empty or too large rectangle, or when the worker cannot
+    // start.
     bool Start(const RECT& rectangle, int rate, int limitSeconds);
     // Ends the recording (or collects one that ended at its limit): the
     // finished file's path, or empty when nothing usable was recorded, in

@@ -183,6 +183,28 @@ TEST(GifRecorder, StopEndsARunningRecordingAndKeepsTheFile) {
     DeleteFileW(second.c_str());
 }
 
+// A recording that reached its limit stays the owner's until Stop collects
+// it: a new start is refused instead of dropping the finished file.
+TEST(GifRecorder, EndedRecordingWaitsForStopBeforeTheNextStart) {
+    PictureWindow window(Solid(0x40, 0x80, 0xC0));
+    MoveCursorAway();
+    GifRecorder recorder;
+    ASSERT_TRUE(recorder.Start(window.ScreenRect(), 25, 1));
+    ASSERT_TRUE(WaitForEnd(recorder));
+    EXPECT_FALSE(recorder.Start(window.ScreenRect(), 25, 1));
+    const std::wstring path = recorder.Stop();
+    ASSERT_FALSE(path.empty());
+    const Check check = CheckRecording(path, 25, 40, PictureWindow::Rgb());
+    EXPECT_TRUE(check.passed) << check.output;
+    DeleteFileW(path.c_str());
+
+    ASSERT_TRUE(recorder.Start(window.ScreenRect(), 25, 1));
+    ASSERT_TRUE(WaitForEnd(recorder));
+    const std::wstring next = recorder.Stop();
+    ASSERT_FALSE(next.empty());
+    DeleteFileW(next.c_str());
+}
+
 TEST(GifRecorder, CursorIsDrawnWhenItReachesIntoTheRectangle) {
     PictureWindow window(Solid(0xFF, 0xFF, 0x00));
     // Inside the window, so that the cursor shown around it is the window's.
