@@ -27,7 +27,7 @@
 //
 // Frame differencing compares with the previous frame's input pixels, of which the
 // encoder keeps a copy (width * height * 3 bytes), and one byte per pixel telling
-// whether the file shows that copy exactly. With both generation flags, a frame
+// whether the file shows that copy exactly; the compressor keeps a 2 MB table. With both generation flags, a frame
 // that changes nothing is stored as one transparent pixel carrying its delay.
 // Within the changed rectangle an unchanged pixel may be written transparent or
 // in its own colour where both show the same; the compressor takes whichever
@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "libs/gif/FrameQuantizer.h"
+#include "libs/gif/LzwEncoder.h"
 
 namespace Gif {
 
@@ -104,6 +105,7 @@ private:
     std::vector<std::uint8_t> shownExactly_;   // per pixel: 1 where the file shows previous_ exactly
     FrameQuantizer quantizer_;
     IndexedImage image_;                   // the frame being encoded, as palette indices
+    LzwEncoder lzw_;
     std::vector<std::uint8_t> block_;      // its bytes
 };
 

@@ -1,7 +1,6 @@
 #include "libs/gif/LzwEncoder.h"
 
 #include <algorithm>
-#include <array>
 
 namespace Gif {
 namespace {
@@ -9,36 +8,45 @@ namespace {
 constexpr int kMaxCodeSize = 12;
 constexpr std::uint32_t kLastCode = (1u << kMaxCodeSize) - 1;
 
-// Dictionary of (prefix code, next index) -> code, open addressing. A slot holds
-// key << 12 | code; keys are at most 20 bits and codes stay below 4095, so an
-// all-ones slot never occurs as an entry.
+// The encoder's dictionary over the table LzwEncoder keeps: the code of the
+// pair (prefix code, next index) is in slot prefix << minCodeSize | index, or
+// 0 there (no code is that low).
 class CodeTable {
 public:
-    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-
-    void Clear() { slots_.fill(kEmpty); }
-
-    // The code of key, or -1.
-    int Find(std::uint32_t key) const {
-        for (std::uint32_t slot = Hash(key);; slot = (slot + 1) & kMask) {
-            const std::uint32_t entry = slots_[slot];
-            if (entry == kEmpty) return -1;
-            if ((entry >> kMaxCodeSize) == key) return static_cast<int>(entry & kLastCode);
-        }
+    CodeTable(std::vector<std::uint16_t>& codes, std::vector<std::uint32_t>& usedSlots, int minCodeSize)
+        : codes_(codes), usedSlots_(usedSlots), indexBits_(minCodeSize) {
+        codes_.resize(std::size_t{kLastCode + 1} << 8, 0);
+        usedSlots_.reserve(kLastCode + 1);
+        Clear();
     }
 
-    void Insert(std::uint32_t key, std::uint32_t code) {
-        std::uint32_t slot = Hash(key);
-        while (slots_[slot] != kEmpty) slot = (slot + 1) & kMask;
-        slots_[slot] = key << kMaxCodeSize | code;
+    void Clear() {
+        for (const std::uint32_t slot : usedSlots_) codes_[slot] = 0;
+        usedSlots_.clear();
+    }
+
+    // The code of the pair, or -1.
+    int Find(std::uint32_t prefix, std::uint8_t index) const {
+        const std::uint16_t code = codes_[Slot(prefix, index)];
+        return code != 0 ? code : -1;
+    }
+
+    // A string the dictionary holds already keeps its first code, to which
+    // its longer strings are attached. (Where the encoder ends a string early,
+    // the decoder's next entry may repeat one it has.)
+    void Insert(std::uint32_t prefix, std::uint8_t index, std::uint32_t code) {
+        const std::uint32_t slot = Slot(prefix, index);
+        if (codes_[slot] != 0) return;
+        codes_[slot] = static_cast<std::uint16_t>(code);
+        usedSlots_.push_back(slot);
     }
 
 private:
-    static constexpr int kBits = 13;   // twice the codes a dictionary can hold
-    static constexpr std::uint32_t kMask = (1u << kBits) - 1;
-    static std::uint32_t Hash(std::uint32_t key) { return (key * 2654435761u) >> (32 - kBits); }
+    std::uint32_t Slot(std::uint32_t prefix, std::uint8_t index) const { return prefix << indexBits_ | index; }
 
-    std::array<std::uint32_t, 1u << kBits> slots_;
+    std::vector<std::uint16_t>& codes_;
+    std::vector<std::uint32_t>& usedSlots_;
+    int indexBits_;
 };
 
 // Packs codes least significant bit first into sub-blocks of at most 255 bytes.
@@ -128,7 +136,9 @@ public:
         std::size_t bestLength = longest.length;
         std::size_t bestReach = 0;
         const std::size_t shortest = longest.length > kLookAheadLengths ? longest.length - kLookAheadLengths : 1;
-        for (std::size_t length = longest.length; length >= shortest; --length) {
+        // Shorter lengths can reach no further than length + kLookAheadReach.
+        for (std::size_t length = longest.length; length >= shortest && length + kLookAheadReach > bestReach;
+             --length) {
             std::size_t reach = length + Longest(pos + length, kNoPendingEntry, kLookAheadReach, false).length;
             // The longest string also makes the longest new entry: a shorter
             // one must reach at least two pixels further to be worth it.
@@ -142,9 +152,9 @@ public:
     }
 
 private:
-    static constexpr std::size_t kLookAheadLengths = 8;        // shorter lengths tried
+    static constexpr std::size_t kLookAheadLengths = 4;        // shorter lengths tried
     static constexpr std::size_t kMostLookAheadLength = 32;    // longer matches are taken whole
-    static constexpr std::size_t kLookAheadReach = 32;         // the next string is followed this far
+    static constexpr std::size_t kLookAheadReach = 16;         // the next string is followed this far
     // Bounds on the search where many pixels have two values and the
     // dictionary holds both: branches waiting, and steps before no new branch
     // is taken (the path being followed is always finished).
@@ -199,7 +209,7 @@ private:
     bool HasChoice(std::size_t pos) const { return alternatives_ != nullptr && alternatives_[pos] != indices_[pos]; }
 
     int Child(const Match& path, std::uint8_t value, PendingEntry pending) const {
-        const int found = table_.Find(path.code << 8 | value);
+        const int found = table_.Find(path.code, value);
         if (found >= 0) return found;
         const bool isPending = static_cast<int>(path.code) == pending.prefix && value == path.first;
         return isPending ? static_cast<int>(pending.code) : -1;
@@ -216,15 +226,14 @@ private:
 
 }  // namespace
 
-void AppendLzwImageData(const std::uint8_t* indices, const std::uint8_t* alternatives, std::size_t count,
-                        int minCodeSize, std::vector<std::uint8_t>& out) {
+void LzwEncoder::AppendImageData(const std::uint8_t* indices, const std::uint8_t* alternatives, std::size_t count,
+                                 int minCodeSize, std::vector<std::uint8_t>& out) {
     const std::uint32_t clearCode = 1u << minCodeSize;
     const std::uint32_t firstFreeCode = clearCode + 2;
     out.push_back(static_cast<std::uint8_t>(minCodeSize));
     SubBlockBitWriter writer(out);
 
-    CodeTable table;
-    table.Clear();
+    CodeTable table(codes_, usedSlots_, minCodeSize);
     MatchFinder finder(table, indices, alternatives, count);
     int codeSize = minCodeSize + 1;
     std::uint32_t nextCode = firstFreeCode;
@@ -245,7 +254,7 @@ void AppendLzwImageData(const std::uint8_t* indices, const std::uint8_t* alterna
             continue;
         }
         const Match next = finder.Next(pos, PendingEntry{static_cast<int>(match.code), nextCode});
-        table.Insert(match.code << 8 | next.first, nextCode);
+        table.Insert(match.code, next.first, nextCode);
         if (nextCode == (1u << codeSize)) ++codeSize;
         ++nextCode;
         match = next;
