@@ -1,10 +1,13 @@
 // Drawing cost of a full-screen frame: a 1920 x 1080 nine-grid image, and
 // 1000 short text runs (plain and markup). Prints milliseconds per frame.
+// Also: a long markup paragraph wrapped in a narrow column, and a font
+// lookup among many fonts (what every style tag of markup text does).
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
@@ -83,12 +86,29 @@ int wmain() {
         }
     });
 
+    std::wstring paragraph;
+    while (paragraph.size() < 20000) paragraph += L"lorem ipsum dolor sit amet, consectetur adipiscing elit ";
+    const double longParagraph = MillisecondsPerFrame([&] {
+        RECT rect{0, 0, 200, 1000000};
+        int links = 0;
+        CUIRenderer::DrawMarkupText(dc, &manager, rect, paragraph.c_str(), 0xFF202020, nullptr, nullptr, links, 1,
+                                    DT_WORDBREAK);
+    });
+
+    CPaintManagerUI fonts;
+    for (int i = 0; i < 1000; ++i) fonts.AddFont(100 + i, L"Arial", 8 + i % 50, (i & 1) != 0, (i & 2) != 0, false);
+    const double fontLookups = MillisecondsPerFrame([&] {
+        for (int i = 0; i < 100; ++i) fonts.FindFont(L"Arial", 99, false, false, true);  // not there: every font seen
+    });
+
     std::printf("render, %dx%d, %d frames each\n", kWidth, kHeight, kFrames);
     std::printf("nine-grid image, opaque:         %8.2f ms/frame\n", opaqueGrid);
     std::printf("nine-grid image, per-pixel alpha:%8.2f ms/frame\n", alphaGrid);
     std::printf("nine-grid image, tiled centre:   %8.2f ms/frame\n", tiledGrid);
     std::printf("1000 plain text runs:            %8.2f ms/frame\n", plainText);
     std::printf("1000 markup text runs:           %8.2f ms/frame\n", markupText);
+    std::printf("20000-character markup paragraph, 200 px wide: %8.2f ms\n", longParagraph);
+    std::printf("FindFont among 1000 fonts:       %8.2f us\n", fontLookups * 10);
 
     SelectObject(dc, old);
     DeleteObject(target);

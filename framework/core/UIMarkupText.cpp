@@ -3,6 +3,7 @@
 // ellipsis. When drawing, each line is laid out twice: once to measure its
 // height, then again to draw every piece on the line's common bottom.
 #include <algorithm>
+#include <climits>
 #include <cwchar>
 #include <cwctype>
 #include <string>
@@ -126,6 +127,7 @@ private:
         penX_ = rect_.left;
         lineHeight_ = ParagraphTop() + ExternalLeading() + FontHeight();
         lineEnded_ = false;
+        restHidden_ = false;
         firstLinkOfLine_ = state_.linkIndex;
         if (state_.inLink) {
             state_.linkStart = POINT{penX_, penY_};
@@ -149,7 +151,7 @@ private:
             } else {
                 TextRun();
             }
-            if (penX_ >= rect_.right) lineEnded_ = true;
+            if (penX_ >= rect_.right && !restHidden_) lineEnded_ = true;
         }
         EndLine();
         return *p != 0;
@@ -171,33 +173,58 @@ private:
         return IsOpener(p[0]) && p[1] == L'/' && p[2] == L'r' && IsCloser(p[3]);
     }
 
-    const wchar_t* RunEnd(const wchar_t* p) const {
-        const wchar_t* end = p;
-        while (*end != 0 && *end != L'\n') {
-            if (state_.raw ? IsRawCloser(end) : IsOpener(*end)) break;
-            ++end;
+    // The run of text at `text`, at most `limit` characters: up to a line
+    // feed or a tag opener (in raw mode, up to the raw closer).
+    int RunLength(const wchar_t* text, int limit) const {
+        int length = 0;
+        for (; length < limit && text[length] != 0 && text[length] != L'\n'; ++length) {
+            if (state_.raw ? IsRawCloser(text + length) : IsOpener(text[length])) break;
         }
-        return end;
+        return length;
     }
 
     void TextRun() {
-        const wchar_t* start = state_.position;
-        const wchar_t* end = RunEnd(start);
-        if (end == start) end = start + 1;  // an opener that starts no tag prints as text
-        DrawPiece(start, static_cast<int>(end - start), true);
+        // An opener that starts no tag prints as text: a piece is never empty.
+        if (restHidden_) {
+            state_.position += std::max(1, RunLength(state_.position, INT_MAX));
+        } else {
+            DrawPiece(state_.position, INT_MAX, true);
+        }
     }
 
-    // Lays out up to `count` characters at the pen and answers how many
-    // were taken; `advance` false leaves the text position alone.
-    int DrawPiece(const wchar_t* text, int count, bool advance) {
-        int fit = count;
-        SIZE extent{0, 0};
-        GetTextExtentPoint32W(dc_, text, count, &extent);
-        bool ellipsis = false;
-        if (penX_ + extent.cx > rect_.right) {
+    struct PieceFit {
+        int count;    // characters that fit before the right edge
+        SIZE extent;  // of the whole piece when it fits
+        bool overflows;
+    };
+
+    // How much of the piece at `text` (the text run there, at most
+    // `maxLength` characters) fits before the right edge. Widths are
+    // estimated from the font's widest character and measured only as far
+    // as that estimate reaches the edge, widening while everything fits, so
+    // a long run costs what one line of it costs.
+    PieceFit FitPiece(const wchar_t* text, int maxLength) const {
+        const int available = std::max<int>(rect_.right - penX_, 0);
+        const int widest = std::max<int>(CurrentFont()->metrics.tmMaxCharWidth, 1);
+        for (int window = available / widest + 1;; window *= 2) {
+            const int length = std::max(1, RunLength(text, std::min(window, maxLength)));
+            PieceFit fit{length, SIZE{0, 0}, false};
             INT fitted = 0;
-            GetTextExtentExPointW(dc_, text, count, std::max<int>(rect_.right - penX_, 0), &fitted, nullptr, &extent);
-            fit = fitted;
+            GetTextExtentExPointW(dc_, text, length, available, &fitted, nullptr, &fit.extent);
+            if (fitted < length) return PieceFit{fitted, fit.extent, true};
+            if (length < window || length == maxLength) return fit;
+        }
+    }
+
+    // Lays out the piece at `text` (see FitPiece) at the pen and answers how
+    // many characters were taken; `advance` false leaves the text position
+    // alone.
+    int DrawPiece(const wchar_t* text, int maxLength, bool advance) {
+        const PieceFit piece = FitPiece(text, maxLength);
+        int fit = piece.count;
+        SIZE extent = piece.extent;
+        bool ellipsis = false;
+        if (piece.overflows) {
             if (fit == 0 && AtLineStart()) fit = 1;  // a line takes at least one character
             if ((format_ & DT_WORDBREAK) != 0) {
                 for (int i = fit - 1; i >= 0; --i) {
@@ -211,7 +238,9 @@ private:
                 fit = std::max(0, fit - (fit > 1 ? 2 : 1));
                 ellipsis = true;
             }
-            lineEnded_ = true;
+            // After an ellipsis the rest of the line is hidden, but its tags
+            // still take effect; otherwise the text goes on on the next line.
+            (ellipsis ? restHidden_ : lineEnded_) = true;
             GetTextExtentPoint32W(dc_, text, fit, &extent);
         }
         if (drawing_ && fit > 0) {
@@ -224,21 +253,14 @@ private:
                 }
             }
             TextOutW(dc_, x, TextTop(), text, fit);
-            if (ellipsis) TextOutW(dc_, x + extent.cx, TextTop(), L"...", 3);
+            if (ellipsis) TextOutW(dc_, x + extent.cx, penY_, L"...", 3);
         } else if (drawing_ && ellipsis) {
-            TextOutW(dc_, penX_, TextTop(), L"...", 3);
+            TextOutW(dc_, penX_, penY_, L"...", 3);
         }
         penX_ = ellipsis ? static_cast<int>(rect_.right) : penX_ + extent.cx;
         maxX_ = std::max(maxX_, penX_);
         if (advance) state_.position += fit;
-        if (ellipsis) SkipToLineEnd();
         return fit;
-    }
-
-    // After an ellipsis the rest of the line is not shown.
-    void SkipToLineEnd() {
-        const wchar_t*& p = state_.position;
-        while (*p != 0 && *p != L'\n') ++p;
     }
 
     int TextTop() const { return penY_ + measuredLineHeight_ - ExternalLeading() - FontHeight(); }
@@ -248,7 +270,7 @@ private:
         // Escapes: "<{>" "<}>" print a brace, "{<}" "{>}" an angle bracket.
         if ((p[0] == L'<' && (p[1] == L'{' || p[1] == L'}') && p[2] == L'>') ||
             (p[0] == L'{' && (p[1] == L'<' || p[1] == L'>') && p[2] == L'}')) {
-            if (DrawPiece(p + 1, 1, false) == 1 && state_.position == p) state_.position += 3;
+            if (restHidden_ || DrawPiece(p + 1, 1, false) == 1) state_.position = p + 3;
             return;
         }
         if (p[1] == L'/' && std::iswalpha(p[2])) {
@@ -444,6 +466,7 @@ private:
 
     // <i name [count] [index]> or <i file='...' restype='...'>.
     bool InlineImage(const std::wstring& argument, const wchar_t* rest) {
+        if (restHidden_) return true;
         CUIString name, type;
         int frames = 1, frame = 0;
         if (std::wcsstr(rest, L"file='") != nullptr || std::wcsstr(rest, L"res='") != nullptr) {
@@ -518,6 +541,7 @@ private:
     CUIString hoveredLink_;
     bool drawing_ = false;
     bool lineEnded_ = false;
+    bool restHidden_ = false;  // after an ellipsis: tags only, up to the line's end
     int firstLinkOfLine_ = 0;
     int penX_ = 0;
     int penY_ = 0;

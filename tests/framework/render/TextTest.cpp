@@ -20,11 +20,11 @@ constexpr int kFont = 1;
 constexpr int kBoldFont = 2;
 constexpr DWORD kBlack = 0xFF000000;
 
-// Bounding box of every pixel that is not white, in rows [top, bottom).
-RECT InkBox(const Surface& surface, int top = 0, int bottom = -1) {
+// Bounding box of every pixel that is not white inside `area`.
+RECT InkBoxIn(const Surface& surface, const RECT& area) {
     RECT box{surface.Width(), surface.Height(), -1, -1};
-    for (int y = top; y < (bottom < 0 ? surface.Height() : bottom); ++y) {
-        for (int x = 0; x < surface.Width(); ++x) {
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
             if (surface.Rgb(x, y) == 0xFFFFFF) continue;
             box.left = std::min<LONG>(box.left, x);
             box.top = std::min<LONG>(box.top, y);
@@ -33,6 +33,11 @@ RECT InkBox(const Surface& surface, int top = 0, int bottom = -1) {
         }
     }
     return box;
+}
+
+// The same in rows [top, bottom).
+RECT InkBox(const Surface& surface, int top = 0, int bottom = -1) {
+    return InkBoxIn(surface, RECT{0, top, surface.Width(), bottom < 0 ? surface.Height() : bottom});
 }
 
 bool SamePixels(const Surface& a, const Surface& b) {
@@ -258,6 +263,56 @@ TEST_F(Text, EllipsisReplacesTheOverflow) {
     const RECT dots = InkBox(surface, 0, 24);
     EXPECT_GT(dots.right, Width(std::wstring(text, shown).c_str()) + 1);
     EXPECT_EQ(Measure(text, width, DT_SINGLELINE | DT_END_ELLIPSIS).right, width);
+}
+
+// An ellipsis hides the rest of its line only: the tags there still close
+// what they opened, and the next line is drawn below it.
+TEST_F(Text, EllipsisEndsOnlyItsLine) {
+    const int lineHeight = LineHeight(manager);
+    const int width = Width(L"abcdefghij");
+    Surface expected(width, 3 * lineHeight, 0xFFFFFFFF);
+    RECT secondLine{0, lineHeight, width, 2 * lineHeight};
+    CUIRenderer::DrawPlainText(expected.Dc(), &manager, secondLine, L"next", kBlack, kFont, DT_SINGLELINE);
+    struct Case {
+        const wchar_t* markup;
+        int links;
+    };
+    const Case cases[] = {
+        {L"<c #FFFF0000>abcdefghijklmnopqrstuvwxyz</c>\nnext", 0},
+        {L"<b>abcdefghijklmnopqrstuvwxyz</b>\nnext", 0},
+        {L"abc<i>defghijklmnop<u>qrs</u>tuv</i>wxyz\nnext", 0},
+        {L"<a target>abcdefghijklmnopqrstuvwxyz</a>\nnext", 1},
+    };
+    for (const Case& c : cases) {
+        Surface surface(width, 3 * lineHeight, 0xFFFFFFFF);
+        RECT links[4] = {};
+        CUIString texts[4];
+        int count = 4;
+        Markup(surface, c.markup, DT_END_ELLIPSIS, links, texts, &count);
+        EXPECT_EQ(count, c.links) << c.markup;
+        EXPECT_GT(InkBox(surface, 0, lineHeight).right, 0) << c.markup;
+        bool same = true;
+        for (int y = lineHeight; y < 3 * lineHeight && same; ++y) {
+            for (int x = 0; x < width && same; ++x) same = surface.Rgb(x, y) == expected.Rgb(x, y);
+        }
+        EXPECT_TRUE(same) << c.markup;
+    }
+}
+
+// The dots sit at the top of the line, which a taller font makes higher
+// than the top of the text they follow.
+TEST_F(Text, EllipsisDotsStartAtTheLineTop) {
+    constexpr int kTallFont = 3;
+    manager.AddFont(kTallFont, L"Arial", 40, false, false, false);
+    const int width = Width(L"X", kTallFont) + Width(L"abcdefghij");
+    Surface surface(width, 60, 0xFFFFFFFF);
+    Markup(surface, L"<f 3>X</f>abcdefghijklmnopqrstuvwxyz", DT_SINGLELINE | DT_END_ELLIPSIS);
+    const RECT ink = InkBox(surface);
+    ASSERT_GT(ink.right, Width(L"X", kTallFont));
+    const RECT lastDot = InkBoxIn(surface, RECT{ink.right - 2, 0, ink.right, surface.Height()});
+    const RECT text = InkBoxIn(surface, RECT{Width(L"X", kTallFont), 0, Width(L"X", kTallFont) + Width(L"ab"), 60});
+    EXPECT_LE(lastDot.bottom, LineHeight(manager));
+    EXPECT_GT(text.bottom, lastDot.bottom + 10);
 }
 
 TEST_F(Text, LineBreaksParagraphsAndImagesSetTheHeight) {
