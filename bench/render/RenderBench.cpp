@@ -28,8 +28,9 @@ double MillisecondsPerFrame(const std::function<void()>& frame) {
     return elapsed.count() / kFrames;
 }
 
-// A 48 x 48 image with a translucent rim, registered under `name`.
-void AddFrameImage(CPaintManagerUI& manager, const wchar_t* name, bool translucent) {
+// A 48 x 48 image with a rim, translucent or opaque, and a flat or shaded
+// centre, registered under `name`.
+void AddFrameImage(CPaintManagerUI& manager, const wchar_t* name, bool translucent, bool shaded = false) {
     BYTE* bits = nullptr;
     HBITMAP bitmap = CUIRenderer::CreateDib32(nullptr, 48, -48, &bits);
     for (int y = 0; y < 48; ++y) {
@@ -37,9 +38,10 @@ void AddFrameImage(CPaintManagerUI& manager, const wchar_t* name, bool transluce
             const bool rim = x < 8 || y < 8 || x >= 40 || y >= 40;
             const BYTE alpha = rim && translucent ? 0x80 : 0xFF;
             BYTE* pixel = bits + 4 * (y * 48 + x);
-            pixel[0] = static_cast<BYTE>(rim ? 0x40 * alpha / 255 : 0xF0);
-            pixel[1] = static_cast<BYTE>(rim ? 0x60 * alpha / 255 : 0xF0);
-            pixel[2] = static_cast<BYTE>(rim ? 0x80 * alpha / 255 : 0xF0);
+            const BYTE centre = static_cast<BYTE>(shaded ? 0xC0 + y : 0xF0);
+            pixel[0] = static_cast<BYTE>(rim ? 0x40 * alpha / 255 : centre);
+            pixel[1] = static_cast<BYTE>(rim ? 0x60 * alpha / 255 : centre);
+            pixel[2] = static_cast<BYTE>(rim ? 0x80 * alpha / 255 : centre);
             pixel[3] = alpha;
         }
     }
@@ -53,6 +55,7 @@ int wmain() {
     manager.AddFont(1, L"Arial", 13, false, false, false);
     AddFrameImage(manager, L"opaque", false);
     AddFrameImage(manager, L"translucent", true);
+    AddFrameImage(manager, L"shaded", false, true);
 
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
@@ -64,6 +67,9 @@ int wmain() {
 
     const double opaqueGrid = MillisecondsPerFrame([&] {
         CUIRenderer::DrawImageSpec(dc, &manager, all, all, L"file='opaque' corner='8,8,8,8'");
+    });
+    const double shadedGrid = MillisecondsPerFrame([&] {
+        CUIRenderer::DrawImageSpec(dc, &manager, all, all, L"file='shaded' corner='8,8,8,8'");
     });
     const double alphaGrid = MillisecondsPerFrame([&] {
         CUIRenderer::DrawImageSpec(dc, &manager, all, all, L"file='translucent' corner='8,8,8,8'");
@@ -103,6 +109,7 @@ int wmain() {
 
     std::printf("render, %dx%d, %d frames each\n", kWidth, kHeight, kFrames);
     std::printf("nine-grid image, opaque:         %8.2f ms/frame\n", opaqueGrid);
+    std::printf("nine-grid image, opaque, shaded: %8.2f ms/frame\n", shadedGrid);
     std::printf("nine-grid image, per-pixel alpha:%8.2f ms/frame\n", alphaGrid);
     std::printf("nine-grid image, tiled centre:   %8.2f ms/frame\n", tiledGrid);
     std::printf("1000 plain text runs:            %8.2f ms/frame\n", plainText);
