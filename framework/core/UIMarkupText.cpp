@@ -1,7 +1,8 @@
 // Markup text: plain text with tags for fonts, colours, links, inline
 // images and paragraphs, laid out line by line with optional word wrap and
 // ellipsis. When drawing, each line is laid out twice: once to measure its
-// height, then again to draw every piece on the line's common bottom.
+// height, then again to draw every piece on the line's common bottom. A
+// line whose tags cannot change its height is measured while it is drawn.
 #include <algorithm>
 #include <climits>
 #include <cwchar>
@@ -21,6 +22,9 @@ namespace {
 // Fonts the markup creates get ids from here on, one per variant, so a
 // variant on the font stack is never replaced while the text is laid out.
 constexpr int kFirstMarkupFontId = 30000;
+// How far ahead a line's tags are read to prove its height fixed; past this
+// it is measured in a pass of its own.
+constexpr int kHeightScanLimit = 1024;
 
 bool IsOpener(wchar_t c) { return c == L'<' || c == L'{'; }
 bool IsCloser(wchar_t c) { return c == L'>' || c == L'}'; }
@@ -52,7 +56,8 @@ public:
                  RECT* linkRects, CUIString* linkTexts, int linkCapacity, int font, UINT format)
         : dc_(dc), manager_(manager), rect_(rect), defaultColor_(defaultColor), linkRects_(linkRects),
           linkTexts_(linkTexts), linkCapacity_(std::max(linkCapacity, 0)), format_(format),
-          measuringOnly_((format & DT_CALCRECT) != 0), baseFont_(manager->GetFontInfoById(font)) {
+          measuringOnly_((format & DT_CALCRECT) != 0), baseFont_(manager->GetFontInfoById(font)),
+          selectedFont_(static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT))) {
         state_.position = text;
     }
 
@@ -66,15 +71,16 @@ public:
         bool more = *state_.position != 0;
         lineHeight_ = ParagraphTop() + ExternalLeading() + FontHeight();
         while (more) {
-            const LineState lineStart = state_;
             if (measuringOnly_) {
-                more = LayOutLine(false);
+                more = LayOutLine(Pass::kMeasure);
+            } else if (HasFixedHeight()) {
+                more = LayOutLine(Pass::kMeasureAndDraw);
             } else {
-                LayOutLine(false);
+                const LineState lineStart = state_;
+                LayOutLine(Pass::kMeasure);
                 measuredLineHeight_ = lineHeight_;
                 state_ = lineStart;
-                ApplyState();
-                more = LayOutLine(true);
+                more = LayOutLine(Pass::kDraw);
             }
             if ((format_ & DT_SINGLELINE) != 0 || !more) break;
             penY_ += lineHeight_;
@@ -82,6 +88,9 @@ public:
         }
         return std::min(state_.linkIndex, linkCapacity_);
     }
+
+    // The font the layout left selected in the dc.
+    HFONT SelectedFont() const { return selectedFont_; }
 
     // The rectangle DT_CALCRECT answers.
     RECT MeasuredRect() const {
@@ -92,6 +101,10 @@ public:
     }
 
 private:
+    // What a walk over a line does: measure it (and record its links), draw
+    // it, both at once, or only follow its tags to see its height.
+    enum class Pass { kMeasure, kDraw, kMeasureAndDraw, kHeights };
+
     UIFontRecord* CurrentFont() const { return state_.fonts.empty() ? baseFont_ : state_.fonts.back(); }
     int FontHeight() const { return CurrentFont()->metrics.tmHeight; }
     int ExternalLeading() const { return CurrentFont()->metrics.tmExternalLeading; }
@@ -103,10 +116,29 @@ private:
         lineHeight_ = std::max(lineHeight_, ParagraphTop() + ExternalLeading() + FontHeight());
     }
 
+    // Fonts are selected only when text is measured or drawn, and only when
+    // they change: selecting a font costs more than measuring a short run.
+    void Select(const UIFontRecord* font) {
+        if (font->font.Get() == selectedFont_) return;
+        selectedFont_ = font->font.Get();
+        SelectObject(dc_, selectedFont_);
+    }
+
     void ApplyState() {
-        SelectObject(dc_, CurrentFont()->font.Get());
         SetTextColor(dc_, ToColorRef(CurrentColor()));
         SetBkMode(dc_, state_.selected && drawing_ ? OPAQUE : TRANSPARENT);
+    }
+
+    // Whether nothing on the line ahead can change its height, found by
+    // following its tags without measuring any text. The state is left as
+    // it was; a fixed height becomes the measured one.
+    bool HasFixedHeight() {
+        const LineState lineStart = state_;
+        LayOutLine(Pass::kHeights);
+        state_ = lineStart;
+        if (!heightFixed_) return false;
+        measuredLineHeight_ = lineHeight_;
+        return true;
     }
 
     void FindHoveredLink() {
@@ -121,17 +153,22 @@ private:
     }
 
     // One line; answers whether text remains after it.
-    bool LayOutLine(bool drawing) {
-        drawing_ = drawing;
-        ApplyState();
+    bool LayOutLine(Pass pass) {
+        measuring_ = pass == Pass::kMeasure || pass == Pass::kMeasureAndDraw;
+        drawing_ = pass == Pass::kDraw || pass == Pass::kMeasureAndDraw;
+        followingTags_ = pass == Pass::kHeights;
+        if (!followingTags_) ApplyState();
         penX_ = rect_.left;
         lineHeight_ = ParagraphTop() + ExternalLeading() + FontHeight();
+        const int startHeight = lineHeight_;
+        heightFixed_ = true;
+        textFollowed_ = 0;
         lineEnded_ = false;
         restHidden_ = false;
         firstLinkOfLine_ = state_.linkIndex;
         if (state_.inLink) {
             state_.linkStart = POINT{penX_, penY_};
-            if (!drawing_) StoreLinkText();
+            if (measuring_) StoreLinkText();
         }
         const wchar_t*& p = state_.position;
         while (*p != 0 && !lineEnded_) {
@@ -152,8 +189,12 @@ private:
                 TextRun();
             }
             if (penX_ >= rect_.right && !restHidden_) lineEnded_ = true;
+            if (followingTags_ && (lineHeight_ != startHeight || textFollowed_ > kHeightScanLimit)) {
+                heightFixed_ = false;
+                break;
+            }
         }
-        EndLine();
+        if (!followingTags_) EndLine();
         return *p != 0;
     }
 
@@ -162,7 +203,7 @@ private:
             // The link goes on at the start of the next line with the same target.
             WriteLinkRect(std::min<LONG>(penX_, rect_.right));
         }
-        if (!drawing_ && linkRects_ != nullptr) {
+        if (measuring_ && linkRects_ != nullptr) {
             for (int i = firstLinkOfLine_; i < std::min(state_.linkIndex, linkCapacity_); ++i) {
                 linkRects_[i].bottom = penY_ + lineHeight_;
             }
@@ -185,11 +226,13 @@ private:
 
     void TextRun() {
         // An opener that starts no tag prints as text: a piece is never empty.
-        if (restHidden_) {
-            state_.position += std::max(1, RunLength(state_.position, INT_MAX));
-        } else {
+        if (!SkipsText()) {
             DrawPiece(state_.position, INT_MAX, true);
+            return;
         }
+        const int length = std::max(1, RunLength(state_.position, followingTags_ ? kHeightScanLimit : INT_MAX));
+        state_.position += length;
+        textFollowed_ += length;
     }
 
     struct PieceFit {
@@ -216,10 +259,14 @@ private:
         }
     }
 
+    // After an ellipsis, or while only following tags.
+    bool SkipsText() const { return restHidden_ || followingTags_; }
+
     // Lays out the piece at `text` (see FitPiece) at the pen and answers how
     // many characters were taken; `advance` false leaves the text position
     // alone.
     int DrawPiece(const wchar_t* text, int maxLength, bool advance) {
+        Select(CurrentFont());
         const PieceFit piece = FitPiece(text, maxLength);
         int fit = piece.count;
         SIZE extent = piece.extent;
@@ -270,10 +317,14 @@ private:
         // Escapes: "<{>" "<}>" print a brace, "{<}" "{>}" an angle bracket.
         if ((p[0] == L'<' && (p[1] == L'{' || p[1] == L'}') && p[2] == L'>') ||
             (p[0] == L'{' && (p[1] == L'<' || p[1] == L'>') && p[2] == L'}')) {
-            if (restHidden_ || DrawPiece(p + 1, 1, false) == 1) state_.position = p + 3;
+            if (SkipsText() || DrawPiece(p + 1, 1, false) == 1) state_.position = p + 3;
             return;
         }
         if (p[1] == L'/' && std::iswalpha(p[2])) {
+            if (followingTags_ && p[2] == L'p') {  // a paragraph's end may break the line
+                StopFollowing();
+                return;
+            }
             const wchar_t* closer = FindCloser(p + 2);
             if (CloseTag(p[2])) state_.position = *closer != 0 ? closer + 1 : closer;
             return;
@@ -281,10 +332,26 @@ private:
         if (p[1] >= L'a' && p[1] <= L'z' && (p[2] == L' ' || IsCloser(p[2]))) {
             const wchar_t* closer = FindCloser(p + 2);
             const std::wstring argument(SkipSpaces(p + 2), closer);
+            if (followingTags_ && MovesPenOrSetsHeight(p[1], !argument.empty())) {
+                StopFollowing();
+                return;
+            }
             if (OpenTag(p[1], argument, p + 2)) state_.position = *closer != 0 ? closer + 1 : closer;
             return;
         }
         TextRun();
+    }
+
+    // Tags whose effect on the line depends on where the pen is, or that set
+    // its height other than through a font: a line holding one is measured
+    // in a pass of its own.
+    static bool MovesPenOrSetsHeight(wchar_t tag, bool hasArgument) {
+        return tag == L'p' || tag == L'x' || tag == L'y' || (tag == L'i' && hasArgument);
+    }
+
+    void StopFollowing() {
+        heightFixed_ = false;
+        lineEnded_ = true;
     }
 
     static const wchar_t* FindCloser(const wchar_t* p) {
@@ -373,7 +440,7 @@ private:
     }
 
     void WriteLinkRect(LONG right) {
-        if (!drawing_ && linkRects_ != nullptr && state_.linkIndex < linkCapacity_) {
+        if (measuring_ && linkRects_ != nullptr && state_.linkIndex < linkCapacity_) {
             linkRects_[state_.linkIndex] =
                 RECT{state_.linkStart.x, state_.linkStart.y, right, penY_ + FontHeight() + ExternalLeading()};
         }
@@ -382,7 +449,7 @@ private:
 
     void OpenLink(const std::wstring& target) {
         state_.linkTarget.Assign(target.c_str());
-        if (!drawing_) StoreLinkText();
+        if (measuring_) StoreLinkText();
         DWORD color = defaultColor_ != 0 ? defaultColor_ : manager_->GetDefaultLinkFontColor();
         if (!hoveredLink_.IsEmpty() && hoveredLink_.Equals(target.c_str())) {
             color = manager_->GetDefaultLinkHoverFontColor();
@@ -448,7 +515,6 @@ private:
 
     void PushFontRecord(UIFontRecord* record) {
         state_.fonts.push_back(record);
-        SelectObject(dc_, record->font.Get());
         GrowLineHeight();
     }
 
@@ -456,12 +522,12 @@ private:
         if (state_.fonts.empty()) return;
         const UIFontRecord* leaving = state_.fonts.back();
         state_.fonts.pop_back();
-        if (leaving->italic && !CurrentFont()->italic) {
+        if (leaving->italic && !CurrentFont()->italic && !followingTags_) {
             // Leave room for the overhang of the slanted text.
+            Select(leaving);
             ABC blank{};
             if (GetCharABCWidthsW(dc_, L' ', L' ', &blank)) penX_ += static_cast<int>(blank.abcC) / 2;
         }
-        SelectObject(dc_, CurrentFont()->font.Get());
     }
 
     // <i name [count] [index]> or <i file='...' restype='...'>.
@@ -496,7 +562,6 @@ private:
             if (image->height < measuredLineHeight_) OffsetRect(&dest, 0, -(measuredLineHeight_ - image->height) / 2);
             const RECT source{frame * frameWidth, 0, (frame + 1) * frameWidth, image->height};
             CUIRenderer::DrawBitmap(dc_, image->bitmap.Get(), dest, dest, source, RECT{0, 0, 0, 0}, image->hasAlpha);
-            SelectObject(dc_, CurrentFont()->font.Get());
         }
         penX_ += frameWidth;
         maxX_ = std::max(maxX_, penX_);
@@ -539,7 +604,12 @@ private:
     UIFontRecord* baseFont_;
     LineState state_;
     CUIString hoveredLink_;
+    bool measuring_ = false;
     bool drawing_ = false;
+    bool followingTags_ = false;
+    bool heightFixed_ = true;
+    int textFollowed_ = 0;  // characters passed over while following tags
+    HFONT selectedFont_;
     bool lineEnded_ = false;
     bool restHidden_ = false;  // after an ellipsis: tags only, up to the line's end
     int firstLinkOfLine_ = 0;
@@ -601,7 +671,7 @@ void CUIRenderer::DrawMarkupText(HDC dc, CPaintManagerUI* manager, RECT& rect, c
     if (!drawing) rect = layout.MeasuredRect();
 
     SetBkMode(dc, oldMode);
-    SelectObject(dc, oldFont);
+    if (layout.SelectedFont() != oldFont) SelectObject(dc, oldFont);
     if (drawing) EndClip(clip);
 }
 

@@ -326,6 +326,29 @@ TEST_F(Text, LineBreaksParagraphsAndImagesSetTheHeight) {
     EXPECT_EQ(line.right, 20 + Width(L"a"));
 }
 
+// Pieces share the line's bottom, however late on the line its height grows.
+TEST_F(Text, EarlyPiecesSitOnTheBottomOfALineMadeTallLater) {
+    manager.AddFont(3, L"Arial", 40, false, false, false);
+    for (const wchar_t* text : {L"ab<f 3>X</f>", L"ab<b><f 3>X</f></b>", L"ab<i images/tall.png>", L"<y 40>ab"}) {
+        Surface surface(200, 60, 0xFFFFFFFF);
+        Markup(surface, text);
+        const RECT ab = InkBoxIn(surface, RECT{0, 0, Width(L"ab"), 60});
+        ASSERT_GT(ab.right, 0) << text;
+        EXPECT_GT(ab.bottom, LineHeight(manager) + 10) << text;
+    }
+    // A line that ends before the tall piece keeps its own height.
+    const int width = Width(L"abc") + 1;
+    Surface wrapped(width, 80, 0xFFFFFFFF), expected(width, 80, 0xFFFFFFFF);
+    Markup(wrapped, L"abcdefgh<f 3>X</f>");
+    Plain(expected, L"abc");
+    const int lineHeight = LineHeight(manager);
+    bool same = true;
+    for (int y = 0; y < lineHeight && same; ++y) {
+        for (int x = 0; x < width && same; ++x) same = wrapped.Rgb(x, y) == expected.Rgb(x, y);
+    }
+    EXPECT_TRUE(same);
+}
+
 TEST_F(Text, InlineImageFrames) {
     struct Case {
         const wchar_t* markup;
