@@ -1,16 +1,16 @@
 // Drawing cost of a full-screen frame: a 1920 x 1080 nine-grid image, and
-// 1000 short text runs (plain and markup). Prints milliseconds per frame.
+// 1000 short text runs (plain and markup). Prints the best of 20 frames.
 // Also: a long markup paragraph wrapped in a narrow column, and a font
 // lookup among many fonts (what every style tag of markup text does).
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
+#include "tests/support/BenchTimer.h"
 
 namespace {
 
@@ -19,13 +19,13 @@ using Wui::CUIRenderer;
 
 constexpr int kWidth = 1920, kHeight = 1080, kFrames = 20;
 
+// The best of kFrames frames, after one that warms the caches.
 double MillisecondsPerFrame(const std::function<void()>& frame) {
-    frame();  // warm the caches
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) frame();
-    GdiFlush();
-    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / kFrames;
+    frame();
+    return QelixTest::BestMilliseconds(kFrames, [&] {
+        frame();
+        GdiFlush();
+    });
 }
 
 // A 48 x 48 image with a rim, translucent or opaque, and a flat or shaded
@@ -107,7 +107,7 @@ int wmain() {
         for (int i = 0; i < 100; ++i) fonts.FindFont(L"Arial", 99, false, false, true);  // not there: every font seen
     });
 
-    std::printf("render, %dx%d, %d frames each\n", kWidth, kHeight, kFrames);
+    std::printf("render, %dx%d, best of %d frames\n", kWidth, kHeight, kFrames);
     std::printf("nine-grid image, opaque:         %8.2f ms/frame\n", opaqueGrid);
     std::printf("nine-grid image, opaque, shaded: %8.2f ms/frame\n", shadedGrid);
     std::printf("nine-grid image, per-pixel alpha:%8.2f ms/frame\n", alphaGrid);

@@ -52,14 +52,19 @@ struct LineState {
 
 class MarkupLayout {
 public:
-    MarkupLayout(HDC dc, CPaintManagerUI* manager, const RECT& rect, const wchar_t* text, DWORD defaultColor,
-                 RECT* linkRects, CUIString* linkTexts, int linkCapacity, int font, UINT format)
-        : dc_(dc), manager_(manager), rect_(rect), defaultColor_(defaultColor), linkRects_(linkRects),
+    // Drawing keeps to `clipRect`.
+    MarkupLayout(HDC dc, CPaintManagerUI* manager, const RECT& rect, const RECT& clipRect, const wchar_t* text,
+                 DWORD defaultColor, RECT* linkRects, CUIString* linkTexts, int linkCapacity, int font, UINT format)
+        : dc_(dc), manager_(manager), rect_(rect), clipRect_(clipRect), defaultColor_(defaultColor), linkRects_(linkRects),
           linkTexts_(linkTexts), linkCapacity_(std::max(linkCapacity, 0)), format_(format),
           measuringOnly_((format & DT_CALCRECT) != 0), baseFont_(manager->GetFontInfoById(font)),
           selectedFont_(static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT))) {
         state_.position = text;
     }
+
+    ~MarkupLayout() { CUIRenderer::EndClip(clip_); }
+    MarkupLayout(const MarkupLayout&) = delete;
+    MarkupLayout& operator=(const MarkupLayout&) = delete;
 
     // Lays out (and, without DT_CALCRECT, draws) the whole text; answers the
     // number of links written.
@@ -299,15 +304,21 @@ private:
                     x += rect_.right - rect_.left - extent.cx;
                 }
             }
-            TextOutW(dc_, x, TextTop(), text, fit);
-            if (ellipsis) TextOutW(dc_, x + extent.cx, penY_, L"...", 3);
+            DrawText(x, TextTop(), text, fit);
+            if (ellipsis) DrawText(x + extent.cx, penY_, L"...", 3);
         } else if (drawing_ && ellipsis) {
-            TextOutW(dc_, penX_, penY_, L"...", 3);
+            DrawText(penX_, penY_, L"...", 3);
         }
         penX_ = ellipsis ? static_cast<int>(rect_.right) : penX_ + extent.cx;
         maxX_ = std::max(maxX_, penX_);
         if (advance) state_.position += fit;
         return fit;
+    }
+
+    // Text keeps to the clip rect on its own; the dc is clipped only for
+    // images, as changing its clip costs more than drawing a short run.
+    void DrawText(int x, int y, const wchar_t* text, int count) {
+        ExtTextOutW(dc_, x, y, ETO_CLIPPED, &clipRect_, text, static_cast<UINT>(count), nullptr);
     }
 
     int TextTop() const { return penY_ + measuredLineHeight_ - ExternalLeading() - FontHeight(); }
@@ -561,6 +572,7 @@ private:
             dest.top = dest.bottom - image->height;
             if (image->height < measuredLineHeight_) OffsetRect(&dest, 0, -(measuredLineHeight_ - image->height) / 2);
             const RECT source{frame * frameWidth, 0, (frame + 1) * frameWidth, image->height};
+            if (clip_.dc == nullptr) CUIRenderer::BeginRectClip(dc_, clipRect_, clip_);
             CUIRenderer::DrawBitmap(dc_, image->bitmap.Get(), dest, dest, source, RECT{0, 0, 0, 0}, image->hasAlpha);
         }
         penX_ += frameWidth;
@@ -595,6 +607,8 @@ private:
     HDC dc_;
     CPaintManagerUI* manager_;
     RECT rect_;
+    RECT clipRect_;
+    UIClipRecord clip_;
     DWORD defaultColor_;
     RECT* linkRects_;
     CUIString* linkTexts_;
@@ -655,10 +669,9 @@ void CUIRenderer::DrawMarkupText(HDC dc, CPaintManagerUI* manager, RECT& rect, c
         return;
     }
     const bool drawing = (format & DT_CALCRECT) == 0;
-    // The clip is the caller's rect: aligning may move the text's rect past
-    // it when the text is wider or taller than the space it was given.
-    UIClipRecord clip;
-    if (drawing) BeginRectClip(dc, rect, clip);
+    // Drawing keeps to the caller's rect: aligning may move the text's rect
+    // past it when the text is wider or taller than the space it was given.
+    const RECT clipRect = rect;
     if (drawing && (format & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM)) != 0) {
         AlignToMeasuredText(dc, manager, rect, text, defaultColor, font, format);
     }
@@ -666,13 +679,13 @@ void CUIRenderer::DrawMarkupText(HDC dc, CPaintManagerUI* manager, RECT& rect, c
     const int oldMode = GetBkMode(dc);
     SetBkColor(dc, ToColorRef(manager->GetDefaultSelectedBkColor()));
 
-    MarkupLayout layout(dc, manager, rect, text, defaultColor, linkRects, linkTexts, linkCount, font, format);
+    MarkupLayout layout(dc, manager, rect, clipRect, text, defaultColor, linkRects, linkTexts, linkCount, font,
+                        format);
     linkCount = layout.Run();
     if (!drawing) rect = layout.MeasuredRect();
 
     SetBkMode(dc, oldMode);
     if (layout.SelectedFont() != oldFont) SelectObject(dc, oldFont);
-    if (drawing) EndClip(clip);
 }
 
 }  // namespace Wui

@@ -200,18 +200,21 @@ TEST_F(Text, CentredLineIsMeasuredThenPlaced) {
 TEST_F(Text, AlignedTextStaysInsideTheGivenRect) {
     // Wider and taller than its rect: aligning moves the text's own rect
     // outside, but nothing may be drawn there.
-    for (UINT format : {UINT{DT_SINGLELINE | DT_CENTER}, UINT{DT_SINGLELINE | DT_RIGHT | DT_VCENTER}, UINT{DT_BOTTOM}}) {
-        Surface surface(300, 60, 0xFFFFFFFF);
-        RECT rect{100, 20, 160, 30};
-        int none = 0;
-        CUIRenderer::DrawMarkupText(surface.Dc(), &manager, rect, L"a rather long <b>line</b> of text", kBlack,
-                                    nullptr, nullptr, none, kFont, format);
-        const RECT ink = InkBox(surface);
-        ASSERT_GT(ink.right, ink.left) << format;
-        EXPECT_GE(ink.left, 100) << format;
-        EXPECT_LE(ink.right, 160) << format;
-        EXPECT_GE(ink.top, 20) << format;
-        EXPECT_LE(ink.bottom, 30) << format;
+    const UINT formats[] = {DT_SINGLELINE | DT_CENTER, DT_SINGLELINE | DT_RIGHT | DT_VCENTER, DT_BOTTOM, 0};
+    for (const wchar_t* text : {L"a rather long <b>line</b> of text", L"<i images/tall.png> tall"}) {
+        for (UINT format : formats) {
+            Surface surface(300, 80, 0xFFFFFFFF);
+            RECT rect{100, 20, 160, 30};
+            int none = 0;
+            CUIRenderer::DrawMarkupText(surface.Dc(), &manager, rect, text, kBlack, nullptr, nullptr, none, kFont,
+                                        format);
+            const RECT ink = InkBox(surface);
+            ASSERT_GT(ink.right, ink.left) << format << text;
+            EXPECT_GE(ink.left, 100) << format << text;
+            EXPECT_LE(ink.right, 160) << format << text;
+            EXPECT_GE(ink.top, 20) << format << text;
+            EXPECT_LE(ink.bottom, 30) << format << text;
+        }
     }
 }
 
