@@ -55,8 +55,8 @@ public:
     // Drawing keeps to `clipRect`.
     MarkupLayout(HDC dc, CPaintManagerUI* manager, const RECT& rect, const RECT& clipRect, const wchar_t* text,
                  DWORD defaultColor, RECT* linkRects, CUIString* linkTexts, int linkCapacity, int font, UINT format)
-        : dc_(dc), manager_(manager), rect_(rect), clipRect_(clipRect), defaultColor_(defaultColor), linkRects_(linkRects),
-          linkTexts_(linkTexts), linkCapacity_(std::max(linkCapacity, 0)), format_(format),
+        : dc_(dc), manager_(manager), rect_(rect), clipRect_(clipRect), defaultColor_(defaultColor),
+          linkRects_(linkRects), linkTexts_(linkTexts), linkCapacity_(std::max(linkCapacity, 0)), format_(format),
           measuringOnly_((format & DT_CALCRECT) != 0), baseFont_(manager->GetFontInfoById(font)),
           selectedFont_(static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT))) {
         state_.position = text;

@@ -275,7 +275,8 @@ UIFontRecord* CPaintManagerUI::GetFontInfoById(int id) {
 }
 
 UIFontRecord* CPaintManagerUI::GetFontInfoByHandle(HFONT font) {
-    UIFontRecord* record = FindFontRecord(resources_.fonts, [font](const UIFontRecord& each) { return each.font.Get() == font; });
+    UIFontRecord* record =
+        FindFontRecord(resources_.fonts, [font](const UIFontRecord& each) { return each.font.Get() == font; });
     return record != nullptr ? WithMetrics(record) : GetDefaultFontInfo();
 }
 
