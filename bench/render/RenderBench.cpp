@@ -1,13 +1,16 @@
 // Drawing cost of a full-screen frame: a 1920 x 1080 nine-grid image, and
-// 1000 short text runs (plain and markup). Prints milliseconds per frame.
+// 1000 short text runs (plain and markup). Prints the best of 20 frames.
+// Also: a long markup paragraph wrapped in a narrow column, and a font
+// lookup among many fonts (what every style tag of markup text does).
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
+#include "tests/support/BenchTimer.h"
 
 namespace {
 
@@ -16,17 +19,18 @@ using Wui::CUIRenderer;
 
 constexpr int kWidth = 1920, kHeight = 1080, kFrames = 20;
 
+// The best of kFrames frames, after one that warms the caches.
 double MillisecondsPerFrame(const std::function<void()>& frame) {
-    frame();  // warm the caches
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) frame();
-    GdiFlush();
-    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / kFrames;
+    frame();
+    return QelixTest::BestMilliseconds(kFrames, [&] {
+        frame();
+        GdiFlush();
+    });
 }
 
-// A 48 x 48 image with a translucent rim, registered under `name`.
-void AddFrameImage(CPaintManagerUI& manager, const wchar_t* name, bool translucent) {
+// A 48 x 48 image with a rim, translucent or opaque, and a flat or shaded
+// centre, registered under `name`.
+void AddFrameImage(CPaintManagerUI& manager, const wchar_t* name, bool translucent, bool shaded = false) {
     BYTE* bits = nullptr;
     HBITMAP bitmap = CUIRenderer::CreateDib32(nullptr, 48, -48, &bits);
     for (int y = 0; y < 48; ++y) {
@@ -34,9 +38,10 @@ void AddFrameImage(CPaintManagerUI& manager, const wchar_t* name, bool transluce
             const bool rim = x < 8 || y < 8 || x >= 40 || y >= 40;
             const BYTE alpha = rim && translucent ? 0x80 : 0xFF;
             BYTE* pixel = bits + 4 * (y * 48 + x);
-            pixel[0] = static_cast<BYTE>(rim ? 0x40 * alpha / 255 : 0xF0);
-            pixel[1] = static_cast<BYTE>(rim ? 0x60 * alpha / 255 : 0xF0);
-            pixel[2] = static_cast<BYTE>(rim ? 0x80 * alpha / 255 : 0xF0);
+            const BYTE centre = static_cast<BYTE>(shaded ? 0xC0 + y : 0xF0);
+            pixel[0] = static_cast<BYTE>(rim ? 0x40 * alpha / 255 : centre);
+            pixel[1] = static_cast<BYTE>(rim ? 0x60 * alpha / 255 : centre);
+            pixel[2] = static_cast<BYTE>(rim ? 0x80 * alpha / 255 : centre);
             pixel[3] = alpha;
         }
     }
@@ -50,6 +55,7 @@ int wmain() {
     manager.AddFont(1, L"Arial", 13, false, false, false);
     AddFrameImage(manager, L"opaque", false);
     AddFrameImage(manager, L"translucent", true);
+    AddFrameImage(manager, L"shaded", false, true);
 
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
@@ -61,6 +67,9 @@ int wmain() {
 
     const double opaqueGrid = MillisecondsPerFrame([&] {
         CUIRenderer::DrawImageSpec(dc, &manager, all, all, L"file='opaque' corner='8,8,8,8'");
+    });
+    const double shadedGrid = MillisecondsPerFrame([&] {
+        CUIRenderer::DrawImageSpec(dc, &manager, all, all, L"file='shaded' corner='8,8,8,8'");
     });
     const double alphaGrid = MillisecondsPerFrame([&] {
         CUIRenderer::DrawImageSpec(dc, &manager, all, all, L"file='translucent' corner='8,8,8,8'");
@@ -83,12 +92,30 @@ int wmain() {
         }
     });
 
-    std::printf("render, %dx%d, %d frames each\n", kWidth, kHeight, kFrames);
+    std::wstring paragraph;
+    while (paragraph.size() < 20000) paragraph += L"lorem ipsum dolor sit amet, consectetur adipiscing elit ";
+    const double longParagraph = MillisecondsPerFrame([&] {
+        RECT rect{0, 0, 200, 1000000};
+        int links = 0;
+        CUIRenderer::DrawMarkupText(dc, &manager, rect, paragraph.c_str(), 0xFF202020, nullptr, nullptr, links, 1,
+                                    DT_WORDBREAK);
+    });
+
+    CPaintManagerUI fonts;
+    for (int i = 0; i < 1000; ++i) fonts.AddFont(100 + i, L"Arial", 8 + i % 50, (i & 1) != 0, (i & 2) != 0, false);
+    const double fontLookups = MillisecondsPerFrame([&] {
+        for (int i = 0; i < 100; ++i) fonts.FindFont(L"Arial", 99, false, false, true);  // not there: every font seen
+    });
+
+    std::printf("render, %dx%d, best of %d frames\n", kWidth, kHeight, kFrames);
     std::printf("nine-grid image, opaque:         %8.2f ms/frame\n", opaqueGrid);
+    std::printf("nine-grid image, opaque, shaded: %8.2f ms/frame\n", shadedGrid);
     std::printf("nine-grid image, per-pixel alpha:%8.2f ms/frame\n", alphaGrid);
     std::printf("nine-grid image, tiled centre:   %8.2f ms/frame\n", tiledGrid);
     std::printf("1000 plain text runs:            %8.2f ms/frame\n", plainText);
     std::printf("1000 markup text runs:           %8.2f ms/frame\n", markupText);
+    std::printf("20000-character markup paragraph, 200 px wide: %8.2f ms\n", longParagraph);
+    std::printf("FindFont among 1000 fonts:       %8.2f us\n", fontLookups * 10);
 
     SelectObject(dc, old);
     DeleteObject(target);

@@ -1,8 +1,10 @@
 // Markup text: plain text with tags for fonts, colours, links, inline
 // images and paragraphs, laid out line by line with optional word wrap and
 // ellipsis. When drawing, each line is laid out twice: once to measure its
-// height, then again to draw every piece on the line's common bottom.
+// height, then again to draw every piece on the line's common bottom. A
+// line whose tags cannot change its height is measured while it is drawn.
 #include <algorithm>
+#include <climits>
 #include <cwchar>
 #include <cwctype>
 #include <string>
@@ -20,6 +22,9 @@ namespace {
 // Fonts the markup creates get ids from here on, one per variant, so a
 // variant on the font stack is never replaced while the text is laid out.
 constexpr int kFirstMarkupFontId = 30000;
+// How far ahead a line's tags are read to prove its height fixed; past this
+// it is measured in a pass of its own.
+constexpr int kHeightScanLimit = 1024;
 
 bool IsOpener(wchar_t c) { return c == L'<' || c == L'{'; }
 bool IsCloser(wchar_t c) { return c == L'>' || c == L'}'; }
@@ -47,13 +52,19 @@ struct LineState {
 
 class MarkupLayout {
 public:
-    MarkupLayout(HDC dc, CPaintManagerUI* manager, const RECT& rect, const wchar_t* text, DWORD defaultColor,
-                 RECT* linkRects, CUIString* linkTexts, int linkCapacity, int font, UINT format)
-        : dc_(dc), manager_(manager), rect_(rect), defaultColor_(defaultColor), linkRects_(linkRects),
-          linkTexts_(linkTexts), linkCapacity_(std::max(linkCapacity, 0)), format_(format),
-          measuringOnly_((format & DT_CALCRECT) != 0), baseFont_(manager->GetFontInfoById(font)) {
+    // Drawing keeps to `clipRect`.
+    MarkupLayout(HDC dc, CPaintManagerUI* manager, const RECT& rect, const RECT& clipRect, const wchar_t* text,
+                 DWORD defaultColor, RECT* linkRects, CUIString* linkTexts, int linkCapacity, int font, UINT format)
+        : dc_(dc), manager_(manager), rect_(rect), clipRect_(clipRect), defaultColor_(defaultColor),
+          linkRects_(linkRects), linkTexts_(linkTexts), linkCapacity_(std::max(linkCapacity, 0)), format_(format),
+          measuringOnly_((format & DT_CALCRECT) != 0), baseFont_(manager->GetFontInfoById(font)),
+          selectedFont_(static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT))) {
         state_.position = text;
     }
+
+    ~MarkupLayout() { CUIRenderer::EndClip(clip_); }
+    MarkupLayout(const MarkupLayout&) = delete;
+    MarkupLayout& operator=(const MarkupLayout&) = delete;
 
     // Lays out (and, without DT_CALCRECT, draws) the whole text; answers the
     // number of links written.
@@ -65,15 +76,16 @@ public:
         bool more = *state_.position != 0;
         lineHeight_ = ParagraphTop() + ExternalLeading() + FontHeight();
         while (more) {
-            const LineState lineStart = state_;
             if (measuringOnly_) {
-                more = LayOutLine(false);
+                more = LayOutLine(Pass::kMeasure);
+            } else if (HasFixedHeight()) {
+                more = LayOutLine(Pass::kMeasureAndDraw);
             } else {
-                LayOutLine(false);
+                const LineState lineStart = state_;
+                LayOutLine(Pass::kMeasure);
                 measuredLineHeight_ = lineHeight_;
                 state_ = lineStart;
-                ApplyState();
-                more = LayOutLine(true);
+                more = LayOutLine(Pass::kDraw);
             }
             if ((format_ & DT_SINGLELINE) != 0 || !more) break;
             penY_ += lineHeight_;
@@ -81,6 +93,9 @@ public:
         }
         return std::min(state_.linkIndex, linkCapacity_);
     }
+
+    // The font the layout left selected in the dc.
+    HFONT SelectedFont() const { return selectedFont_; }
 
     // The rectangle DT_CALCRECT answers.
     RECT MeasuredRect() const {
@@ -91,6 +106,10 @@ public:
     }
 
 private:
+    // What a walk over a line does: measure it (and record its links), draw
+    // it, both at once, or only follow its tags to see its height.
+    enum class Pass { kMeasure, kDraw, kMeasureAndDraw, kHeights };
+
     UIFontRecord* CurrentFont() const { return state_.fonts.empty() ? baseFont_ : state_.fonts.back(); }
     int FontHeight() const { return CurrentFont()->metrics.tmHeight; }
     int ExternalLeading() const { return CurrentFont()->metrics.tmExternalLeading; }
@@ -102,10 +121,29 @@ private:
         lineHeight_ = std::max(lineHeight_, ParagraphTop() + ExternalLeading() + FontHeight());
     }
 
+    // Fonts are selected only when text is measured or drawn, and only when
+    // they change: selecting a font costs more than measuring a short run.
+    void Select(const UIFontRecord* font) {
+        if (font->font.Get() == selectedFont_) return;
+        selectedFont_ = font->font.Get();
+        SelectObject(dc_, selectedFont_);
+    }
+
     void ApplyState() {
-        SelectObject(dc_, CurrentFont()->font.Get());
         SetTextColor(dc_, ToColorRef(CurrentColor()));
         SetBkMode(dc_, state_.selected && drawing_ ? OPAQUE : TRANSPARENT);
+    }
+
+    // Whether nothing on the line ahead can change its height, found by
+    // following its tags without measuring any text. The state is left as
+    // it was; a fixed height becomes the measured one.
+    bool HasFixedHeight() {
+        const LineState lineStart = state_;
+        LayOutLine(Pass::kHeights);
+        state_ = lineStart;
+        if (!heightFixed_) return false;
+        measuredLineHeight_ = lineHeight_;
+        return true;
     }
 
     void FindHoveredLink() {
@@ -120,16 +158,22 @@ private:
     }
 
     // One line; answers whether text remains after it.
-    bool LayOutLine(bool drawing) {
-        drawing_ = drawing;
-        ApplyState();
+    bool LayOutLine(Pass pass) {
+        measuring_ = pass == Pass::kMeasure || pass == Pass::kMeasureAndDraw;
+        drawing_ = pass == Pass::kDraw || pass == Pass::kMeasureAndDraw;
+        followingTags_ = pass == Pass::kHeights;
+        if (!followingTags_) ApplyState();
         penX_ = rect_.left;
         lineHeight_ = ParagraphTop() + ExternalLeading() + FontHeight();
+        const int startHeight = lineHeight_;
+        heightFixed_ = true;
+        textFollowed_ = 0;
         lineEnded_ = false;
+        restHidden_ = false;
         firstLinkOfLine_ = state_.linkIndex;
         if (state_.inLink) {
             state_.linkStart = POINT{penX_, penY_};
-            if (!drawing_) StoreLinkText();
+            if (measuring_) StoreLinkText();
         }
         const wchar_t*& p = state_.position;
         while (*p != 0 && !lineEnded_) {
@@ -149,9 +193,13 @@ private:
             } else {
                 TextRun();
             }
-            if (penX_ >= rect_.right) lineEnded_ = true;
+            if (penX_ >= rect_.right && !restHidden_) lineEnded_ = true;
+            if (followingTags_ && (lineHeight_ != startHeight || textFollowed_ > kHeightScanLimit)) {
+                heightFixed_ = false;
+                break;
+            }
         }
-        EndLine();
+        if (!followingTags_) EndLine();
         return *p != 0;
     }
 
@@ -160,7 +208,7 @@ private:
             // The link goes on at the start of the next line with the same target.
             WriteLinkRect(std::min<LONG>(penX_, rect_.right));
         }
-        if (!drawing_ && linkRects_ != nullptr) {
+        if (measuring_ && linkRects_ != nullptr) {
             for (int i = firstLinkOfLine_; i < std::min(state_.linkIndex, linkCapacity_); ++i) {
                 linkRects_[i].bottom = penY_ + lineHeight_;
             }
@@ -171,33 +219,64 @@ private:
         return IsOpener(p[0]) && p[1] == L'/' && p[2] == L'r' && IsCloser(p[3]);
     }
 
-    const wchar_t* RunEnd(const wchar_t* p) const {
-        const wchar_t* end = p;
-        while (*end != 0 && *end != L'\n') {
-            if (state_.raw ? IsRawCloser(end) : IsOpener(*end)) break;
-            ++end;
+    // The run of text at `text`, at most `limit` characters: up to a line
+    // feed or a tag opener (in raw mode, up to the raw closer).
+    int RunLength(const wchar_t* text, int limit) const {
+        int length = 0;
+        for (; length < limit && text[length] != 0 && text[length] != L'\n'; ++length) {
+            if (state_.raw ? IsRawCloser(text + length) : IsOpener(text[length])) break;
         }
-        return end;
+        return length;
     }
 
     void TextRun() {
-        const wchar_t* start = state_.position;
-        const wchar_t* end = RunEnd(start);
-        if (end == start) end = start + 1;  // an opener that starts no tag prints as text
-        DrawPiece(start, static_cast<int>(end - start), true);
+        // An opener that starts no tag prints as text: a piece is never empty.
+        if (!SkipsText()) {
+            DrawPiece(state_.position, INT_MAX, true);
+            return;
+        }
+        const int length = std::max(1, RunLength(state_.position, followingTags_ ? kHeightScanLimit : INT_MAX));
+        state_.position += length;
+        textFollowed_ += length;
     }
 
-    // Lays out up to `count` characters at the pen and answers how many
-    // were taken; `advance` false leaves the text position alone.
-    int DrawPiece(const wchar_t* text, int count, bool advance) {
-        int fit = count;
-        SIZE extent{0, 0};
-        GetTextExtentPoint32W(dc_, text, count, &extent);
-        bool ellipsis = false;
-        if (penX_ + extent.cx > rect_.right) {
+    struct PieceFit {
+        int count;    // characters that fit before the right edge
+        SIZE extent;  // of the whole piece when it fits
+        bool overflows;
+    };
+
+    // How much of the piece at `text` (the text run there, at most
+    // `maxLength` characters) fits before the right edge. Widths are
+    // estimated from the font's widest character and measured only as far
+    // as that estimate reaches the edge, widening while everything fits, so
+    // a long run costs what one line of it costs.
+    PieceFit FitPiece(const wchar_t* text, int maxLength) const {
+        const int available = std::max<int>(rect_.right - penX_, 0);
+        const int widest = std::max<int>(CurrentFont()->metrics.tmMaxCharWidth, 1);
+        for (int window = available / widest + 1;; window *= 2) {
+            const int length = std::max(1, RunLength(text, std::min(window, maxLength)));
+            PieceFit fit{length, SIZE{0, 0}, false};
             INT fitted = 0;
-            GetTextExtentExPointW(dc_, text, count, std::max<int>(rect_.right - penX_, 0), &fitted, nullptr, &extent);
-            fit = fitted;
+            GetTextExtentExPointW(dc_, text, length, available, &fitted, nullptr, &fit.extent);
+            if (fitted < length) return PieceFit{fitted, fit.extent, true};
+            if (length < window || length == maxLength) return fit;
+        }
+    }
+
+    // After an ellipsis, or while only following tags.
+    bool SkipsText() const { return restHidden_ || followingTags_; }
+
+    // Lays out the piece at `text` (see FitPiece) at the pen and answers how
+    // many characters were taken; `advance` false leaves the text position
+    // alone.
+    int DrawPiece(const wchar_t* text, int maxLength, bool advance) {
+        Select(CurrentFont());
+        const PieceFit piece = FitPiece(text, maxLength);
+        int fit = piece.count;
+        SIZE extent = piece.extent;
+        bool ellipsis = false;
+        if (piece.overflows) {
             if (fit == 0 && AtLineStart()) fit = 1;  // a line takes at least one character
             if ((format_ & DT_WORDBREAK) != 0) {
                 for (int i = fit - 1; i >= 0; --i) {
@@ -211,7 +290,9 @@ private:
                 fit = std::max(0, fit - (fit > 1 ? 2 : 1));
                 ellipsis = true;
             }
-            lineEnded_ = true;
+            // After an ellipsis the rest of the line is hidden, but its tags
+            // still take effect; otherwise the text goes on on the next line.
+            (ellipsis ? restHidden_ : lineEnded_) = true;
             GetTextExtentPoint32W(dc_, text, fit, &extent);
         }
         if (drawing_ && fit > 0) {
@@ -223,22 +304,21 @@ private:
                     x += rect_.right - rect_.left - extent.cx;
                 }
             }
-            TextOutW(dc_, x, TextTop(), text, fit);
-            if (ellipsis) TextOutW(dc_, x + extent.cx, TextTop(), L"...", 3);
+            DrawText(x, TextTop(), text, fit);
+            if (ellipsis) DrawText(x + extent.cx, penY_, L"...", 3);
         } else if (drawing_ && ellipsis) {
-            TextOutW(dc_, penX_, TextTop(), L"...", 3);
+            DrawText(penX_, penY_, L"...", 3);
         }
         penX_ = ellipsis ? static_cast<int>(rect_.right) : penX_ + extent.cx;
         maxX_ = std::max(maxX_, penX_);
         if (advance) state_.position += fit;
-        if (ellipsis) SkipToLineEnd();
         return fit;
     }
 
-    // After an ellipsis the rest of the line is not shown.
-    void SkipToLineEnd() {
-        const wchar_t*& p = state_.position;
-        while (*p != 0 && *p != L'\n') ++p;
+    // Text keeps to the clip rect on its own; the dc is clipped only for
+    // images, as changing its clip costs more than drawing a short run.
+    void DrawText(int x, int y, const wchar_t* text, int count) {
+        ExtTextOutW(dc_, x, y, ETO_CLIPPED, &clipRect_, text, static_cast<UINT>(count), nullptr);
     }
 
     int TextTop() const { return penY_ + measuredLineHeight_ - ExternalLeading() - FontHeight(); }
@@ -248,10 +328,14 @@ private:
         // Escapes: "<{>" "<}>" print a brace, "{<}" "{>}" an angle bracket.
         if ((p[0] == L'<' && (p[1] == L'{' || p[1] == L'}') && p[2] == L'>') ||
             (p[0] == L'{' && (p[1] == L'<' || p[1] == L'>') && p[2] == L'}')) {
-            if (DrawPiece(p + 1, 1, false) == 1 && state_.position == p) state_.position += 3;
+            if (SkipsText() || DrawPiece(p + 1, 1, false) == 1) state_.position = p + 3;
             return;
         }
         if (p[1] == L'/' && std::iswalpha(p[2])) {
+            if (followingTags_ && p[2] == L'p') {  // a paragraph's end may break the line
+                StopFollowing();
+                return;
+            }
             const wchar_t* closer = FindCloser(p + 2);
             if (CloseTag(p[2])) state_.position = *closer != 0 ? closer + 1 : closer;
             return;
@@ -259,10 +343,26 @@ private:
         if (p[1] >= L'a' && p[1] <= L'z' && (p[2] == L' ' || IsCloser(p[2]))) {
             const wchar_t* closer = FindCloser(p + 2);
             const std::wstring argument(SkipSpaces(p + 2), closer);
+            if (followingTags_ && MovesPenOrSetsHeight(p[1], !argument.empty())) {
+                StopFollowing();
+                return;
+            }
             if (OpenTag(p[1], argument, p + 2)) state_.position = *closer != 0 ? closer + 1 : closer;
             return;
         }
         TextRun();
+    }
+
+    // Tags whose effect on the line depends on where the pen is, or that set
+    // its height other than through a font: a line holding one is measured
+    // in a pass of its own.
+    static bool MovesPenOrSetsHeight(wchar_t tag, bool hasArgument) {
+        return tag == L'p' || tag == L'x' || tag == L'y' || (tag == L'i' && hasArgument);
+    }
+
+    void StopFollowing() {
+        heightFixed_ = false;
+        lineEnded_ = true;
     }
 
     static const wchar_t* FindCloser(const wchar_t* p) {
@@ -351,7 +451,7 @@ private:
     }
 
     void WriteLinkRect(LONG right) {
-        if (!drawing_ && linkRects_ != nullptr && state_.linkIndex < linkCapacity_) {
+        if (measuring_ && linkRects_ != nullptr && state_.linkIndex < linkCapacity_) {
             linkRects_[state_.linkIndex] =
                 RECT{state_.linkStart.x, state_.linkStart.y, right, penY_ + FontHeight() + ExternalLeading()};
         }
@@ -360,7 +460,7 @@ private:
 
     void OpenLink(const std::wstring& target) {
         state_.linkTarget.Assign(target.c_str());
-        if (!drawing_) StoreLinkText();
+        if (measuring_) StoreLinkText();
         DWORD color = defaultColor_ != 0 ? defaultColor_ : manager_->GetDefaultLinkFontColor();
         if (!hoveredLink_.IsEmpty() && hoveredLink_.Equals(target.c_str())) {
             color = manager_->GetDefaultLinkHoverFontColor();
@@ -426,7 +526,6 @@ private:
 
     void PushFontRecord(UIFontRecord* record) {
         state_.fonts.push_back(record);
-        SelectObject(dc_, record->font.Get());
         GrowLineHeight();
     }
 
@@ -434,16 +533,17 @@ private:
         if (state_.fonts.empty()) return;
         const UIFontRecord* leaving = state_.fonts.back();
         state_.fonts.pop_back();
-        if (leaving->italic && !CurrentFont()->italic) {
+        if (leaving->italic && !CurrentFont()->italic && !followingTags_) {
             // Leave room for the overhang of the slanted text.
+            Select(leaving);
             ABC blank{};
             if (GetCharABCWidthsW(dc_, L' ', L' ', &blank)) penX_ += static_cast<int>(blank.abcC) / 2;
         }
-        SelectObject(dc_, CurrentFont()->font.Get());
     }
 
     // <i name [count] [index]> or <i file='...' restype='...'>.
     bool InlineImage(const std::wstring& argument, const wchar_t* rest) {
+        if (restHidden_) return true;
         CUIString name, type;
         int frames = 1, frame = 0;
         if (std::wcsstr(rest, L"file='") != nullptr || std::wcsstr(rest, L"res='") != nullptr) {
@@ -472,8 +572,8 @@ private:
             dest.top = dest.bottom - image->height;
             if (image->height < measuredLineHeight_) OffsetRect(&dest, 0, -(measuredLineHeight_ - image->height) / 2);
             const RECT source{frame * frameWidth, 0, (frame + 1) * frameWidth, image->height};
+            if (clip_.dc == nullptr) CUIRenderer::BeginRectClip(dc_, clipRect_, clip_);
             CUIRenderer::DrawBitmap(dc_, image->bitmap.Get(), dest, dest, source, RECT{0, 0, 0, 0}, image->hasAlpha);
-            SelectObject(dc_, CurrentFont()->font.Get());
         }
         penX_ += frameWidth;
         maxX_ = std::max(maxX_, penX_);
@@ -507,6 +607,8 @@ private:
     HDC dc_;
     CPaintManagerUI* manager_;
     RECT rect_;
+    RECT clipRect_;
+    UIClipRecord clip_;
     DWORD defaultColor_;
     RECT* linkRects_;
     CUIString* linkTexts_;
@@ -516,8 +618,14 @@ private:
     UIFontRecord* baseFont_;
     LineState state_;
     CUIString hoveredLink_;
+    bool measuring_ = false;
     bool drawing_ = false;
+    bool followingTags_ = false;
+    bool heightFixed_ = true;
+    int textFollowed_ = 0;  // characters passed over while following tags
+    HFONT selectedFont_;
     bool lineEnded_ = false;
+    bool restHidden_ = false;  // after an ellipsis: tags only, up to the line's end
     int firstLinkOfLine_ = 0;
     int penX_ = 0;
     int penY_ = 0;
@@ -561,10 +669,9 @@ void CUIRenderer::DrawMarkupText(HDC dc, CPaintManagerUI* manager, RECT& rect, c
         return;
     }
     const bool drawing = (format & DT_CALCRECT) == 0;
-    // The clip is the caller's rect: aligning may move the text's rect past
-    // it when the text is wider or taller than the space it was given.
-    UIClipRecord clip;
-    if (drawing) BeginRectClip(dc, rect, clip);
+    // Drawing keeps to the caller's rect: aligning may move the text's rect
+    // past it when the text is wider or taller than the space it was given.
+    const RECT clipRect = rect;
     if (drawing && (format & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM)) != 0) {
         AlignToMeasuredText(dc, manager, rect, text, defaultColor, font, format);
     }
@@ -572,13 +679,13 @@ void CUIRenderer::DrawMarkupText(HDC dc, CPaintManagerUI* manager, RECT& rect, c
     const int oldMode = GetBkMode(dc);
     SetBkColor(dc, ToColorRef(manager->GetDefaultSelectedBkColor()));
 
-    MarkupLayout layout(dc, manager, rect, text, defaultColor, linkRects, linkTexts, linkCount, font, format);
+    MarkupLayout layout(dc, manager, rect, clipRect, text, defaultColor, linkRects, linkTexts, linkCount, font,
+                        format);
     linkCount = layout.Run();
     if (!drawing) rect = layout.MeasuredRect();
 
     SetBkMode(dc, oldMode);
-    SelectObject(dc, oldFont);
-    if (drawing) EndClip(clip);
+    if (layout.SelectedFont() != oldFont) SelectObject(dc, oldFont);
 }
 
 }  // namespace Wui

@@ -84,6 +84,19 @@ Value* Lookup(CUIStringMap& map, const wchar_t* key, bool moveToFront = true) {
     return static_cast<Value*>(map.Find(key, moveToFront));
 }
 
+// The first record of the window's fonts, then of the process's, that
+// `matches`: one walk over each map.
+template <typename Match>
+UIFontRecord* FindFontRecord(CUIStringMap& windowFonts, Match matches) {
+    for (const CUIStringMap* map : {&windowFonts, &Process().shared.fonts}) {
+        void* found = map->FindData([&](const wchar_t*, void* data) {
+            return data != nullptr && matches(*static_cast<const UIFontRecord*>(data));
+        });
+        if (found != nullptr) return static_cast<UIFontRecord*>(found);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 CPaintManagerUI::CPaintManagerUI() {
@@ -262,26 +275,17 @@ UIFontRecord* CPaintManagerUI::GetFontInfoById(int id) {
 }
 
 UIFontRecord* CPaintManagerUI::GetFontInfoByHandle(HFONT font) {
-    for (CUIStringMap* map : {&resources_.fonts, &Process().shared.fonts}) {
-        for (int i = 0; i < map->GetSize(); ++i) {
-            UIFontRecord* record = Lookup<UIFontRecord>(*map, map->GetKeyAt(i), false);
-            if (record != nullptr && record->font.Get() == font) return WithMetrics(record);
-        }
-    }
-    return GetDefaultFontInfo();
+    UIFontRecord* record =
+        FindFontRecord(resources_.fonts, [font](const UIFontRecord& each) { return each.font.Get() == font; });
+    return record != nullptr ? WithMetrics(record) : GetDefaultFontInfo();
 }
 
 HFONT CPaintManagerUI::FindFont(const wchar_t* face, int size, bool bold, bool underline, bool italic) {
-    for (CUIStringMap* map : {&resources_.fonts, &Process().shared.fonts}) {
-        for (int i = 0; i < map->GetSize(); ++i) {
-            const UIFontRecord* record = Lookup<UIFontRecord>(*map, map->GetKeyAt(i), false);
-            if (record != nullptr && record->faceName.Equals(face) && record->size == size && record->bold == bold &&
-                record->underline == underline && record->italic == italic) {
-                return record->font.Get();
-            }
-        }
-    }
-    return nullptr;
+    const UIFontRecord* record = FindFontRecord(resources_.fonts, [&](const UIFontRecord& each) {
+        return each.faceName.Equals(face) && each.size == size && each.bold == bold && each.underline == underline &&
+               each.italic == italic;
+    });
+    return record != nullptr ? record->font.Get() : nullptr;
 }
 
 void CPaintManagerUI::AddFontFile(const wchar_t* fileName) {
@@ -377,9 +381,7 @@ void CPaintManagerUI::RemoveOptionGroup(const wchar_t* group, COptionUI* option)
 }
 
 void CPaintManagerUI::DeleteOptionGroups() {
-    for (int i = 0; i < optionGroups_.GetSize(); ++i) {
-        delete Lookup<CUIPtrArray>(optionGroups_, optionGroups_.GetKeyAt(i), false);
-    }
+    optionGroups_.ForEach([](const wchar_t*, void* members) { delete static_cast<CUIPtrArray*>(members); });
     optionGroups_.RemoveAll();
 }
 

@@ -32,4 +32,26 @@ bool ConvertRgbaToPremultipliedBgra(const uint8_t* rgba, uint8_t* bgra, size_t c
     return hasAlpha;
 }
 
+namespace {
+
+uint32_t PixelAt(const uint8_t* firstRow, ptrdiff_t stride, int x, int y) {
+    uint32_t value;
+    std::memcpy(&value, firstRow + y * stride + x * 4, 4);
+    return value;
+}
+
+}  // namespace
+
+bool IsUniformAlong(const uint8_t* firstRow, ptrdiff_t stride, int left, int top, int right, int bottom,
+                    bool alongRows, bool alongColumns) {
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const uint32_t value = PixelAt(firstRow, stride, x, y);
+            if (alongRows && value != PixelAt(firstRow, stride, left, y)) return false;
+            if (alongColumns && value != PixelAt(firstRow, stride, x, top)) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace Wui

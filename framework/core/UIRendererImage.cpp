@@ -300,6 +300,80 @@ bool CUIRenderer::AlignSizeInRect(const RECT& container, SIZE size, const wchar_
     return true;
 }
 
+namespace {
+
+// The pixels of a 32-bit DIB section, row 0 first; no rows for any other bitmap.
+struct DibPixels {
+    const uint8_t* firstRow = nullptr;
+    ptrdiff_t stride = 0;
+    int width = 0;
+    int height = 0;
+
+    bool Contain(const RECT& block) const {
+        return firstRow != nullptr && block.left >= 0 && block.top >= 0 && block.right <= width &&
+               block.bottom <= height;
+    }
+};
+
+DibPixels ReadDibPixels(HBITMAP bitmap) {
+    DIBSECTION section{};
+    if (GetObjectW(bitmap, sizeof section, &section) != sizeof section || section.dsBm.bmBits == nullptr ||
+        section.dsBm.bmBitsPixel != 32) {
+        return {};
+    }
+    GdiFlush();  // drawing still queued for the bitmap lands first
+    const auto* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
+    const ptrdiff_t stride = section.dsBm.bmWidthBytes;
+    const int width = section.dsBm.bmWidth, height = section.dsBm.bmHeight;
+    if (section.dsBmih.biHeight > 0) return {bits + (height - 1) * stride, -stride, width, height};  // bottom-up
+    return {bits, stride, width, height};
+}
+
+void Stretch(HDC dc, const RECT& to, HDC source, const RECT& from, int mode) {
+    SetStretchBltMode(dc, mode);
+    StretchBlt(dc, to.left, to.top, RectWidth(to), RectHeight(to), source, from.left, from.top, RectWidth(from),
+               RectHeight(from), SRCCOPY);
+}
+
+// Stretches an opaque piece as HALFTONE does, which smooths at many times the
+// cost of COLORONCOLOR. Along an axis where the piece holds one colour the
+// smoothing changes nothing: a piece flat along every axis it is stretched
+// on takes the cheap mode, and one flat along rows (or columns) but
+// stretched both ways is smoothed as a one-pixel strip first.
+void StretchOpaquePiece(HDC dc, const RECT& to, HDC source, const RECT& from, const DibPixels& pixels) {
+    const bool wider = RectWidth(to) != RectWidth(from), taller = RectHeight(to) != RectHeight(from);
+    const auto flat = [&](bool alongRows, bool alongColumns) {
+        return pixels.Contain(from) && IsUniformAlong(pixels.firstRow, pixels.stride, from.left, from.top,
+                                                      from.right, from.bottom, alongRows, alongColumns);
+    };
+    if (flat(wider, taller)) {
+        Stretch(dc, to, source, from, COLORONCOLOR);
+        return;
+    }
+    const bool rowsFlat = wider && taller && flat(true, false);
+    if (!rowsFlat && !(wider && taller && flat(false, true))) {
+        Stretch(dc, to, source, from, HALFTONE);
+        return;
+    }
+    // The strip: one column (rows flat) or one row (columns flat) of the
+    // piece, smoothed to the target's length.
+    const RECT stripSource = rowsFlat ? RECT{from.left, from.top, from.left + 1, from.bottom}
+                                      : RECT{from.left, from.top, from.right, from.top + 1};
+    const RECT strip = rowsFlat ? RECT{0, 0, 1, RectHeight(to)} : RECT{0, 0, RectWidth(to), 1};
+    BYTE* bits = nullptr;
+    UIBitmapHandle stripBitmap(CUIRenderer::CreateDib32(dc, strip.right, -strip.bottom, &bits));
+    UIMemoryDc stripDc(dc);
+    if (!stripBitmap || !stripDc) {
+        Stretch(dc, to, source, from, HALFTONE);
+        return;
+    }
+    stripDc.SelectBitmap(stripBitmap.Get());
+    Stretch(stripDc.Get(), strip, source, stripSource, HALFTONE);
+    Stretch(dc, to, stripDc.Get(), strip, COLORONCOLOR);
+}
+
+}  // namespace
+
 void CUIRenderer::DrawBitmap(HDC dc, HBITMAP bitmap, const RECT& dest, const RECT& paint, const RECT& source,
                              const RECT& corner, bool alpha, BYTE fade, bool hole, bool xTiled, bool yTiled) {
     const AlphaBlendFunction alphaBlend = ResolveAlphaBlend();
@@ -310,6 +384,7 @@ void CUIRenderer::DrawBitmap(HDC dc, HBITMAP bitmap, const RECT& dest, const REC
     const int oldMode = SetStretchBltMode(dc, HALFTONE);
 
     const bool opaque = !alpha && fade == 255;
+    const DibPixels pixels = opaque ? ReadDibPixels(bitmap) : DibPixels{};
     UINineGridRequest request;
     request.dest = dest;
     request.paint = paint;
@@ -329,8 +404,7 @@ void CUIRenderer::DrawBitmap(HDC dc, HBITMAP bitmap, const RECT& dest, const REC
         } else if (RectWidth(to) == RectWidth(from) && RectHeight(to) == RectHeight(from)) {
             BitBlt(dc, to.left, to.top, RectWidth(to), RectHeight(to), memory.Get(), from.left, from.top, SRCCOPY);
         } else {
-            StretchBlt(dc, to.left, to.top, RectWidth(to), RectHeight(to), memory.Get(), from.left, from.top,
-                       RectWidth(from), RectHeight(from), SRCCOPY);
+            StretchOpaquePiece(dc, to, memory.Get(), from, pixels);
         }
     }
     SetStretchBltMode(dc, oldMode);

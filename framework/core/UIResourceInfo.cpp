@@ -12,9 +12,7 @@ namespace {
 // Deletes every value of a map as `Record` and empties the map.
 template <typename Record>
 void DeleteValues(CUIStringMap& map) {
-    for (int i = 0; i < map.GetSize(); ++i) {
-        delete static_cast<Record*>(map.Find(map.GetKeyAt(i), false));
-    }
+    map.ForEach([](const wchar_t*, void* data) { delete static_cast<Record*>(data); });
     map.RemoveAll();
 }
 

@@ -109,10 +109,13 @@ void CUIStringMap::Resize(int buckets) {
 
 const wchar_t* CUIStringMap::GetKeyAt(int index) const {
     if (index < 0 || index >= m_count) return nullptr;
-    for (int bucket = m_bucketCount - 1; bucket >= 0; --bucket)
-        for (const Node* node = m_buckets[bucket]; node; node = node->next)
-            if (index-- == 0) return node->key.GetData();
-    return nullptr;
+    const wchar_t* found = nullptr;
+    FindData([&](const wchar_t* key, void*) {
+        if (index-- != 0) return false;
+        found = key;
+        return true;
+    });
+    return found;
 }
 
 }  // namespace Wui

@@ -33,8 +33,28 @@ public:
 
     int GetSize() const { return m_count; }
     // Key of the i-th node: buckets from the last to the first, each chain
-    // from its head; null when i is out of range.
+    // from its head; null when i is out of range. Walks the map from its
+    // start: callers that go over the whole map use FindData or ForEach.
     const wchar_t* GetKeyAt(int index) const;
+
+    // Calls visit(key, data) for the nodes in GetKeyAt order until a call
+    // answers true; answers the data of that node, or null. Nothing moves.
+    template <typename Visit>
+    void* FindData(Visit visit) const {
+        for (int bucket = m_bucketCount - 1; bucket >= 0; --bucket)
+            for (const Node* node = m_buckets[bucket]; node; node = node->next)
+                if (visit(node->key.GetData(), node->data)) return node->data;
+        return nullptr;
+    }
+
+    // Calls visit(key, data) for every node, in GetKeyAt order.
+    template <typename Visit>
+    void ForEach(Visit visit) const {
+        FindData([&visit](const wchar_t* key, void* data) {
+            visit(key, data);
+            return false;
+        });
+    }
 
     static uint32_t Hash(const wchar_t* key);
 

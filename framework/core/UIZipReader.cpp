@@ -229,13 +229,15 @@ uint32_t CUIZipReader::UnzipItem(UIZipHandle* handle, int index, void* buffer, D
 
 uint32_t CUIZipReader::OpenSource(const void* source, DWORD size, int kind) {
     if (m_archive || m_currentItem != -1) return kZipAlreadyOpen;
-    wchar_t folder[MAX_PATH + 1] = {};
-    DWORD length = GetCurrentDirectoryW(MAX_PATH, folder);
-    if (length >= MAX_PATH) length = 0;
-    folder[length] = 0;
-    m_baseFolder.Assign(folder);
-    if (m_baseFolder.IsEmpty() || !IsSeparator(m_baseFolder.GetAt(m_baseFolder.GetLength() - 1)))
-        m_baseFolder.AppendChar(L'\\');
+    // A current folder that cannot be read, or is too long for a path, leaves
+    // no base folder: relative targets are then refused, not put at the root.
+    wchar_t folder[MAX_PATH] = {};
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH, folder);
+    m_baseFolder.Empty();
+    if (length > 0 && length < MAX_PATH) {
+        m_baseFolder.Assign(folder);
+        if (!IsSeparator(folder[length - 1])) m_baseFolder.AppendChar(L'\\');
+    }
 
     switch (kind) {
         case kZipFileHandle: {
@@ -432,7 +434,9 @@ uint32_t CUIZipReader::UnzipToFile(int index, const void* target, int kind) {
     }
 
     const wchar_t* path = static_cast<const wchar_t*>(target);
-    const wchar_t* base = IsAbsolute(path) ? L"" : m_baseFolder.GetData();
+    const bool absolute = IsAbsolute(path);
+    if (!absolute && m_baseFolder.IsEmpty()) return kZipCannotOpen;
+    const wchar_t* base = absolute ? L"" : m_baseFolder.GetData();
     if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) return CreateFolders(base, path) ? kZipOk : kZipCannotOpen;
 
     const wchar_t* lastSeparator = nullptr;

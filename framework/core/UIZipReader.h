@@ -78,7 +78,9 @@ public:
     // index -1: the archive summary (index = number of entries).
     uint32_t GetItem(int index, UIZipEntry* entry);
     // kind 3: into a buffer of size bytes; 1: into an open file handle;
-    // 2: into a file named by target, below the base folder unless absolute.
+    // 2: into a file named by target, below the base folder (the folder
+    // current at open time) unless absolute; a relative target is refused
+    // with kZipCannotOpen when that folder could not be read.
     uint32_t UnzipItemTo(int index, const void* target, DWORD size, int kind);
     // Creates base, then each folder of path below it, outermost first.
     static bool CreateFolders(const wchar_t* base, const wchar_t* path);

@@ -1,9 +1,11 @@
 // The main of every test executable: COM and GDI+ are started once for the
-// whole run, and modal system dialogs fail the test instead of waiting.
+// whole run (GDI+ not in a child run, see ChildRun.h), and modal system
+// dialogs fail the test instead of waiting.
 #include <gtest/gtest.h>
 #include <objbase.h>
 #include <gdiplus.h>
 
+#include "tests/support/ChildRun.h"
 #include "tests/support/ScriptedDialogs.h"
 
 int wmain(int argc, wchar_t** argv) {
@@ -11,12 +13,12 @@ int wmain(int argc, wchar_t** argv) {
     CoInitialize(nullptr);
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    if (!QelixTest::IsChildRun()) Gdiplus::GdiplusStartup(&token, &input, nullptr);
     QelixTest::RefuseSystemDialogs();
 
     int result = RUN_ALL_TESTS();
 
-    Gdiplus::GdiplusShutdown(token);
+    if (token != 0) Gdiplus::GdiplusShutdown(token);
     CoUninitialize();
     return result;
 }

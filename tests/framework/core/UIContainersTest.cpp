@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/core/UIPtrArray.h"
 #include "framework/core/UIRect.h"
@@ -124,6 +125,30 @@ TEST(UIStringMap, LookupsMoveTheirNodeToTheFront) {
     EXPECT_STREQ(map.GetKeyAt(1), L"q");
     EXPECT_TRUE(map.Remove(L"a"));
     EXPECT_STREQ(map.GetKeyAt(0), L"q");
+}
+
+// One walk visits what GetKeyAt(0), GetKeyAt(1), ... name, stops where asked
+// and leaves every chain as it was.
+TEST(UIStringMap, VisitsInKeyOrderAndStopsWhereAsked) {
+    CUIStringMap map(16);
+    for (int i = 0; i < 40; ++i) map.Insert(std::to_wstring(i).c_str(), &g_items[i]);
+    std::vector<std::wstring> visited;
+    map.ForEach([&](const wchar_t* key, void* data) {
+        EXPECT_EQ(data, map.Find(key, false));
+        visited.push_back(key);
+    });
+    ASSERT_EQ(visited.size(), 40u);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(visited[i], map.GetKeyAt(i)) << i;
+
+    int calls = 0;
+    void* found = map.FindData([&](const wchar_t* key, void*) {
+        ++calls;
+        return visited[10] == key;
+    });
+    EXPECT_EQ(found, map.Find(visited[10].c_str(), false));
+    EXPECT_EQ(calls, 11);
+    EXPECT_EQ(map.FindData([](const wchar_t*, void*) { return false; }), nullptr);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(visited[i], map.GetKeyAt(i)) << i;
 }
 
 TEST(UIStringMap, WithoutBucketsNothingIsStored) {

@@ -212,6 +212,36 @@ TEST_F(SkinArchive, UnpacksIntoFiles) {
     EXPECT_EQ(archive_->reader->UnzipItemTo(index, file, 0, 7), Wui::kZipBadArgument);
 }
 
+// A current folder too long to be read gives no base folder: a relative
+// target is refused instead of landing at the root of the drive.
+TEST_F(SkinArchive, RelativeTargetsNeedAReadableCurrentFolder) {
+    std::wstring deep = QelixTest::OutputDir();
+    while (deep.size() < MAX_PATH + 20) {
+        deep += L"\\" + std::wstring(40, L'x');
+        CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr);
+    }
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(deep.c_str()));
+    Archive archive(CUIZipReader::OpenFromMemory(bytes_.data(), static_cast<DWORD>(bytes_.size()), nullptr));
+    SetCurrentDirectoryW(previous);
+    ASSERT_TRUE(archive);
+
+    const std::wstring name = L"qelix-unpack-probe-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring atRoot = L"\\" + name;
+    int file = Find(L"stamped.txt").index, folder = Find(L"folder/").index;
+    EXPECT_EQ(archive->reader->UnzipItemTo(file, name.c_str(), 0, Wui::kZipFileName), Wui::kZipCannotOpen);
+    EXPECT_EQ(GetFileAttributesW(atRoot.c_str()), INVALID_FILE_ATTRIBUTES);
+    DeleteFileW(atRoot.c_str());
+    EXPECT_EQ(archive->reader->UnzipItemTo(folder, name.c_str(), 0, Wui::kZipFileName), Wui::kZipCannotOpen);
+    EXPECT_EQ(GetFileAttributesW(atRoot.c_str()), INVALID_FILE_ATTRIBUTES);
+    RemoveDirectoryW(atRoot.c_str());
+    // Absolute targets do not need the base folder.
+    const std::wstring absolute = QelixTest::OutputPath(name);
+    EXPECT_EQ(archive->reader->UnzipItemTo(file, absolute.c_str(), 0, Wui::kZipFileName), Wui::kZipOk);
+    EXPECT_EQ(ReadWholeFile(absolute).size(), 7u);
+}
+
 TEST(UIZipReader, HandleChecks) {
     EXPECT_EQ(CUIZipReader::Close(nullptr), Wui::kZipBadArgument);
     UIZipHandle foreign{2, nullptr};

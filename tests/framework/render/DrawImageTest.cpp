@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "framework/core/UIPaintManager.h"
@@ -55,6 +56,43 @@ TEST_F(DrawImage, SameSizeCopyDrawsOnlyInsideThePaintRect) {
     EXPECT_EQ(surface.Rgb(15, 10), kWhite);  // left of the paint rect
     EXPECT_EQ(surface.Rgb(16, 16), kBlue);   // the centre, hole or not
     EXPECT_EQ(surface.Rgb(21, 21), kRed);
+}
+
+// Stretched opaque pieces look as a HALFTONE stretch makes them, whichever
+// mode draws them: flat stretches may take the cheap one, detail may not.
+TEST_F(DrawImage, StretchedOpaquePiecesLookHalftoned) {
+    struct Case {
+        const wchar_t* name;
+        uint32_t pixels[4];  // 2 x 2, opaque BGRA
+        int width, height;   // drawn size
+    };
+    const Case cases[] = {
+        {L"rows-wide", {0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF}, 8, 2},
+        {L"rows-tall", {0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF}, 2, 8},
+        {L"columns-wide", {0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}, 8, 2},
+        {L"columns-tall", {0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}, 2, 8},
+        {L"rows-both", {0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF}, 9, 7},
+        {L"columns-both", {0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}, 9, 7},
+        {L"flat", {0xFF2040C0, 0xFF2040C0, 0xFF2040C0, 0xFF2040C0}, 9, 7},
+        {L"checks", {0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000}, 9, 7},
+    };
+    for (const Case& c : cases) {
+        BYTE* bits = nullptr;
+        HBITMAP bitmap = CUIRenderer::CreateDib32(nullptr, 2, -2, &bits);
+        std::memcpy(bits, c.pixels, sizeof c.pixels);
+        ASSERT_NE(manager.AddBitmapImage(c.name, bitmap, 2, 2, false), nullptr);
+        Surface drawn(c.width, c.height, 0xFFFF0000), halftoned(c.width, c.height, 0xFFFF0000);
+        ASSERT_TRUE(Draw(drawn, std::wstring(L"file='") + c.name + L"'", RECT{0, 0, c.width, c.height}));
+        Wui::UIMemoryDc source(halftoned.Dc());
+        source.SelectBitmap(bitmap);
+        SetStretchBltMode(halftoned.Dc(), HALFTONE);
+        StretchBlt(halftoned.Dc(), 0, 0, c.width, c.height, source.Get(), 0, 0, 2, 2, SRCCOPY);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                EXPECT_EQ(drawn.Rgb(x, y), halftoned.Rgb(x, y)) << c.name << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(DrawImage, TiledCentreRepeatsUnscaled) {

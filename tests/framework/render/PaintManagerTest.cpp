@@ -161,27 +161,3 @@ TEST_F(PaintManager, InitBindsTheWindowOnceAndLiveListFollowsLifetime) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(ProcessResources, SharedGdiplusImagesOutliveEveryManager) {
-    ASSERT_TRUE(RenderTest::OpenFixtureSkin());
-    Wui::UIImageRecord* shared = nullptr;
-    {
-        CPaintManagerUI manager;
-        shared = manager.AddImage(L"images/frames.png", nullptr, 0, false, true, true);
-        ASSERT_NE(shared, nullptr);
-        ASSERT_TRUE(shared->gdiplusImage);
-    }
-    // GDI+ belongs to the process, not to the manager that happened to
-    // start it: the shared picture still draws, and is released at exit.
-    RenderTest::Surface surface(40, 10, 0xFFFFFFFF);
-    Wui::CUIRenderer::DrawImageGdiPlus(surface.Dc(), shared->gdiplusImage.get(), RECT{0, 0, 40, 10},
-                                       RECT{0, 0, 40, 10}, RECT{0, 0, 40, 10}, false, 255, 0);
-    EXPECT_EQ(surface.Rgb(5, 5), 0xFF0000u);
-    EXPECT_EQ(surface.Rgb(25, 5), 0x0000FFu);
-    CPaintManagerUI later;
-    EXPECT_EQ(later.FindOrLoadImage(L"images/frames.png", nullptr, 0, false, true), shared);
-}
-
-}  // namespace

@@ -20,11 +20,11 @@ constexpr int kFont = 1;
 constexpr int kBoldFont = 2;
 constexpr DWORD kBlack = 0xFF000000;
 
-// Bounding box of every pixel that is not white, in rows [top, bottom).
-RECT InkBox(const Surface& surface, int top = 0, int bottom = -1) {
+// Bounding box of every pixel that is not white inside `area`.
+RECT InkBoxIn(const Surface& surface, const RECT& area) {
     RECT box{surface.Width(), surface.Height(), -1, -1};
-    for (int y = top; y < (bottom < 0 ? surface.Height() : bottom); ++y) {
-        for (int x = 0; x < surface.Width(); ++x) {
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
             if (surface.Rgb(x, y) == 0xFFFFFF) continue;
             box.left = std::min<LONG>(box.left, x);
             box.top = std::min<LONG>(box.top, y);
@@ -33,6 +33,11 @@ RECT InkBox(const Surface& surface, int top = 0, int bottom = -1) {
         }
     }
     return box;
+}
+
+// The same in rows [top, bottom).
+RECT InkBox(const Surface& surface, int top = 0, int bottom = -1) {
+    return InkBoxIn(surface, RECT{0, top, surface.Width(), bottom < 0 ? surface.Height() : bottom});
 }
 
 bool SamePixels(const Surface& a, const Surface& b) {
@@ -195,18 +200,21 @@ TEST_F(Text, CentredLineIsMeasuredThenPlaced) {
 TEST_F(Text, AlignedTextStaysInsideTheGivenRect) {
     // Wider and taller than its rect: aligning moves the text's own rect
     // outside, but nothing may be drawn there.
-    for (UINT format : {UINT{DT_SINGLELINE | DT_CENTER}, UINT{DT_SINGLELINE | DT_RIGHT | DT_VCENTER}, UINT{DT_BOTTOM}}) {
-        Surface surface(300, 60, 0xFFFFFFFF);
-        RECT rect{100, 20, 160, 30};
-        int none = 0;
-        CUIRenderer::DrawMarkupText(surface.Dc(), &manager, rect, L"a rather long <b>line</b> of text", kBlack,
-                                    nullptr, nullptr, none, kFont, format);
-        const RECT ink = InkBox(surface);
-        ASSERT_GT(ink.right, ink.left) << format;
-        EXPECT_GE(ink.left, 100) << format;
-        EXPECT_LE(ink.right, 160) << format;
-        EXPECT_GE(ink.top, 20) << format;
-        EXPECT_LE(ink.bottom, 30) << format;
+    const UINT formats[] = {DT_SINGLELINE | DT_CENTER, DT_SINGLELINE | DT_RIGHT | DT_VCENTER, DT_BOTTOM, 0};
+    for (const wchar_t* text : {L"a rather long <b>line</b> of text", L"<i images/tall.png> tall"}) {
+        for (UINT format : formats) {
+            Surface surface(300, 80, 0xFFFFFFFF);
+            RECT rect{100, 20, 160, 30};
+            int none = 0;
+            CUIRenderer::DrawMarkupText(surface.Dc(), &manager, rect, text, kBlack, nullptr, nullptr, none, kFont,
+                                        format);
+            const RECT ink = InkBox(surface);
+            ASSERT_GT(ink.right, ink.left) << format << text;
+            EXPECT_GE(ink.left, 100) << format << text;
+            EXPECT_LE(ink.right, 160) << format << text;
+            EXPECT_GE(ink.top, 20) << format << text;
+            EXPECT_LE(ink.bottom, 30) << format << text;
+        }
     }
 }
 
@@ -260,6 +268,56 @@ TEST_F(Text, EllipsisReplacesTheOverflow) {
     EXPECT_EQ(Measure(text, width, DT_SINGLELINE | DT_END_ELLIPSIS).right, width);
 }
 
+// An ellipsis hides the rest of its line only: the tags there still close
+// what they opened, and the next line is drawn below it.
+TEST_F(Text, EllipsisEndsOnlyItsLine) {
+    const int lineHeight = LineHeight(manager);
+    const int width = Width(L"abcdefghij");
+    Surface expected(width, 3 * lineHeight, 0xFFFFFFFF);
+    RECT secondLine{0, lineHeight, width, 2 * lineHeight};
+    CUIRenderer::DrawPlainText(expected.Dc(), &manager, secondLine, L"next", kBlack, kFont, DT_SINGLELINE);
+    struct Case {
+        const wchar_t* markup;
+        int links;
+    };
+    const Case cases[] = {
+        {L"<c #FFFF0000>abcdefghijklmnopqrstuvwxyz</c>\nnext", 0},
+        {L"<b>abcdefghijklmnopqrstuvwxyz</b>\nnext", 0},
+        {L"abc<i>defghijklmnop<u>qrs</u>tuv</i>wxyz\nnext", 0},
+        {L"<a target>abcdefghijklmnopqrstuvwxyz</a>\nnext", 1},
+    };
+    for (const Case& c : cases) {
+        Surface surface(width, 3 * lineHeight, 0xFFFFFFFF);
+        RECT links[4] = {};
+        CUIString texts[4];
+        int count = 4;
+        Markup(surface, c.markup, DT_END_ELLIPSIS, links, texts, &count);
+        EXPECT_EQ(count, c.links) << c.markup;
+        EXPECT_GT(InkBox(surface, 0, lineHeight).right, 0) << c.markup;
+        bool same = true;
+        for (int y = lineHeight; y < 3 * lineHeight && same; ++y) {
+            for (int x = 0; x < width && same; ++x) same = surface.Rgb(x, y) == expected.Rgb(x, y);
+        }
+        EXPECT_TRUE(same) << c.markup;
+    }
+}
+
+// The dots sit at the top of the line, which a taller font makes higher
+// than the top of the text they follow.
+TEST_F(Text, EllipsisDotsStartAtTheLineTop) {
+    constexpr int kTallFont = 3;
+    manager.AddFont(kTallFont, L"Arial", 40, false, false, false);
+    const int width = Width(L"X", kTallFont) + Width(L"abcdefghij");
+    Surface surface(width, 60, 0xFFFFFFFF);
+    Markup(surface, L"<f 3>X</f>abcdefghijklmnopqrstuvwxyz", DT_SINGLELINE | DT_END_ELLIPSIS);
+    const RECT ink = InkBox(surface);
+    ASSERT_GT(ink.right, Width(L"X", kTallFont));
+    const RECT lastDot = InkBoxIn(surface, RECT{ink.right - 2, 0, ink.right, surface.Height()});
+    const RECT text = InkBoxIn(surface, RECT{Width(L"X", kTallFont), 0, Width(L"X", kTallFont) + Width(L"ab"), 60});
+    EXPECT_LE(lastDot.bottom, LineHeight(manager));
+    EXPECT_GT(text.bottom, lastDot.bottom + 10);
+}
+
 TEST_F(Text, LineBreaksParagraphsAndImagesSetTheHeight) {
     const int lineHeight = LineHeight(manager);
     EXPECT_EQ(Measure(L"one<n>two", 300).bottom, 2 * lineHeight);
@@ -269,6 +327,29 @@ TEST_F(Text, LineBreaksParagraphsAndImagesSetTheHeight) {
     EXPECT_GE(Measure(L"a<i images/tall.png>b", 300).bottom, 40);
     const RECT line = Measure(L"<x 20>a", 300);
     EXPECT_EQ(line.right, 20 + Width(L"a"));
+}
+
+// Pieces share the line's bottom, however late on the line its height grows.
+TEST_F(Text, EarlyPiecesSitOnTheBottomOfALineMadeTallLater) {
+    manager.AddFont(3, L"Arial", 40, false, false, false);
+    for (const wchar_t* text : {L"ab<f 3>X</f>", L"ab<b><f 3>X</f></b>", L"ab<i images/tall.png>", L"<y 40>ab"}) {
+        Surface surface(200, 60, 0xFFFFFFFF);
+        Markup(surface, text);
+        const RECT ab = InkBoxIn(surface, RECT{0, 0, Width(L"ab"), 60});
+        ASSERT_GT(ab.right, 0) << text;
+        EXPECT_GT(ab.bottom, LineHeight(manager) + 10) << text;
+    }
+    // A line that ends before the tall piece keeps its own height.
+    const int width = Width(L"abc") + 1;
+    Surface wrapped(width, 80, 0xFFFFFFFF), expected(width, 80, 0xFFFFFFFF);
+    Markup(wrapped, L"abcdefgh<f 3>X</f>");
+    Plain(expected, L"abc");
+    const int lineHeight = LineHeight(manager);
+    bool same = true;
+    for (int y = 0; y < lineHeight && same; ++y) {
+        for (int x = 0; x < width && same; ++x) same = wrapped.Rgb(x, y) == expected.Rgb(x, y);
+    }
+    EXPECT_TRUE(same);
 }
 
 TEST_F(Text, InlineImageFrames) {
