@@ -7,7 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "framework/core/UIControl.h"
 #include "framework/core/UIGdiHolders.h"
+#include "framework/core/UIPaintManager.h"
 #include "framework/core/UIGradientBands.h"
 #include "framework/core/UIRenderer.h"
 #include "framework/core/UIRendererInternal.h"
@@ -303,6 +305,53 @@ void CUIRenderer::AdjustImageHsl(bool enabled, UIImageRecord* image, short hue, 
         pixel[1] = static_cast<BYTE>(tinted >> 8);
         pixel[2] = static_cast<BYTE>(tinted >> 16);
     }
+}
+
+namespace {
+
+// Paints the tree below `control` (none: nothing) as it lies in the window
+// and copies `rect` of it into a new 32-bit bitmap.
+HBITMAP RenderTree(CPaintManagerUI* manager, CControlUI* control, const RECT& rect, CControlUI* stop,
+                   DWORD backgroundColor) {
+    const int width = RectWidth(rect);
+    const int height = RectHeight(rect);
+    if (width <= 0 || height <= 0 || rect.right <= 0 || rect.bottom <= 0) return nullptr;
+    HDC paintDc = manager->GetPaintContext();
+    HDC screen = paintDc == nullptr ? GetDC(nullptr) : nullptr;
+    HDC reference = paintDc != nullptr ? paintDc : screen;
+    HBITMAP result = nullptr;
+    {
+        UIBitmapHandle canvasBitmap(CreateCompatibleBitmap(reference, rect.right, rect.bottom));
+        UIMemoryDc canvas(reference);
+        BYTE* bits = nullptr;
+        UIBitmapHandle picture(CUIRenderer::CreateDib32(reference, width, height, &bits));
+        UIMemoryDc copy(reference);
+        if (canvasBitmap && canvas && picture && copy) {
+            canvas.SelectBitmap(canvasBitmap.Get());
+            if (control != nullptr) control->Paint(canvas.Get(), rect, stop);
+            copy.SelectBitmap(picture.Get());
+            BitBlt(copy.Get(), 0, 0, width, height, canvas.Get(), rect.left, rect.top, SRCCOPY);
+            CUIRenderer::FillRect(copy.Get(), RECT{0, 0, width, height}, backgroundColor);
+            GdiFlush();
+            result = picture.Release();  // still selected into `copy` until the end of this scope
+        }
+    }
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    return result;
+}
+
+}  // namespace
+
+HBITMAP CUIRenderer::RenderRootToBitmap(CPaintManagerUI* manager, CControlUI* control, const RECT& rect,
+                                        DWORD backgroundColor) {
+    if (manager == nullptr || control == nullptr) return nullptr;
+    return RenderTree(manager, control, rect, nullptr, backgroundColor);
+}
+
+HBITMAP CUIRenderer::RenderControlToBitmap(CPaintManagerUI* manager, const RECT& rect, CControlUI* stop,
+                                           DWORD backgroundColor) {
+    if (manager == nullptr) return nullptr;
+    return RenderTree(manager, manager->GetRoot(), rect, stop, backgroundColor);
 }
 
 }  // namespace Wui
