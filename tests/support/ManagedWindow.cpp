@@ -49,6 +49,7 @@ LRESULT CALLBACK ManagedWindow::Procedure(HWND window, UINT message, WPARAM wPar
 
 void ManagedWindow::Show(Wui::CControlUI* root) {
     manager_.AttachRoot(root);
+    InvalidateRect(handle_, nullptr, FALSE);
     ShowWindow(handle_, SW_SHOWNORMAL);
     UpdateWindow(handle_);
     PumpFor(50);
