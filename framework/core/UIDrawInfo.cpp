@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <string>
 
+#include "framework/core/UIAttributeValues.h"
 #include "framework/core/UIDpi.h"
 #include "framework/core/UIPaintManager.h"
 
@@ -16,25 +17,11 @@ const wchar_t* SkipBlanks(const wchar_t* p) {
     return p;
 }
 
-// Reads up to `count` integers separated by exactly one character each;
-// missing ones stay as they are.
-void ReadIntegers(const wchar_t* text, LONG* values, int count) {
-    const wchar_t* p = text;
-    for (int i = 0; i < count && *p != 0; ++i) {
-        wchar_t* end = nullptr;
-        values[i] = static_cast<LONG>(std::wcstol(p, &end, 10));
-        p = end;
-        if (*p != 0) ++p;
-    }
-}
-
 void ReadRect(const wchar_t* text, RECT& rect) {
     LONG values[4] = {0, 0, 0, 0};
     ReadIntegers(text, values, 4);
     rect = RECT{values[0], values[1], values[2], values[3]};
 }
-
-bool IsTrue(const std::wstring& value) { return _wcsicmp(value.c_str(), L"true") == 0; }
 
 void ApplyPair(UIDrawInfo& info, const std::wstring& key, const std::wstring& value) {
     const wchar_t* v = value.c_str();
@@ -58,15 +45,15 @@ void ApplyPair(UIDrawInfo& info, const std::wstring& key, const std::wstring& va
         info.rotate = static_cast<int>(std::wcstoul(v, nullptr, 10));
         info.gdiplus = true;
     } else if (key == L"gdiplus") {
-        info.gdiplus = IsTrue(value);
+        info.gdiplus = IsTrueText(v);
     } else if (key == L"hole") {
-        info.hole = IsTrue(value);
+        info.hole = IsTrueText(v);
     } else if (key == L"xtiled") {
-        info.xTiled = IsTrue(value);
+        info.xTiled = IsTrueText(v);
     } else if (key == L"ytiled") {
-        info.yTiled = IsTrue(value);
+        info.yTiled = IsTrueText(v);
     } else if (key == L"hsl") {
-        info.hsl = IsTrue(value);
+        info.hsl = IsTrueText(v);
     } else if (key == L"size") {
         LONG values[2] = {0, 0};
         ReadIntegers(v, values, 2);

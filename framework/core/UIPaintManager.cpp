@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "framework/core/UIControl.h"
 #include "framework/core/UIGdiplusSession.h"
 #include "framework/core/UIRenderer.h"
 #include "framework/core/UISkinFiles.h"
@@ -42,9 +43,10 @@ CUIString FontKey(int id) {
 }
 
 // A font of the layout: the stock GUI font with the given face (cut to what
-// LOGFONT holds), pixel height and styles.
+// LOGFONT holds), pixel height and styles; the stock font's quality unless
+// one is given.
 HFONT CreateLayoutFont(const wchar_t* face, int pixelHeight, bool bold, bool underline, bool italic,
-                       CUIString& usedFace) {
+                       CUIString& usedFace, int quality = -1) {
     LOGFONTW font{};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
     if (face != nullptr && face[0] != 0) {
@@ -56,6 +58,7 @@ HFONT CreateLayoutFont(const wchar_t* face, int pixelHeight, bool bold, bool und
     if (bold) font.lfWeight = FW_BOLD;
     if (underline) font.lfUnderline = TRUE;
     if (italic) font.lfItalic = TRUE;
+    if (quality >= 0) font.lfQuality = static_cast<BYTE>(quality);
     usedFace.Assign(font.lfFaceName);
     return CreateFontIndirectW(&font);
 }
@@ -116,11 +119,27 @@ CPaintManagerUI::CPaintManagerUI() {
 }
 
 CPaintManagerUI::~CPaintManagerUI() {
+    for (CControlUI* control : deletionQueue_) delete control;
+    deletionQueue_.clear();
+    asyncNotify_.clear();
     nameMap_.RemoveAll();
+    delete root_;
+    root_ = nullptr;
+    // Font handles go before the memory fonts they may be made from.
+    resources_.defaultFont.font.Reset();
+    resources_.DeleteFonts();
+    resources_.DeleteImages();
+    resources_.DeleteStyles();
+    resources_.DeleteTagDefaults();
     DeleteOptionGroups();
+    RemoveAllTimers();
+    resources_.DeleteDrawInfos();
+    if (toolTip_ != nullptr) DestroyWindow(toolTip_);
     for (int i = 0; i < memoryFonts_.GetSize(); ++i) {
         if (HANDLE font = memoryFonts_.GetAt(i)) RemoveFontMemResourceEx(font);
     }
+    offscreen_.Reset();
+    background_.Reset();
     if (window_ != nullptr && windowDc_ != nullptr) ReleaseDC(window_, windowDc_);
     CUIPtrArray& managers = Process().managers;
     const int index = managers.Find(this);
@@ -135,6 +154,7 @@ void CPaintManagerUI::Init(HWND window, const wchar_t* name) {
     resources_.DeleteStyles();
     resources_.DeleteDrawInfos();
     DeleteOptionGroups();
+    RemoveAllTimers();
     name_.Assign(name);
     if (window == window_) return;
     if (window_ != nullptr && windowDc_ != nullptr) ReleaseDC(window_, windowDc_);
@@ -142,6 +162,55 @@ void CPaintManagerUI::Init(HWND window, const wchar_t* name) {
     windowDc_ = window != nullptr ? GetDC(window) : nullptr;
     CUIPtrArray& managers = Process().managers;
     if (managers.Find(this) < 0) managers.Add(this);
+}
+
+namespace {
+
+CControlUI* VisitRegisterName(CControlUI* control, void* data) {
+    const CUIString name = control->GetName();
+    if (!name.IsEmpty()) static_cast<CUIStringMap*>(data)->Set(name.GetData(), control);
+    return nullptr;
+}
+
+}  // namespace
+
+bool CPaintManagerUI::AttachRoot(CControlUI* control) {
+    shadow_.Create(this);
+    SetFocus(nullptr);
+    key_ = hover_ = click_ = rightClick_ = nullptr;
+    // Attaching the root again must not queue it for deletion.
+    if (root_ != nullptr && root_ != control) {
+        afterPaint_.clear();
+        QueueControlForDeletion(root_);
+    }
+    root_ = control;
+    firstLayout_ = layoutNeeded_ = focusNeeded_ = true;
+    if (control == nullptr) return false;
+    control->SetManager(this, control->GetParent(), true);
+    control->FindControl(VisitRegisterName, &nameMap_, 0);
+    return true;
+}
+
+bool CPaintManagerUI::BindControlTree(CControlUI* control, CControlUI* parent) {
+    if (control == nullptr) return false;
+    control->SetManager(this, parent != nullptr ? parent : control->GetParent(), true);
+    control->FindControl(VisitRegisterName, &nameMap_, 0);
+    return true;
+}
+
+void CPaintManagerUI::ForgetControl(CControlUI* control) {
+    if (control == nullptr) return;
+    for (CControlUI** reference : {&key_, &hover_, &click_, &rightClick_, &focus_}) {
+        if (*reference == control) *reference = nullptr;
+    }
+    KillTimersOfControl(control);
+    const CUIString name = control->GetName();
+    if (!name.IsEmpty() && nameMap_.Find(name.GetData(), false) == control) nameMap_.Remove(name.GetData());
+    for (auto& record : asyncNotify_) {
+        if (record->sender == control) record->sender = nullptr;
+    }
+    // A control destroyed while on the post-paint list must not be painted.
+    RemoveAfterPaintControl(control);
 }
 
 CUIDpi* CPaintManagerUI::GetDpiScaler() {
@@ -287,6 +356,30 @@ HFONT CPaintManagerUI::FindFont(const wchar_t* face, int size, bool bold, bool u
     });
     return record != nullptr ? record->font.Get() : nullptr;
 }
+
+void CPaintManagerUI::RebuildFont(UIFontRecord& record) {
+    if (!record.font) return;
+    CUIString face;
+    record.font.Reset(CreateLayoutFont(record.faceName.GetData(), GetDpiScaler()->Scale(record.size), record.bold,
+                                       record.underline, record.italic, face, CLEARTYPE_QUALITY));
+    record.metrics = TEXTMETRICW{};
+    if (record.font) ReadMetrics(record);
+}
+
+// Only this window's own images and fonts follow its DPI: the shared ones
+// serve windows on other monitors too.
+void CPaintManagerUI::ResetDpiAssets() {
+    resources_.DeleteDrawInfos();
+    resources_.DeleteImages();
+    for (int i = 0; i < resources_.fonts.GetSize(); ++i) {
+        if (auto* record = Lookup<UIFontRecord>(resources_.fonts, resources_.fonts.GetKeyAt(i), false)) {
+            RebuildFont(*record);
+        }
+    }
+    RebuildFont(resources_.defaultFont);
+}
+
+HPEN CPaintManagerUI::GetUpdatePen() { return Process().updatePen.Get(); }
 
 void CPaintManagerUI::AddFontFile(const wchar_t* fileName) {
     BYTE* bytes = nullptr;

@@ -1,14 +1,22 @@
 #pragma once
 // The per-window hub of the framework: every native window that shows
-// controls owns one. It binds the window, keeps the window's resources
-// (fonts, images, default attributes, styles, option groups, control names)
-// and reaches the process-wide shared set and skin archive.
+// controls owns one. It binds the window and the root of its control tree,
+// keeps the window's resources (fonts, images, default attributes, styles,
+// option groups, control names), routes input to the controls, runs their
+// timers and notifications, paints the tree off screen, and reaches the
+// process-wide shared set and skin archive.
 #include <windows.h>
+#include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "framework/core/UIDpi.h"
 #include "framework/core/UIDrawInfo.h"
+#include "framework/core/UIEvents.h"
+#include "framework/core/UIGdiHolders.h"
+#include "framework/core/UIListeners.h"
 #include "framework/core/UIPtrArray.h"
 #include "framework/core/UIResourceInfo.h"
 #include "framework/core/UIShadow.h"
@@ -30,6 +38,14 @@ public:
 
     // Binding.
     void Init(HWND window, const wchar_t* name = nullptr);
+    // Makes the control the root of the window's tree; an earlier root is
+    // queued for deletion. False for null.
+    bool AttachRoot(CControlUI* control);
+    // Binds a subtree built later to this window (parent: where it hangs,
+    // else the control's own parent) and registers its names.
+    bool BindControlTree(CControlUI* control, CControlUI* parent = nullptr);
+    // Called by a control's destructor: no reference to it stays behind.
+    void ForgetControl(CControlUI* control);
     bool IsAttached() const { return window_ != nullptr && root_ != nullptr; }
     HWND GetWindowHandle() const { return window_; }
     HDC GetPaintContext() const { return windowDc_; }
@@ -37,7 +53,6 @@ public:
     CShadowUI* GetShadow() { return &shadow_; }
     CUIDpi* GetDpiScaler();
     POINT GetMousePos() const { return lastMousePos_; }
-    bool IsLayered() const { return layered_; }
     bool IsUseGdiplusText() const { return gdiplusText_; }
     UINT GetTextRenderingHint() const { return textRenderingHint_; }
     void SetGdiplusText(bool on) { gdiplusText_ = on; }
@@ -117,7 +132,142 @@ public:
     UIImageRecord* FindOrLoadImage(const wchar_t* name, const wchar_t* resourceType, DWORD mask, bool keepHsl,
                                    bool gdiplus, HINSTANCE instance = nullptr);
 
+    // Input routing, focus, capture, hover and tooltips. The window calls
+    // HandleWindowMessage from its procedure and falls back to its default
+    // procedure when the answer is false.
+    bool HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool AddMessageFilter(IMessageFilterUI* filter);
+    bool RemoveMessageFilter(IMessageFilterUI* filter);
+    CControlUI* FindControlAtPoint(POINT point);
+    CControlUI* GetFocusControl() const { return focus_; }
+    void SetFocus(CControlUI* control);
+    void SetPendingFocus(CControlUI* control);
+    bool MoveFocusToNextTabStop(bool forward = true);
+    void SetCapture();
+    void ReleaseCapture();
+    bool IsCaptured() const { return captured_; }
+    static WORD GetKeyStateFlags();
+    void SetHoverTime(DWORD milliseconds) { hoverTime_ = milliseconds; }
+    void SetNoActivate(bool on) { noActivate_ = on; }
+    bool IsNoActivate() const { return noActivate_; }
+    void ShowToolTipAt(POINT point);
+    HWND GetToolTipWindow() const { return toolTip_; }
+
+    // Control timers, mapped onto timers of the window; each tick reaches
+    // the control as a Timer event carrying the control's own id.
+    bool SetTimer(CControlUI* control, UINT id, UINT elapse);
+    bool KillTimer(CControlUI* control, UINT id);
+    void KillTimersOfControl(CControlUI* control);
+    void RemoveAllTimers();
+
+    // Notifications, delivered at once or queued until WM_APP+1.
+    void SendNotify(CControlUI* sender, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0,
+                    bool asynchronous = false);
+    void SendNotifyRecord(UINotifyRecord& record, bool asynchronous = false);
+    bool AddNotifier(INotifyUI* listener);
+    bool RemoveNotifier(INotifyUI* listener);
+    void SetUseVirtualWindow(bool on) { useVirtualWindow_ = on; }
+    // The control leaves the tree now and is deleted on the next WM_APP+1.
+    void QueueControlForDeletion(CControlUI* control);
+
+    // The process's message loop and the steps it runs before a message is
+    // translated and dispatched.
+    bool AddTranslateAccelerator(ITranslateAccelerator* listener);
+    bool RemoveTranslateAccelerator(ITranslateAccelerator* listener);
+    bool AddLoopMessageFilter(IMessageFilterUI* filter);
+    bool RemoveLoopMessageFilter(IMessageFilterUI* filter);
+    bool TranslateAccelerator(MSG* message);
+    bool FilterLoopMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    static bool TranslateLoopMessage(MSG* message);
+    static void RunMessageLoop();
+
+    // Painting, layered windows and DPI.
+    void Invalidate(const RECT& rect);
+    void InvalidateWindow();
+    void RequestLayout() { layoutNeeded_ = true; }
+    bool AddAfterPaintControl(CControlUI* control);
+    bool RemoveAfterPaintControl(CControlUI* control);
+    // A native child window whose picture is composed into a layered window.
+    bool AddLayeredChildWindow(HWND window, CControlUI* control);
+    bool RemoveLayeredChildWindow(HWND window);
+    void SetLayered(bool on);
+    bool IsLayered() const { return layered_; }
+    void SetOpacity(BYTE alpha);
+    void SetLayeredOpacity(BYTE alpha);
+    void SetLayeredImage(const wchar_t* image);
+    void SetShowDirty(bool on) { showDirty_ = on; }
+    void SetDpi(int dpi);
+    void ResetDpiAssets();
+    // The off-screen picture of the last paint: premultiplied BGRA rows of
+    // the client width, bottom row first; null before the first paint.
+    const BYTE* GetOffscreenBits() const { return offscreen_.bits; }
+
 private:
+    struct TimerRecord {
+        CControlUI* control;
+        UINT id;        // the control's own id
+        UINT nativeId;  // the window timer's id
+        bool killed;    // kept for re-arming under the same native id
+    };
+    // A 32-bit bitmap selected into a memory DC for as long as it lives.
+    struct Surface {
+        UIBitmapHandle bitmap;
+        std::unique_ptr<UIMemoryDc> dc;
+        BYTE* bits = nullptr;
+        int width = 0;
+        int height = 0;
+        bool Make(HDC compatibleWith, int surfaceWidth, int surfaceHeight);
+        void Reset();
+    };
+
+    template <typename Item>
+    static bool AddUnique(std::vector<Item*>& list, Item* item) {
+        if (item == nullptr || std::find(list.begin(), list.end(), item) != list.end()) return false;
+        list.push_back(item);
+        return true;
+    }
+    template <typename Item>
+    static bool RemoveFirst(std::vector<Item*>& list, Item* item) {
+        const auto found = std::find(list.begin(), list.end(), item);
+        if (found == list.end()) return false;
+        list.erase(found);
+        return true;
+    }
+
+    // Input (one handler per message family).
+    void RecordFilteredMousePoint(UINT message, LPARAM lParam);
+    void SendEvent(CControlUI* control, UIEventType type, POINT point, WPARAM wParam, LPARAM lParam, WORD keyState,
+                   WORD key = 0);
+    void OnMouseMove(WPARAM wParam, LPARAM lParam);
+    void OnMouseHover(WPARAM wParam, LPARAM lParam);
+    void OnMouseLeave();
+    void OnButtonDown(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnButtonUp(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnContextMenu(WPARAM wParam, LPARAM lParam);
+    void OnMouseWheel(WPARAM wParam, LPARAM lParam);
+    bool OnSetCursor(WPARAM wParam, LPARAM lParam);
+    void OnClose();
+    void DropFocus(CControlUI* taker);
+    void HideToolTip();
+    bool IsOwnControl(const CControlUI* control) const;
+    bool HandleShortcut(wchar_t letter);
+
+    // Timers, queues.
+    void OnTimer(WPARAM wParam, LPARAM lParam);
+    void FlushQueues();
+    void PostFlush();
+    void DeliverNotification(UINotifyRecord& record);
+
+    // Painting.
+    void OnPaint();
+    void OnPrintClient(HDC dc, LPARAM flags);
+    void LayOutPendingControls();
+    void ComposeLayeredChildren(const RECT& update);
+    void ApplyLayeredAlpha(const RECT& update);
+    void UpdateLayered();
+    void RebuildFont(UIFontRecord& record);
+    static HPEN GetUpdatePen();
+
     UIResourceInfo& TargetResources(bool shared);
     SIZE Scaled(SIZE size);
     RECT Scaled(const RECT& rect);
@@ -129,7 +279,19 @@ private:
     CUIString name_;
     HWND window_ = nullptr;
     HDC windowDc_ = nullptr;
+    Surface offscreen_;
+    Surface background_;
+    HWND toolTip_ = nullptr;
+    TOOLINFOW toolInfo_{};
+    DWORD hoverTime_ = 400;
+    bool noActivate_ = false;
+    bool showDirty_ = false;
     CControlUI* root_ = nullptr;
+    CControlUI* focus_ = nullptr;
+    CControlUI* hover_ = nullptr;
+    CControlUI* click_ = nullptr;
+    CControlUI* rightClick_ = nullptr;
+    CControlUI* key_ = nullptr;
     POINT lastMousePos_{-1, -1};
     SIZE minInfo_{};
     SIZE maxInfo_{};
@@ -137,7 +299,30 @@ private:
     RECT sizeBox_{};
     SIZE roundCorner_{};
     RECT captionRect_{};
+    UINT timerSeed_ = 0x1000;
+    bool firstLayout_ = true;
+    bool layoutNeeded_ = false;
+    bool focusNeeded_ = false;
+    BYTE opacity_ = 255;
     bool layered_ = false;
+    bool layeredRepaint_ = false;
+    RECT pendingUpdate_{};
+    UIDrawInfo layeredImage_;
+    bool mouseTracking_ = false;
+    bool captured_ = false;
+    bool useVirtualWindow_ = false;
+    bool flushPosted_ = false;
+    std::vector<INotifyUI*> notifiers_;
+    std::vector<TimerRecord> timers_;
+    std::vector<ITranslateAccelerator*> translators_;
+    std::vector<IMessageFilterUI*> loopFilters_;
+    std::vector<IMessageFilterUI*> messageFilters_;
+    std::vector<CControlUI*> afterPaint_;
+    std::vector<HWND> layeredChildWindows_;
+    std::vector<CControlUI*> layeredChildControls_;
+    std::vector<CControlUI*> deletionQueue_;  // owned
+    std::vector<std::unique_ptr<UINotifyRecord>> asyncNotify_;
+    std::vector<CControlUI*> found_;  // scratch list of tree searches
     CUIStringMap nameMap_{83};
     CUIPtrArray memoryFonts_;  // handles from AddFontMemResourceEx (null ones too)
     CUIStringMap optionGroups_{83};

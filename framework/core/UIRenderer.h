@@ -12,6 +12,7 @@ class Image;
 
 namespace Wui {
 
+class CControlUI;
 class CPaintManagerUI;
 class CUIString;
 struct UIDrawInfo;
@@ -51,6 +52,14 @@ public:
     static void UseSavedClip(HDC dc, const UIClipRecord& clip);
     static void UseOwnClip(HDC dc, const UIClipRecord& clip);
     static void EndClip(UIClipRecord& clip);
+    // The control (normally the root) painted into a new 32-bit bitmap of
+    // the rect's size, then covered or tinted with the background colour
+    // when its alpha is not 0. The caller owns the bitmap.
+    static HBITMAP RenderRootToBitmap(CPaintManagerUI* manager, CControlUI* control, const RECT& rect,
+                                      DWORD backgroundColor = 0);
+    // The same for the manager's root, painting stopped at `stop`.
+    static HBITMAP RenderControlToBitmap(CPaintManagerUI* manager, const RECT& rect, CControlUI* stop,
+                                         DWORD backgroundColor = 0);
     static BOOL AlphaBlendFallback(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
                                    int sourceY, int sourceWidth, int sourceHeight, BLENDFUNCTION blend);
 

@@ -59,23 +59,36 @@ std::wstring WindowsPath(const std::string& unixPath) {
     return result;
 }
 
+namespace {
+
+// The folder a Unix path in the environment variable names (created), else
+// a folder of that name below the temporary folder.
+std::wstring FolderFromEnvironment(const wchar_t* variable, const wchar_t* fallbackName) {
+    wchar_t unixFolder[MAX_PATH] = {};
+    std::wstring result;
+    if (GetEnvironmentVariableW(variable, unixFolder, MAX_PATH)) {
+        char narrow[MAX_PATH * 3] = {};
+        WideCharToMultiByte(CP_UTF8, 0, unixFolder, -1, narrow, sizeof narrow, nullptr, nullptr);
+        result = WindowsPath(narrow);
+    } else {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        result = std::wstring(temp) + fallbackName;
+    }
+    SHCreateDirectoryExW(nullptr, result.c_str(), nullptr);
+    return result;
+}
+
+}  // namespace
+
 std::wstring OutputDir() {
-    static const std::wstring folder = [] {
-        wchar_t unixFolder[MAX_PATH] = {};
-        std::wstring result;
-        if (GetEnvironmentVariableW(L"QELIX_TEST_OUT", unixFolder, MAX_PATH)) {
-            char narrow[MAX_PATH * 3] = {};
-            WideCharToMultiByte(CP_UTF8, 0, unixFolder, -1, narrow, sizeof narrow, nullptr, nullptr);
-            result = WindowsPath(narrow);
-        } else {
-            wchar_t temp[MAX_PATH] = {};
-            GetTempPathW(MAX_PATH, temp);
-            result = std::wstring(temp) + L"qelix-test";
-        }
-        SHCreateDirectoryExW(nullptr, result.c_str(), nullptr);
-        return result;
-    }();
+    static const std::wstring folder = FolderFromEnvironment(L"QELIX_TEST_OUT", L"qelix-test");
     return folder;
+}
+
+std::wstring ArtifactPath(const std::wstring& fileName) {
+    static const std::wstring folder = FolderFromEnvironment(L"QELIX_ARTIFACTS", L"qelix-artifacts");
+    return folder + L"\\" + fileName;
 }
 
 std::wstring OutputPath(const std::wstring& fileName) { return OutputDir() + L"\\" + fileName; }

@@ -17,6 +17,9 @@ std::wstring WindowsPath(const std::string& unixPath);
 std::wstring OutputDir();
 std::wstring OutputPath(const std::wstring& fileName);
 
+// A file in build/artifacts, where screenshots of windows shown by tests are kept.
+std::wstring ArtifactPath(const std::wstring& fileName);
+
 // A file of the source tree, e.g. SourcePath("tests/libs/zip/check.py").
 std::wstring SourcePath(const std::string& relative);
 std::string SourceUnixPath(const std::string& relative);

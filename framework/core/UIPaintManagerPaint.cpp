@@ -1,0 +1,369 @@
+// The paint pass: pending layouts, the tree painted into a 32-bit
+// off-screen bitmap, and that bitmap copied to the window or, for a layered
+// window, handed with per-pixel alpha to UpdateLayeredWindow.
+#include <windows.h>
+
+#include <cstring>
+
+#include "framework/core/UIControl.h"
+#include "framework/core/UIPaintManager.h"
+#include "framework/core/UIRenderer.h"
+#include "framework/core/UIRendererInternal.h"
+
+namespace Wui {
+
+namespace {
+
+using UpdateLayeredWindowFunction = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*,
+                                                  DWORD);
+using SetLayeredWindowAttributesFunction = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
+
+UpdateLayeredWindowFunction ResolveUpdateLayeredWindow() {
+    static const UpdateLayeredWindowFunction function =
+        LookUpLoadedFunction<UpdateLayeredWindowFunction>(L"User32.dll", "UpdateLayeredWindow");
+    return function;
+}
+
+void AddExtendedStyle(HWND window, LONG_PTR style) {
+    const LONG_PTR current = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    if ((current & style) != style) SetWindowLongPtrW(window, GWL_EXSTYLE, current | style);
+}
+
+// The pixels of `rect` in a bottom-up 32-bit surface, row by row: visit
+// gets the row's first pixel, its byte offset in the surface and the count.
+template <typename Visit>
+void ForEachRow(BYTE* bits, int width, int height, const RECT& rect, Visit visit) {
+    RECT area{0, 0, width, height};
+    if (bits == nullptr || !IntersectRect(&area, &area, &rect)) return;
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        const size_t offset = (static_cast<size_t>(height - 1 - y) * width + area.left) * 4;
+        visit(bits + offset, offset, static_cast<int>(area.right - area.left));
+    }
+}
+
+void ClearPixels(BYTE* row, size_t, int count) { std::memset(row, 0, static_cast<size_t>(count) * 4); }
+
+CControlUI* CollectPendingLayout(CControlUI* control, void* data) {
+    if (!control->IsLayoutPending()) return nullptr;
+    static_cast<std::vector<CControlUI*>*>(data)->push_back(control);
+    return control;
+}
+
+}  // namespace
+
+bool CPaintManagerUI::Surface::Make(HDC compatibleWith, int surfaceWidth, int surfaceHeight) {
+    Reset();
+    if (surfaceWidth <= 0 || surfaceHeight <= 0) return false;
+    dc = std::make_unique<UIMemoryDc>(compatibleWith);
+    bitmap.Reset(CUIRenderer::CreateDib32(compatibleWith, surfaceWidth, surfaceHeight, &bits));
+    if (!*dc || !bitmap) {
+        Reset();
+        return false;
+    }
+    dc->SelectBitmap(bitmap.Get());
+    width = surfaceWidth;
+    height = surfaceHeight;
+    return true;
+}
+
+void CPaintManagerUI::Surface::Reset() {
+    dc.reset();  // lets go of the bitmap first
+    bitmap.Reset();
+    bits = nullptr;
+    width = height = 0;
+}
+
+void CPaintManagerUI::Invalidate(const RECT& rect) {
+    RECT area = rect;
+    if (area.left < 0) area.left = 0;
+    if (area.top < 0) area.top = 0;
+    if (area.right < area.left) area.right = area.left;
+    if (area.bottom < area.top) area.bottom = area.top;
+    UnionRect(&pendingUpdate_, &pendingUpdate_, &area);
+    if (window_ != nullptr) InvalidateRect(window_, &area, FALSE);
+}
+
+void CPaintManagerUI::InvalidateWindow() {
+    if (window_ == nullptr) return;
+    RECT client{};
+    GetClientRect(window_, &client);
+    UnionRect(&pendingUpdate_, &pendingUpdate_, &client);
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+bool CPaintManagerUI::AddAfterPaintControl(CControlUI* control) { return AddUnique(afterPaint_, control); }
+bool CPaintManagerUI::RemoveAfterPaintControl(CControlUI* control) { return RemoveFirst(afterPaint_, control); }
+
+bool CPaintManagerUI::AddLayeredChildWindow(HWND window, CControlUI* control) {
+    if (window == nullptr || std::find(layeredChildWindows_.begin(), layeredChildWindows_.end(), window) !=
+                                 layeredChildWindows_.end()) {
+        return false;
+    }
+    layeredChildWindows_.push_back(window);
+    layeredChildControls_.push_back(control);
+    return true;
+}
+
+bool CPaintManagerUI::RemoveLayeredChildWindow(HWND window) {
+    const auto found = std::find(layeredChildWindows_.begin(), layeredChildWindows_.end(), window);
+    if (found == layeredChildWindows_.end()) return false;
+    layeredChildControls_.erase(layeredChildControls_.begin() + (found - layeredChildWindows_.begin()));
+    layeredChildWindows_.erase(found);
+    return true;
+}
+
+void CPaintManagerUI::SetLayered(bool on) {
+    if (window_ == nullptr || on == layered_) return;
+    if ((GetWindowLongPtrW(window_, GWL_STYLE) & WS_CHILD) != 0) return;
+    if (ResolveUpdateLayeredWindow() == nullptr) return;
+    layered_ = on;
+    if (!on) {
+        // A window once updated as layered shows nothing painted into its DC
+        // until it stops being layered.
+        SetWindowLongPtrW(window_, GWL_EXSTYLE, GetWindowLongPtrW(window_, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+        if (opacity_ != 255) SetOpacity(opacity_);
+    }
+    if (root_ != nullptr) root_->RequestLayout();
+    InvalidateWindow();
+}
+
+void CPaintManagerUI::SetOpacity(BYTE alpha) {
+    opacity_ = alpha;
+    if (window_ == nullptr) return;
+    static const auto setAttributes =
+        LookUpLoadedFunction<SetLayeredWindowAttributesFunction>(L"User32.dll", "SetLayeredWindowAttributes");
+    if (setAttributes == nullptr) return;
+    AddExtendedStyle(window_, WS_EX_LAYERED);
+    setAttributes(window_, 0, alpha, LWA_ALPHA);
+}
+
+void CPaintManagerUI::SetLayeredOpacity(BYTE alpha) {
+    opacity_ = alpha;
+    layeredRepaint_ = true;
+    InvalidateWindow();
+}
+
+void CPaintManagerUI::SetLayeredImage(const wchar_t* image) {
+    layeredImage_.drawText.Assign(image);
+    layeredRepaint_ = true;
+    InvalidateWindow();
+}
+
+// Lays out the outermost controls whose layout is pending. A pending control
+// that is no container ends the tree search early, so the search runs again
+// until it covers the whole tree.
+void CPaintManagerUI::LayOutPendingControls() {
+    for (;;) {
+        found_.clear();
+        CControlUI* stoppedAt =
+            root_->FindControl(CollectPendingLayout, &found_, kFindVisible | kFindUpdateTest | kFindMeFirst);
+        for (size_t i = 0; i < found_.size(); ++i) found_[i]->SetPos(found_[i]->GetPos(), true);
+        if (stoppedAt == nullptr || stoppedAt->IsLayoutPending()) break;
+    }
+    found_.clear();
+}
+
+void CPaintManagerUI::OnPaint() {
+    if (root_ == nullptr) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window_, &paint);
+        CUIRenderer::FillRect(dc, paint.rcPaint, 0xFF000000);
+        EndPaint(window_, &paint);
+        return;
+    }
+    RECT update{};
+    if (!GetUpdateRect(window_, &update, FALSE)) return;
+    if (focusNeeded_) MoveFocusToNextTabStop(true);
+
+    // Pass 1: layout of what asked for it; the first one tells the window.
+    RECT client{};
+    GetClientRect(window_, &client);
+    bool laidOut = false;
+    if (layoutNeeded_) {
+        layoutNeeded_ = false;
+        if (!IsRectEmpty(&client) && !IsIconic(window_)) {
+            if (root_->IsLayoutPending()) {
+                offscreen_.Reset();
+                background_.Reset();
+                root_->SetPos(client, true);
+            } else {
+                LayOutPendingControls();
+            }
+            laidOut = true;
+            if (firstLayout_) {
+                firstLayout_ = false;
+                SendNotify(root_, L"windowinit");
+                if (layered_ && layeredRepaint_) {
+                    InvalidateRect(window_, nullptr, FALSE);
+                    SendNotify(root_, L"windowsize", 0, 0, true);
+                    return;
+                }
+                shadow_.Update(window_);
+            }
+        }
+    } else if (layered_ && layeredRepaint_) {
+        ForEachRow(offscreen_.bits, offscreen_.width, offscreen_.height, client,
+                   ClearPixels);
+        root_->SetPos(client, true);
+    }
+
+    // Pass 2: the update area of the off-screen picture is painted again.
+    if (layered_) {
+        AddExtendedStyle(window_, WS_EX_LAYERED);
+        UnionRect(&update, &update, &pendingUpdate_);
+        IntersectRect(&update, &update, &client);
+        pendingUpdate_ = RECT{};
+    }
+    if (offscreen_.bits == nullptr) offscreen_.Make(windowDc_, client.right, client.bottom);
+    UIRegionHandle region;
+    if (!layered_) {
+        region.Reset(CreateRectRgn(0, 0, 0, 0));
+        if (GetUpdateRgn(window_, region.Get(), FALSE) == ERROR) region.Reset();
+    }
+    PAINTSTRUCT paint;
+    BeginPaint(window_, &paint);
+    if (offscreen_.bits != nullptr) {
+        HDC dc = offscreen_.dc->Get();
+        const int saved = SaveDC(dc);
+        if (region) SelectClipRgn(dc, region.Get());
+        if (layered_) {
+            ForEachRow(offscreen_.bits, offscreen_.width, offscreen_.height, update,
+                       ClearPixels);
+        }
+        root_->Paint(dc, update, nullptr);
+        if (layered_) ComposeLayeredChildren(update);
+        for (size_t i = 0; i < afterPaint_.size(); ++i) afterPaint_[i]->PaintOverlay(dc, update);
+        RestoreDC(dc, saved);
+
+        // Pass 3: to the screen.
+        if (layered_) {
+            ApplyLayeredAlpha(update);
+            UpdateLayered();
+        } else {
+            BitBlt(windowDc_, update.left, update.top, update.right - update.left, update.bottom - update.top, dc,
+                   update.left, update.top, SRCCOPY);
+            if (showDirty_) {
+                UISelection pen(windowDc_, GetUpdatePen());
+                UISelection brush(windowDc_, GetStockObject(NULL_BRUSH));
+                Rectangle(windowDc_, update.left, update.top, update.right, update.bottom);
+            }
+        }
+    }
+    EndPaint(window_, &paint);
+    layeredRepaint_ = false;
+    // A pending focus move waits for a pass after the layout it needs.
+    if (layoutNeeded_ || focusNeeded_) InvalidateRect(window_, nullptr, FALSE);
+    if (laidOut) SendNotify(root_, L"windowsize", 0, 0, true);
+}
+
+void CPaintManagerUI::ComposeLayeredChildren(const RECT& update) {
+    for (size_t i = 0; i < layeredChildWindows_.size();) {
+        HWND child = layeredChildWindows_[i];
+        if (!IsWindow(child)) {
+            RemoveLayeredChildWindow(child);
+            continue;
+        }
+        ++i;
+        if (!IsWindowVisible(child)) continue;
+        RECT place{};
+        GetWindowRectInClient(place, child);
+        RECT overlap{};
+        if (!IntersectRect(&overlap, &place, &update)) continue;
+        Surface picture;
+        if (!picture.Make(windowDc_, place.right - place.left, place.bottom - place.top)) continue;
+        ::SendMessageW(child, WM_PRINT, reinterpret_cast<WPARAM>(picture.dc->Get()),
+                       PRF_CHECKVISIBLE | PRF_CLIENT | PRF_CHILDREN | PRF_OWNED);
+        // GDI leaves alpha at 0: whatever the child drew becomes opaque.
+        const RECT all{0, 0, picture.width, picture.height};
+        ForEachRow(picture.bits, picture.width, picture.height, all, [](BYTE* row, size_t, int count) {
+            for (int x = 0; x < count; ++x, row += 4) {
+                if (row[0] != 0 || row[1] != 0 || row[2] != 0 || row[3] != 0) row[3] = 0xFF;
+            }
+        });
+        BitBlt(offscreen_.dc->Get(), place.left, place.top, picture.width, picture.height, picture.dc->Get(), 0, 0,
+               SRCCOPY);
+    }
+}
+
+void CPaintManagerUI::ApplyLayeredAlpha(const RECT& update) {
+    if (layeredImage_.drawText.IsEmpty()) {
+        // GDI text and lines leave alpha 0: what is not black becomes opaque.
+        ForEachRow(offscreen_.bits, offscreen_.width, offscreen_.height, update, [](BYTE* row, size_t, int count) {
+            for (int x = 0; x < count; ++x, row += 4) {
+                if (row[3] == 0 && (row[0] != 0 || row[1] != 0 || row[2] != 0)) row[3] = 0xFF;
+            }
+        });
+        return;
+    }
+    const RECT client{0, 0, offscreen_.width, offscreen_.height};
+    const bool fresh = background_.bits == nullptr;
+    if (fresh && !background_.Make(windowDc_, offscreen_.width, offscreen_.height)) return;
+    if (fresh || layeredRepaint_) {
+        if (!fresh) {
+            ForEachRow(background_.bits, background_.width, background_.height, client,
+                       ClearPixels);
+        }
+        // The text is an image attribute string like any other.
+        layeredImage_.Parse(CUIString(layeredImage_.drawText).GetData(), nullptr, this);
+        CUIRenderer::DrawImageInfo(background_.dc->Get(), this, client, client, &layeredImage_);
+    }
+    const BYTE* background = background_.bits;
+    ForEachRow(offscreen_.bits, offscreen_.width, offscreen_.height, update, [background](BYTE* row, size_t offset,
+                                                                                          int count) {
+        const BYTE* mask = background + offset;
+        for (int x = 0; x < count; ++x, row += 4, mask += 4) {
+            const BYTE alpha = mask[3];
+            row[0] = static_cast<BYTE>(row[0] * alpha / 255);
+            row[1] = static_cast<BYTE>(row[1] * alpha / 255);
+            row[2] = static_cast<BYTE>(row[2] * alpha / 255);
+            row[3] = alpha;
+        }
+    });
+}
+
+void CPaintManagerUI::UpdateLayered() {
+    RECT frame{};
+    GetWindowRect(window_, &frame);
+    POINT position{frame.left, frame.top};
+    SIZE size{offscreen_.width, offscreen_.height};
+    POINT source{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, opacity_, AC_SRC_ALPHA};
+    ResolveUpdateLayeredWindow()(window_, windowDc_, &position, &size, offscreen_.dc->Get(), &source, 0, &blend,
+                                 ULW_ALPHA);
+}
+
+void CPaintManagerUI::OnPrintClient(HDC dc, LPARAM flags) {
+    if (root_ == nullptr) return;
+    const int saved = SaveDC(dc);
+    RECT client{};
+    GetClientRect(window_, &client);
+    root_->Paint(dc, client, nullptr);
+    if ((flags & PRF_CHILDREN) != 0) {
+        for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+            RECT place{};
+            GetWindowRectInClient(place, child);
+            SetWindowOrgEx(dc, -place.left, -place.top, nullptr);
+            ::SendMessageW(child, WM_PRINT, reinterpret_cast<WPARAM>(dc), flags | PRF_NONCLIENT);
+        }
+    }
+    RestoreDC(dc, saved);
+}
+
+void CPaintManagerUI::SetDpi(int dpi) {
+    CUIDpi* scaler = GetDpiScaler();
+    const int oldPercent = scaler->GetScale();
+    scaler->SetScaleFromDpi(dpi);
+    const int newPercent = scaler->GetScale();
+    ResetDpiAssets();
+    if (window_ != nullptr && !IsZoomed(window_) && oldPercent > 0) {
+        RECT frame{};
+        GetWindowRect(window_, &frame);
+        const int width = (frame.right - frame.left) * newPercent / oldPercent;
+        const int height = (frame.bottom - frame.top) * newPercent / oldPercent;
+        SetWindowPos(window_, nullptr, frame.left, frame.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (root_ != nullptr) root_->RequestLayout();
+    if (window_ != nullptr) PostMessageW(window_, WM_USER + 2, 0, 0);
+}
+
+}  // namespace Wui
