@@ -3,13 +3,15 @@
 #include <zlib.h>
 
 /* PNG data is deflated by zlib instead of stb's own compressor, which is
-   several times slower and writes larger files. `level` is stb's PNG
-   compression level (stbi_write_png_compression_level). */
-static unsigned char* qelix_zlib_compress(unsigned char* data, int length, int* out_length, int level) {
+   slower and writes larger files. Level 5 is where screenshots stay within
+   a fifth of the size of the strongest levels at less than half their time
+   (bench/shell); stb's own level setting is not used. */
+static unsigned char* qelix_zlib_compress(unsigned char* data, int length, int* out_length, int stb_level) {
+    (void)stb_level;
     uLongf size = compressBound((uLong)length);
     unsigned char* out = (unsigned char*)malloc(size);
     if (!out) return NULL;
-    if (compress2(out, &size, data, (uLong)length, level < 1 || level > 9 ? Z_DEFAULT_COMPRESSION : level) != Z_OK) {
+    if (compress2(out, &size, data, (uLong)length, 5) != Z_OK) {
         free(out);
         return NULL;
     }
