@@ -6,9 +6,14 @@
 #include <initializer_list>
 #include <utility>
 
+#include "app/shell/BitmapUtils.h"
+#include "app/shell/FileNamePattern.h"
+#include "app/shell/OutputSettings.h"
 #include "framework/core/UIGdiHolders.h"
 
 namespace {
+
+constexpr uint64_t kOneDay = 864000000000;  // in units of 100 ns
 
 // Packed DIBs larger than this are not made.
 constexpr size_t kMaxDibBytes = 0x40000000;
@@ -159,4 +164,47 @@ bool CopyTextToClipboard(const std::wstring& text, HWND owner) {
         std::memcpy(locked.Bytes(), text.c_str(), bytes);
     }
     return SetClipboardBlocks(owner, {{CF_UNICODETEXT, block.Release()}});
+}
+
+bool CopyImageToClipboard(HBITMAP bitmap, HWND owner) {
+    if (!bitmap) return false;
+    OutputSettings output;
+    output.Load();
+    const std::wstring folder = output.clip_as_file ? GetClipFileFolder() : std::wstring();
+    if (folder.empty()) return CopyBitmapToClipboard(bitmap, owner);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    DeleteOldClipFiles(folder);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    const std::wstring path =
+        folder + L"\\" + ExpandFileNamePattern(std::wstring(), now) + GetFormatExtension(output.clip_format);
+    if (!SaveBitmapToFile(path, bitmap, GetFormatQuality(output.clip_format))) {
+        return CopyBitmapToClipboard(bitmap, owner);
+    }
+    return CopyBitmapAndFileToClipboard(bitmap, owner, path);
+}
+
+std::wstring GetClipFileFolder() {
+    wchar_t temporary[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
+    if (length == 0 || length > MAX_PATH) return std::wstring();
+    std::wstring folder(temporary, length);
+    if (folder.back() != L'\\') folder += L'\\';
+    return folder + L"qelix-clip";
+}
+
+void DeleteOldClipFiles(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    FILETIME nowTime;
+    GetSystemTimeAsFileTime(&nowTime);
+    auto ticks = [](const FILETIME& time) { return uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime; };
+    const uint64_t now = ticks(nowTime);
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const uint64_t written = ticks(found.ftLastWriteTime);
+        if (now > written && now - written > kOneDay) DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }

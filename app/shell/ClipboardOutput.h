@@ -15,6 +15,16 @@ bool CopyBitmapAndFileToClipboard(HBITMAP bitmap, HWND owner, const std::wstring
 bool CopyFileToClipboard(const std::wstring& path);
 bool CopyTextToClipboard(const std::wstring& text, HWND owner);
 
+// A finished image as the output settings say: the image alone, or with
+// clip_as_file on also as a file of clip_format in the clipboard folder
+// (the image alone when that file cannot be written). False for a null
+// bitmap.
+bool CopyImageToClipboard(HBITMAP bitmap, HWND owner);
+// "qelix-clip" in the user's temporary folder; empty when that is unknown.
+std::wstring GetClipFileFolder();
+// Deletes the folder's files last written more than a day ago.
+void DeleteOldClipFiles(const std::wstring& folder);
+
 // A packed DIB (header, colour table, bottom-up pixels) in movable global
 // memory: 1, 4 or 8 bits per pixel with a full colour table for bitmaps of
 // that depth or less, 24 bits (alpha dropped) for deeper ones.

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include "app/shell/AppPaths.h"
+#include "app/shell/CheckedFileWriter.h"
+
 std::wstring ReadIniString(const std::wstring& path, const wchar_t* section, const wchar_t* key, size_t maxUnits) {
     std::wstring value(maxUnits + 1, L'\0');
     const DWORD length = GetPrivateProfileStringW(section, key, L"", value.data(), static_cast<DWORD>(value.size()),
@@ -15,5 +18,10 @@ int ReadIniInt(const std::wstring& path, const wchar_t* section, const wchar_t* 
 }
 
 bool WriteIniString(const std::wstring& path, const wchar_t* section, const wchar_t* key, const wchar_t* value) {
-    return !path.empty() && WritePrivateProfileStringW(section, key, value, path.c_str()) != FALSE;
+    if (path.empty()) return false;
+    // The profile functions write a new file in the ANSI code page, which
+    // loses every other character; a file that starts with a UTF-16 byte
+    // order mark is written in UTF-16.
+    if (!FileExists(path) && WriteWholeFile(path, "\xFF\xFE", 2) != FileWriteResult::Written) return false;
+    return WritePrivateProfileStringW(section, key, value, path.c_str()) != FALSE;
 }

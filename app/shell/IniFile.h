@@ -8,6 +8,6 @@
 std::wstring ReadIniString(const std::wstring& path, const wchar_t* section, const wchar_t* key, size_t maxUnits);
 // The leading decimal number of the value; `fallback` when it is missing.
 int ReadIniInt(const std::wstring& path, const wchar_t* section, const wchar_t* key, int fallback);
-// Writes a value, creating the file and the section when needed; a null
-// value deletes the key.
+// Writes a value, creating the file (in UTF-16) and the section when
+// needed; a null value deletes the key.
 bool WriteIniString(const std::wstring& path, const wchar_t* section, const wchar_t* key, const wchar_t* value);

@@ -226,4 +226,49 @@ TEST(ClipboardOutput, PackedDibDepthFollowsTheBitmap) {
     EXPECT_EQ(CreatePackedDib(nullptr), nullptr);
 }
 
+TEST(ClipboardOutput, OldClipFilesAreDeletedByAge) {
+    const std::wstring folder = QelixTest::OutputPath(L"clip-截图");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    auto ago = [&](int64_t hundredNanoseconds) {
+        const uint64_t ticks = (uint64_t{now.dwHighDateTime} << 32 | now.dwLowDateTime) - hundredNanoseconds;
+        return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    };
+    const int64_t hour = 36000000000;
+    struct Case {
+        const wchar_t* name;
+        int64_t age;
+        bool kept;
+    };
+    const Case cases[] = {
+        {L"two-days.png", 48 * hour, false},
+        {L"day-and-minute.png", 24 * hour + hour / 60, false},
+        {L"hour-short-of-a-day.png", 23 * hour, true},
+        {L"fresh.png", 0, true},
+        {L"future.png", -5 * hour, true},
+    };
+    for (const Case& c : cases) {
+        const std::wstring path = folder + L"\\" + c.name;
+        ShellTest::WriteFileBytes(path, "x", 1);
+        HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        const FILETIME written = ago(c.age);
+        SetFileTime(file, nullptr, nullptr, &written);
+        CloseHandle(file);
+    }
+    const std::wstring subfolder = folder + L"\\old-folder";
+    CreateDirectoryW(subfolder.c_str(), nullptr);
+
+    DeleteOldClipFiles(folder);
+    for (const Case& c : cases) EXPECT_EQ(ShellTest::FileExists(folder + L"\\" + c.name), c.kept) << c.name;
+    EXPECT_TRUE(ShellTest::FileExists(subfolder));
+    DeleteOldClipFiles(QelixTest::OutputPath(L"no-such-folder"));
+}
+
+TEST(ClipboardOutput, ClipFolderIsInTheTemporaryFolder) {
+    wchar_t temporary[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temporary);
+    EXPECT_EQ(GetClipFileFolder(), std::wstring(temporary) + L"qelix-clip");
+}
+
 }  // namespace
