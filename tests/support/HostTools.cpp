@@ -80,6 +80,15 @@ std::wstring OutputDir() {
 
 std::wstring OutputPath(const std::wstring& fileName) { return OutputDir() + L"\\" + fileName; }
 
+std::wstring ArtifactPath(const std::wstring& fileName) {
+    static const std::wstring folder = [] {
+        const std::wstring path = WindowsPath(QELIX_ARTIFACTS_DIR);
+        SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
+        return path;
+    }();
+    return folder + L"\\" + fileName;
+}
+
 std::wstring SourcePath(const std::string& relative) {
     return WindowsPath(SourceUnixPath(relative));
 }

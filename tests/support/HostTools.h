@@ -17,6 +17,10 @@ std::wstring WindowsPath(const std::string& unixPath);
 std::wstring OutputDir();
 std::wstring OutputPath(const std::wstring& fileName);
 
+// A file in the build's artifacts folder (build/artifacts), where tests
+// leave the screenshots of the windows they show.
+std::wstring ArtifactPath(const std::wstring& fileName);
+
 // A file of the source tree, e.g. SourcePath("tests/libs/zip/check.py").
 std::wstring SourcePath(const std::string& relative);
 std::string SourceUnixPath(const std::string& relative);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/capture/ElementDetector.h"
+#include "tests/app/shell/BitmapTestSupport.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -196,6 +197,7 @@ TEST(ElementDetector, FindsAButtonThroughMsaaAndReusesTheAnswer) {
     HWND button = MakeButton(window.Handle(), 40, 30, 120, 40);
     QelixTest::PumpFor(50);
 
+    ShellTest::KeepWindowScreenshot(window.Handle(), L"element-detection-button");
     const RECT buttonRect = WindowRect(button);
     const POINT onButton = Center(button);
     RECT found{};

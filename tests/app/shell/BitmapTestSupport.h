@@ -7,7 +7,9 @@
 #include <functional>
 #include <vector>
 
+#include "app/shell/BitmapUtils.h"
 #include "app/shell/ScreenSurface.h"
+#include "tests/support/HostTools.h"
 #include "framework/core/UIGdiHolders.h"
 
 namespace ShellTest {
@@ -73,6 +75,16 @@ inline std::vector<uint8_t> RgbaBytes(const Pixels& pixels) {
 inline uint32_t TestColor(int x, int y) {
     return 0xFF000000u | static_cast<uint32_t>((x * 5) & 0xFF) << 16 | static_cast<uint32_t>((y * 3) & 0xFF) << 8 |
            static_cast<uint32_t>(((x + y) * 2) & 0xFF);
+}
+
+// Leaves what the screen shows of a window in build/artifacts as a PNG file.
+inline void KeepWindowScreenshot(HWND window, const std::wstring& name) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    OffsetRect(&rect, -GetSystemMetrics(SM_XVIRTUALSCREEN), -GetSystemMetrics(SM_YVIRTUALSCREEN));
+    Wui::UIBitmapHandle screen(CaptureVirtualScreen());
+    Wui::UIBitmapHandle crop(CropBitmap(screen.Get(), rect));
+    SaveBitmapToFile(QelixTest::ArtifactPath(name + L".png"), crop.Get(), 0);
 }
 
 }  // namespace ShellTest

@@ -49,6 +49,7 @@ TEST(BitmapUtils, ScreenGrabHoldsAWindowsPixelsAndCropsThem) {
 
     Wui::UIBitmapHandle screen(CaptureVirtualScreen());
     ASSERT_TRUE(screen);
+    ShellTest::KeepWindowScreenshot(window.Handle(), L"screen-grab-quadrants");
     const Pixels whole = ShellTest::ReadPixels(screen.Get());
     EXPECT_EQ(whole.width, GetSystemMetrics(SM_CXVIRTUALSCREEN));
     EXPECT_EQ(whole.height, GetSystemMetrics(SM_CYVIRTUALSCREEN));

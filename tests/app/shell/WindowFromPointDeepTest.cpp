@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/WindowFromPointDeep.h"
+#include "tests/app/shell/BitmapTestSupport.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -27,6 +28,7 @@ TEST(WindowFromPointDeep, FindsTheDeepestChildUnderTheCursor) {
     HWND hidden = MakeChild(panel, 30, 90, 60, 40);
     ShowWindow(hidden, SW_HIDE);
     QelixTest::PumpFor(100);
+    ShellTest::KeepWindowScreenshot(window.Handle(), L"window-from-point-children");
 
     struct Case {
         HWND over;
