@@ -86,6 +86,13 @@ bool ReadOpaquePixels(HBITMAP bitmap, SIZE size, std::vector<uint8_t>* pixels) {
     return true;
 }
 
+// Averages (shrinks) or spreads (enlarges) the source over the target.
+bool StretchHalftone(HDC target, int width, int height, HDC source, int sourceWidth, int sourceHeight) {
+    SetStretchBltMode(target, HALFTONE);
+    SetBrushOrgEx(target, 0, 0, nullptr);
+    return StretchBlt(target, 0, 0, width, height, source, 0, 0, sourceWidth, sourceHeight, SRCCOPY) != FALSE;
+}
+
 // The lower-cased last extension of the file name, with its dot.
 std::wstring LowerCaseExtension(const std::wstring& path) {
     const size_t nameStart = path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/") + 1;
@@ -183,22 +190,14 @@ HBITMAP BlurBitmap(HBITMAP bitmap, int strength) {
     ScreenSurface result(width, height);
     ScreenSurface work(workWidth, workHeight);
     if (!result.IsReady() || !work.IsReady()) return nullptr;
-    SetStretchBltMode(work.Dc(), HALFTONE);
-    SetBrushOrgEx(work.Dc(), 0, 0, nullptr);
-    if (!StretchBlt(work.Dc(), 0, 0, workWidth, workHeight, source.Dc(), 0, 0, width, height, SRCCOPY)) {
-        return nullptr;
-    }
+    if (!StretchHalftone(work.Dc(), workWidth, workHeight, source.Dc(), width, height)) return nullptr;
     GdiFlush();
 
     const double scale = strength <= 0 ? 6.0 : 0.6 * strength;
     const double sigma = std::max(0.5, workWidth * scale / width);
     BlurPixels(work.Bits(), workWidth, workHeight, workWidth * 4, sigma);
 
-    SetStretchBltMode(result.Dc(), HALFTONE);
-    SetBrushOrgEx(result.Dc(), 0, 0, nullptr);
-    if (!StretchBlt(result.Dc(), 0, 0, width, height, work.Dc(), 0, 0, workWidth, workHeight, SRCCOPY)) {
-        return nullptr;
-    }
+    if (!StretchHalftone(result.Dc(), width, height, work.Dc(), workWidth, workHeight)) return nullptr;
     return result.TakeBitmap();
 }
 
@@ -214,11 +213,7 @@ HBITMAP PixelateBitmap(HBITMAP bitmap, int cell) {
     ScreenSurface result(width, height);
     ScreenSurface cells(smallWidth, smallHeight);
     if (!result.IsReady() || !cells.IsReady()) return nullptr;
-    SetStretchBltMode(cells.Dc(), HALFTONE);
-    SetBrushOrgEx(cells.Dc(), 0, 0, nullptr);
-    if (!StretchBlt(cells.Dc(), 0, 0, smallWidth, smallHeight, source.Dc(), 0, 0, width, height, SRCCOPY)) {
-        return nullptr;
-    }
+    if (!StretchHalftone(cells.Dc(), smallWidth, smallHeight, source.Dc(), width, height)) return nullptr;
     // Enlarging with the default stretch mode repeats every cell pixel as a block.
     if (!StretchBlt(result.Dc(), 0, 0, width, height, cells.Dc(), 0, 0, smallWidth, smallHeight, SRCCOPY)) {
         return nullptr;

@@ -8,14 +8,14 @@ namespace {
 
 constexpr int kChannels = 4;
 
-// One line of interleaved channels, filtered forwards and then backwards.
-// Before the start the forward pass sees the first input; after the end the
-// backward pass sees the last forward result.
-void FilterLine(float* line, int count, const RecursiveGaussian& g) {
+// One recursive pass along a line of interleaved channels, starting at
+// `first` and moving `step` floats at a time. The three outputs before the
+// start are taken to equal the first value the pass sees.
+void RecursivePass(float* first, int count, ptrdiff_t step, const RecursiveGaussian& g) {
     float w1[kChannels], w2[kChannels], w3[kChannels];
-    for (int c = 0; c < kChannels; ++c) w1[c] = w2[c] = w3[c] = line[c];
+    for (int c = 0; c < kChannels; ++c) w1[c] = w2[c] = w3[c] = first[c];
     for (int n = 0; n < count; ++n) {
-        float* x = line + n * kChannels;
+        float* x = first + n * step;
         for (int c = 0; c < kChannels; ++c) {
             const float w = g.b * x[c] + g.b1 * w1[c] + g.b2 * w2[c] + g.b3 * w3[c];
             w3[c] = w2[c];
@@ -24,18 +24,13 @@ void FilterLine(float* line, int count, const RecursiveGaussian& g) {
             x[c] = w;
         }
     }
-    const float* last = line + (count - 1) * kChannels;
-    for (int c = 0; c < kChannels; ++c) w1[c] = w2[c] = w3[c] = last[c];
-    for (int n = count - 1; n >= 0; --n) {
-        float* x = line + n * kChannels;
-        for (int c = 0; c < kChannels; ++c) {
-            const float w = g.b * x[c] + g.b1 * w1[c] + g.b2 * w2[c] + g.b3 * w3[c];
-            w3[c] = w2[c];
-            w2[c] = w1[c];
-            w1[c] = w;
-            x[c] = w;
-        }
-    }
+}
+
+// Forwards from the first element, then backwards from the last one over
+// the forward results.
+void FilterLine(float* line, int count, const RecursiveGaussian& g) {
+    RecursivePass(line, count, kChannels, g);
+    RecursivePass(line + (count - 1) * kChannels, count, -kChannels, g);
 }
 
 uint8_t ToByte(float value) {
