@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -20,6 +21,8 @@ namespace {
 
 constexpr DWORD kDimColor = 0xAF000000;
 constexpr int kMinimumHalfSide = 8;
+// Pixel buffers are refused beyond this: the image writers count in int.
+constexpr uint64_t kMaxPixelBytes = 0x40000000;
 
 SIZE BitmapSize(HBITMAP bitmap) {
     BITMAP info{};
@@ -68,7 +71,7 @@ HBITMAP MakeCompatibleBitmap(HDC dc, int width, int height, Draw draw) {
 
 // The bitmap's pixels as top-down rows of blue, green, red and an alpha of 255.
 bool ReadOpaquePixels(HBITMAP bitmap, SIZE size, std::vector<uint8_t>* pixels) {
-    if (size.cx <= 0 || size.cy <= 0) return false;
+    if (size.cx <= 0 || size.cy <= 0 || uint64_t{4} * size.cx * size.cy > kMaxPixelBytes) return false;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = size.cx;
@@ -95,7 +98,8 @@ bool StretchHalftone(HDC target, int width, int height, HDC source, int sourceWi
 
 // The lower-cased last extension of the file name, with its dot.
 std::wstring LowerCaseExtension(const std::wstring& path) {
-    const size_t nameStart = path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/") + 1;
+    const size_t slash = path.find_last_of(L"\\/");
+    const size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
     const size_t dot = path.rfind(L'.');
     if (dot == std::wstring::npos || dot < nameStart) return std::wstring();
     std::wstring extension = path.substr(dot);
