@@ -37,14 +37,14 @@ qelix_build() {
 }
 
 # Starts Xvfb on a free display when there is no display; qelix_stop_all ends
-# exactly that process.
+# exactly that process. QELIX_SCREEN sets its size (default 1920x1080x24).
 QELIX_XVFB_PID=
 qelix_start_display() {
     [ -n "${DISPLAY:-}" ] && return 0
     local n
     for n in $(seq 90 190); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$QELIX_BUILD/logs/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${QELIX_SCREEN:-1920x1080x24}" -nolisten tcp >"$QELIX_BUILD/logs/xvfb.log" 2>&1 &
         QELIX_XVFB_PID=$!
         local tries
         for tries in $(seq 100); do

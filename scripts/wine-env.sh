@@ -4,9 +4,10 @@
 # links Desktop and My Pictures to $HOME and puts the recycle bin there.
 QELIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 #   QELIX_WINE_DPI  run in a copy of the prefix whose screen has this DPI
+#   QELIX_WINE_OWN  run in a copy of the prefix of this name (a registry of its own)
 QELIX_BUILD=${QELIX_BUILD:-$QELIX_ROOT/build}
 QELIX_BASE_PREFIX=$QELIX_BUILD/wine/prefix
-export WINEPREFIX=$QELIX_BASE_PREFIX${QELIX_WINE_DPI:+-dpi$QELIX_WINE_DPI}
+export WINEPREFIX=$QELIX_BASE_PREFIX${QELIX_WINE_DPI:+-dpi$QELIX_WINE_DPI}${QELIX_WINE_OWN:+-$QELIX_WINE_OWN}
 export HOME=$QELIX_BUILD/wine/home
 export XDG_DATA_HOME=$HOME/.local/share
 export XDG_CONFIG_HOME=$HOME/.config
@@ -67,18 +68,20 @@ qelix_make_base_prefix() {
     touch "$WINEPREFIX/.qelix-ready"
 }
 
-# A copy of the base prefix with another screen DPI (LogPixels), made aside
-# and moved into place, so it is never seen half made.
-qelix_make_dpi_prefix() {
+# A copy of the base prefix (with another screen DPI, LogPixels, when one is
+# asked for), made aside and moved into place, so it is never seen half made.
+qelix_make_derived_prefix() {
     local final=$WINEPREFIX
     local WINEPREFIX=$final.making
     export WINEPREFIX
     rm -rf "$WINEPREFIX" "$final"
     cp -a "$QELIX_BASE_PREFIX" "$WINEPREFIX" || return 1
     rm -f "$WINEPREFIX/.qelix-ready"
-    timeout 120 wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$QELIX_WINE_DPI" /f \
-        >>"$QELIX_BUILD/wine/wineboot.log" 2>&1 || return 1
-    timeout 60 wineserver -w
+    if [ -n "${QELIX_WINE_DPI:-}" ]; then
+        timeout 120 wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$QELIX_WINE_DPI" /f \
+            >>"$QELIX_BUILD/wine/wineboot.log" 2>&1 || return 1
+        timeout 60 wineserver -w
+    fi
     touch "$WINEPREFIX/.qelix-ready"
     mv "$WINEPREFIX" "$final"
 }
@@ -92,6 +95,6 @@ qelix_ensure_prefix() {
         flock 9
         [ -f "$WINEPREFIX/.qelix-ready" ] && exit 0
         [ -f "$QELIX_BASE_PREFIX/.qelix-ready" ] || qelix_make_base_prefix || exit 1
-        [ "$WINEPREFIX" = "$QELIX_BASE_PREFIX" ] || qelix_make_dpi_prefix
+        [ "$WINEPREFIX" = "$QELIX_BASE_PREFIX" ] || qelix_make_derived_prefix
     ) 9>"$QELIX_BUILD/wine/prefix.lock"
 }

@@ -1,0 +1,68 @@
+#pragma once
+// A clean settings store for every test: no "qelix.ini" beside the test
+// executable and no HKEY_CURRENT_USER\Qelix key (this test executable runs
+// in a Wine prefix and a folder of its own). The helpers read and write the
+// stores directly, independently of the code under test.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "app/shell/AppPaths.h"
+
+namespace SettingsTest {
+
+class CleanSettings : public testing::Test {
+protected:
+    void SetUp() override {
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Qelix");
+        DeleteFileW(GetIniFilePath().c_str());
+    }
+
+    static bool IniExists() { return GetFileAttributesW(GetIniFilePath().c_str()) != INVALID_FILE_ATTRIBUTES; }
+    // Starts a missing file as UTF-16, as the program does.
+    static void WriteIni(const wchar_t* section, const wchar_t* key, const wchar_t* value) {
+        if (!IniExists()) {
+            HANDLE file = CreateFileW(GetIniFilePath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+            DWORD written = 0;
+            WriteFile(file, "\xFF\xFE", 2, &written, nullptr);
+            CloseHandle(file);
+        }
+        ASSERT_TRUE(WritePrivateProfileStringW(section, key, value, GetIniFilePath().c_str()));
+    }
+    static std::wstring ReadIni(const wchar_t* section, const wchar_t* key) {
+        wchar_t value[1024] = {};
+        GetPrivateProfileStringW(section, key, L"<none>", value, 1024, GetIniFilePath().c_str());
+        return value;
+    }
+    // Makes the ini file exist without any value that matters.
+    static void CreateIni() { WriteIni(L"Unrelated", L"x", L"1"); }
+
+    static void WriteDword(const std::wstring& subkey, const wchar_t* name, DWORD value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (L"Qelix\\" + subkey).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                                  &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+    }
+    // -1 when the value is missing.
+    static long long ReadDword(const std::wstring& subkey, const wchar_t* name) {
+        DWORD value = 0, size = sizeof value;
+        if (RegGetValueW(HKEY_CURRENT_USER, (L"Qelix\\" + subkey).c_str(), name, RRF_RT_REG_DWORD, nullptr, &value,
+                         &size) != ERROR_SUCCESS) {
+            return -1;
+        }
+        return value;
+    }
+    static bool KeyExists(const std::wstring& subkey) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, (L"Qelix\\" + subkey).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+            return false;
+        }
+        RegCloseKey(key);
+        return true;
+    }
+};
+
+}  // namespace SettingsTest
