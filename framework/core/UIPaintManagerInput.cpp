@@ -315,8 +315,9 @@ void CPaintManagerUI::OnButtonUp(UINT message, WPARAM wParam, LPARAM lParam) {
     lastMousePos_ = point;
     const WORD buttons = LOWORD(wParam);
     if (message == WM_LBUTTONUP) {
+        // The press ends here even when its control was deleted meanwhile.
+        if (captured_) ReleaseCapture();
         if (click_ == nullptr) return;
-        ReleaseCapture();
         CControlUI* pressed = click_;
         click_ = nullptr;
         SendEvent(pressed, UIEventType::ButtonUp, point, wParam, lParam, buttons);
@@ -490,7 +491,8 @@ void CPaintManagerUI::DropFocus(CControlUI* taker) {
 }
 
 void CPaintManagerUI::SetFocus(CControlUI* control) {
-    if (GetFocus() != window_ && control != focus_) ::SetFocus(window_);
+    // A window that must not activate keeps its controls' focus to itself.
+    if (!noActivate_ && GetFocus() != window_ && control != focus_) ::SetFocus(window_);
     if (control == focus_) return;
     DropFocus(control);
     if (IsOwnControl(control) && control->IsVisible() && control->IsEnabled()) {

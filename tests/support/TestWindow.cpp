@@ -1,5 +1,7 @@
 #include "tests/support/TestWindow.h"
 
+#include "framework/core/UIPaintManager.h"
+
 namespace QelixTest {
 namespace {
 
@@ -49,6 +51,7 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     for (;;) {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (Wui::CPaintManagerUI::TranslateLoopMessage(&message)) continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }

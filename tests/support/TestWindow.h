@@ -21,8 +21,8 @@ private:
     HWND handle_ = nullptr;
 };
 
-// Dispatches messages until `done` answers true or `timeoutMs` has passed;
-// answers whether `done` came true.
+// Dispatches messages, after the framework's loop step, until `done` answers
+// true or `timeoutMs` has passed; answers whether `done` came true.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 
 // Dispatches messages for the given time.

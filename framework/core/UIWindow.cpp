@@ -1,0 +1,198 @@
+#include "framework/core/UIWindow.h"
+
+#include "framework/core/UIPaintManager.h"
+
+namespace Wui {
+
+namespace {
+
+// Where the object of a window is kept: the user data of classes the
+// framework registers, the "WndX" property of superclassed system classes.
+struct UserDataStore {
+    static CWindowWnd* Get(HWND window) {
+        return reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    }
+    static void Set(HWND window, CWindowWnd* object) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
+    }
+};
+
+struct PropertyStore {
+    static CWindowWnd* Get(HWND window) { return static_cast<CWindowWnd*>(GetPropW(window, L"WndX")); }
+    static void Set(HWND window, CWindowWnd* object) { SetPropW(window, L"WndX", object); }
+};
+
+HINSTANCE ModuleInstance() {
+    HINSTANCE instance = CPaintManagerUI::GetInstanceHandle();
+    return instance != nullptr ? instance : GetModuleHandleW(nullptr);
+}
+
+int RoundUpTo16(int value) { return (value + 15) / 16 * 16; }
+
+}  // namespace
+
+const wchar_t* CWindowWnd::GetSuperClassName() const { return nullptr; }
+UINT CWindowWnd::GetClassStyle() const { return 0; }
+
+LRESULT CWindowWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcW(oldProcedure_, window_, message, wParam, lParam);
+}
+
+void CWindowWnd::OnWindowDestroyed(HWND) {}
+
+template <typename Store>
+LRESULT CWindowWnd::Route(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWindowWnd* object = nullptr;
+    if (message == WM_NCCREATE) {
+        object = static_cast<CWindowWnd*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        object->window_ = window;
+        Store::Set(window, object);
+    } else {
+        object = Store::Get(window);
+        if (message == WM_NCDESTROY && object != nullptr) {
+            const LRESULT result = CallWindowProcW(object->oldProcedure_, window, message, wParam, lParam);
+            Store::Set(window, nullptr);
+            object->window_ = nullptr;
+            object->OnWindowDestroyed(window);
+            return result;
+        }
+    }
+    return object != nullptr ? object->HandleMessage(message, wParam, lParam)
+                             : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK CWindowWnd::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return Route<UserDataStore>(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK CWindowWnd::SuperclassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return Route<PropertyStore>(window, message, wParam, lParam);
+}
+
+bool CWindowWnd::RegisterWindowClass() {
+    WNDCLASSW windowClass{};
+    windowClass.style = GetClassStyle();
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = ModuleInstance();
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = GetWindowClassName();
+    return RegisterClassW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+bool CWindowWnd::RegisterSuperclass() {
+    WNDCLASSEXW windowClass{sizeof windowClass};
+    if (!GetClassInfoExW(nullptr, GetSuperClassName(), &windowClass) &&
+        !GetClassInfoExW(ModuleInstance(), GetSuperClassName(), &windowClass)) {
+        return false;
+    }
+    oldProcedure_ = windowClass.lpfnWndProc;
+    windowClass.lpfnWndProc = SuperclassWindowProc;
+    windowClass.hInstance = ModuleInstance();
+    windowClass.lpszClassName = GetWindowClassName();
+    return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+HWND CWindowWnd::Create(HWND parent, const wchar_t* title, DWORD style, DWORD extendedStyle, int x, int y, int width,
+                        int height, HMENU menu) {
+    const bool registered = GetSuperClassName() != nullptr ? RegisterSuperclass() : RegisterWindowClass();
+    if (!registered) return nullptr;
+    window_ = CreateWindowExW(extendedStyle, GetWindowClassName(), title, style, x, y, width, height, parent, menu,
+                              ModuleInstance(), this);
+    return window_;
+}
+
+HWND CWindowWnd::CreateInRect(HWND parent, const wchar_t* title, DWORD style, DWORD extendedStyle, const RECT& rect,
+                              HMENU menu) {
+    return Create(parent, title, style, extendedStyle, rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top, menu);
+}
+
+LRESULT CWindowWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::SendMessageW(window_, message, wParam, lParam);
+}
+
+bool CWindowWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::PostMessageW(window_, message, wParam, lParam) != FALSE;
+}
+
+void CWindowWnd::ShowWindow(bool show, bool takeFocus) {
+    if (!IsWindow(window_)) return;
+    ::ShowWindow(window_, !show ? SW_HIDE : takeFocus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
+}
+
+void CWindowWnd::Close(UINT result) {
+    if (IsWindow(window_)) ::PostMessageW(window_, WM_CLOSE, result, 0);
+}
+
+UINT CWindowWnd::ShowModal() {
+    // The object may delete itself when its window goes: keep to locals.
+    HWND window = window_;
+    HWND owner = GetWindow(window, GW_OWNER);
+    ::ShowWindow(window, SW_SHOWNORMAL);
+    if (owner != nullptr) EnableWindow(owner, FALSE);
+    auto giveBackOwner = [owner] {
+        if (owner == nullptr) return;
+        EnableWindow(owner, TRUE);
+        SetFocus(owner);
+    };
+    UINT result = 0;
+    bool quit = false;
+    MSG message{};
+    while (IsWindow(window)) {
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+            quit = true;
+            break;
+        }
+        if (message.hwnd == window && message.message == WM_CLOSE) {
+            result = static_cast<UINT>(message.wParam);
+            giveBackOwner();
+        }
+        if (CPaintManagerUI::TranslateLoopMessage(&message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    giveBackOwner();
+    // The outer loop must end too.
+    if (quit) PostQuitMessage(static_cast<int>(message.wParam));
+    return result;
+}
+
+void CWindowWnd::CenterWindow() {
+    if (!IsWindow(window_)) return;
+    RECT frame{};
+    GetWindowRect(window_, &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    HWND owner = GetWindow(window_, GW_OWNER);
+    MONITORINFO monitor{sizeof monitor};
+    GetMonitorInfoW(MonitorFromWindow(owner != nullptr ? owner : window_, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    RECT center = work;
+    if (owner != nullptr) GetWindowRect(owner, &center);
+
+    int x = (center.left + center.right) / 2 - width / 2;
+    int y = (center.top + center.bottom) / 2 - height / 2;
+    if (x < work.left) {
+        x = work.left;
+    } else if (x + width > work.right) {
+        x = work.right - width;
+    }
+    if (y < work.top) {
+        y = work.top;
+    } else if (y + height > work.bottom) {
+        y = work.bottom - height;
+    }
+    SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CWindowWnd::SetIcon(UINT resourceId) {
+    const int width = RoundUpTo16(GetSystemMetrics(SM_CXICON));
+    const int height = RoundUpTo16(GetSystemMetrics(SM_CYICON));
+    for (WPARAM which : {static_cast<WPARAM>(ICON_BIG), static_cast<WPARAM>(ICON_SMALL)}) {
+        HANDLE icon = LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(resourceId), IMAGE_ICON, width, height,
+                                 LR_DEFAULTCOLOR);
+        ::SendMessageW(window_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+    }
+}
+
+}  // namespace Wui

@@ -1,0 +1,60 @@
+#pragma once
+// One native window and the object behind it: the object registers the
+// window class (or a superclass of an existing one), creates the window,
+// receives every message in HandleMessage, runs modal loops, and hears of
+// the window's end after WM_NCDESTROY. The object outlives its window.
+#include <windows.h>
+
+namespace Wui {
+
+class CWindowWnd {
+public:
+    CWindowWnd() = default;
+    CWindowWnd(const CWindowWnd&) = delete;
+    CWindowWnd& operator=(const CWindowWnd&) = delete;
+
+    virtual const wchar_t* GetWindowClassName() const = 0;
+    // An existing class (such as "Edit") to superclass, or null.
+    virtual const wchar_t* GetSuperClassName() const;
+    virtual UINT GetClassStyle() const;
+    // By default the class's own procedure handles the message.
+    virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The last call for a window; windows that own themselves delete their
+    // object here.
+    virtual void OnWindowDestroyed(HWND window);
+    virtual ~CWindowWnd() = default;
+
+    HWND GetHWND() const { return window_; }
+    // Registers the class and creates the window; null on failure.
+    HWND Create(HWND parent, const wchar_t* title, DWORD style, DWORD extendedStyle, int x = CW_USEDEFAULT,
+                int y = CW_USEDEFAULT, int width = CW_USEDEFAULT, int height = CW_USEDEFAULT, HMENU menu = nullptr);
+    HWND CreateInRect(HWND parent, const wchar_t* title, DWORD style, DWORD extendedStyle, const RECT& rect,
+                      HMENU menu = nullptr);
+    bool RegisterWindowClass();
+    bool RegisterSuperclass();
+
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    void ShowWindow(bool show = true, bool takeFocus = true);
+    // Posts WM_CLOSE carrying the result that ShowModal answers.
+    void Close(UINT result = IDOK);
+    // Shows the window with its owner disabled and runs the message loop
+    // until the window is gone; answers the result given to Close.
+    UINT ShowModal();
+    // Over the owner, else in the work area of the window's monitor; kept
+    // inside that work area.
+    void CenterWindow();
+    void SetIcon(UINT resourceId);
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK SuperclassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    template <typename Store>
+    static LRESULT Route(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND window_ = nullptr;
+    WNDPROC oldProcedure_ = DefWindowProcW;
+};
+
+}  // namespace Wui

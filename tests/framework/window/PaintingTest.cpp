@@ -1,0 +1,273 @@
+// The paint pass: layout, the first notifications, the off-screen picture,
+// layered composition with per-pixel alpha, and DPI changes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/core/UIControl.h"
+#include "framework/core/UIGdiHolders.h"
+#include "framework/core/UIPaintManager.h"
+#include "framework/core/UIRenderer.h"
+#include "tests/support/ControlKit.h"
+#include "tests/support/ManagedWindow.h"
+#include "tests/support/TestWindow.h"
+
+namespace {
+
+using QelixTest::ManagedWindow;
+using QelixTest::Place;
+using QelixTest::TestContainer;
+using Wui::CControlUI;
+
+struct Types : Wui::INotifyUI {
+    std::vector<std::wstring> seen;
+    void Notify(Wui::UINotifyRecord& record) override { seen.push_back(record.type.GetData()); }
+};
+
+// A pixel of the window's off-screen picture as 0xAARRGGBB.
+uint32_t Offscreen(ManagedWindow& window, int x, int y) {
+    RECT client{};
+    GetClientRect(window.Handle(), &client);
+    const auto* bits = reinterpret_cast<const uint32_t*>(window.Manager().GetOffscreenBits());
+    if (bits == nullptr) {
+        ADD_FAILURE() << "nothing painted yet";
+        return 0xDEADBEEF;
+    }
+    return bits[static_cast<size_t>(client.bottom - 1 - y) * client.right + x];
+}
+
+CControlUI* Block(const wchar_t* color, int x, int y, int width, int height) {
+    CControlUI* control = Place(new CControlUI(), x, y, width, height);
+    control->SetAttribute(L"bkcolor", color);
+    return control;
+}
+
+void Repaint(ManagedWindow& window) {
+    window.Manager().InvalidateWindow();
+    UpdateWindow(window.Handle());
+    QelixTest::PumpFor(20);
+}
+
+TEST(PaintPass, FirstPaintSendsWindowInitAtOnceAndWindowSizeAfter) {
+    ManagedWindow window(120, 80);
+    Types types;
+    window.Manager().AddNotifier(&types);
+    window.Manager().AttachRoot(new TestContainer());
+    ShowWindow(window.Handle(), SW_SHOWNORMAL);
+    UpdateWindow(window.Handle());
+    EXPECT_EQ(types.seen, std::vector<std::wstring>{L"windowinit"});
+    QelixTest::PumpFor(30);
+    EXPECT_EQ(types.seen, (std::vector<std::wstring>{L"windowinit", L"windowsize"}));
+
+    // A resize lays the tree out again; only the first layout is "windowinit".
+    SetWindowPos(window.Handle(), nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER);
+    UpdateWindow(window.Handle());
+    QelixTest::PumpFor(30);
+    EXPECT_EQ(types.seen, (std::vector<std::wstring>{L"windowinit", L"windowsize", L"windowsize"}));
+    window.Manager().RemoveNotifier(&types);
+}
+
+TEST(PaintPass, TheTreeIsPaintedOffScreenAndWithoutARootTheWindowIsBlack) {
+    ManagedWindow window(120, 80);
+    ShowWindow(window.Handle(), SW_SHOWNORMAL);
+    HDC dc = GetDC(window.Handle());
+    RECT client{0, 0, 120, 80};
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    InvalidateRect(window.Handle(), nullptr, FALSE);
+    UpdateWindow(window.Handle());
+    EXPECT_EQ(GetPixel(dc, 10, 10), RGB(0, 0, 0));
+    ReleaseDC(window.Handle(), dc);
+
+    auto* root = new TestContainer();
+    root->SetAttribute(L"bkcolor", L"#FF0000FF");
+    root->Add(Block(L"#FFFF0000", 10, 10, 30, 20));
+    window.Show(root);
+    EXPECT_EQ(Offscreen(window, 15, 15) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(Offscreen(window, 60, 60) & 0xFFFFFF, 0x0000FFu);
+
+    // WM_PRINTCLIENT paints the same picture into the DC it brings.
+    BYTE* bits = nullptr;
+    Wui::UIBitmapHandle picture(Wui::CUIRenderer::CreateDib32(nullptr, 120, 80, &bits));
+    Wui::UIMemoryDc canvas(nullptr);
+    canvas.SelectBitmap(picture.Get());
+    SendMessageW(window.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Get()), PRF_CLIENT);
+    EXPECT_EQ(QelixTest::PixelAt(picture.Get(), 15, 15) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST(PaintPass, EveryPendingLayoutIsDoneNotOnlyTheFirstFound) {
+    ManagedWindow window(200, 100);
+    auto* root = new TestContainer();
+    auto* leaf = Place(new CControlUI(), 0, 0, 20, 20);
+    auto* box = new TestContainer();
+    auto* inner = Place(new CControlUI(), 0, 0, 30, 10);
+    box->Add(inner);
+    root->Add(leaf);
+    root->Add(Place(box, 50, 0, 100, 50));
+    window.Show(root);
+    ASSERT_EQ(inner->GetWidth(), 30);
+
+    leaf->RequestLayout();
+    inner->SetFixedWidth(60);
+    UpdateWindow(window.Handle());
+    EXPECT_FALSE(leaf->IsLayoutPending());
+    EXPECT_EQ(inner->GetWidth(), 60);
+}
+
+TEST(PaintPass, PostPaintControlsDrawLastAndAreForgottenWhenDeleted) {
+    struct Overlay : CControlUI {
+        int* painted;
+        explicit Overlay(int* counter) : painted(counter) {}
+        void PaintOverlay(HDC, const RECT&) override { ++*painted; }
+    };
+    ManagedWindow window(80, 60);
+    auto* root = new TestContainer();
+    int painted = 0;
+    auto* overlay = new Overlay(&painted);
+    root->Add(overlay);
+    window.Show(root);
+    EXPECT_TRUE(window.Manager().AddAfterPaintControl(overlay));
+    EXPECT_FALSE(window.Manager().AddAfterPaintControl(overlay));
+    Repaint(window);
+    EXPECT_EQ(painted, 1);
+    root->Remove(overlay);
+    delete overlay;
+    Repaint(window);
+    EXPECT_EQ(painted, 1);
+    EXPECT_FALSE(window.Manager().RemoveAfterPaintControl(overlay));
+}
+
+TEST(Dpi, ChangingTheDpiScalesTheWindowAboutItsCorner) {
+    ManagedWindow window(100, 100);
+    SetWindowPos(window.Handle(), nullptr, 30, 40, 400, 300, SWP_NOZORDER);
+    window.Manager().SetDpi(144);
+    RECT frame{};
+    GetWindowRect(window.Handle(), &frame);
+    EXPECT_EQ(frame.left, 30);
+    EXPECT_EQ(frame.top, 40);
+    EXPECT_EQ(frame.right - frame.left, 600);
+    EXPECT_EQ(frame.bottom - frame.top, 450);
+
+    ShowWindow(window.Handle(), SW_MAXIMIZE);
+    GetWindowRect(window.Handle(), &frame);
+    window.Manager().SetDpi(96);
+    RECT after{};
+    GetWindowRect(window.Handle(), &after);
+    EXPECT_TRUE(EqualRect(&frame, &after));
+}
+
+LONG FontHeight(HFONT font) {
+    LOGFONTW description{};
+    GetObjectW(font, sizeof description, &description);
+    return description.lfHeight;
+}
+
+TEST(Dpi, ADpiChangeRebuildsOnlyThatWindowsOwnFonts) {
+    ManagedWindow one(60, 40);
+    ManagedWindow two(60, 40);
+    HFONT own = one.Manager().AddFont(1, L"Arial", 12, false, false, false);
+    HFONT shared = one.Manager().AddFont(2, L"Arial", 12, true, false, false, true);
+    HFONT otherOwn = two.Manager().AddFont(1, L"Arial", 12, false, false, false);
+    one.Manager().SetDefaultFont(L"Arial", 10, false, false, false);
+    two.Manager().SetDefaultFont(L"Arial", 10, false, false, false);
+    HFONT otherDefault = two.Manager().GetDefaultFontInfo()->font.Get();
+
+    one.Manager().SetDpi(144);
+    EXPECT_EQ(FontHeight(one.Manager().GetFontById(1)), -18);
+    EXPECT_EQ(FontHeight(one.Manager().GetDefaultFontInfo()->font.Get()), -15);
+    EXPECT_EQ(one.Manager().GetFontInfoById(1)->metrics.tmHeight > 12, true);
+    EXPECT_EQ(one.Manager().GetFontById(2), shared);
+    EXPECT_EQ(FontHeight(shared), -12);
+    EXPECT_EQ(two.Manager().GetFontById(1), otherOwn);
+    EXPECT_EQ(two.Manager().GetDefaultFontInfo()->font.Get(), otherDefault);
+    EXPECT_EQ(GetObjectType(own), 0u);  // the old handle is gone
+}
+
+// A layered window: a grey GDI line, a black GDI line and empty space.
+class Layered : public ::testing::Test {
+protected:
+    Layered() {
+        QelixTest::ParkCursor();
+        root = new TestContainer();
+        root->Add(Line(L"#FF808080", 0));
+        root->Add(Line(L"#FF000000", 20));
+        window.Manager().SetLayered(true);
+    }
+
+    static CControlUI* Line(const wchar_t* color, int y) {
+        CControlUI* line = Place(new CControlUI(), 0, y, 100, 10);
+        line->ApplyAttributeString(L"bordersize=\"0,1,0,0\"");
+        line->SetAttribute(L"bordercolor", color);
+        return line;
+    }
+
+    // A 100x60 image of premultiplied grey at alpha 0x80.
+    void AddHalfAlphaImage(const wchar_t* name) {
+        BYTE* bits = nullptr;
+        HBITMAP image = Wui::CUIRenderer::CreateDib32(nullptr, 100, 60, &bits);
+        auto* pixels = reinterpret_cast<uint32_t*>(bits);
+        std::fill(pixels, pixels + 100 * 60, 0x80404040u);
+        ASSERT_NE(window.Manager().AddBitmapImage(name, image, 100, 60, true), nullptr);
+    }
+
+    ManagedWindow window{100, 60, WS_POPUP, 0, 200, 200};
+    TestContainer* root;
+};
+
+TEST_F(Layered, GdiPixelsBecomeOpaqueUnlessBlack) {
+    window.Show(root);
+    EXPECT_TRUE(window.Manager().IsLayered());
+    EXPECT_NE(GetWindowLongPtrW(window.Handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    EXPECT_EQ(Offscreen(window, 50, 0), 0xFF808080u);
+    EXPECT_EQ(Offscreen(window, 50, 20), 0u);
+    EXPECT_EQ(Offscreen(window, 50, 40), 0u);
+}
+
+TEST_F(Layered, TheLayeredImageGivesEveryPixelItsAlpha) {
+    AddHalfAlphaImage(L"mask");
+    window.Manager().SetLayeredImage(L"file='mask' dest='0,0,50,60'");
+    window.Show(root);
+    QelixTest::PumpFor(30);
+    EXPECT_EQ(Offscreen(window, 10, 0), 0x80404040u);  // grey 0x80 scaled by alpha 0x80
+    EXPECT_EQ(Offscreen(window, 10, 40), 0x80000000u);
+    EXPECT_EQ(Offscreen(window, 75, 0), 0u);  // outside the image: transparent
+}
+
+TEST_F(Layered, NativeChildWindowsAreComposedOpaque) {
+    window.Show(root);
+    HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 60, 30, 30, 20, window.Handle(), nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    EXPECT_TRUE(window.Manager().AddLayeredChildWindow(child, nullptr));
+    Repaint(window);
+    EXPECT_EQ(Offscreen(window, 70, 40) >> 24, 0xFFu);
+    EXPECT_TRUE(window.Manager().RemoveLayeredChildWindow(child));
+    EXPECT_FALSE(window.Manager().RemoveLayeredChildWindow(child));
+    Repaint(window);
+    EXPECT_EQ(Offscreen(window, 70, 40), 0u);
+    DestroyWindow(child);
+}
+
+TEST_F(Layered, SwitchingBackLetsTheWindowPaintNormally) {
+    window.Show(root);
+    window.Manager().SetLayered(false);
+    EXPECT_FALSE(window.Manager().IsLayered());
+    EXPECT_EQ(GetWindowLongPtrW(window.Handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    Repaint(window);
+    EXPECT_EQ(Offscreen(window, 50, 40) >> 24, 0u);  // no alpha pass any more
+}
+
+TEST(LayeredSwitch, AChildWindowCannotBecomeLayered) {
+    QelixTest::TestWindow parent(100, 100);
+    HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent.Handle(), nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    Wui::CPaintManagerUI manager;
+    manager.Init(child);
+    manager.SetLayered(true);
+    EXPECT_FALSE(manager.IsLayered());
+    Wui::CPaintManagerUI unbound;
+    unbound.SetLayered(true);
+    EXPECT_FALSE(unbound.IsLayered());
+}
+
+}  // namespace
