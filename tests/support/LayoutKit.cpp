@@ -28,26 +28,6 @@ Wui::CControlUI* LayoutScene::AddChild(const wchar_t* attributes) {
 
 void LayoutScene::LayOut(int width, int height) { root_->SetPos(RECT{0, 0, Scale(width), Scale(height)}); }
 
-namespace {
-
-const wchar_t kManagerProperty[] = L"QelixTestManager";
-
-}  // namespace
-
-ManagedWindow::ManagedWindow(int clientWidth, int clientHeight) : window_(clientWidth, clientHeight, &Procedure) {
-    manager_.Init(window_.Handle());
-    SetPropW(window_.Handle(), kManagerProperty, &manager_);
-}
-
-ManagedWindow::~ManagedWindow() { RemovePropW(window_.Handle(), kManagerProperty); }
-
-LRESULT CALLBACK ManagedWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* manager = static_cast<Wui::CPaintManagerUI*>(GetPropW(window, kManagerProperty));
-    LRESULT result = 0;
-    if (manager != nullptr && manager->HandleWindowMessage(message, wParam, lParam, result)) return result;
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 std::vector<std::array<long long, 2>> NotifyLog::Of(const wchar_t* type) const {
     std::vector<std::array<long long, 2>> found;
     for (const Wui::UINotifyRecord& record : records) {

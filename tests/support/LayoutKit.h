@@ -10,7 +10,6 @@
 #include "framework/core/UIContainer.h"
 #include "framework/core/UIListeners.h"
 #include "framework/core/UIPaintManager.h"
-#include "tests/support/TestWindow.h"
 
 namespace QelixTest {
 
@@ -55,25 +54,6 @@ public:
 
 private:
     SIZE desired_;
-};
-
-// A shown test window whose messages reach its paint manager first, as a
-// framework window's do.
-class ManagedWindow {
-public:
-    ManagedWindow(int clientWidth, int clientHeight);
-    ~ManagedWindow();
-    ManagedWindow(const ManagedWindow&) = delete;
-    ManagedWindow& operator=(const ManagedWindow&) = delete;
-
-    HWND Handle() const { return window_.Handle(); }
-    Wui::CPaintManagerUI& Manager() { return manager_; }
-
-private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-    TestWindow window_;
-    Wui::CPaintManagerUI manager_;
 };
 
 struct NotifyLog : Wui::INotifyUI {

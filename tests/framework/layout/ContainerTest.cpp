@@ -12,6 +12,7 @@
 #include "framework/core/UIStackLayout.h"
 #include "tests/support/ControlKit.h"
 #include "tests/support/LayoutKit.h"
+#include "tests/support/ManagedWindow.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
