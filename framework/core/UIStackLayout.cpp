@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <vector>
 
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
@@ -92,12 +93,15 @@ void CStackLayoutUI::SetPos(const RECT& rect, bool invalidate) {
 
     // Pass 1: children that know their length keep it (between their
     // minimum and maximum); the others, of desired length 0, stretch.
+    std::vector<ChildMetrics> metrics;  // of the stacked children, for pass 2
+    metrics.reserve(static_cast<size_t>(GetCount()));
     int stacked = 0, stretching = 0, fixedTotal = 0, crossNeeded = 0;
     for (int i = 0; i < GetCount(); ++i) {
         CControlUI* child = GetItemAt(i);
         if (!IsStacked(*child)) continue;
         ++stacked;
-        const ChildMetrics m = Measure(*child, a);
+        metrics.push_back(Measure(*child, a));
+        const ChildMetrics& m = metrics.back();
         const int crossRoom = std::min(CrossLimit(m, a), crossAvailable - m.crossPadStart - m.crossPadEnd);
         const SIZE desired = child->GetDesiredSize(a.MakeSize(std::min(Limit(m, a), available), crossRoom));
         int length = a.Along(desired);
@@ -138,8 +142,9 @@ void CStackLayoutUI::SetPos(const RECT& rect, bool invalidate) {
             SetFloatPos(i);
             continue;
         }
-        ++placed;
-        const ChildMetrics m = Measure(*child, a);
+        // A child shown by a size delegate meanwhile waits for the next pass.
+        if (static_cast<size_t>(placed) == metrics.size()) break;
+        const ChildMetrics& m = metrics[static_cast<size_t>(placed++)];
         const int remainingHere = remaining - m.padStart;
         const int crossPads = m.crossPadStart + m.crossPadEnd;
         const int crossRoom = std::min(CrossLimit(m, a), crossAvailable - crossPads);
