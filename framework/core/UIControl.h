@@ -207,6 +207,10 @@ protected:
     const CUIRect& GetPaintRect() const { return paintRect_; }
     int Scale(int value) const;
     void SetFocused(bool focused) { focused_ = focused; }
+    // The control's own visible flag, apart from its parents' visibility;
+    // the setter skips the layout request and focus change of SetVisible.
+    bool GetVisibleFlag() const { return visible_; }
+    void SetVisibleFlag(bool visible) { visible_ = visible; }
 
 private:
     void ApplyStyle(const wchar_t* styleName);

@@ -25,12 +25,16 @@ int CUIDpi::SetScaleFromDpi(int dpi) {
 }
 
 int CUIDpi::Scale(int value) const {
-    if (m_awareness == kUnaware) return value;
-    int scaled = MulDiv(value, GetScale(), 100);
+    // Layout passes scale every length of every child: 100 % skips MulDiv.
+    const int percent = GetScale();
+    if (m_awareness == kUnaware || percent == 100) return value;
+    int scaled = MulDiv(value, percent, 100);
     if (scaled == 0 && value > 0) return 1;
     if (scaled == 0 && value < 0) return -1;
     return scaled;
 }
+
+int CUIDpi::Unscale(int value) const { return MulDiv(value, 100, GetScale()); }
 
 void CUIDpi::ScaleRect(RECT* rect) const {
     int width = Scale(rect->right - rect->left);
