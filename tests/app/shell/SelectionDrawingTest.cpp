@@ -40,13 +40,14 @@ TEST(SelectionDrawing, FrameIsDrawnAroundTheRectangleInTheFrameColor) {
     DrawSelectionFrame(surface.Dc(), RECT{50, 8, 70, 22}, static_cast<FakeControl*>(nullptr));
     GdiFlush();
     auto pixel = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(surface.Bits())[y * 80 + x] & 0xFFFFFF; };
-    // The renderer's pen straddles the widened rectangle's edge here.
-    EXPECT_EQ(pixel(8, 15), kFrameGreen);
+    // The renderer keeps the pen inside the widened rectangle: one pixel out, one in.
     EXPECT_EQ(pixel(9, 15), kFrameGreen);
-    EXPECT_EQ(pixel(20, 6), kFrameGreen);
-    EXPECT_EQ(pixel(10, 15), kWhite);
-    EXPECT_EQ(pixel(12, 15), kWhite);
-    EXPECT_EQ(pixel(6, 15), kWhite);
+    EXPECT_EQ(pixel(10, 15), kFrameGreen);
+    EXPECT_EQ(pixel(20, 7), kFrameGreen);
+    EXPECT_EQ(pixel(20, 8), kFrameGreen);
+    EXPECT_EQ(pixel(8, 15), kWhite);
+    EXPECT_EQ(pixel(11, 15), kWhite);
+    EXPECT_EQ(pixel(20, 6), kWhite);
     EXPECT_EQ(pixel(20, 15), kWhite);
     // One pixel wide, on the rectangle's own edge.
     EXPECT_EQ(pixel(50, 15), kFrameGreen);
