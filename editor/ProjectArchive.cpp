@@ -1,5 +1,8 @@
 #include "editor/ProjectArchive.h"
 
+#include <new>
+#include <optional>
+
 #include "libs/json/JsonReader.h"
 #include "libs/json/JsonWriter.h"
 
@@ -62,7 +65,14 @@ bool BuildArchive(const std::vector<ArchiveEntry>& entries, Zip::DosDateTime whe
         expectedBytes += entry.size;
     }
     const std::string manifest = BuildManifest(kept);
-    Zip::Writer writer(expectedBytes);
+    std::optional<Zip::Writer> started;
+    try {
+        started.emplace(expectedBytes);
+    } catch (const std::bad_alloc&) {
+        error = "cannot create archive";
+        return false;
+    }
+    Zip::Writer& writer = *started;
     if (writer.AddEntry(kManifestName, manifest.data(), manifest.size(), Zip::Compression::Deflated, when) !=
         Zip::Status::Ok) {
         error = "cannot add index to archive";
@@ -146,10 +156,12 @@ bool ExtractEntry(Zip::Reader& reader, const std::string& name, size_t limit, st
 std::vector<ForeignEntry> CollectForeignEntries(Zip::Reader& reader, const std::vector<ManifestEntry>& manifest,
                                                 size_t limit) {
     std::vector<ForeignEntry> foreign;
+    size_t budget = limit;
     for (const ManifestEntry& entry : manifest) {
         if (IsKnownRole(entry.role)) continue;
         ForeignEntry kept;
-        if (!ExtractEntry(reader, entry.name, limit, kept.data, &kept.compressed)) continue;
+        if (!ExtractEntry(reader, entry.name, budget, kept.data, &kept.compressed)) continue;
+        budget -= kept.data.size();
         kept.name = entry.name;
         kept.manifestRow = entry.row;
         foreign.push_back(std::move(kept));

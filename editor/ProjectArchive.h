@@ -74,7 +74,8 @@ const ManifestEntry* FindRole(const std::vector<ManifestEntry>& manifest, const 
 bool ExtractEntry(Zip::Reader& reader, const std::string& name, size_t limit, std::vector<uint8_t>& data,
                   bool* compressed = nullptr);
 
-// The manifest entries of unknown roles with their data, in manifest order.
+// The manifest entries of unknown roles with their data, in manifest order,
+// together at most `limit` bytes.
 std::vector<ForeignEntry> CollectForeignEntries(Zip::Reader& reader, const std::vector<ManifestEntry>& manifest,
                                                 size_t limit);
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/shell/ErrorText.h"
+
 namespace ProjectFile {
 namespace {
 
@@ -50,11 +52,6 @@ uint8_t* PutSegment(uint8_t* p, uint32_t type, uint32_t flags, const uint8_t* pa
     return p + size;
 }
 
-bool Fail(std::string& error, std::string text) {
-    error = std::move(text);
-    return false;
-}
-
 }  // namespace
 
 std::vector<uint8_t> BuildContainer(const std::vector<uint8_t>& archive,
@@ -88,20 +85,20 @@ bool ParseContainer(const std::vector<uint8_t>& bytes, bool checkCrc, std::vecto
     const size_t size = bytes.size();
     const uint8_t* file = bytes.data();
     if (size < kFileHeaderSize || std::memcmp(file, kFileMagic, sizeof kFileMagic) != 0) {
-        return Fail(error, "not a qelix file");
+        return Fail(&error, "not a qelix file");
     }
     const uint32_t version = Read32(file + 8);
-    if (version == 0) return Fail(error, "unsupported qelix version");
-    if (version > kFormatVersion) return Fail(error, "qelix file created by a newer version");
+    if (version == 0) return Fail(&error, "unsupported qelix version");
+    if (version > kFormatVersion) return Fail(&error, "qelix file created by a newer version");
     const uint32_t headerSize = Read32(file + 12);
-    if (headerSize < kFileHeaderSize || headerSize > size) return Fail(error, "broken qelix file (bad header)");
-    if (Read32(file + 16) != 0) return Fail(error, "qelix file created by a newer version (unknown header flags)");
+    if (headerSize < kFileHeaderSize || headerSize > size) return Fail(&error, "broken qelix file (bad header)");
+    if (Read32(file + 16) != 0) return Fail(&error, "qelix file created by a newer version (unknown header flags)");
 
     // Fewer than a segment header's bytes at the end are ignored.
     for (size_t offset = headerSize; size - offset >= kSegmentHeaderSize;) {
         const uint8_t* header = file + offset;
         if (std::memcmp(header, kSegmentMagic, sizeof kSegmentMagic) != 0) {
-            return Fail(error, "broken qelix file (bad segment)");
+            return Fail(&error, "broken qelix file (bad segment)");
         }
         const uint32_t type = Read32(header + 4);
         const uint64_t length = Read64(header + 8);
@@ -109,28 +106,29 @@ bool ParseContainer(const std::vector<uint8_t>& bytes, bool checkCrc, std::vecto
         const uint32_t flags = Read32(header + 20);
         const size_t payloadOffset = offset + kSegmentHeaderSize;
         // Compared with what is left, so that no length can wrap the sum.
-        if (length > size - payloadOffset) return Fail(error, "broken qelix file (truncated segment)");
+        if (length > size - payloadOffset) return Fail(&error, "broken qelix file (truncated segment)");
         if (flags > kRequiredSegmentFlag) {
-            return Fail(error, "qelix file created by a newer version (unknown segment flags)");
+            return Fail(&error, "qelix file created by a newer version (unknown segment flags)");
         }
         const ByteSpan payload = {file + payloadOffset, static_cast<size_t>(length)};
         const bool crcMatches = !checkCrc || Crc32(payload.data, payload.size) == crc;
         if (type == kDataSegmentType && payload.size > 0) {
-            if (!crcMatches) return Fail(error, "broken qelix file (crc mismatch)");
+            if (!crcMatches) return Fail(&error, "broken qelix file (crc mismatch)");
             if (!data.data) data = payload;
         } else {
             if (flags & kRequiredSegmentFlag) {
-                return Fail(error, "qelix file created by a newer version (required segment type " +
-                                       std::to_string(type) + ")");
+                const std::string text =
+                    "qelix file created by a newer version (required segment type " + std::to_string(type) + ")";
+                return Fail(&error, text.c_str());
             }
             // A damaged foreign segment would be written back with a fresh,
             // valid CRC; refuse it while the damage can still be seen.
-            if (!crcMatches) return Fail(error, "broken qelix file (crc mismatch)");
+            if (!crcMatches) return Fail(&error, "broken qelix file (crc mismatch)");
             if (foreign) foreign->push_back({type, flags, std::vector<uint8_t>(payload.data, payload.data + payload.size)});
         }
         offset = payloadOffset + payload.size;
     }
-    if (!data.data) return Fail(error, "broken qelix file (no data segment)");
+    if (!data.data) return Fail(&error, "broken qelix file (no data segment)");
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app/shell/CheckedFileWriter.h"
+#include "app/shell/ErrorText.h"
 #include "app/shell/WebPImage.h"
 #include "editor/ProjectImage.h"
 #include "framework/core/UIFileHandle.h"
@@ -26,20 +27,15 @@ constexpr uint64_t kMaxImagePixelBytes = 1u << 30;
 constexpr size_t kMaxThumbnailEntryBytes = 16u << 20;
 constexpr uint64_t kMaxThumbnailPixelBytes = 16u << 20;
 
-bool Fail(std::string& error, const char* text) {
-    error = text;
-    return false;
-}
-
 bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>& bytes, std::string& error) {
     switch (Wui::ReadFileBytes(path.c_str(), kMaxFileBytes, bytes)) {
     case Wui::UIFileReadResult::Read: return true;
-    case Wui::UIFileReadResult::CannotOpen: return Fail(error, "cannot open file");
-    case Wui::UIFileReadResult::Empty: return Fail(error, "empty file");
+    case Wui::UIFileReadResult::CannotOpen: return Fail(&error, "cannot open file");
+    case Wui::UIFileReadResult::Empty: return Fail(&error, "empty file");
     case Wui::UIFileReadResult::TooLarge:
     case Wui::UIFileReadResult::ReadFailed: break;
     }
-    return Fail(error, "cannot read file");
+    return Fail(&error, "cannot read file");
 }
 
 std::string FormatCreatedTime(const SYSTEMTIME& time) {
@@ -70,19 +66,19 @@ std::wstring ReserveTemporaryPath(const std::wstring& path) {
 // stays behind.
 bool WriteFileAtomically(const std::wstring& path, const std::vector<uint8_t>& bytes, std::string& error) {
     const std::wstring temporary = ReserveTemporaryPath(path);
-    if (temporary.empty()) return Fail(error, "cannot create file");
+    if (temporary.empty()) return Fail(&error, "cannot create file");
     CheckedFileWriter writer;
     if (!writer.Open(temporary)) {
         DeleteFileW(temporary.c_str());
-        return Fail(error, "cannot create file");
+        return Fail(&error, "cannot create file");
     }
     if (!writer.Write(bytes.data(), bytes.size()) || !writer.FlushToDisk() || !writer.Finish()) {
         writer.Abandon();
-        return Fail(error, "cannot write file");
+        return Fail(&error, "cannot write file");
     }
     if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileW(temporary.c_str());
-        return Fail(error, "cannot replace file");
+        return Fail(&error, "cannot replace file");
     }
     return true;
 }
@@ -186,8 +182,7 @@ bool SaveProject(const std::wstring& path, HBITMAP base, const Json::Value& tool
     std::vector<uint8_t> archive;
     const Zip::DosDateTime when =
         Zip::ToDosDateTime(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
-    std::string archiveError;
-    if (!BuildArchive(entries, when, archive, archiveError)) return Fail(error, archiveError.c_str());
+    if (!BuildArchive(entries, when, archive, error)) return false;
     return WriteFileAtomically(path, BuildContainer(archive, foreignSegments), error);
 }
 
@@ -236,7 +231,7 @@ bool ExtractProjectText(Zip::Reader& reader, const std::vector<ManifestEntry>& m
 bool ParseArchive(const ByteSpan& payload, const std::wstring& path, LoadedProject& project) {
     Zip::Reader reader;
     if (reader.OpenMemory(payload.data, payload.size) != Zip::Status::Ok) {
-        return Fail(project.error, "broken qelix file (bad zip segment)");
+        return Fail(&project.error, "broken qelix file (bad zip segment)");
     }
     const std::vector<ManifestEntry> manifest = ReadManifest(reader);
     if (!CheckRequiredRoles(manifest, project.error)) return false;
@@ -246,7 +241,7 @@ bool ParseArchive(const ByteSpan& payload, const std::wstring& path, LoadedProje
     if (!ExtractRole(reader, manifest, "base-image", {"image.webp", "image.png"}, kMaxFileBytes, imageBytes,
                      &mediaType) ||
         !ExtractProjectText(reader, manifest, projectBytes)) {
-        return Fail(project.error, "broken qelix file (missing entry)");
+        return Fail(&project.error, "broken qelix file (missing entry)");
     }
     project.foreignEntries = CollectForeignEntries(reader, manifest, kMaxFileBytes);
     reader.Close();
@@ -256,7 +251,7 @@ bool ParseArchive(const ByteSpan& payload, const std::wstring& path, LoadedProje
     Json::Value root;
     if (!ParseJson(projectBytes, root) || !root.isObject()) {
         project.baseImage.Reset();
-        return Fail(project.error, "broken tool data");
+        return Fail(&project.error, "broken tool data");
     }
     project.tools = root["tools"];
     project.path = path;
@@ -310,7 +305,7 @@ bool Save(const std::wstring& path, HBITMAP base, const Json::Value& tools, std:
     try {
         return SaveProject(path, base, tools, error, annotated, foreignSegments, foreignEntries);
     } catch (const std::bad_alloc&) {
-        return Fail(error, "out of memory");
+        return Fail(&error, "out of memory");
     }
 }
 
@@ -346,15 +341,15 @@ bool ReadThumbnail(const std::wstring& path, ProjectThumbnail& thumbnail) {
 bool OpenImageFile(const std::wstring& path, LoadedProject& project) {
     project = LoadedProject();
     std::unique_ptr<Gdiplus::Bitmap> image = LoadImageFile(path);
-    if (!image) return ProjectFile::Fail(project.error, "cannot open image");
+    if (!image) return Fail(&project.error, "cannot open image");
     HBITMAP handle = nullptr;
     if (image->GetHBITMAP(Gdiplus::Color(0, 0, 0, 0), &handle) != Gdiplus::Ok || !handle) {
-        return ProjectFile::Fail(project.error, "cannot decode image");
+        return Fail(&project.error, "cannot decode image");
     }
     Wui::UIBitmapHandle bitmap(handle);
     BITMAP size = {};
     if (!GetObjectW(handle, sizeof size, &size) || size.bmWidth < 1 || size.bmHeight < 1) {
-        return ProjectFile::Fail(project.error, "cannot decode image");
+        return Fail(&project.error, "cannot decode image");
     }
     project.baseImage = std::move(bitmap);
     project.width = size.bmWidth;

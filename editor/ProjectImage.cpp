@@ -8,17 +8,13 @@
 #include <cstring>
 #include <memory>
 
+#include "app/shell/ErrorText.h"
 #include "app/shell/WebPImage.h"
 
 namespace ProjectFile {
 namespace {
 
 constexpr uint8_t kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
-
-bool Fail(std::string& error, const char* text) {
-    error = text;
-    return false;
-}
 
 bool IsPng(const std::vector<uint8_t>& bytes) {
     return bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0;
@@ -52,11 +48,11 @@ bool DecodeWebP(const std::vector<uint8_t>& bytes, uint64_t maxPixelBytes, Wui::
     int width = 0;
     int height = 0;
     if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height) || !FitsLimit(width, height, maxPixelBytes)) {
-        return Fail(error, "cannot decode image");
+        return Fail(&error, "cannot decode image");
     }
     std::unique_ptr<Gdiplus::Bitmap> image = DecodeWebPToBitmap(bytes.data(), bytes.size());
-    if (!image) return Fail(error, "cannot decode image");
-    if (!ToBitmapHandle(*image, bitmap)) return Fail(error, "cannot convert image");
+    if (!image) return Fail(&error, "cannot decode image");
+    if (!ToBitmapHandle(*image, bitmap)) return Fail(&error, "cannot convert image");
     return true;
 }
 
@@ -89,14 +85,14 @@ bool DecodeThroughGdiplus(const std::vector<uint8_t>& bytes, uint64_t maxPixelBy
     uint64_t width = 0;
     uint64_t height = 0;
     if (PngSize(bytes, width, height) && !FitsLimit(width, height, maxPixelBytes)) {
-        return Fail(error, "cannot decode image");
+        return Fail(&error, "cannot decode image");
     }
     StreamHolder stream = StreamOverCopy(bytes);
-    if (!stream) return Fail(error, "out of memory");
+    if (!stream) return Fail(&error, "out of memory");
     std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromStream(stream.get()));
     if (!image || image->GetLastStatus() != Gdiplus::Ok ||
         !FitsLimit(image->GetWidth(), image->GetHeight(), maxPixelBytes) || !ToBitmapHandle(*image, bitmap)) {
-        return Fail(error, "cannot decode image");
+        return Fail(&error, "cannot decode image");
     }
     return true;
 }
@@ -136,29 +132,29 @@ bool StreamBytes(IStream* stream, std::vector<uint8_t>& bytes) {
 bool EncodePng(Gdiplus::Bitmap& image, std::vector<uint8_t>& png, std::string& error) {
     png.clear();
     CLSID encoder;
-    if (!FindEncoder(L"image/png", encoder)) return Fail(error, "no png encoder");
+    if (!FindEncoder(L"image/png", encoder)) return Fail(&error, "no png encoder");
     IStream* created = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &created))) return Fail(error, "out of memory");
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &created))) return Fail(&error, "out of memory");
     StreamHolder stream(created);
     if (image.Save(stream.get(), &encoder, nullptr) != Gdiplus::Ok || !StreamBytes(stream.get(), png)) {
         png.clear();
-        return Fail(error, "cannot encode image");
+        return Fail(&error, "cannot encode image");
     }
     return true;
 }
 
 bool ReadBitmapPixels(HBITMAP bitmap, PixelBuffer& pixels, std::string& error) {
     pixels = {};
-    if (!bitmap) return Fail(error, "empty image");
+    if (!bitmap) return Fail(&error, "empty image");
     BITMAP info = {};
     if (!GetObjectW(bitmap, sizeof info, &info) || info.bmWidth < 1 || info.bmHeight < 1) {
-        return Fail(error, "cannot read bitmap");
+        return Fail(&error, "cannot read bitmap");
     }
     const int width = info.bmWidth;
     const int height = info.bmHeight;
     const uint64_t byteCount = uint64_t{4} * width * height;
     HDC screen = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
-    if (!screen) return Fail(error, "cannot get screen dc");
+    if (!screen) return Fail(&error, "cannot get screen dc");
     std::vector<uint8_t> rgba(byteCount);
     BITMAPINFO header = {};
     header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -171,7 +167,7 @@ bool ReadBitmapPixels(HBITMAP bitmap, PixelBuffer& pixels, std::string& error) {
     header.bmiHeader.biSizeImage = byteCount <= MAXDWORD ? static_cast<DWORD>(byteCount) : 0;
     const int lines = GetDIBits(screen, bitmap, 0, height, rgba.data(), &header, DIB_RGB_COLORS);
     DeleteDC(screen);
-    if (lines != height) return Fail(error, "cannot read pixels");
+    if (lines != height) return Fail(&error, "cannot read pixels");
     for (size_t i = 0; i < rgba.size(); i += 4) {
         std::swap(rgba[i], rgba[i + 2]);
         rgba[i + 3] = 255;
@@ -251,7 +247,7 @@ std::vector<uint8_t> MakeThumbnail(const PixelBuffer& pixels) {
 bool DecodeImage(const std::vector<uint8_t>& bytes, const std::string& mediaType, uint64_t maxPixelBytes,
                  Wui::UIBitmapHandle& bitmap, std::string& error) {
     bitmap.Reset();
-    if (bytes.empty()) return Fail(error, "empty image data");
+    if (bytes.empty()) return Fail(&error, "empty image data");
     const bool throughGdiplus = mediaType == "image/png" || (mediaType != "image/webp" && IsPng(bytes));
     return throughGdiplus ? DecodeThroughGdiplus(bytes, maxPixelBytes, bitmap, error)
                           : DecodeWebP(bytes, maxPixelBytes, bitmap, error);
