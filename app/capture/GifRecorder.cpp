@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "app/capture/ScreenSurface.h"
+#include "app/shell/ScreenSurface.h"
 #include "app/shell/CheckedFileWriter.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/capture/ScreenSurface.h"
+#include "app/shell/ScreenSurface.h"
 
 namespace {
 

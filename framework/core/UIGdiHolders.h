@@ -52,9 +52,11 @@ public:
 
     HDC Get() const { return dc_; }
     explicit operator bool() const { return dc_ != nullptr; }
-    void SelectBitmap(HBITMAP bitmap) {
+    // False when the bitmap cannot be selected (it is selected elsewhere).
+    bool SelectBitmap(HBITMAP bitmap) {
         HGDIOBJ old = SelectObject(dc_, bitmap);
         if (oldBitmap_ == nullptr) oldBitmap_ = old;
+        return old != nullptr;
     }
 
 private:
@@ -75,6 +77,24 @@ public:
 private:
     HDC dc_;
     HGDIOBJ old_;
+};
+
+// The device context of a window (of the screen for none) for the length
+// of a scope.
+class UIWindowDc {
+public:
+    explicit UIWindowDc(HWND window = nullptr) : window_(window), dc_(GetDC(window)) {}
+    ~UIWindowDc() {
+        if (dc_ != nullptr) ReleaseDC(window_, dc_);
+    }
+    UIWindowDc(const UIWindowDc&) = delete;
+    UIWindowDc& operator=(const UIWindowDc&) = delete;
+
+    HDC Get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
 };
 
 }  // namespace Wui

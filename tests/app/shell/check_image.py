@@ -8,6 +8,9 @@ check_image.py pdf FILE RAW WIDTH HEIGHT DPI
     bytes of RAW (alpha ignored), and pdftoppm renders its single page at DPI
     to WIDTH x HEIGHT pixels showing that image (its image scaler smooths
     a little, so a small mean difference is allowed there).
+check_image.py format FILE RAW WIDTH HEIGHT PILFORMAT [MEAN_TOLERANCE]
+    PIL reads FILE as PILFORMAT (PNG, JPEG, BMP, ...) with the RGB bytes of
+    RAW (alpha ignored), exactly or within a mean byte difference.
 Prints OK or the first problem; the exit code is 0 only for OK.
 """
 import os
@@ -70,6 +73,12 @@ def main():
             page = os.path.join(folder, "page")
             run(["pdftoppm", "-r", dpi, "-png", "-singlefile", path, page])
             compare(Image.open(page + ".png"), raw, "RGB", width, height, mean_tolerance=3.0)
+        elif mode == "format":
+            image = Image.open(path)
+            if image.format != sys.argv[6]:
+                fail("format %s, expected %s" % (image.format, sys.argv[6]))
+            tolerance = float(sys.argv[7]) if len(sys.argv) > 7 else 0.0
+            compare(image, raw, "RGB", width, height, mean_tolerance=tolerance)
         else:
             fail("unknown mode " + mode)
     print("OK")

@@ -1,6 +1,6 @@
 #pragma once
-// A 32-bit top-down DIB section in a memory DC that receives rectangles of
-// the screen: the grab surface of the stitcher and the recorder.
+// A 32-bit top-down DIB section in a memory DC: the grab surface of the
+// stitcher and the recorder, and the pixel canvas of the bitmap utilities.
 #include <windows.h>
 
 #include <cstddef>
@@ -15,7 +15,6 @@ HBITMAP CreateTopDownDib(int width, int height, uint8_t** bits);
 class ScreenSurface {
 public:
     ScreenSurface(int width, int height);
-    ~ScreenSurface();
     ScreenSurface(const ScreenSurface&) = delete;
     ScreenSurface& operator=(const ScreenSurface&) = delete;
 
@@ -25,12 +24,16 @@ public:
     bool Grab(int left, int top);
     HDC Dc() const { return memory_.Get(); }
     const uint8_t* Bits() const { return bits_; }
+    uint8_t* Bits() { return bits_; }
     size_t ByteSize() const { return static_cast<size_t>(width_) * height_ * 4; }
+    // Hands the DIB section over to the caller, who deletes it; the surface
+    // is not ready any more.
+    HBITMAP TakeBitmap();
 
 private:
     int width_;
     int height_;
-    HDC screen_;
+    Wui::UIWindowDc screen_;
     Wui::UIBitmapHandle dib_;  // deleted after the memory DC has let go of it
     Wui::UIMemoryDc memory_;
     uint8_t* bits_ = nullptr;

@@ -1,4 +1,4 @@
-#include "app/capture/ScreenSurface.h"
+#include "app/shell/ScreenSurface.h"
 
 #include "framework/core/UIRenderer.h"
 
@@ -7,7 +7,7 @@ HBITMAP CreateTopDownDib(int width, int height, uint8_t** bits) {
 }
 
 ScreenSurface::ScreenSurface(int width, int height)
-    : width_(width), height_(height), screen_(GetDC(nullptr)), memory_(screen_) {
+    : width_(width), height_(height), memory_(screen_.Get()) {
     if (width <= 0 || height <= 0 || !memory_) return;
     uint8_t* bits = nullptr;
     dib_.Reset(CreateTopDownDib(width, height, &bits));
@@ -16,13 +16,17 @@ ScreenSurface::ScreenSurface(int width, int height)
     bits_ = bits;
 }
 
-ScreenSurface::~ScreenSurface() {
-    if (screen_) ReleaseDC(nullptr, screen_);
+HBITMAP ScreenSurface::TakeBitmap() {
+    if (!IsReady()) return nullptr;
+    GdiFlush();
+    bits_ = nullptr;
+    // The memory DC lets go of it when the surface goes.
+    return dib_.Release();
 }
 
 bool ScreenSurface::Grab(int left, int top) {
     if (!IsReady()) return false;
-    const bool copied = BitBlt(memory_.Get(), 0, 0, width_, height_, screen_, left, top, SRCCOPY) != FALSE;
+    const bool copied = BitBlt(memory_.Get(), 0, 0, width_, height_, screen_.Get(), left, top, SRCCOPY) != FALSE;
     GdiFlush();
     return copied;
 }

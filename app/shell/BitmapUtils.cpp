@@ -1,0 +1,263 @@
+#include "app/shell/BitmapUtils.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/shell/CheckedFileWriter.h"
+#include "app/shell/GaussianBlur.h"
+#include "app/shell/PdfWriter.h"
+#include "app/shell/ScreenSurface.h"
+#include "app/shell/WebPImage.h"
+#include "framework/core/UIDpi.h"
+#include "framework/core/UIGdiHolders.h"
+#include "framework/core/UIRenderer.h"
+
+namespace {
+
+constexpr DWORD kDimColor = 0xAF000000;
+constexpr int kMinimumHalfSide = 8;
+
+SIZE BitmapSize(HBITMAP bitmap) {
+    BITMAP info{};
+    if (!bitmap || GetObjectW(bitmap, sizeof info, &info) != sizeof info) return SIZE{0, 0};
+    return SIZE{info.bmWidth, std::abs(info.bmHeight)};
+}
+
+RECT VirtualScreenRect() {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+// A bitmap selected into a memory DC of its own, to be copied from.
+class BitmapSource {
+public:
+    explicit BitmapSource(HBITMAP bitmap) : memory_(screen_.Get()), size_(BitmapSize(bitmap)) {
+        ready_ = memory_ && size_.cx > 0 && size_.cy > 0 && memory_.SelectBitmap(bitmap);
+    }
+
+    bool IsReady() const { return ready_; }
+    HDC Dc() const { return memory_.Get(); }
+    int Width() const { return size_.cx; }
+    int Height() const { return size_.cy; }
+
+private:
+    Wui::UIWindowDc screen_;
+    Wui::UIMemoryDc memory_;
+    SIZE size_;
+    bool ready_ = false;
+};
+
+// A new bitmap compatible with `dc`, filled by `draw` on a memory DC; null
+// when it cannot be made or `draw` fails.
+template <typename Draw>
+HBITMAP MakeCompatibleBitmap(HDC dc, int width, int height, Draw draw) {
+    if (width <= 0 || height <= 0 || !dc) return nullptr;
+    Wui::UIBitmapHandle bitmap(CreateCompatibleBitmap(dc, width, height));
+    if (!bitmap) return nullptr;
+    {
+        Wui::UIMemoryDc memory(dc);
+        if (!memory || !memory.SelectBitmap(bitmap.Get()) || !draw(memory.Get())) return nullptr;
+    }
+    return bitmap.Release();
+}
+
+// The bitmap's pixels as top-down rows of blue, green, red and an alpha of 255.
+bool ReadOpaquePixels(HBITMAP bitmap, SIZE size, std::vector<uint8_t>* pixels) {
+    if (size.cx <= 0 || size.cy <= 0) return false;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    pixels->resize(static_cast<size_t>(size.cx) * size.cy * 4);
+    Wui::UIWindowDc screen;
+    if (GetDIBits(screen.Get(), bitmap, 0, static_cast<UINT>(size.cy), pixels->data(), &info, DIB_RGB_COLORS) !=
+        size.cy) {
+        return false;
+    }
+    for (size_t alpha = 3; alpha < pixels->size(); alpha += 4) (*pixels)[alpha] = 255;
+    return true;
+}
+
+// The lower-cased last extension of the file name, with its dot.
+std::wstring LowerCaseExtension(const std::wstring& path) {
+    const size_t nameStart = path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/") + 1;
+    const size_t dot = path.rfind(L'.');
+    if (dot == std::wstring::npos || dot < nameStart) return std::wstring();
+    std::wstring extension = path.substr(dot);
+    for (wchar_t& unit : extension) {
+        if (unit >= L'A' && unit <= L'Z') unit = static_cast<wchar_t>(unit - L'A' + L'a');
+    }
+    return extension;
+}
+
+void WriteToFile(void* context, void* data, int size) {
+    static_cast<CheckedFileWriter*>(context)->Write(data, static_cast<size_t>(size));
+}
+
+// Runs an stb writer into the file; a writer that fails, or any failed
+// write, removes the file.
+template <typename Encode>
+bool WriteStbFile(const std::wstring& path, Encode encode) {
+    CheckedFileWriter writer;
+    if (!writer.Open(path)) return false;
+    if (!encode(&WriteToFile, &writer)) {
+        writer.Abandon();
+        return false;
+    }
+    return writer.Finish();
+}
+
+}  // namespace
+
+HBITMAP CaptureVirtualScreen() {
+    const RECT screen = VirtualScreenRect();
+    Wui::UIWindowDc screenDc;
+    return MakeCompatibleBitmap(screenDc.Get(), screen.right - screen.left, screen.bottom - screen.top,
+                                [&](HDC target) {
+                                    return BitBlt(target, 0, 0, screen.right - screen.left,
+                                                  screen.bottom - screen.top, screenDc.Get(), screen.left,
+                                                  screen.top, SRCCOPY | CAPTUREBLT) != FALSE;
+                                });
+}
+
+HBITMAP CreateDimMaskBitmap(HWND window) {
+    const RECT screen = VirtualScreenRect();
+    const RECT area{0, 0, screen.right - screen.left, screen.bottom - screen.top};
+    Wui::UIWindowDc windowDc(window);
+    return MakeCompatibleBitmap(windowDc.Get(), area.right, area.bottom, [&](HDC target) {
+        Wui::CUIRenderer::FillRect(target, area, kDimColor);
+        return true;
+    });
+}
+
+HBITMAP CropBitmap(HBITMAP bitmap, const RECT& rect) {
+    BitmapSource source(bitmap);
+    if (!source.IsReady()) return nullptr;
+    Wui::UIWindowDc screen;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    return MakeCompatibleBitmap(screen.Get(), width, height, [&](HDC target) {
+        return BitBlt(target, 0, 0, width, height, source.Dc(), rect.left, rect.top, SRCCOPY) != FALSE;
+    });
+}
+
+std::unique_ptr<Gdiplus::Bitmap> CreateGdiplusBitmapFromHandle(HBITMAP bitmap) {
+    const SIZE size = BitmapSize(bitmap);
+    std::vector<uint8_t> pixels;
+    if (!ReadOpaquePixels(bitmap, size, &pixels)) return nullptr;
+    auto result = std::make_unique<Gdiplus::Bitmap>(size.cx, size.cy, PixelFormat32bppPARGB);
+    if (result->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    Gdiplus::Rect whole(0, 0, size.cx, size.cy);
+    Gdiplus::BitmapData locked;
+    if (result->LockBits(&whole, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &locked) != Gdiplus::Ok) {
+        return nullptr;
+    }
+    const size_t rowBytes = static_cast<size_t>(size.cx) * 4;
+    for (int y = 0; y < size.cy; ++y) {
+        std::memcpy(static_cast<uint8_t*>(locked.Scan0) + static_cast<ptrdiff_t>(y) * locked.Stride,
+                    pixels.data() + y * rowBytes, rowBytes);
+    }
+    if (result->UnlockBits(&locked) != Gdiplus::Ok) return nullptr;
+    return result;
+}
+
+HBITMAP BlurBitmap(HBITMAP bitmap, int strength) {
+    BitmapSource source(bitmap);
+    if (!source.IsReady()) return nullptr;
+    const int width = source.Width();
+    const int height = source.Height();
+    // A half-size copy is filtered (a quarter of the pixels) with a sigma
+    // scaled by the same factor, unless that copy would be tiny.
+    const bool halve = width / 2 >= kMinimumHalfSide && height / 2 >= kMinimumHalfSide;
+    const int workWidth = halve ? width / 2 : width;
+    const int workHeight = halve ? height / 2 : height;
+
+    ScreenSurface result(width, height);
+    ScreenSurface work(workWidth, workHeight);
+    if (!result.IsReady() || !work.IsReady()) return nullptr;
+    SetStretchBltMode(work.Dc(), HALFTONE);
+    SetBrushOrgEx(work.Dc(), 0, 0, nullptr);
+    if (!StretchBlt(work.Dc(), 0, 0, workWidth, workHeight, source.Dc(), 0, 0, width, height, SRCCOPY)) {
+        return nullptr;
+    }
+    GdiFlush();
+
+    const double scale = strength <= 0 ? 6.0 : 0.6 * strength;
+    const double sigma = std::max(0.5, workWidth * scale / width);
+    BlurPixels(work.Bits(), workWidth, workHeight, workWidth * 4, sigma);
+
+    SetStretchBltMode(result.Dc(), HALFTONE);
+    SetBrushOrgEx(result.Dc(), 0, 0, nullptr);
+    if (!StretchBlt(result.Dc(), 0, 0, width, height, work.Dc(), 0, 0, workWidth, workHeight, SRCCOPY)) {
+        return nullptr;
+    }
+    return result.TakeBitmap();
+}
+
+HBITMAP PixelateBitmap(HBITMAP bitmap, int cell) {
+    BitmapSource source(bitmap);
+    if (!source.IsReady() || cell < 1) return nullptr;
+    const int width = source.Width();
+    const int height = source.Height();
+    const int smallWidth = width / cell;
+    const int smallHeight = height / cell;
+    if (smallWidth == 0 || smallHeight == 0) return nullptr;
+
+    ScreenSurface result(width, height);
+    ScreenSurface cells(smallWidth, smallHeight);
+    if (!result.IsReady() || !cells.IsReady()) return nullptr;
+    SetStretchBltMode(cells.Dc(), HALFTONE);
+    SetBrushOrgEx(cells.Dc(), 0, 0, nullptr);
+    if (!StretchBlt(cells.Dc(), 0, 0, smallWidth, smallHeight, source.Dc(), 0, 0, width, height, SRCCOPY)) {
+        return nullptr;
+    }
+    // Enlarging with the default stretch mode repeats every cell pixel as a block.
+    if (!StretchBlt(result.Dc(), 0, 0, width, height, cells.Dc(), 0, 0, smallWidth, smallHeight, SRCCOPY)) {
+        return nullptr;
+    }
+    return result.TakeBitmap();
+}
+
+bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap, int quality) {
+    const SIZE size = BitmapSize(bitmap);
+    std::vector<uint8_t> pixels;
+    if (path.empty() || !ReadOpaquePixels(bitmap, size, &pixels)) return false;
+    for (size_t i = 0; i < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
+    const int width = size.cx;
+    const int height = size.cy;
+    const int stride = width * 4;
+    const uint8_t* rgba = pixels.data();
+
+    const std::wstring extension = LowerCaseExtension(path);
+    if (extension == L".webp") {
+        WebPEncodeOptions options;
+        options.lossless = true;
+        options.method = 1;
+        options.quality = quality < 1 ? 75 : quality;
+        return WriteWebPFile(path, rgba, width, height, stride, options, nullptr);
+    }
+    if (extension == L".pdf") {
+        return WritePdfFile(path, rgba, width, height, stride, Wui::CUIDpi::GetMainMonitorDpi(), nullptr);
+    }
+    if (extension == L".png") {
+        return WriteStbFile(path, [&](stbi_write_func* write, void* context) {
+            return stbi_write_png_to_func(write, context, width, height, 4, rgba, stride);
+        });
+    }
+    if (extension == L".jpg" || extension == L".jpeg") {
+        return WriteStbFile(path, [&](stbi_write_func* write, void* context) {
+            return stbi_write_jpg_to_func(write, context, width, height, 4, rgba, quality < 1 ? 50 : quality);
+        });
+    }
+    return WriteStbFile(path, [&](stbi_write_func* write, void* context) {
+        return stbi_write_bmp_to_func(write, context, width, height, 4, rgba);
+    });
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Bitmap operations shared by the capture overlay, the annotation tools and
+// the image editor: the grab of the virtual screen and its dim layer,
+// cropping, conversion to GDI+, the two mosaic sources and saving by file
+// extension. A returned bitmap belongs to the caller, who deletes it; the
+// bitmaps passed in must not be selected into a device context.
+#include <windows.h>
+#include <gdiplus.h>
+
+#include <memory>
+#include <string>
+
+// The whole virtual screen, layered windows included.
+HBITMAP CaptureVirtualScreen();
+// A bitmap of the virtual screen's size filled with translucent black
+// (0xAF000000): the layer laid over the screen outside the selection.
+HBITMAP CreateDimMaskBitmap(HWND window);
+// A new bitmap holding `rect` of the source; null for an empty rectangle.
+HBITMAP CropBitmap(HBITMAP bitmap, const RECT& rect);
+// A 32-bit premultiplied copy with every alpha set to 255.
+std::unique_ptr<Gdiplus::Bitmap> CreateGdiplusBitmapFromHandle(HBITMAP bitmap);
+
+// The frosted-glass mosaic source: a blurred copy of the same size
+// (strength 0 or below means the default).
+HBITMAP BlurBitmap(HBITMAP bitmap, int strength);
+// The block mosaic source: a copy made of cells of `cell` pixels; null when
+// a cell is larger than a side of the bitmap.
+HBITMAP PixelateBitmap(HBITMAP bitmap, int cell);
+
+// Writes the bitmap in the format of the path's extension, compared without
+// regard to case: ".png", ".jpg"/".jpeg" (at `quality`, 50 below 1),
+// ".webp" (lossless, `quality` 75 below 1), ".pdf" (one page at the main
+// monitor's DPI); anything else, or no extension, as BMP. A failed write
+// leaves no file behind.
+bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap, int quality);

@@ -1,0 +1,162 @@
+#include "app/shell/ClipboardOutput.h"
+
+#include <shlobj.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
+#include "framework/core/UIGdiHolders.h"
+
+namespace {
+
+// Packed DIBs larger than this are not made.
+constexpr size_t kMaxDibBytes = 0x40000000;
+
+// A global memory block until the clipboard takes it.
+class GlobalBlock {
+public:
+    explicit GlobalBlock(HGLOBAL block = nullptr) : block_(block) {}
+    ~GlobalBlock() {
+        if (block_) GlobalFree(block_);
+    }
+    GlobalBlock(GlobalBlock&& other) noexcept : block_(other.Release()) {}
+    GlobalBlock(const GlobalBlock&) = delete;
+    GlobalBlock& operator=(const GlobalBlock&) = delete;
+
+    HGLOBAL Get() const { return block_; }
+    HGLOBAL Release() { return std::exchange(block_, nullptr); }
+
+private:
+    HGLOBAL block_;
+};
+
+// A locked global block for the length of a scope.
+class LockedBlock {
+public:
+    explicit LockedBlock(HGLOBAL block) : block_(block), bytes_(static_cast<uint8_t*>(GlobalLock(block))) {}
+    ~LockedBlock() {
+        if (bytes_) GlobalUnlock(block_);
+    }
+    LockedBlock(const LockedBlock&) = delete;
+    LockedBlock& operator=(const LockedBlock&) = delete;
+
+    uint8_t* Bytes() const { return bytes_; }
+
+private:
+    HGLOBAL block_;
+    uint8_t* bytes_;
+};
+
+struct ClipboardItem {
+    UINT format;
+    HGLOBAL block;
+};
+
+// Puts the blocks on the emptied clipboard; every block it does not take is
+// freed. True only when the clipboard took all of them.
+bool SetClipboardBlocks(HWND owner, std::initializer_list<ClipboardItem> items) {
+    bool complete = true;
+    for (const ClipboardItem& item : items) complete = complete && item.block != nullptr;
+    if (!complete || !OpenClipboard(owner)) {
+        for (const ClipboardItem& item : items) GlobalFree(item.block);
+        return false;
+    }
+    EmptyClipboard();
+    for (const ClipboardItem& item : items) {
+        if (!SetClipboardData(item.format, item.block)) {
+            GlobalFree(item.block);
+            complete = false;
+        }
+    }
+    CloseClipboard();
+    return complete;
+}
+
+WORD DibBitCount(WORD bitmapBits) {
+    if (bitmapBits <= 1) return 1;
+    if (bitmapBits <= 4) return 4;
+    if (bitmapBits <= 8) return 8;
+    return 24;
+}
+
+}  // namespace
+
+HGLOBAL CreatePackedDib(HBITMAP bitmap) {
+    BITMAP info{};
+    if (!bitmap || GetObjectW(bitmap, sizeof info, &info) != sizeof info || info.bmWidth <= 0 || info.bmHeight == 0) {
+        return nullptr;
+    }
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = info.bmWidth;
+    header.biHeight = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+    header.biPlanes = 1;
+    header.biBitCount = DibBitCount(static_cast<WORD>(info.bmBitsPixel * info.bmPlanes));
+    header.biCompression = BI_RGB;
+    const size_t rowBytes = (static_cast<size_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
+    const size_t imageBytes = rowBytes * static_cast<size_t>(header.biHeight);
+    if (imageBytes > kMaxDibBytes) return nullptr;
+    header.biSizeImage = static_cast<DWORD>(imageBytes);
+    const size_t tableBytes = header.biBitCount <= 8 ? (size_t{1} << header.biBitCount) * sizeof(RGBQUAD) : 0;
+
+    GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof header + tableBytes + imageBytes));
+    if (!block.Get()) return nullptr;
+    {
+        LockedBlock locked(block.Get());
+        if (!locked.Bytes()) return nullptr;
+        std::memcpy(locked.Bytes(), &header, sizeof header);
+        Wui::UIWindowDc screen;
+        HPALETTE oldPalette = SelectPalette(screen.Get(), static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+        RealizePalette(screen.Get());
+        const int lines = GetDIBits(screen.Get(), bitmap, 0, static_cast<UINT>(header.biHeight),
+                                    locked.Bytes() + sizeof header + tableBytes,
+                                    reinterpret_cast<BITMAPINFO*>(locked.Bytes()), DIB_RGB_COLORS);
+        if (oldPalette) SelectPalette(screen.Get(), oldPalette, FALSE);
+        if (lines != header.biHeight) return nullptr;
+        // GetDIBits may leave the image size at 0 for uncompressed bitmaps.
+        reinterpret_cast<BITMAPINFOHEADER*>(locked.Bytes())->biSizeImage = header.biSizeImage;
+    }
+    return block.Release();
+}
+
+HGLOBAL CreateDropFilesBlock(const std::wstring& path) {
+    const size_t pathBytes = path.size() * sizeof(wchar_t);
+    GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + pathBytes + 2 * sizeof(wchar_t)));
+    if (!block.Get()) return nullptr;
+    {
+        LockedBlock locked(block.Get());
+        if (!locked.Bytes()) return nullptr;
+        auto* files = reinterpret_cast<DROPFILES*>(locked.Bytes());
+        files->pFiles = sizeof(DROPFILES);
+        files->fWide = TRUE;
+        std::memcpy(locked.Bytes() + sizeof(DROPFILES), path.data(), pathBytes);
+    }
+    return block.Release();
+}
+
+bool CopyBitmapToClipboard(HBITMAP bitmap, HWND owner) {
+    return SetClipboardBlocks(owner, {{CF_DIB, CreatePackedDib(bitmap)}});
+}
+
+bool CopyBitmapAndFileToClipboard(HBITMAP bitmap, HWND owner, const std::wstring& path) {
+    if (path.empty()) return CopyBitmapToClipboard(bitmap, owner);
+    return SetClipboardBlocks(owner, {{CF_DIB, CreatePackedDib(bitmap)}, {CF_HDROP, CreateDropFilesBlock(path)}});
+}
+
+bool CopyFileToClipboard(const std::wstring& path) {
+    if (path.empty()) return false;
+    return SetClipboardBlocks(nullptr, {{CF_HDROP, CreateDropFilesBlock(path)}});
+}
+
+bool CopyTextToClipboard(const std::wstring& text, HWND owner) {
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE, bytes));
+    if (!block.Get()) return false;
+    {
+        LockedBlock locked(block.Get());
+        if (!locked.Bytes()) return false;
+        std::memcpy(locked.Bytes(), text.c_str(), bytes);
+    }
+    return SetClipboardBlocks(owner, {{CF_UNICODETEXT, block.Release()}});
+}

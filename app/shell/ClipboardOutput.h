@@ -1,0 +1,23 @@
+#pragma once
+// What the program puts on the clipboard: images (CF_DIB), files (CF_HDROP)
+// and texts (CF_UNICODETEXT). Each operation opens the clipboard, empties it,
+// sets its blocks and closes it; false when the clipboard cannot be opened
+// (another program holds it) or a block was not taken.
+#include <windows.h>
+
+#include <string>
+
+bool CopyBitmapToClipboard(HBITMAP bitmap, HWND owner);
+// The image and, for a non-empty path, the file in one operation; true only
+// when both were set.
+bool CopyBitmapAndFileToClipboard(HBITMAP bitmap, HWND owner, const std::wstring& path);
+// The file alone, with no owner window; false for an empty path.
+bool CopyFileToClipboard(const std::wstring& path);
+bool CopyTextToClipboard(const std::wstring& text, HWND owner);
+
+// A packed DIB (header, colour table, bottom-up pixels) in movable global
+// memory: 1, 4 or 8 bits per pixel with a full colour table for bitmaps of
+// that depth or less, 24 bits (alpha dropped) for deeper ones.
+HGLOBAL CreatePackedDib(HBITMAP bitmap);
+// A DROPFILES block naming one file as UTF-16, in movable global memory.
+HGLOBAL CreateDropFilesBlock(const std::wstring& path);

@@ -1,0 +1,13 @@
+#pragma once
+// Values of the settings file through the system's profile functions
+// (section and key names compare without regard to case).
+#include <string>
+
+// The value, at most `maxUnits` units; empty when the file, the section or
+// the key is missing.
+std::wstring ReadIniString(const std::wstring& path, const wchar_t* section, const wchar_t* key, size_t maxUnits);
+// The leading decimal number of the value; `fallback` when it is missing.
+int ReadIniInt(const std::wstring& path, const wchar_t* section, const wchar_t* key, int fallback);
+// Writes a value, creating the file and the section when needed; a null
+// value deletes the key.
+bool WriteIniString(const std::wstring& path, const wchar_t* section, const wchar_t* key, const wchar_t* value);
