@@ -101,8 +101,7 @@ bool EncodeBaseImage(HBITMAP base, const PixelBuffer& pixels, EncodedImage& imag
     }
     image.name = "image.png";
     image.mediaType = "image/png";
-    static_cast<void>(base);
-    return false;
+    return EncodePng(base, image.bytes, error);
 }
 
 std::vector<uint8_t> PreviewOf(HBITMAP base, HBITMAP annotated, const PixelBuffer& basePixels) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/shell/BitmapUtils.h"
 #include "app/shell/ErrorText.h"
 #include "app/shell/WebPImage.h"
 
@@ -129,14 +130,17 @@ bool StreamBytes(IStream* stream, std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-bool EncodePng(Gdiplus::Bitmap& image, std::vector<uint8_t>& png, std::string& error) {
+bool EncodePng(HBITMAP bitmap, std::vector<uint8_t>& png, std::string& error) {
     png.clear();
+    if (!bitmap) return Fail(&error, "empty image");
+    std::unique_ptr<Gdiplus::Bitmap> image = CreateGdiplusBitmapFromHandle(bitmap);
+    if (!image) return Fail(&error, "cannot convert image");
     CLSID encoder;
     if (!FindEncoder(L"image/png", encoder)) return Fail(&error, "no png encoder");
     IStream* created = nullptr;
     if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &created))) return Fail(&error, "out of memory");
     StreamHolder stream(created);
-    if (image.Save(stream.get(), &encoder, nullptr) != Gdiplus::Ok || !StreamBytes(stream.get(), png)) {
+    if (image->Save(stream.get(), &encoder, nullptr) != Gdiplus::Ok || !StreamBytes(stream.get(), png)) {
         png.clear();
         return Fail(&error, "cannot encode image");
     }

@@ -2,7 +2,6 @@
 // The images of a project file: the base bitmap's pixels, the preview
 // thumbnail, and decoding a stored image back into a bitmap.
 #include <windows.h>
-#include <gdiplus.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -36,8 +35,8 @@ PixelBuffer ShrinkPixels(const PixelBuffer& source, int width, int height);
 // The preview as lossy WebP, or nothing when it cannot be made.
 std::vector<uint8_t> MakeThumbnail(const PixelBuffer& pixels);
 
-// PNG through GDI+'s own encoder.
-bool EncodePng(Gdiplus::Bitmap& image, std::vector<uint8_t>& png, std::string& error);
+// The bitmap as PNG through GDI+'s own encoder (opaque).
+bool EncodePng(HBITMAP bitmap, std::vector<uint8_t>& png, std::string& error);
 
 // A bitmap from stored image bytes: WebP or, by media type or signature,
 // anything GDI+ reads. Images of more than maxPixelBytes (width x height x 4)

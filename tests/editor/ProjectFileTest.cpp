@@ -5,6 +5,7 @@
 #include "editor/ProjectFile.h"
 #include "libs/json/JsonReader.h"
 #include "libs/json/JsonWriter.h"
+#include "tests/app/shell/BitmapTestSupport.h"
 #include "tests/app/shell/ShellTestFiles.h"
 #include "tests/editor/ProjectTestFiles.h"
 #include "tests/support/HostTools.h"
@@ -12,7 +13,8 @@
 namespace {
 
 using namespace ProjectTest;
-using ShellTest::FileExists;
+using ShellTest::ReadPixels;
+using ShellTest::RgbaBytes;
 
 Json::Value Parse(const std::string& text) {
     Json::Value value;
@@ -88,11 +90,13 @@ TEST(ProjectFile, RoundTripsKeepPixelsAndEveryToolRecord) {
         int width, height;
         SIZE thumbnail;
         const char* imageName;
+        const char* saveError;  // a WebP failure that PNG made good
     };
     const Case cases[] = {
-        {1, 1, {1, 1}, "image.webp"},
-        {400, 100, {320, 80}, "image.webp"},
-        {1000, 700, {320, 224}, "image.webp"},
+        {1, 1, {1, 1}, "image.webp", ""},
+        {400, 100, {320, 80}, "image.webp", ""},
+        {1000, 700, {320, 224}, "image.webp", ""},
+        {17000, 10, {320, 1}, "image.png", "image too large for webp"},
     };
     const Json::Value tools = EveryToolRecord();
     for (const Case& c : cases) {
@@ -102,7 +106,7 @@ TEST(ProjectFile, RoundTripsKeepPixelsAndEveryToolRecord) {
         const std::wstring path = ShellTest::FreshPath(L"项目 " + std::to_wstring(c.width) + L".qelix");
         std::string error = "left over";
         ASSERT_TRUE(ProjectFile::Save(path, base.Get(), tools, error)) << error;
-        EXPECT_EQ(error, "");
+        EXPECT_EQ(error, c.saveError);
 
         // Header, then the data segment, then the archive at offset 56 up to the end.
         const std::string bytes = ShellTest::ReadFileBytes(path);
@@ -123,16 +127,15 @@ TEST(ProjectFile, RoundTripsKeepPixelsAndEveryToolRecord) {
         EXPECT_EQ(project.tools, tools);
         EXPECT_TRUE(project.foreignSegments.empty());
         EXPECT_TRUE(project.foreignEntries.empty());
-        int width = 0, height = 0;
-        EXPECT_EQ(BitmapRgba(project.baseImage.Get(), width, height), Opaque(pixels));
+        EXPECT_TRUE(RgbaBytes(ReadPixels(project.baseImage.Get())) == Opaque(pixels));
 
         ProjectThumbnail thumbnail;
         ASSERT_TRUE(ProjectFile::ReadThumbnail(path, thumbnail));
         EXPECT_EQ(thumbnail.width, c.width);
         EXPECT_EQ(thumbnail.height, c.height);
-        BitmapRgba(thumbnail.thumbnail.Get(), width, height);
-        EXPECT_EQ(width, c.thumbnail.cx);
-        EXPECT_EQ(height, c.thumbnail.cy);
+        const ShellTest::Pixels preview = ReadPixels(thumbnail.thumbnail.Get());
+        EXPECT_EQ(preview.width, c.thumbnail.cx);
+        EXPECT_EQ(preview.height, c.thumbnail.cy);
 
         const auto check = CheckOnHost(path, Opaque(pixels), c.width, c.height, c.thumbnail, c.imageName);
         EXPECT_EQ(check.exitCode, 0) << check.output;
@@ -156,17 +159,15 @@ TEST(ProjectFile, ThumbnailShowsTheAnnotatedRendering) {
         ASSERT_TRUE(ProjectFile::Save(path, base.Get(), Json::Value(Json::arrayValue), error, c.annotated)) << error;
         ProjectThumbnail thumbnail;
         ASSERT_TRUE(ProjectFile::ReadThumbnail(path, thumbnail));
-        int thumbWidth = 0, thumbHeight = 0;
-        const std::vector<uint8_t> preview = BitmapRgba(thumbnail.thumbnail.Get(), thumbWidth, thumbHeight);
-        EXPECT_EQ(thumbWidth, 320);
-        EXPECT_EQ(thumbHeight, 160);
-        ASSERT_FALSE(preview.empty());
-        EXPECT_NEAR(preview[4 * (80 * 320 + 160)], c.expected, 2);
+        const ShellTest::Pixels preview = ReadPixels(thumbnail.thumbnail.Get());
+        EXPECT_EQ(preview.width, 320);
+        EXPECT_EQ(preview.height, 160);
+        ASSERT_FALSE(preview.values.empty());
+        EXPECT_NEAR(preview.At(160, 80) & 0xFF, c.expected, 2);
         // The base image stays the one without annotations.
         LoadedProject project;
         ASSERT_TRUE(ProjectFile::Open(path, project)) << project.error;
-        int baseWidth = 0, baseHeight = 0;
-        EXPECT_EQ(BitmapRgba(project.baseImage.Get(), baseWidth, baseHeight), Opaque(black));
+        EXPECT_TRUE(RgbaBytes(ReadPixels(project.baseImage.Get())) == Opaque(black));
     }
 }
 
@@ -341,9 +342,8 @@ TEST(ProjectFile, ArchiveWithoutManifestOpensByTheFixedNames) {
     ShellTest::WriteFileBytes(path, file.data(), file.size());
     LoadedProject project;
     ASSERT_TRUE(ProjectFile::Open(path, project)) << project.error;
-    int width = 0, height = 0;
-    EXPECT_EQ(BitmapRgba(project.baseImage.Get(), width, height), pixels);
-    EXPECT_EQ(width, 3);
+    EXPECT_EQ(RgbaBytes(ReadPixels(project.baseImage.Get())), pixels);
+    EXPECT_EQ(project.width, 3);
     EXPECT_EQ(project.tools, Json::Value(Json::arrayValue));
 }
 
@@ -416,8 +416,7 @@ TEST(ProjectFile, OrdinaryImageFilesOpenWithoutTools) {
     EXPECT_EQ(project.height, 4);
     EXPECT_EQ(project.path, path);
     EXPECT_TRUE(project.tools.isNull());
-    int width = 0, height = 0;
-    EXPECT_EQ(BitmapRgba(project.baseImage.Get(), width, height), pixels);
+    EXPECT_EQ(RgbaBytes(ReadPixels(project.baseImage.Get())), pixels);
 
     const std::wstring garbage = ShellTest::FreshPath(L"not an image.png");
     ShellTest::WriteFileBytes(garbage, "no picture here", 15);

@@ -4,8 +4,8 @@
 #include <zlib.h>
 
 #include "app/shell/WebPImage.h"
-#include "framework/core/UIRenderer.h"
 #include "libs/zip/ZipWriter.h"
+#include "tests/app/shell/BitmapTestSupport.h"
 
 namespace ProjectTest {
 namespace {
@@ -34,34 +34,10 @@ void Put64(std::string& out, uint64_t value) {
 }  // namespace
 
 Wui::UIBitmapHandle MakeBitmap(const std::vector<uint8_t>& rgba, int width, int height) {
-    BYTE* bits = nullptr;
-    Wui::UIBitmapHandle bitmap(Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits));
-    if (!bitmap) return bitmap;
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        bits[i] = rgba[i + 2];
-        bits[i + 1] = rgba[i + 1];
-        bits[i + 2] = rgba[i];
-        bits[i + 3] = rgba[i + 3];
-    }
-    GdiFlush();
-    return bitmap;
-}
-
-std::vector<uint8_t> BitmapRgba(HBITMAP bitmap, int& width, int& height) {
-    BITMAP info = {};
-    width = height = 0;
-    if (!GetObjectW(bitmap, sizeof info, &info)) return {};
-    width = info.bmWidth;
-    height = info.bmHeight;
-    std::vector<uint8_t> pixels(size_t{4} * width * height);
-    BITMAPINFO header = {};
-    header.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
-    HDC screen = GetDC(nullptr);
-    const int lines = GetDIBits(screen, bitmap, 0, height, pixels.data(), &header, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    if (lines != height) return {};
-    for (size_t i = 0; i < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
-    return pixels;
+    return ShellTest::MakeBitmap(width, height, [&](int x, int y) {
+        const uint8_t* pixel = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        return static_cast<uint32_t>(pixel[3]) << 24 | pixel[0] << 16 | pixel[1] << 8 | pixel[2];
+    });
 }
 
 std::vector<uint8_t> Opaque(std::vector<uint8_t> rgba) {

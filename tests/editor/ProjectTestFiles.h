@@ -13,8 +13,6 @@ namespace ProjectTest {
 
 // A 32-bit top-down bitmap holding R, G, B, A pixels.
 Wui::UIBitmapHandle MakeBitmap(const std::vector<uint8_t>& rgba, int width, int height);
-// The bitmap's pixels as R, G, B, A bytes, alpha as stored.
-std::vector<uint8_t> BitmapRgba(HBITMAP bitmap, int& width, int& height);
 // The pixels with every alpha set to 255.
 std::vector<uint8_t> Opaque(std::vector<uint8_t> rgba);
 

@@ -60,9 +60,10 @@ def main():
         rows = manifest["entries"]
         if [row["name"] for row in rows] != names:
             fail("manifest names %r" % rows)
-        roles = [(row["role"], row["required"], row["compression"]) for row in rows]
-        if roles != [("index", False, "deflate"), ("thumbnail", False, "store"), ("base-image", True, "store"),
-                     ("project", True, "deflate")]:
+        roles = [(row["role"], row["media_type"], row["required"], row["compression"]) for row in rows]
+        image_type = "image/png" if image_name.endswith(".png") else "image/webp"
+        if roles != [("index", "application/json", False, "deflate"), ("thumbnail", "image/webp", False, "store"),
+                     ("base-image", image_type, True, "store"), ("project", "application/json", True, "deflate")]:
             fail("manifest roles %r" % roles)
         for info in zip_file.infolist():
             stored = info.compress_type == zipfile.ZIP_STORED
