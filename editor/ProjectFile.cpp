@@ -191,8 +191,9 @@ int LooseInt(const Json::Value& value) {
     if (value.isNumeric() || value.isBool()) return value.asInt();
     if (!value.isString()) return 0;
     const std::string text = value.asString();
-    size_t at = text.rfind('-', 0) == 0 || text.rfind('+', 0) == 0 ? 1 : 0;
-    const bool negative = at == 1 && text[0] == '-';
+    const bool hasSign = !text.empty() && (text[0] == '-' || text[0] == '+');
+    const bool negative = hasSign && text[0] == '-';
+    size_t at = hasSign ? 1 : 0;
     int64_t number = 0;
     for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
         number = number * 10 + (text[at] - '0');
