@@ -1,6 +1,7 @@
 #include "app/shell/CheckedFileWriter.h"
 
 #include <windows.h>
+#include <io.h>
 
 CheckedFileWriter::~CheckedFileWriter() {
     Abandon();
@@ -20,6 +21,13 @@ bool CheckedFileWriter::Write(const void* data, size_t size) {
     if (!file_ || failed_) return false;
     if (size == 0) return true;
     if (!data || fwrite(data, 1, size, file_) != size) failed_ = true;
+    return !failed_;
+}
+
+bool CheckedFileWriter::FlushToDisk() {
+    if (!file_ || failed_) return false;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_)));
+    if (fflush(file_) != 0 || !FlushFileBuffers(handle)) failed_ = true;
     return !failed_;
 }
 

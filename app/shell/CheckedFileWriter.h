@@ -18,6 +18,9 @@ public:
     // False when the file is not open, after an earlier failure, or when not
     // every byte was taken.
     bool Write(const void* data, size_t size);
+    // Hands everything written so far to the disk itself, not only to the
+    // system's cache (before the file is moved over another, for instance).
+    bool FlushToDisk();
     // Flushes and closes; true only when every write, the flush and the close
     // succeeded. On failure the file is removed.
     bool Finish();

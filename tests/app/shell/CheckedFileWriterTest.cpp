@@ -27,6 +27,7 @@ TEST(CheckedFileWriter, FailedWriteIsReportedAndRemovesTheFile) {
     ASSERT_TRUE(writer.Open(path));
     writer.Write(block.data(), block.size());
     writer.Write(block.data(), block.size());  // buffered: the failure may show only at the flush
+    EXPECT_FALSE(writer.FlushToDisk());
     EXPECT_FALSE(writer.Finish());
     EXPECT_FALSE(FileExists(path));
 

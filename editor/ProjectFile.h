@@ -1,0 +1,61 @@
+#pragma once
+// Project files (".qelix"): a capture kept editable after it was closed. The
+// file holds the captured image without annotations, the shape records in
+// image pixels and a small preview with the annotations burned in: a 32-byte
+// header, then checksummed segments, one of which holds a ZIP archive whose
+// entries a manifest describes. Segments and entries that this version does
+// not understand travel from Open back to the next Save.
+//
+// Failures answer false with a short English text; nothing is shown here.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/ProjectArchive.h"
+#include "editor/ProjectContainer.h"
+#include "framework/core/UIGdiHolders.h"
+#include "libs/json/JsonValue.h"
+
+// The result of opening a project or an image file.
+struct LoadedProject {
+    Wui::UIBitmapHandle baseImage;
+    int width = 0;
+    int height = 0;
+    Json::Value tools;  // the "tools" value as read; null when absent
+    std::vector<ForeignSegment> foreignSegments;
+    std::vector<ForeignEntry> foreignEntries;
+    std::wstring path;
+    std::string error;  // empty on success
+};
+
+// A project's preview and the size of its image.
+struct ProjectThumbnail {
+    Wui::UIBitmapHandle thumbnail;
+    int width = 0;
+    int height = 0;
+};
+
+namespace ProjectFile {
+
+// Writes a complete project file atomically: a failed save leaves any
+// earlier file at the path as it was. The bitmaps are only read; annotated
+// (when given) makes the preview. On success `error` may still hold the text
+// of a WebP failure that the PNG fallback made good.
+bool Save(const std::wstring& path, HBITMAP base, const Json::Value& tools, std::string& error,
+          HBITMAP annotated = nullptr, const std::vector<ForeignSegment>* foreignSegments = nullptr,
+          const std::vector<ForeignEntry>* foreignEntries = nullptr);
+
+// Reads a whole project, checking every CRC. On failure project.error holds
+// the reason.
+bool Open(const std::wstring& path, LoadedProject& project);
+
+// Reads only the preview and the image size, as the history needs them.
+// Width and height stay as the caller set them when the file does not tell.
+bool ReadThumbnail(const std::wstring& path, ProjectThumbnail& thumbnail);
+
+}  // namespace ProjectFile
+
+// Loads an ordinary image file (PNG, JPEG, BMP, GIF, WebP, ...) as the base
+// image of a project without annotations.
+bool OpenImageFile(const std::wstring& path, LoadedProject& project);

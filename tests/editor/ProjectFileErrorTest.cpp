@@ -1,0 +1,129 @@
+// Every refusal of the project reader, each reached by a small hand-made file.
+#include <gtest/gtest.h>
+
+#include "editor/ProjectFile.h"
+#include "tests/app/shell/ShellTestFiles.h"
+#include "tests/editor/ProjectTestFiles.h"
+
+namespace {
+
+using namespace ProjectTest;
+
+std::string ValidArchive() {
+    return Archive({{"image.webp", SmallWebP()}, {"project.json", ProjectJson()}});
+}
+
+std::string WithArchive(const std::string& archive) {
+    return Container({Segment{1, 0, archive}});
+}
+
+std::string Manifest(const std::string& rows) {
+    return R"({"entries":[)" + rows + R"(],"format":"qelix-zip","version":1})";
+}
+
+std::string WithHeaderField(size_t offset, uint32_t value) {
+    std::string file = WithArchive(ValidArchive());
+    for (int i = 0; i < 4; ++i) file[offset + i] = static_cast<char>(value >> (8 * i));
+    return file;
+}
+
+TEST(ProjectFileErrors, EveryBrokenFileGivesItsReason) {
+    const std::string archive = ValidArchive();
+    std::string wrongMagic = WithArchive(archive);
+    wrongMagic[7] = 1;
+    Segment shortLength{1, 0, archive};
+    shortLength.length = archive.size() + 1;
+    Segment hugeLength{1, 0, archive};
+    hugeLength.length = 0xFFFFFFFFFFFFFFF0ull;
+    Segment badMagic{1, 0, archive};
+    badMagic.magic = "SEG\x02";
+    Segment damagedData{1, 0, archive};
+    damagedData.wrongCrc = true;
+    Segment damagedForeign{7, 0, "kept by another version"};
+    damagedForeign.wrongCrc = true;
+    const std::string image = SmallWebP();
+    const std::string project = ProjectJson();
+
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"empty", "", "empty file"},
+        {"31 bytes", FileHeader().substr(0, 31), "not a qelix file"},
+        {"eighth byte", wrongMagic, "not a qelix file"},
+        {"version 0", WithHeaderField(8, 0), "unsupported qelix version"},
+        {"version 2", WithHeaderField(8, 2), "qelix file created by a newer version"},
+        {"header size 31", WithHeaderField(12, 31), "broken qelix file (bad header)"},
+        {"header beyond the file", FileHeader(1, 33), "broken qelix file (bad header)"},
+        {"header flags", WithHeaderField(16, 4), "qelix file created by a newer version (unknown header flags)"},
+        {"segment magic", Container({badMagic}), "broken qelix file (bad segment)"},
+        {"length beyond the file", Container({shortLength}), "broken qelix file (truncated segment)"},
+        {"length near 2^64", Container({hugeLength}), "broken qelix file (truncated segment)"},
+        {"segment flags", Container({Segment{1, 2, archive}}),
+         "qelix file created by a newer version (unknown segment flags)"},
+        {"data crc", Container({damagedData}), "broken qelix file (crc mismatch)"},
+        {"foreign crc", Container({damagedForeign, Segment{1, 0, archive}}), "broken qelix file (crc mismatch)"},
+        {"required foreign segment", Container({Segment{7, 1, "x"}, Segment{1, 0, archive}}),
+         "qelix file created by a newer version (required segment type 7)"},
+        {"8 bytes after the header", FileHeader() + std::string(8, '\0'), "broken qelix file (no data segment)"},
+        {"empty data segment", Container({Segment{1, 0, ""}}), "broken qelix file (no data segment)"},
+        {"no archive", WithArchive("PK\x03\x04 but nothing else"), "broken qelix file (bad zip segment)"},
+        {"unknown required entry",
+         WithArchive(Archive({{"index.json", Manifest(R"({"name":"layers.bin","required":true,"role":"layers"})")},
+                              {"layers.bin", "1"},
+                              {"image.webp", image},
+                              {"project.json", project}})),
+         "qelix file created by a newer version (unknown data: layers in layers.bin)"},
+        {"no image", WithArchive(Archive({{"project.json", project}})), "broken qelix file (missing entry)"},
+        {"no project", WithArchive(Archive({{"image.webp", image}})), "broken qelix file (missing entry)"},
+        {"empty project", WithArchive(Archive({{"image.webp", image}, {"project.json", ""}})),
+         "broken qelix file (missing entry)"},
+        {"project text beyond the bound",
+         WithArchive(Archive({{"image.webp", image}, {"project.json", std::string((64 << 20) + 1, ' ')}})),
+         "broken qelix file (missing entry)"},
+        {"undecodable image", WithArchive(Archive({{"image.webp", "RIFF....WEBPVP8L"}, {"project.json", project}})),
+         "cannot decode image"},
+        {"broken tool json", WithArchive(Archive({{"image.webp", image}, {"project.json", "{\"tools\":["}})),
+         "broken tool data"},
+        {"tool json not an object", WithArchive(Archive({{"image.webp", image}, {"project.json", "[1]"}})),
+         "broken tool data"},
+    };
+    const std::wstring path = ShellTest::FreshPath(L"broken.qelix");
+    for (const Case& c : cases) {
+        ShellTest::WriteFileBytes(path, c.file.data(), c.file.size());
+        LoadedProject project;
+        project.width = 5;
+        EXPECT_FALSE(ProjectFile::Open(path, project)) << c.what;
+        EXPECT_EQ(project.error, c.error) << c.what;
+        EXPECT_FALSE(project.baseImage) << c.what;
+        EXPECT_EQ(project.width, 0) << c.what;
+        EXPECT_TRUE(project.foreignSegments.empty()) << c.what;
+    }
+}
+
+TEST(ProjectFileErrors, FilesThatCannotBeReadWhole) {
+    LoadedProject project;
+    EXPECT_FALSE(ProjectFile::Open(QelixTest::OutputPath(L"no such project.qelix"), project));
+    EXPECT_EQ(project.error, "cannot open file");
+
+    // A file beyond what a project can hold is refused before it is read
+    // (the file is sparse: nothing is written).
+    const std::wstring path = ShellTest::FreshPath(L"huge.qelix");
+    {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER size;
+        size.QuadPart = (1ll << 30) + 1;
+        EXPECT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+        CloseHandle(file);
+    }
+    EXPECT_FALSE(ProjectFile::Open(path, project));
+    EXPECT_EQ(project.error, "cannot read file");
+    ProjectThumbnail thumbnail;
+    EXPECT_FALSE(ProjectFile::ReadThumbnail(path, thumbnail));
+    DeleteFileW(path.c_str());
+}
+
+}  // namespace
