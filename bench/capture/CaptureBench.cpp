@@ -19,7 +19,6 @@
 #include "app/shell/WebPImage.h"
 #include "tests/support/BenchScreenshot.h"
 #include "tests/support/HostTools.h"
-#include "tests/support/ScreenshotPicture.h"
 #include "tests/support/TestWindow.h"
 
 namespace {

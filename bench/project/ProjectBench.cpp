@@ -12,7 +12,7 @@
 #include "framework/core/UIRenderer.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/HostTools.h"
-#include "tests/support/ScreenshotPicture.h"
+#include "tests/support/BenchScreenshot.h"
 
 namespace {
 
