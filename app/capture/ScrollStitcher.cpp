@@ -145,11 +145,10 @@ MoveMatch ScrollStitcher::FindMove(MoveSearch* search) {
     search->direction = directionHint_ < 0 ? -1 : (directionHint_ > 0 ? 1 : 0);
     const MoveMatch plain = FindContentMove(lastGrey_, frameGrey_, *search);
     // A floating button stays in place while the page moves beneath it, so
-    // no move explains it: compare once more forgiving it, unless the move
-    // found shows it to be content after all. A move that explains every
-    // pixel of an overlap of half the moving rows or more leaves no room for
-    // one: in the last frame's part of the overlap or in the new frame's, it
-    // would disagree.
+    // no move explains it: compare once more forgiving it. A move that
+    // explains every pixel of an overlap of half the moving rows or more
+    // leaves no room for one: in the last frame's part of the overlap or in
+    // the new frame's, it would disagree.
     const bool explainsAll = plain.found && plain.mismatches == 0 &&
                              plain.overlapRows * 2 >= search->fixedBottom - search->fixedTop;
     if (explainsAll || !FindFixedOverlays(lastGrey_, frameGrey_, search->fixedTop, search->fixedBottom,
@@ -158,7 +157,6 @@ MoveMatch ScrollStitcher::FindMove(MoveSearch* search) {
     }
     MoveSearch withOverlays = *search;
     withOverlays.overlayBands = &overlayBands_;
-    if (plain.found && ExplainsFixedOverlays(lastGrey_, frameGrey_, withOverlays, plain)) return plain;
     return FindContentMove(lastGrey_, frameGrey_, withOverlays);
 }
 

@@ -8,10 +8,12 @@ namespace {
 
 constexpr int kTolerance = 8;         // grey levels (or bytes) within which two pixels agree
 constexpr int kMismatchShare = 1024;  // at most one compared pixel in this many may disagree
-constexpr int kCellRows = 8;          // rows per cell when fixed overlays are looked for
+constexpr int kCellRows = 8;          // rows and grey columns per cell when fixed overlays are looked for
+constexpr int kCellColumns = 8;
 constexpr int kEdgeStep = 32;         // grey step between two rows that makes an edge
 constexpr int kEdgesPerCell = 4;      // fixed edge pixels that mark a cell
-constexpr int kOverlayWidthShare = 4; // an overlay covers at most a quarter of the bands
+constexpr int kOverlayMovedShare = 16; // at most one pixel in this many of an overlay cell differs in place
+constexpr int kOverlayWidthShare = 4; // an overlay is at most a quarter of the frame wide
 constexpr int kSpreadRows = 16;       // rows between those compared first
 
 bool Disagree(int a, int b) {
@@ -25,24 +27,6 @@ bool Contains(RowSpan rows, int row) {
 // The rows of the new frame whose content the last frame shows too.
 RowSpan OverlapOf(RowSpan content, int move) {
     return {std::max(content.first, content.first - move), std::min(content.end, content.end - move)};
-}
-
-// The rows that hold content under a move: those between the fixed parts,
-// widened over the rows in place that the move explains or cannot check.
-RowSpan ContentRows(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int move) {
-    const RowsMatch greyRowsMatch = [&](int frameRow, int lastRow) {
-        return BytesAgree(frame.Row(frameRow), last.Row(lastRow), static_cast<size_t>(frame.columns));
-    };
-    RowSpan rows = {search.fixedTop, search.fixedBottom};
-    while (rows.first > search.top &&
-           ExplainFixedRow(greyRowsMatch, rows, rows.first - 1, move) != RowUnderMove::kContradicted) {
-        --rows.first;
-    }
-    while (rows.end < search.bottom &&
-           ExplainFixedRow(greyRowsMatch, rows, rows.end, move) != RowUnderMove::kContradicted) {
-        ++rows.end;
-    }
-    return rows;
 }
 
 // Visits the rows spread out first (every kSpreadRows-th, then those
@@ -114,21 +98,43 @@ int64_t CountDisagreeingBesideOverlay(const GreyFrame& last, const GreyFrame& fr
     return count;
 }
 
+// The pixels of row `row` of the new frame that disagree under a move.
+int64_t RowMismatches(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int row, int move) {
+    const uint16_t overlays = OverlayBandsAt(search, row, move);
+    if (!overlays) return CountDisagreeing(frame.Row(row), last.Row(row + move), 0, frame.columns);
+    int64_t count = 0;
+    for (int band = 0; band < frame.bands; ++band) {
+        const int begin = frame.BandStart(band), end = frame.BandEnd(band);
+        count += HasBand(overlays, band) ? CountDisagreeingBesideOverlay(last, frame, row, move, begin, end)
+                                         : CountDisagreeing(frame.Row(row), last.Row(row + move), begin, end);
+    }
+    return count;
+}
+
+// The rows that hold content under a move: those between the fixed parts,
+// widened over the rows in place that the move explains or cannot check.
+RowSpan ContentRows(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int move) {
+    const RowsMatch greyRowsMatch = [&](int frameRow, int lastRow) {
+        return RowMismatches(last, frame, search, frameRow, lastRow - frameRow) == 0;
+    };
+    RowSpan rows = {search.fixedTop, search.fixedBottom};
+    while (rows.first > search.top &&
+           ExplainFixedRow(greyRowsMatch, rows, rows.first - 1, move) != RowUnderMove::kContradicted) {
+        --rows.first;
+    }
+    while (rows.end < search.bottom &&
+           ExplainFixedRow(greyRowsMatch, rows, rows.end, move) != RowUnderMove::kContradicted) {
+        ++rows.end;
+    }
+    return rows;
+}
+
 // The disagreeing pixels under a move; stops once they exceed `limit`.
 int64_t CountMismatches(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, RowSpan overlap,
                         int move, int64_t limit) {
     int64_t count = 0;
     ForRowsSpread(overlap, [&](int row) {
-        const uint16_t overlays = OverlayBandsAt(search, row, move);
-        if (!overlays) {
-            count += CountDisagreeing(frame.Row(row), last.Row(row + move), 0, frame.columns);
-            return count <= limit;
-        }
-        for (int band = 0; band < frame.bands; ++band) {
-            const int begin = frame.BandStart(band), end = frame.BandEnd(band);
-            count += HasBand(overlays, band) ? CountDisagreeingBesideOverlay(last, frame, row, move, begin, end)
-                                             : CountDisagreeing(frame.Row(row), last.Row(row + move), begin, end);
-        }
+        count += RowMismatches(last, frame, search, row, move);
         return count <= limit;
     });
     return count;
@@ -143,53 +149,67 @@ void MarkInPlace(const GreyFrame& last, const GreyFrame& frame, int row, std::ve
     }
 }
 
-// Cells of `kCellRows` rows by one band that hold edges which stay in place:
-// both frames show the same step between two rows at the same columns.
-std::vector<uint8_t> MarkFixedEdgeCells(const GreyFrame& last, const GreyFrame& frame, int top, int bottom) {
-    const int blocks = (bottom - top + kCellRows - 1) / kCellRows;
-    std::vector<int> edges(static_cast<size_t>(blocks) * frame.bands, 0);
+// A grid of cells of kCellRows rows by kCellColumns columns over rows
+// top .. bottom - 1; a cell is marked when it looks like part of an
+// overlay: nearly all its pixels agree in both frames, and some of them are
+// edges (steps between two rows) that stay in place. Rows of text that happen
+// to line up share edges too, but not nearly all their pixels.
+struct CellGrid {
+    int blocks = 0;  // rows of cells
+    int width = 0;   // cells per row
+    std::vector<uint8_t> marked;
+};
+
+CellGrid MarkOverlayCells(const GreyFrame& last, const GreyFrame& frame, int top, int bottom) {
+    CellGrid grid;
+    grid.blocks = (bottom - top + kCellRows - 1) / kCellRows;
+    grid.width = (frame.columns + kCellColumns - 1) / kCellColumns;
+    std::vector<int> edges(static_cast<size_t>(grid.blocks) * grid.width, 0);
+    std::vector<int> moved(edges.size(), 0);
     std::vector<uint8_t> upperInPlace(frame.columns), lowerInPlace(frame.columns);
     MarkInPlace(last, frame, top, &upperInPlace);
-    for (int row = top; row + 1 < bottom; ++row) {
-        MarkInPlace(last, frame, row + 1, &lowerInPlace);
+    for (int row = top; row < bottom; ++row) {
+        const bool hasLower = row + 1 < bottom;
+        if (hasLower) MarkInPlace(last, frame, row + 1, &lowerInPlace);
         const uint8_t* upper = frame.Row(row);
-        const uint8_t* lower = frame.Row(row + 1);
-        int* cellEdges = &edges[static_cast<size_t>((row - top) / kCellRows) * frame.bands];
-        for (int band = 0; band < frame.bands; ++band) {
-            for (int column = frame.BandStart(band); column < frame.BandEnd(band); ++column) {
-                cellEdges[band] += (std::abs(upper[column] - lower[column]) > kEdgeStep) & upperInPlace[column] &
-                                   lowerInPlace[column];
-            }
+        const uint8_t* lower = frame.Row(hasLower ? row + 1 : row);
+        const size_t cellRow = static_cast<size_t>((row - top) / kCellRows) * grid.width;
+        for (int column = 0; column < frame.columns; ++column) {
+            const size_t cell = cellRow + column / kCellColumns;
+            moved[cell] += !upperInPlace[column];
+            edges[cell] += (std::abs(upper[column] - lower[column]) > kEdgeStep) & upperInPlace[column] &
+                           lowerInPlace[column];
         }
         std::swap(upperInPlace, lowerInPlace);
     }
-    std::vector<uint8_t> cells(edges.size());
-    for (size_t i = 0; i < edges.size(); ++i) cells[i] = edges[i] >= kEdgesPerCell;
-    return cells;
+    grid.marked.resize(edges.size());
+    for (size_t i = 0; i < edges.size(); ++i) {
+        grid.marked[i] = edges[i] >= kEdgesPerCell && moved[i] * kOverlayMovedShare <= kCellRows * kCellColumns;
+    }
+    return grid;
 }
 
 struct CellBox {
-    int firstBlock, lastBlock, firstBand, lastBand;
+    int firstBlock, lastBlock, firstCell, lastCell;
 };
 
 // The marked cell at `start` and every marked cell touching it (sides or
 // corners), unmarked on the way; answers their bounding box.
-CellBox TakeCluster(std::vector<uint8_t>* cells, int bands, int start) {
-    const int blocks = static_cast<int>(cells->size()) / bands;
-    CellBox box = {start / bands, start / bands, start % bands, start % bands};
+CellBox TakeCluster(CellGrid* grid, int start) {
+    CellBox box = {start / grid->width, start / grid->width, start % grid->width, start % grid->width};
     std::vector<int> pending = {start};
-    (*cells)[start] = 0;
+    grid->marked[start] = 0;
     while (!pending.empty()) {
         const int cell = pending.back();
         pending.pop_back();
-        const int block = cell / bands, band = cell % bands;
-        box = {std::min(box.firstBlock, block), std::max(box.lastBlock, block), std::min(box.firstBand, band),
-               std::max(box.lastBand, band)};
-        for (int b = std::max(0, block - 1); b <= std::min(blocks - 1, block + 1); ++b) {
-            for (int n = std::max(0, band - 1); n <= std::min(bands - 1, band + 1); ++n) {
-                const int neighbour = b * bands + n;
-                if ((*cells)[neighbour]) {
-                    (*cells)[neighbour] = 0;
+        const int block = cell / grid->width, column = cell % grid->width;
+        box = {std::min(box.firstBlock, block), std::max(box.lastBlock, block), std::min(box.firstCell, column),
+               std::max(box.lastCell, column)};
+        for (int b = std::max(0, block - 1); b <= std::min(grid->blocks - 1, block + 1); ++b) {
+            for (int c = std::max(0, column - 1); c <= std::min(grid->width - 1, column + 1); ++c) {
+                const int neighbour = b * grid->width + c;
+                if (grid->marked[neighbour]) {
+                    grid->marked[neighbour] = 0;
                     pending.push_back(neighbour);
                 }
             }
@@ -290,49 +310,27 @@ bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, i
                        std::vector<uint16_t>* bandsPerRow) {
     bandsPerRow->assign(frame.rows, 0);
     if (frame.bands <= 0 || bottom - top < 2) return false;
-    std::vector<uint8_t> cells = MarkFixedEdgeCells(last, frame, top, bottom);
-    const int widestBands = std::max(1, frame.bands / kOverlayWidthShare);
+    CellGrid grid = MarkOverlayCells(last, frame, top, bottom);
     bool found = false;
-    for (size_t start = 0; start < cells.size(); ++start) {
-        if (!cells[start]) continue;
-        const CellBox box = TakeCluster(&cells, frame.bands, static_cast<int>(start));
-        const bool isSmall = box.lastBand - box.firstBand + 1 <= widestBands &&
+    for (size_t start = 0; start < grid.marked.size(); ++start) {
+        if (!grid.marked[start]) continue;
+        const CellBox box = TakeCluster(&grid, static_cast<int>(start));
+        const int firstColumn = box.firstCell * kCellColumns;
+        const int endColumn = std::min(frame.columns, (box.lastCell + 1) * kCellColumns);
+        const bool isSmall = (endColumn - firstColumn) * kOverlayWidthShare <= frame.columns &&
                              (box.lastBlock - box.firstBlock + 1) * kCellRows <= maxRows;
         if (!isSmall) continue;
+        // The margin is in pixels; grey columns are every other pixel.
+        const int firstBand = std::max(0, firstColumn - margin / 2) / frame.bandColumns;
+        const int lastBand = std::min(frame.bands - 1, (endColumn - 1 + margin / 2) / frame.bandColumns);
+        uint16_t bits = 0;
+        for (int band = firstBand; band <= lastBand; ++band) bits = static_cast<uint16_t>(bits | (1u << band));
         const int firstRow = std::max(top, top + box.firstBlock * kCellRows - margin);
         const int endRow = std::min(bottom, top + (box.lastBlock + 1) * kCellRows + margin);
-        uint16_t bits = 0;
-        for (int band = std::max(0, box.firstBand - 1); band <= std::min(frame.bands - 1, box.lastBand + 1); ++band) {
-            bits = static_cast<uint16_t>(bits | (1u << band));
-        }
         for (int row = firstRow; row < endRow; ++row) {
             (*bandsPerRow)[row] = static_cast<uint16_t>((*bandsPerRow)[row] | bits);
         }
         found = true;
     }
     return found;
-}
-
-bool ExplainsFixedOverlays(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search,
-                           const MoveMatch& match) {
-    int64_t overlayPixels = 0;
-    for (int row = 0; row < frame.rows; ++row) {
-        for (int band = 0; band < frame.bands; ++band) {
-            if (HasBand((*search.overlayBands)[row], band)) {
-                overlayPixels += frame.BandEnd(band) - frame.BandStart(band);
-            }
-        }
-    }
-    const RowSpan overlap = OverlapOf(match.content, match.move);
-    int64_t compared = 0, mismatches = 0;
-    for (int row = overlap.first; row < overlap.end; ++row) {
-        const uint16_t overlays = OverlayBandsAt(search, row, match.move);
-        for (int band = 0; overlays && band < frame.bands; ++band) {
-            if (!HasBand(overlays, band)) continue;
-            compared += frame.BandEnd(band) - frame.BandStart(band);
-            mismatches += CountDisagreeing(frame.Row(row), last.Row(row + match.move), frame.BandStart(band),
-                                           frame.BandEnd(band));
-        }
-    }
-    return compared * 2 >= overlayPixels && mismatches <= compared / kMismatchShare;
 }

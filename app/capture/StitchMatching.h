@@ -102,18 +102,11 @@ RowUnderMove ExplainFixedRow(const RowsMatch& rowsMatch, RowSpan content, int ro
 MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search);
 
 // Finds small regions that stay in place while the content around them
-// moves (a floating button): clusters of edges that both frames show at the
-// same place, no wider than a quarter of the frame and at most `maxRows`
-// high, taken with `margin` rows more all round (a button's flat rim has no
-// edges of its own that stay in place). Fills `bandsPerRow` (one entry per
-// frame row) in the form MoveSearch::overlayBands takes; answers whether any
-// region was found.
+// moves (a floating button): clusters of small cells whose pixels nearly all
+// agree in both frames and hold edges (steps between two rows) that do too,
+// no wider than a quarter of the frame and at most `maxRows` high, taken
+// with `margin` pixels more all round (a button's flat rim has no edges of
+// its own). Fills `bandsPerRow` (one entry per frame row) in the form
+// MoveSearch::overlayBands takes; answers whether any region was found.
 bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, int bottom, int maxRows, int margin,
                        std::vector<uint16_t>* bandsPerRow);
-
-// Whether a move found by comparing every pixel explains the fixed overlays
-// of `search` as content: its overlap takes in at least half of their
-// pixels, and the frames show those again `move` rows away. (Then they only
-// looked fixed, as labels in a list do after a move of whole rows.)
-bool ExplainsFixedOverlays(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search,
-                           const MoveMatch& match);
