@@ -81,32 +81,17 @@ int64_t CountDisagreeing(const uint8_t* a, const uint8_t* b, int begin, int end)
     return count;
 }
 
-// Under an overlay a pixel that disagrees under the move is the overlay's own
-// when the frames agree in place there: the new frame shows it at `row`, or
-// the last frame at `row + move`.
-int64_t CountDisagreeingBesideOverlay(const GreyFrame& last, const GreyFrame& frame, int row, int move, int begin,
-                                      int end) {
+// The pixels of row `row` of the new frame that disagree under a move, but
+// for those under an overlay.
+int64_t RowMismatches(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int row, int move) {
     const uint8_t* pixels = frame.Row(row);
     const uint8_t* moved = last.Row(row + move);
-    const uint8_t* lastInPlace = last.Row(row);
-    const uint8_t* frameInPlace = frame.Row(row + move);
-    int64_t count = 0;
-    for (int column = begin; column < end; ++column) {
-        count += Disagree(pixels[column], moved[column]) && Disagree(pixels[column], lastInPlace[column]) &&
-                 Disagree(frameInPlace[column], moved[column]);
-    }
-    return count;
-}
-
-// The pixels of row `row` of the new frame that disagree under a move.
-int64_t RowMismatches(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int row, int move) {
     const uint16_t overlays = OverlayBandsAt(search, row, move);
-    if (!overlays) return CountDisagreeing(frame.Row(row), last.Row(row + move), 0, frame.columns);
+    if (!overlays) return CountDisagreeing(pixels, moved, 0, frame.columns);
     int64_t count = 0;
     for (int band = 0; band < frame.bands; ++band) {
-        const int begin = frame.BandStart(band), end = frame.BandEnd(band);
-        count += HasBand(overlays, band) ? CountDisagreeingBesideOverlay(last, frame, row, move, begin, end)
-                                         : CountDisagreeing(frame.Row(row), last.Row(row + move), begin, end);
+        if (HasBand(overlays, band)) continue;
+        count += CountDisagreeing(pixels, moved, frame.BandStart(band), frame.BandEnd(band));
     }
     return count;
 }

@@ -60,9 +60,8 @@ struct MoveSearch {
     // down first where a move down and one up match equally.
     int direction = 0;
     // Per frame row, a bit per column band covered by something that stays in
-    // place while the content moves (a floating button). There a pixel that
-    // disagrees under a move counts only where the frames also disagree in
-    // place. Null: none.
+    // place while the content moves (a floating button); those bands are not
+    // compared in that row. Null: none.
     const std::vector<uint16_t>* overlayBands = nullptr;
 };
 
