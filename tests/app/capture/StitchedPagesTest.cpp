@@ -167,7 +167,7 @@ TEST(StitchedPages, FixedPartsAreKeptOnce) {
         // the page, so they pass for content; later moves show they are not.
         {"header ending in flat rows", Page(Content::kFeed, 44, 40), {0, 12, 100, 190, 300}},
         {"floating button", Page(Content::kFeed, 44, 40, true), {0, 100, 120, 240, 330, 480}},
-        {"floating button without a footer", Page(Content::kTable, 0, 0, true), {0, 56, 200, 300, 420}},
+        {"floating button without a footer", Page(Content::kTable, 0, 0, true), {0, 56, 200, 300, 420, 480, 528}},
     };
     for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
 }
