@@ -91,6 +91,24 @@ TEST(StitchMatching, FindsTheMoveThatExplainsTheWholeOverlap) {
     }
 }
 
+TEST(StitchMatching, OnlyACaretsWorthOfPixelsMayDisagree) {
+    // A move of 30 rows leaves 90 rows of 48 compared columns: one pixel in
+    // 1024 of them is 4.
+    struct Case {
+        int changedPixels;
+        bool found;
+    };
+    const Case cases[] = {{4, true}, {5, false}, {16, false}};
+    for (const Case& c : cases) {
+        const GreyFrame frame = FrameOf(30, [&](int row, int x) {
+            return row == 70 && x < 2 * c.changedPixels ? static_cast<uint8_t>(0) : NoiseAt(row, x);
+        });
+        const MoveMatch match = FindContentMove(FrameOf(0), frame, WholeFrame());
+        EXPECT_EQ(match.found, c.found) << c.changedPixels;
+        EXPECT_EQ(match.move, c.found ? 30 : match.move) << c.changedPixels;
+    }
+}
+
 TEST(StitchMatching, MovesTheWayOfTheScrollComeFirst) {
     const std::function<uint8_t(int, int)> periodic = [](int row, int x) { return NoiseAt(row % 10, x); };
     struct Case {
