@@ -1,6 +1,7 @@
 #include "app/capture/ScrollStitcher.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/capture/ScreenSurface.h"
@@ -105,11 +106,12 @@ StitchResult ScrollStitcher::Step(int direction) {
     const MoveMatch match = FindMove(&search);
     if (!match.found) return MissResult();
     // The header is what stays in place above the content. Rows the move
-    // cannot check serve as header for this step only.
+    // cannot check serve as header for this step only, as far as they leave
+    // room in the frame for the rows the move brought in.
     bool checked = true;
     const int contentTop = FindContentTop(search, match, &checked);
     if (headerNeeded_) {
-        headerRows_ = contentTop;
+        headerRows_ = checked ? contentTop : std::min(contentTop, frame_.height - std::abs(match.move));
         headerNeeded_ = !checked;
     }
     sameFrameCount_ = 0;

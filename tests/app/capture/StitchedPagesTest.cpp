@@ -151,6 +151,9 @@ TEST(StitchedPages, ScrollingUpPutsNewRowsAboveTheContent) {
     // the view: they stay in place without being a header.
     const Sequence sequences[] = {
         {"labelled list", Page(Content::kLabelledList), {2400, 2304, 2160, 2112, 2012, 2212, 2012, 1812}},
+        // The first move, of 7 rows, brings in rows from beyond the last frame
+        // that look fixed: whether they are a header shows only later.
+        {"labelled list, a long move up first", Page(Content::kLabelledList), {464, 128, 28, 200, 100, 0}},
         {"table", Page(Content::kTable), {1800, 1744, 1632, 1548, 1436}},
         {"feed under a header, above a footer", Page(Content::kFeed, 44, 40), {1500, 1380, 1180, 950, 1180, 1000}},
         {"labelled list under a header", Page(Content::kLabelledList, 44, 0),
