@@ -101,9 +101,11 @@ StitchResult ScrollStitcher::Step(int direction) {
     search.bottom = frame_.height;
     search.fixedBottom = frame_.height - CountFixedFooterRows(search.fixedTop);
     if (search.fixedBottom <= search.fixedTop) return NoChangeResult();  // only header rows changed
+    search.minOverlap = std::min(minOverlapRows_, (search.bottom - search.top + 1) / 2);
+    search.direction = directionHint_ < 0 ? -1 : (directionHint_ > 0 ? 1 : 0);
 
     ToGreyFrame(frame_, &frameGrey_);
-    const MoveMatch match = FindMove(&search);
+    const MoveMatch match = FindMove(search);
     if (!match.found) return MissResult();
     // The header is what stays in place above the content. Rows the move
     // cannot check serve as header for this step only, as far as they leave
@@ -142,22 +144,20 @@ int ScrollStitcher::CountFixedFooterRows(int top) const {
 }
 
 // The move of the content, checked over the whole overlap of the two frames.
-MoveMatch ScrollStitcher::FindMove(MoveSearch* search) {
-    search->minOverlap = std::min(minOverlapRows_, (search->bottom - search->top + 1) / 2);
-    search->direction = directionHint_ < 0 ? -1 : (directionHint_ > 0 ? 1 : 0);
-    const MoveMatch plain = FindContentMove(lastGrey_, frameGrey_, *search);
+MoveMatch ScrollStitcher::FindMove(const MoveSearch& search) {
+    const MoveMatch plain = FindContentMove(lastGrey_, frameGrey_, search);
     // A floating button stays in place while the page moves beneath it, so
-    // no move explains it: compare once more forgiving it. A move that
+    // no move explains it: compare once more without it. A move that
     // explains every pixel of an overlap of half the moving rows or more
     // leaves no room for one: in the last frame's part of the overlap or in
     // the new frame's, it would disagree.
     const bool explainsAll = plain.found && plain.mismatches == 0 &&
-                             plain.overlapRows * 2 >= search->fixedBottom - search->fixedTop;
-    if (explainsAll || !FindFixedOverlays(lastGrey_, frameGrey_, search->fixedTop, search->fixedBottom,
+                             plain.overlapRows * 2 >= search.fixedBottom - search.fixedTop;
+    if (explainsAll || !FindFixedOverlays(lastGrey_, frameGrey_, search.fixedTop, search.fixedBottom,
                                           maxOverlayRows_, overlayMarginRows_, &overlayBands_)) {
         return plain;
     }
-    MoveSearch withOverlays = *search;
+    MoveSearch withOverlays = search;
     withOverlays.overlayBands = &overlayBands_;
     return FindContentMove(lastGrey_, frameGrey_, withOverlays);
 }

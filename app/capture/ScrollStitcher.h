@@ -1,8 +1,11 @@
 #pragma once
 // Builds one tall image from a screen rectangle whose content is scrolled:
-// every step grabs the rectangle again, finds how far the content moved and
-// adds the rows that came into view below or above. Rows at the top that
-// stay in place while the content below them moves (a toolbar) are kept once.
+// every step grabs the rectangle again, finds how far the content moved (a
+// move must explain the whole overlap of the two grabs) and adds the rows
+// that came into view below or above. Rows at the top that stay in place
+// while the content below them moves (a toolbar) are kept once, and so are a
+// footer and a floating button, where the last grab that wrote them shows
+// them.
 #include <windows.h>
 
 #include <vector>
@@ -59,7 +62,7 @@ protected:
 private:
     int FindFixedHeader(const StitchFrame& frame) const;
     int CountFixedFooterRows(int top) const;
-    MoveMatch FindMove(MoveSearch* search);
+    MoveMatch FindMove(const MoveSearch& search);
     int FindContentTop(const MoveSearch& search, const MoveMatch& match, bool* checked) const;
     StitchResult NoChangeResult();
     StitchResult MissResult();
