@@ -10,7 +10,7 @@ namespace {
 constexpr int kWidth = 96;
 constexpr int kRows = 120;
 
-// Grey page row `row`: distinct noise, the same for every call.
+// The grey of page row `row` at column `x`: distinct noise, the same for every call.
 uint8_t NoiseAt(int row, int x) {
     uint32_t hash = static_cast<uint32_t>(row) * 0x9E3779B1u ^ static_cast<uint32_t>(x) * 0x85EBCA77u;
     hash ^= hash >> 15;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <string>
 #include <vector>
 
 #include "app/capture/ScrollStitcher.h"
@@ -135,7 +134,7 @@ TEST(StitchedPages, RepeatedContentLosesNoRows) {
 }
 
 TEST(StitchedPages, FastScrollingKeepsEveryRow) {
-    // Moves of 81 to 94 % of the content rows, leaving 20 to 30 rows of overlap.
+    // Moves of 81 to 94 % of the content rows, leaving 20 to 40 rows of overlap.
     const Sequence sequences[] = {
         {"feed", Page(Content::kFeed), {0, 340, 680, 1020, 1360, 1700}},
         {"feed under a header, above a footer", Page(Content::kFeed, 44, 40), {0, 236, 486, 742, 980, 1230}},
@@ -229,7 +228,7 @@ TEST(StitchedPages, EndOfThePageIsDetected) {
         // The page no longer moves: three steps see nothing new, the fourth ends the capture.
         for (int i = 0; i < 3; ++i) EXPECT_EQ(stitcher.Step(direction).type, StitchResult::kNothingNew);
         EXPECT_EQ(stitcher.Step(direction).type, c.end);
-        EXPECT_EQ(stitcher.ImagePixels(), stitched);
+        EXPECT_TRUE(stitcher.ImagePixels() == stitched);
         EXPECT_TRUE(SameRows(stitched, ExpectedImage(page, c.offsets), page.RowBytes()));
     }
 }
