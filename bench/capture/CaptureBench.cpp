@@ -9,6 +9,7 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -153,16 +154,21 @@ void BenchStitchingPage() {
     const Run runs[] = {{"wheel steps of 120 rows", 120, 100},
                         {"jumps leaving 32 rows of overlap", contentView - 32, 20}};
     for (const Run& run : runs) {
-        ViewStitcher stitcher(page);
-        stitcher.Start(RECT{0, 0, layout.width, layout.viewRows});
+        // The best of three captures: the image's growth makes single runs vary.
         int added = 0;
-        const auto start = Clock::now();
-        for (int i = 1; i <= run.frames; ++i) {
-            stitcher.offset = i * run.move;
-            const StitchResult result = stitcher.Step(1);
-            if (result.type == StitchResult::kRowsAdded) added += result.rows;
+        double stitchMs = 1e300;
+        for (int round = 0; round < 3; ++round) {
+            ViewStitcher stitcher(page);
+            stitcher.Start(RECT{0, 0, layout.width, layout.viewRows});
+            added = 0;
+            const auto start = Clock::now();
+            for (int i = 1; i <= run.frames; ++i) {
+                stitcher.offset = i * run.move;
+                const StitchResult result = stitcher.Step(1);
+                if (result.type == StitchResult::kRowsAdded) added += result.rows;
+            }
+            stitchMs = std::min(stitchMs, MillisecondsSince(start) / run.frames);
         }
-        const double stitchMs = MillisecondsSince(start) / run.frames;
         std::vector<uint8_t> view;
         const auto viewStart = Clock::now();
         for (int i = 1; i <= run.frames; ++i) page.View(i * run.move, &view);
