@@ -212,6 +212,10 @@ protected:
     // another colour.
     void PaintBorderInColor(HDC dc, DWORD color);
     void SetFocused(bool focused) { focused_ = focused; }
+    // The control's own visible flag, apart from its parents' visibility;
+    // the setter skips the layout request and focus change of SetVisible.
+    bool GetVisibleFlag() const { return visible_; }
+    void SetVisibleFlag(bool visible) { visible_ = visible; }
 
 private:
     void ApplyStyle(const wchar_t* styleName);

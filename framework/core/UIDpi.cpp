@@ -32,6 +32,8 @@ int CUIDpi::Scale(int value) const {
     return scaled;
 }
 
+int CUIDpi::Unscale(int value) const { return MulDiv(value, 100, GetScale()); }
+
 void CUIDpi::ScaleRect(RECT* rect) const {
     int width = Scale(rect->right - rect->left);
     int height = Scale(rect->bottom - rect->top);

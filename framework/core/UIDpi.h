@@ -24,6 +24,8 @@ public:
 
     // MulDiv by the current percent; a non-zero value never scales to 0.
     int Scale(int value) const;
+    // Back from device pixels to a 96-DPI length: MulDiv by 100 / percent.
+    int Unscale(int value) const;
     // A rectangle keeps its scaled size wherever it lies: width and height
     // are scaled on their own and added to the scaled left and top.
     void ScaleRect(RECT* rect) const;
