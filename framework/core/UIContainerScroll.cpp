@@ -29,8 +29,8 @@ CUIRect CContainerUI::GetVisibleClientRect() const {
 
 CUIRect CContainerUI::GetClientPos() const {
     CUIRect content = GetVisibleClientRect();
-    const SIZE position = GetScrollPos();
-    const SIZE range = GetScrollRange();
+    const SIZE position = CContainerUI::GetScrollPos();
+    const SIZE range = CContainerUI::GetScrollRange();
     content.Offset(-position.cx, -position.cy);
     content.right += range.cx;
     content.bottom += range.cy;
@@ -39,10 +39,10 @@ CUIRect CContainerUI::GetClientPos() const {
 
 void CContainerUI::SetPos(const RECT& rect, bool invalidate) {
     CControlUI::SetPos(rect, invalidate);
-    if (GetCount() == 0) return;
+    if (CContainerUI::GetCount() == 0) return;
     const CUIRect content = GetClientPos();
-    for (int i = 0; i < GetCount(); ++i) {
-        CControlUI* child = GetItemAt(i);
+    for (int i = 0; i < CContainerUI::GetCount(); ++i) {
+        CControlUI* child = CContainerUI::GetItemAt(i);
         if (!child->IsVisible()) continue;
         if (child->IsFloat()) {
             SetFloatPos(i);
@@ -57,7 +57,7 @@ void CContainerUI::SetPos(const RECT& rect, bool invalidate) {
 // A floating child without float alignment keeps whatever rectangle its
 // owner gives it.
 void CContainerUI::SetFloatPos(int index) {
-    CControlUI* child = GetItemAt(index);
+    CControlUI* child = CContainerUI::GetItemAt(index);
     if (child == nullptr || !child->IsVisible() || !child->IsFloat()) return;
     const UINT align = child->GetFloatAlign();
     if (align == 0) return;
@@ -98,8 +98,8 @@ void CContainerUI::SetScrollPos(SIZE position, bool notify) {
     const int dy = IsBarShown(verticalBar_) ? MoveBar(verticalBar_, position.cy) : 0;
     const int dx = IsBarShown(horizontalBar_) ? MoveBar(horizontalBar_, position.cx) : 0;
     if (dx == 0 && dy == 0) return;
-    for (int i = 0; i < GetCount(); ++i) {
-        CControlUI* child = GetItemAt(i);
+    for (int i = 0; i < CContainerUI::GetCount(); ++i) {
+        CControlUI* child = CContainerUI::GetItemAt(i);
         if (!child->IsVisible() || child->IsFloat()) continue;
         CUIRect moved = child->GetPos();
         moved.Offset(-dx, -dy);

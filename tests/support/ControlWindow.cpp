@@ -6,7 +6,7 @@
 
 namespace QelixTest {
 
-void NotifyLog::Notify(Wui::UINotifyRecord& record) {
+void NotifyLines::Notify(Wui::UINotifyRecord& record) {
     if (!withFocus && (record.type.Equals(L"setfocus") || record.type.Equals(L"killfocus"))) return;
     std::wstring line = std::wstring(record.type.GetData()) + L":";
     if (record.sender != nullptr) line += record.sender->GetName().GetData();
@@ -17,7 +17,7 @@ void NotifyLog::Notify(Wui::UINotifyRecord& record) {
     seen.push_back(line);
 }
 
-std::vector<std::wstring> NotifyLog::Only(const std::wstring& type) const {
+std::vector<std::wstring> NotifyLines::Only(const std::wstring& type) const {
     std::vector<std::wstring> lines;
     for (const std::wstring& line : seen) {
         if (line.compare(0, type.size() + 1, type + L":") == 0) lines.push_back(line);
