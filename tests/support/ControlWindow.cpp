@@ -2,7 +2,6 @@
 
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
-#include "tests/support/TestWindow.h"
 
 namespace QelixTest {
 
@@ -38,10 +37,11 @@ void ControlWindow::Show() {
     notes.seen.clear();
 }
 
+// Painted at once, without running the message loop: a mouse message the
+// system makes up from the real pointer would undo a state set by a test.
 void ControlWindow::Repaint() {
     window_.Manager().InvalidateWindow();
     UpdateWindow(window_.Handle());
-    PumpFor(20);
 }
 
 uint32_t ControlWindow::Pixel(int x, int y) {
