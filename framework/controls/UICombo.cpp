@@ -421,7 +421,8 @@ void CComboWnd::OnCreate() {
     manager_.SetShareResources(true);
     manager_.Init(GetHWND(), L"combo");
     manager_.SetLayered(true);
-    manager_.SetDpi(comboManager->GetDpiScaler()->GetScale() * 96 / 100);
+    // The list's window was made at its final size: only the scale follows.
+    manager_.GetDpiScaler()->SetScaleFromDpi(comboManager->GetDpiScaler()->GetScale() * 96 / 100);
     const UIFontRecord* font = comboManager->GetDefaultFontInfo();
     if (!font->faceName.IsEmpty()) {
         manager_.SetDefaultFont(font->faceName.GetData(), font->size, font->bold, font->underline, font->italic);
