@@ -88,7 +88,7 @@ void CTxtWinHost::SetClientRect(const RECT& rect) {
     clientRect_ = rect;
     extent_ = PixelsToHimetric(SIZE{clientRect_.GetWidth(), clientRect_.GetHeight()}, PaintDc());
     services_->OnTxPropertyBitsChange(TXTBIT_VIEWINSETCHANGE, TXTBIT_VIEWINSETCHANGE);
-    if (resized) PushDefaultCharFormat(services_, charFormat_);
+    if (resized) PushClientRectChange(services_);
 }
 
 void CTxtWinHost::SetFont(HFONT font) {

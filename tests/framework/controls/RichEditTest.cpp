@@ -542,6 +542,74 @@ TEST(RichEditMenu, CommandsRunTheirEdits) {
     EXPECT_STREQ(window.edit->GetText().GetData(), L"");
 }
 
+// The mouse.
+
+TEST(RichEditMouse, AClickFocusesTheEditAndPlacesTheCaret) {
+    EditWindow window(L"", SIZE{180, 80}, SIZE{260, 140});
+    window.other->SetFocus();
+    window.edit->SetText(L"abcdef");
+    const auto click = [&](int x, int y) {
+        window.Window().SendMouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+        window.Window().SendMouse(WM_LBUTTONUP, x, y);
+        CHARRANGE selection{-2, -2};
+        Send(window.edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+        return selection.cpMin;
+    };
+    EXPECT_EQ(click(180, 14), 6);
+    EXPECT_TRUE(window.edit->IsFocused());
+    EXPECT_EQ(click(11, 14), 0);
+    EXPECT_FALSE(window.Manager().IsCaptured()) << "the text services let the mouse go";
+
+    // Moved right, the text is hit where it is drawn now.
+    window.edit->SetFloatPosition(70, 10);
+    window.edit->RequestParentLayout();
+    window.Repaint();
+    EXPECT_EQ(click(71, 14), 0);
+}
+
+TEST(RichEditMouse, TheTextServicesSetTheCursorOverTheText) {
+    EditWindow window;
+    // The window asks the real pointer where it is.
+    const auto cursorAt = [&](int x, int y) {
+        const POINT screen = window.Window().ToScreen(x, y);
+        SetCursorPos(screen.x, screen.y);
+        window.Window().SendMouse(WM_MOUSEMOVE, x, y);
+        SetCursor(nullptr);
+        SendMessageW(window.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(window.Handle()),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    EXPECT_EQ(cursorAt(50, 40), LoadCursorW(nullptr, IDC_IBEAM));
+    EXPECT_EQ(cursorAt(20, 100), LoadCursorW(nullptr, IDC_ARROW));  // the other control
+    QelixTest::ParkCursor();
+}
+
+// Layout.
+
+TEST(RichEditLayout, TextIsWrappedAgainWhenTheEditChangesWidth) {
+    EditWindow window(L"text=\"one two three four five six seven eight nine ten\"", SIZE{60, 80}, SIZE{440, 140});
+    const auto lines = [&] { return Send(window.edit, EM_GETLINECOUNT); };
+    const LRESULT narrow = lines();
+    EXPECT_GT(narrow, 3);
+    window.edit->SetFixedWidth(400);
+    window.Repaint();
+    EXPECT_EQ(lines(), 1);
+    window.edit->SetFixedWidth(60);
+    window.Repaint();
+    EXPECT_EQ(lines(), narrow);
+}
+
+TEST(RichEditLayout, TheBarFollowsTheTextAfterTheEditChangesWidth) {
+    EditWindow window(L"vscrollbar=\"true\"", SIZE{60, 40}, SIZE{440, 140});
+    window.edit->SetText(L"one two three four five six seven eight nine ten");
+    window.Repaint();
+    Wui::CScrollBarUI* bar = window.edit->GetVerticalScrollBar();
+    ASSERT_TRUE(bar->IsVisible());
+    window.edit->SetFixedWidth(400);
+    window.Repaint();
+    EXPECT_FALSE(bar->IsVisible());
+}
+
 // Scrolling.
 
 std::wstring Lines(int count) {
