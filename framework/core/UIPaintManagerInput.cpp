@@ -62,13 +62,22 @@ constexpr UINT kReflectOffset = 0x2000;
 
 }  // namespace
 
+// The thread's key state read once (each read is a trip to the system).
 WORD CPaintManagerUI::GetKeyStateFlags() {
+    BYTE keys[256] = {};
+    if (!GetKeyboardState(keys)) return 0;
+    const struct {
+        int key;
+        WORD flag;
+    } flags[] = {{VK_LBUTTON, kKeyStateLeftButton},
+                 {VK_RBUTTON, kKeyStateRightButton},
+                 {VK_SHIFT, kKeyStateShift},
+                 {VK_CONTROL, kKeyStateControl},
+                 {VK_MENU, kKeyStateAlt}};
     WORD state = 0;
-    if (GetKeyState(VK_LBUTTON) < 0) state |= kKeyStateLeftButton;
-    if (GetKeyState(VK_RBUTTON) < 0) state |= kKeyStateRightButton;
-    if (GetKeyState(VK_SHIFT) < 0) state |= kKeyStateShift;
-    if (GetKeyState(VK_CONTROL) < 0) state |= kKeyStateControl;
-    if (GetKeyState(VK_MENU) < 0) state |= kKeyStateAlt;
+    for (const auto& flag : flags) {
+        if ((keys[flag.key] & 0x80) != 0) state |= flag.flag;
+    }
     return state;
 }
 

@@ -3,7 +3,10 @@
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,18 +24,11 @@ namespace {
 
 using GradientFillFunction = BOOL(WINAPI*)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULONG);
 
-template <typename Function>
-Function LookUpMsimg32(const char* name) {
-    HMODULE module = GetModuleHandleW(L"msimg32.dll");
-    return module != nullptr ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)))
-                             : nullptr;
-}
-
 GradientFillFunction ResolveGradientFill() {
     static bool lookedUp = false;
     static GradientFillFunction function = nullptr;
     if (!lookedUp) {
-        function = LookUpMsimg32<GradientFillFunction>("GradientFill");
+        function = LookUpLoadedFunction<GradientFillFunction>(L"msimg32.dll", "GradientFill");
         lookedUp = true;
     }
     return function;
@@ -61,13 +57,159 @@ void DrawGradientBands(HDC dc, const RECT& area, DWORD color1, DWORD color2, boo
 
 Gdiplus::Color ArgbColor(DWORD color) { return Gdiplus::Color(static_cast<Gdiplus::ARGB>(color)); }
 
+// A premultiplied top-down 32-bit surface that drawing routines compose in
+// before AlphaBlend puts the result onto any DC (with its clip and mapping):
+// far cheaper than GDI+ for fills, rectangle outlines and rounded outlines.
+// One per process, grown on demand; used on the UI thread only.
+class ScratchSurface {
+public:
+    static ScratchSurface& Get() {
+        static ScratchSurface scratch;
+        return scratch;
+    }
+
+    // Pixels of at least width x height, rows of `Stride()` pixels; null
+    // when no surface can be made.
+    uint32_t* Pixels(int width, int height) {
+        if (width > width_ || height > height_) {
+            dc_.reset();
+            bitmap_.Reset();
+            BYTE* bits = nullptr;
+            const int newWidth = std::max(width, width_), newHeight = std::max(height, height_);
+            bitmap_.Reset(CUIRenderer::CreateDib32(nullptr, newWidth, -newHeight, &bits));
+            if (!bitmap_) return nullptr;
+            dc_ = std::make_unique<UIMemoryDc>(nullptr);
+            dc_->SelectBitmap(bitmap_.Get());
+            bits_ = reinterpret_cast<uint32_t*>(bits);
+            width_ = newWidth;
+            height_ = newHeight;
+        }
+        GdiFlush();
+        return bits_;
+    }
+    int Stride() const { return width_; }
+
+    // Blends a source rect (stretched to the target rect) onto dc.
+    void BlendOnto(HDC dc, const RECT& target, const RECT& source) {
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        ResolveAlphaBlend()(dc, target.left, target.top, RectWidth(target), RectHeight(target), dc_->Get(),
+                            source.left, source.top, RectWidth(source), RectHeight(source), blend);
+    }
+
+    // Copies a source rect (stretched to the target rect) onto dc, alpha
+    // included: an opaque picture needs no blending.
+    void CopyOnto(HDC dc, const RECT& target, const RECT& source) {
+        StretchBlt(dc, target.left, target.top, RectWidth(target), RectHeight(target), dc_->Get(), source.left,
+                   source.top, RectWidth(source), RectHeight(source), SRCCOPY);
+    }
+
+private:
+    UIBitmapHandle bitmap_;  // before the DC, which must let go of it first
+    std::unique_ptr<UIMemoryDc> dc_;
+    uint32_t* bits_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+uint32_t Premultiply(uint32_t channel, uint32_t alpha) { return (channel * alpha + 127) / 255; }
+
+uint32_t Premultiplied(DWORD color, uint32_t alpha) {
+    return alpha << 24 | Premultiply((color >> 16) & 0xFF, alpha) << 16 | Premultiply((color >> 8) & 0xFF, alpha) << 8 |
+           Premultiply(color & 0xFF, alpha);
+}
+
+// Source-over of one colour onto each rect; false when nothing could be drawn.
+bool BlendColor(HDC dc, std::initializer_list<RECT> rects, DWORD color) {
+    ScratchSurface& scratch = ScratchSurface::Get();
+    uint32_t* pixel = scratch.Pixels(1, 1);
+    if (pixel == nullptr) return false;
+    *pixel = Premultiplied(color, color >> 24);
+    for (const RECT& rect : rects) {
+        if (RectWidth(rect) <= 0 || RectHeight(rect) <= 0) continue;
+        if ((color >> 24) == 0xFF) {
+            scratch.CopyOnto(dc, rect, RECT{0, 0, 1, 1});
+        } else {
+            scratch.BlendOnto(dc, rect, RECT{0, 0, 1, 1});
+        }
+    }
+    return true;
+}
+
+// The outline of a rounded rectangle, anti-aliased as GDI+ draws it with high
+// quality: the pen is centred on the path and pixel centres lie on whole
+// coordinates. A pixel's coverage is the pen's overlap with it across the
+// path, from the signed distance of its centre to the path.
+struct RoundRectStroke {
+    float width, height, radius, penWidth;  // the path starts at (reach, reach) of the picture
+
+    float Coverage(float px, float py) const {
+        const float halfWidth = width / 2, halfHeight = height / 2;
+        const float qx = std::fabs(px - halfWidth) - (halfWidth - radius);
+        const float qy = std::fabs(py - halfHeight) - (halfHeight - radius);
+        const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+        const float distance = outside + std::min(std::max(qx, qy), 0.0f) - radius;
+        return std::clamp(penWidth / 2 + 0.5f - std::fabs(distance), 0.0f, 1.0f);
+    }
+
+    // The outline is painted into a picture with the path's corner at
+    // (reach, reach), (width + 2 reach + 1) pixels wide and high. These are
+    // the parts of it that the outline can touch: the bands of the top and
+    // bottom edges with their corners, and the straight sides between them.
+    std::vector<RECT> Parts(int reach) const {
+        const int pictureWidth = static_cast<int>(width) + 2 * reach + 1;
+        const int pictureHeight = static_cast<int>(height) + 2 * reach + 1;
+        const int band = std::min(static_cast<int>(std::ceil(radius)) + 2 * reach + 1, pictureHeight / 2);
+        const int side = std::min(2 * reach + 1, pictureWidth / 2);
+        return {RECT{0, 0, pictureWidth, band}, RECT{0, pictureHeight - band, pictureWidth, pictureHeight},
+                RECT{0, band, side, pictureHeight - band},
+                RECT{pictureWidth - side, band, pictureWidth, pictureHeight - band}};
+    }
+
+    // Paints those parts into `pixels` (rows of `stride`).
+    void Paint(uint32_t* pixels, int stride, int reach, const std::vector<RECT>& parts, DWORD color) const {
+        const uint32_t alpha = color >> 24;
+        for (const RECT& part : parts) {
+            for (LONG row = part.top; row < part.bottom; ++row) {
+                uint32_t* line = pixels + static_cast<size_t>(row) * stride;
+                for (LONG column = part.left; column < part.right; ++column) {
+                    const float coverage = Coverage(static_cast<float>(column - reach), static_cast<float>(row - reach));
+                    line[column] = Premultiplied(color, static_cast<uint32_t>(alpha * coverage + 0.5f));
+                }
+            }
+        }
+    }
+};
+
+// Paints the outline of a rounded rectangle (path from the rect's left and
+// top, one pixel smaller than it) in the scratch surface and blends it onto
+// the DC; false when nothing could be drawn.
+bool StrokeRoundRect(HDC dc, const RECT& rect, int penWidth, int radius, DWORD color) {
+    const float w = static_cast<float>(RectWidth(rect) - 1), h = static_cast<float>(RectHeight(rect) - 1);
+    if (w < 0 || h < 0) return false;
+    const RoundRectStroke stroke{w, h, std::min(static_cast<float>(radius), std::min(w, h) / 2),
+                                 static_cast<float>(penWidth)};
+    const int reach = penWidth / 2 + 1;
+    ScratchSurface& scratch = ScratchSurface::Get();
+    uint32_t* pixels = scratch.Pixels(RectWidth(rect) + 2 * reach, RectHeight(rect) + 2 * reach);
+    if (pixels == nullptr) return false;
+    const std::vector<RECT> parts = stroke.Parts(reach);
+    stroke.Paint(pixels, scratch.Stride(), reach, parts, color);
+    for (const RECT& part : parts) {
+        if (IsRectEmpty(&part)) continue;
+        RECT target = part;
+        OffsetRect(&target, rect.left - reach, rect.top - reach);
+        scratch.BlendOnto(dc, target, part);
+    }
+    return true;
+}
+
 }  // namespace
 
 AlphaBlendFunction ResolveAlphaBlend() {
     static bool lookedUp = false;
     static AlphaBlendFunction function = nullptr;
     if (!lookedUp) {
-        function = LookUpMsimg32<AlphaBlendFunction>("AlphaBlend");
+        function = LookUpLoadedFunction<AlphaBlendFunction>(L"msimg32.dll", "AlphaBlend");
         if (function == nullptr) function = &CUIRenderer::AlphaBlendFallback;
         lookedUp = true;
     }
@@ -113,6 +255,7 @@ HBITMAP CUIRenderer::CreateDib32(HDC dc, int width, int height, BYTE** bits) {
 
 void CUIRenderer::FillRect(HDC dc, const RECT& rect, DWORD color) {
     if (color < 0x01000000) return;
+    if (BlendColor(dc, {rect}, color)) return;
     Gdiplus::Graphics graphics(dc);
     Gdiplus::SolidBrush brush(ArgbColor(color));
     graphics.FillRectangle(&brush, static_cast<INT>(rect.left), static_cast<INT>(rect.top), RectWidth(rect),
@@ -167,6 +310,15 @@ void CUIRenderer::DrawLine(HDC dc, const RECT& rect, int width, DWORD color, int
 }
 
 void CUIRenderer::DrawRect(HDC dc, const RECT& rect, int width, DWORD color, int dashStyle) {
+    if (dashStyle == 0 && width >= 1 && color >= 0x01000000) {
+        // A solid outline of `width` pixels inside the rect: four bands that
+        // do not overlap, so a translucent colour blends once everywhere.
+        RECT top{rect.left, rect.top, rect.right, std::min<LONG>(rect.top + width, rect.bottom)};
+        RECT bottom{rect.left, std::max<LONG>(rect.bottom - width, top.bottom), rect.right, rect.bottom};
+        RECT left{rect.left, top.bottom, std::min<LONG>(rect.left + width, rect.right), bottom.top};
+        RECT right{std::max<LONG>(rect.right - width, left.right), top.bottom, rect.right, bottom.top};
+        if (BlendColor(dc, {top, bottom, left, right}, color)) return;
+    }
     Gdiplus::Graphics graphics(dc);
     Gdiplus::Pen pen(ArgbColor(color), static_cast<Gdiplus::REAL>(width));
     pen.SetAlignment(Gdiplus::PenAlignmentInset);
@@ -177,6 +329,8 @@ void CUIRenderer::DrawRect(HDC dc, const RECT& rect, int width, DWORD color, int
 
 void CUIRenderer::DrawRoundRect(HDC dc, const RECT& rect, int width, int roundWidth, int /*roundHeight*/,
                                 DWORD color, int dashStyle) {
+    if (color < 0x01000000) return;
+    if (dashStyle == 0 && width >= 1 && StrokeRoundRect(dc, rect, width, roundWidth / 2, color)) return;
     DrawRoundRectGdiPlus(dc, static_cast<float>(rect.left), static_cast<float>(rect.top),
                          static_cast<float>(RectWidth(rect) - 1), static_cast<float>(RectHeight(rect) - 1),
                          static_cast<float>(roundWidth / 2), static_cast<float>(width), color, false, 0, dashStyle);

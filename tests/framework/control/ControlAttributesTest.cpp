@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/core/UIAttributeValues.h"
+#include "framework/core/UIContainer.h"
 #include "framework/core/UIControl.h"
 #include "framework/core/UIPaintManager.h"
 #include "tests/support/ControlKit.h"
@@ -225,9 +226,9 @@ TEST(ControlAttributes, StylesNamingThemselvesStop) {
 
 TEST(ControlAttributes, VirtualWindowNamesComeFromTheNearestAncestor) {
     CPaintManagerUI manager;
-    QelixTest::TestContainer outer;
+    Wui::CContainerUI outer;
     outer.SetManager(&manager, nullptr, false);
-    auto* inner = new QelixTest::TestContainer();
+    auto* inner = new Wui::CContainerUI();
     auto* leaf = new CControlUI();
     outer.Add(inner);
     inner->Add(leaf);

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/UIContainer.h"
 #include "framework/core/UIControl.h"
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
+#include "framework/core/UIStackLayout.h"
 #include "tests/support/ControlKit.h"
 #include "tests/support/TestWindow.h"
 
@@ -17,7 +19,7 @@ namespace {
 using QelixTest::EventLog;
 using QelixTest::PixelAt;
 using QelixTest::ProbeControl;
-using QelixTest::TestContainer;
+using Wui::CContainerUI;
 using Wui::CControlUI;
 using Wui::CPaintManagerUI;
 using Wui::UIEventRecord;
@@ -74,15 +76,23 @@ TEST(ControlEvents, ADelegateAnsweringFalseKeepsTheEventFromTheControl) {
     }
 }
 
-TEST(ControlEvents, ContextMenuGoesToTheParentUnlessTheControlHasAMenu) {
+// A control whose parent logs the events passed on to it, in a window
+// whose notifications are kept.
+class ChildOfProbe : public ::testing::Test {
+protected:
+    ChildOfProbe() {
+        manager.AddNotifier(&listener);
+        child.SetManager(&manager, &parent, false);
+    }
+
     CPaintManagerUI manager;
     Listener listener;
-    manager.AddNotifier(&listener);
     EventLog log;
-    ProbeControl parent(L"parent", &log);
+    ProbeControl parent{L"parent", &log};
     CControlUI child;
-    child.SetManager(&manager, &parent, false);
+};
 
+TEST_F(ChildOfProbe, ContextMenuGoesToTheParentUnlessTheControlHasAMenu) {
     UIEventRecord event = Event(UIEventType::ContextMenu);
     event.wParam = 5;
     child.HandleEvent(event);
@@ -99,15 +109,7 @@ TEST(ControlEvents, ContextMenuGoesToTheParentUnlessTheControlHasAMenu) {
     EXPECT_EQ(listener.records[0].wParam, 5u);
 }
 
-TEST(ControlEvents, FocusAndTimerEventsAreTheControlsOwn) {
-    CPaintManagerUI manager;
-    Listener listener;
-    manager.AddNotifier(&listener);
-    EventLog log;
-    ProbeControl parent(L"parent", &log);
-    CControlUI child;
-    child.SetManager(&manager, &parent, false);
-
+TEST_F(ChildOfProbe, FocusAndTimerEventsAreTheControlsOwn) {
     UIEventRecord focus = Event(UIEventType::SetFocus);
     child.HandleEvent(focus);
     EXPECT_TRUE(child.IsFocused());
@@ -155,9 +157,9 @@ TEST(ControlGeometry, RepaintRequestsAreCutToEveryAncestor) {
     QelixTest::TestWindow window(200, 200);
     CPaintManagerUI manager;
     manager.Init(window.Handle());
-    TestContainer outer;
+    CContainerUI outer;
     outer.SetManager(&manager, nullptr, false);
-    auto* inner = new TestContainer();
+    auto* inner = new CContainerUI();
     auto* leaf = new CControlUI();
     outer.Add(inner);
     inner->Add(leaf);
@@ -194,7 +196,7 @@ TEST(ControlGeometry, RepaintRequestsAreCutToEveryAncestor) {
 
 TEST(ControlGeometry, ParentLayoutRequestsMarkTheParent) {
     CPaintManagerUI manager;
-    TestContainer parent;
+    CContainerUI parent;
     parent.SetManager(&manager, nullptr, false);
     auto* child = new CControlUI();
     parent.Add(child);
@@ -309,11 +311,11 @@ TEST(ControlPainting, PaintingStopsAtTheStopControl) {
 
 TEST(RenderToBitmap, TreesRenderUpToTheStopControlAndUnderTheBackground) {
     CPaintManagerUI manager;
-    auto* root = new TestContainer();
-    CControlUI* red = QelixTest::Place(new CControlUI(), 0, 0, 20, 20);
-    CControlUI* green = QelixTest::Place(new CControlUI(), 20, 0, 20, 20);
-    red->SetAttribute(L"bkcolor", L"#FFFF0000");
-    green->SetAttribute(L"bkcolor", L"#FF00FF00");
+    auto* root = new Wui::CHorizontalLayoutUI();
+    auto* red = new CControlUI();
+    auto* green = new CControlUI();
+    red->ApplyAttributeString(L"bkcolor=\"#FFFF0000\" width=\"20\" height=\"20\"");
+    green->ApplyAttributeString(L"bkcolor=\"#FF00FF00\" width=\"20\" height=\"20\"");
     root->Add(red);
     root->Add(green);
     ASSERT_TRUE(manager.AttachRoot(root));

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/UIContainer.h"
 #include "framework/core/UIControl.h"
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
+#include "framework/core/UIStackLayout.h"
 #include "tests/support/ControlKit.h"
 #include "tests/support/ManagedWindow.h"
 #include "tests/support/TestWindow.h"
@@ -54,7 +56,7 @@ TEST(PaintPass, FirstPaintSendsWindowInitAtOnceAndWindowSizeAfter) {
     ManagedWindow window(120, 80);
     Types types;
     window.Manager().AddNotifier(&types);
-    window.Manager().AttachRoot(new TestContainer());
+    window.Manager().AttachRoot(new Wui::CContainerUI());
     ShowWindow(window.Handle(), SW_SHOWNORMAL);
     UpdateWindow(window.Handle());
     EXPECT_EQ(types.seen, std::vector<std::wstring>{L"windowinit"});
@@ -122,7 +124,7 @@ TEST(PaintPass, PostPaintControlsDrawLastAndAreForgottenWhenDeleted) {
         void PaintOverlay(HDC, const RECT&) override { ++*painted; }
     };
     ManagedWindow window(80, 60);
-    auto* root = new TestContainer();
+    auto* root = new Wui::CContainerUI();
     int painted = 0;
     auto* overlay = new Overlay(&painted);
     root->Add(overlay);
@@ -131,8 +133,8 @@ TEST(PaintPass, PostPaintControlsDrawLastAndAreForgottenWhenDeleted) {
     EXPECT_FALSE(window.Manager().AddAfterPaintControl(overlay));
     Repaint(window);
     EXPECT_EQ(painted, 1);
-    root->Remove(overlay);
-    delete overlay;
+    root->SetDefersChildDeletion(false);
+    root->Remove(overlay);  // deleted at once
     Repaint(window);
     EXPECT_EQ(painted, 1);
     EXPECT_FALSE(window.Manager().RemoveAfterPaintControl(overlay));
@@ -189,15 +191,17 @@ class Layered : public ::testing::Test {
 protected:
     Layered() {
         QelixTest::ParkCursor();
-        root = new TestContainer();
-        root->Add(Line(L"#FF808080", 0));
-        root->Add(Line(L"#FF000000", 20));
+        root = new Wui::CVerticalLayoutUI();
+        root->SetChildPadding(10);
+        root->Add(Line(L"#FF808080"));
+        root->Add(Line(L"#FF000000"));
         window.Manager().SetLayered(true);
     }
 
-    static CControlUI* Line(const wchar_t* color, int y) {
-        CControlUI* line = Place(new CControlUI(), 0, y, 100, 10);
-        line->ApplyAttributeString(L"bordersize=\"0,1,0,0\"");
+    // 10 high, 10 apart.
+    static CControlUI* Line(const wchar_t* color) {
+        auto* line = new CControlUI();
+        line->ApplyAttributeString(L"height=\"10\" bordersize=\"0,1,0,0\"");
         line->SetAttribute(L"bordercolor", color);
         return line;
     }
@@ -212,7 +216,7 @@ protected:
     }
 
     ManagedWindow window{100, 60, WS_POPUP, 0, 200, 200};
-    TestContainer* root;
+    Wui::CVerticalLayoutUI* root;
 };
 
 TEST_F(Layered, GdiPixelsBecomeOpaqueUnlessBlack) {
@@ -255,6 +259,18 @@ TEST_F(Layered, SwitchingBackLetsTheWindowPaintNormally) {
     EXPECT_EQ(GetWindowLongPtrW(window.Handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
     Repaint(window);
     EXPECT_EQ(Offscreen(window, 50, 40) >> 24, 0u);  // no alpha pass any more
+}
+
+TEST(LayeredSwitch, OpacityMakesTheWholeWindowTranslucent) {
+    ManagedWindow window(50, 50, WS_POPUP);
+    window.Manager().SetOpacity(128);
+    EXPECT_NE(GetWindowLongPtrW(window.Handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(window.Handle(), nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 128);
+    EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA));
+    EXPECT_FALSE(window.Manager().IsLayered());  // per-pixel layering is a switch of its own
 }
 
 TEST(LayeredSwitch, AChildWindowCannotBecomeLayered) {

@@ -8,6 +8,7 @@
 
 #include "framework/core/UIControl.h"
 #include "framework/core/UIPaintManager.h"
+#include "framework/core/UIStackLayout.h"
 #include "tests/support/ControlKit.h"
 #include "tests/support/ManagedWindow.h"
 #include "tests/support/TestWindow.h"
@@ -17,7 +18,6 @@ namespace {
 using QelixTest::Describe;
 using QelixTest::EventLog;
 using QelixTest::ProbeControl;
-using QelixTest::TestContainer;
 using Wui::CControlUI;
 using Wui::UINotifyRecord;
 
@@ -44,11 +44,13 @@ struct SourceRecorder {
 class WindowWithProbes : public ::testing::Test {
 protected:
     WindowWithProbes() {
-        root = new TestContainer();
+        root = new Wui::CHorizontalLayoutUI();
         a = new ProbeControl(L"a", &log);
         b = new ProbeControl(L"b", &log);
-        root->Add(QelixTest::Place(a, 0, 0, 10, 10));
-        root->Add(QelixTest::Place(b, 10, 0, 10, 10));
+        for (CControlUI* probe : {static_cast<CControlUI*>(a), static_cast<CControlUI*>(b)}) {
+            probe->ApplyAttributeString(L"width=\"10\" height=\"10\"");
+            root->Add(probe);
+        }
         window.Show(root);
         log.clear();
     }
@@ -60,7 +62,7 @@ protected:
 
     QelixTest::ManagedWindow window{100, 60};
     EventLog log;
-    TestContainer* root;
+    Wui::CHorizontalLayoutUI* root;
     ProbeControl* a;
     ProbeControl* b;
 };
@@ -87,8 +89,8 @@ TEST_F(WindowWithProbes, ControlTimersMapOntoWindowTimerIds) {
     EXPECT_EQ(Describe(log), std::vector<std::wstring>{L"a:Timer"});
 
     log.clear();
-    root->Remove(b);
-    delete b;
+    root->SetDefersChildDeletion(false);
+    root->Remove(b);  // deleted at once
     PostTimer(18);
     EXPECT_TRUE(log.empty());
 

@@ -1,0 +1,73 @@
+// Fills, rectangle outlines and rounded outlines are composed off to the
+// side and put onto the DC by GDI: they must land where GDI+ would draw
+// them, whatever the DC's row order, origin and clip.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "framework/core/UIGdiHolders.h"
+#include "framework/core/UIRenderer.h"
+#include "tests/framework/render/RenderFixtures.h"
+
+namespace {
+
+using RenderTest::Surface;
+using Wui::CUIRenderer;
+
+TEST(ComposedFill, LandsOnTheLogicalRectOfEitherRowOrder) {
+    // A bottom-up surface next to the fixtures' top-down one.
+    BYTE* bits = nullptr;
+    Wui::UIBitmapHandle bottomUp(CUIRenderer::CreateDib32(nullptr, 20, 20, &bits));
+    Wui::UIMemoryDc bottomUpDc(nullptr);
+    bottomUpDc.SelectBitmap(bottomUp.Get());
+    auto bottomUpAt = [bits](int x, int y) { return reinterpret_cast<uint32_t*>(bits)[(19 - y) * 20 + x]; };
+    Surface topDown(20, 20);
+
+    for (HDC dc : {bottomUpDc.Get(), topDown.Dc()}) {
+        SetWindowOrgEx(dc, 5, 0, nullptr);  // logical x 5 is device x 0
+        CUIRenderer::FillRect(dc, RECT{5, 0, 10, 3}, 0xFF00FF00);
+        SetWindowOrgEx(dc, 0, 0, nullptr);
+    }
+    for (auto at : {std::function<uint32_t(int, int)>(bottomUpAt),
+                    std::function<uint32_t(int, int)>([&topDown](int x, int y) { return topDown.At(x, y); })}) {
+        EXPECT_EQ(at(0, 0), 0xFF00FF00u);
+        EXPECT_EQ(at(4, 2), 0xFF00FF00u);
+        EXPECT_EQ(at(5, 0), 0u);
+        EXPECT_EQ(at(0, 3), 0u);
+    }
+}
+
+TEST(ComposedFill, OutlinesSitInsideTheRectAndBlendOnceAtCorners) {
+    Surface surface(12, 12, 0xFFFFFFFF);
+    CUIRenderer::DrawRect(surface.Dc(), RECT{1, 1, 11, 11}, 2, 0x80FF0000);
+    const uint32_t edge = surface.At(5, 1);
+    EXPECT_NE(edge, 0xFFFFFFFFu);
+    EXPECT_EQ(surface.At(5, 2), edge);   // two pixels deep
+    EXPECT_EQ(surface.At(1, 1), edge);   // corners are blended once
+    EXPECT_EQ(surface.At(10, 10), edge);
+    EXPECT_EQ(surface.At(5, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(surface.At(0, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(surface.At(11, 5), 0xFFFFFFFFu);
+}
+
+TEST(ComposedFill, RoundedOutlinesAreSmoothAndKeepToTheClip) {
+    Surface surface(40, 40, 0xFFFFFFFF);
+    HRGN clip = CreateRectRgn(0, 0, 40, 20);
+    SelectClipRgn(surface.Dc(), clip);
+    DeleteObject(clip);
+    CUIRenderer::DrawRoundRect(surface.Dc(), RECT{0, 0, 40, 40}, 1, 16, 16, 0xFF0000FF);
+    EXPECT_EQ(surface.At(20, 0), 0xFF0000FFu);  // straight edge: full colour
+    EXPECT_EQ(surface.At(0, 0), 0xFFFFFFFFu);   // the corner is cut off
+    EXPECT_EQ(surface.At(20, 20), 0xFFFFFFFFu);
+    EXPECT_EQ(surface.At(0, 30), 0xFFFFFFFFu);  // outside the clip
+    int partial = 0;
+    for (int x = 0; x < 8; ++x) {
+        for (int y = 0; y < 8; ++y) {
+            const uint32_t red = (surface.At(x, y) >> 16) & 0xFF;
+            partial += red > 0x10 && red < 0xF0;
+        }
+    }
+    EXPECT_GT(partial, 2);  // the arc is anti-aliased
+}
+
+}  // namespace
