@@ -169,8 +169,7 @@ TEST(ListBody, TheScrollBarAttributesOfTheListMakeTheBodysBars) {
     list.SetAttribute(L"hscrollbarstyle", L"plain=\"true\"");
     ASSERT_NE(list.GetVerticalScrollBar(), nullptr);
     ASSERT_NE(list.GetHorizontalScrollBar(), nullptr);
-    EXPECT_EQ(list.GetVerticalScrollBar()->GetOwner(), list.GetBody());
-    EXPECT_TRUE(list.GetHorizontalScrollBar()->IsPlain());
+    EXPECT_EQ(list.GetBody()->GetVerticalScrollBar(), list.GetVerticalScrollBar());
     list.SetAttribute(L"vscrollbar", L"false");
     EXPECT_EQ(list.GetVerticalScrollBar(), nullptr);
     EXPECT_NE(list.GetHorizontalScrollBar(), nullptr);

@@ -68,7 +68,7 @@ TEST(ControlsAt150, TheNativeEditWindowSitsInsideTheScaledPadding) {
     ScaledWindow scaled;
     auto* edit = scaled.window.Add(new Wui::CEditUI(), L"edit", 10, 10, 200, 30);
     scaled.window.Show();
-    edit->SetFocus();
+    // The focus given at the first paint opened a native window already.
     HWND native = edit->GetNativeWindow();
     ASSERT_NE(native, nullptr);
     RECT place{};
