@@ -662,8 +662,12 @@ void CRichEditUI::PaintText(HDC dc) {
     const CUIRect& client = host_->GetClientRect();
     RECTL bounds{client.left, client.top, client.right, client.bottom};
     RECT update = GetPaintRect();
+    // A line cut by the text area's edge stays out of the padding.
+    UIClipRecord clip;
+    CUIRenderer::BeginRectClip(dc, client, clip);
     host_->GetTextServices()->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, &update,
                                      nullptr, 0, TXTVIEW_ACTIVE);
+    CUIRenderer::EndClip(clip);
     // The text got short enough to do without the bar it was given.
     if (verticalBarAuto_ && !VerticalBarOutgrown()) RequestLayout();
 }

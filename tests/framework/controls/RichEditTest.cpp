@@ -13,6 +13,7 @@
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIScrollBar.h"
 #include "tests/support/ControlKit.h"
+#include "tests/support/ControlWindow.h"
 #include "tests/support/ManagedWindow.h"
 #include "tests/support/TestWindow.h"
 
@@ -23,48 +24,41 @@ using QelixTest::PumpUntil;
 using Wui::CRichEditUI;
 using Wui::CTxtWinHost;
 
-struct NotifyTypes : Wui::INotifyUI {
-    std::vector<std::wstring> seen;
-    void Notify(Wui::UINotifyRecord& record) override { seen.push_back(record.type.GetData()); }
-    int Count(const wchar_t* type) const {
-        int count = 0;
-        for (const std::wstring& one : seen) count += one == type ? 1 : 0;
-        return count;
-    }
-};
-
 // A window with one rich edit at (10, 10) and a plain tab stop below it.
 class EditWindow {
 public:
     explicit EditWindow(const wchar_t* attributes = L"", SIZE editSize = SIZE{180, 80}, SIZE client = SIZE{200, 140})
         : window_(client.cx, client.cy) {
         edit = new CRichEditUI();
-        edit->SetName(L"edit");
         edit->ApplyAttributeString(attributes);
-        QelixTest::Place(edit, 10, 10, editSize.cx, editSize.cy);
-        other = new QelixTest::ProbeControl(L"other", nullptr, Wui::kInputTabStop);
-        QelixTest::Place(other, 10, 10 + editSize.cy + 5, 40, 20);
-        auto* root = new QelixTest::TestContainer();
-        root->SetAttribute(L"bkcolor", L"#FFFFFFFF");
-        root->Add(edit);
-        root->Add(other);
-        window_.Show(root);
-        window_.Manager().AddNotifier(&notes);
+        window_.Add(edit, L"edit", 10, 10, editSize.cx, editSize.cy);
+        other = window_.Add(new QelixTest::ProbeControl(L"other", nullptr, Wui::kInputTabStop), L"other", 10,
+                            10 + editSize.cy + 5, 40, 20);
+        window_.Root()->SetAttribute(L"bkcolor", L"#FFFFFFFF");
+        window_.Show();
     }
-    ~EditWindow() { window_.Manager().RemoveNotifier(&notes); }
 
     HWND Handle() const { return window_.Handle(); }
     Wui::CPaintManagerUI& Manager() { return window_.Manager(); }
-    QelixTest::ManagedWindow& Window() { return window_; }
     CTxtWinHost* Host() const { return edit->GetTextHost(); }
+    void Repaint() { window_.Repaint(); }
+    LRESULT Mouse(UINT message, int x, int y, WPARAM wParam = 0) { return window_.Mouse(message, x, y, wParam); }
+    POINT ToScreen(int x, int y) const {
+        POINT point{x, y};
+        ClientToScreen(Handle(), &point);
+        return point;
+    }
+    // A wheel turn towards the user at a client point, with the given MK_ keys.
+    void WheelDown(int x, int y, WORD keys) {
+        const POINT screen = ToScreen(x, y);
+        SendMessageW(Handle(), WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(-WHEEL_DELTA)),
+                     MAKELPARAM(screen.x, screen.y));
+    }
+    uint32_t Rgb(int x, int y) { return window_.Rgb(x, y); }
+    size_t Notes(const wchar_t* type) const { return window_.notes.Only(type).size(); }
 
     void Focus() {
         edit->SetFocus();
-        PumpFor(20);
-    }
-    void Repaint() {
-        Manager().InvalidateWindow();
-        UpdateWindow(Handle());
         PumpFor(20);
     }
     // Posts a key down and up, as the keyboard would; the message loop
@@ -76,13 +70,6 @@ public:
     }
     bool WaitForText(const std::wstring& text) {
         return PumpUntil([&] { return edit->GetText().GetData() == text; }, 2000);
-    }
-    // A pixel of the off-screen picture as 0xRRGGBB.
-    uint32_t Rgb(int x, int y) {
-        RECT client{};
-        GetClientRect(Handle(), &client);
-        const auto* bits = reinterpret_cast<const uint32_t*>(Manager().GetOffscreenBits());
-        return bits[static_cast<size_t>(client.bottom - 1 - y) * client.right + x] & 0xFFFFFF;
     }
     // Pixels of the edit's rectangle for which `test` holds.
     template <typename Test>
@@ -97,10 +84,9 @@ public:
 
     CRichEditUI* edit;
     Wui::CControlUI* other;
-    NotifyTypes notes;
 
 private:
-    QelixTest::ManagedWindow window_;
+    QelixTest::ControlWindow window_;
 };
 
 // Holds Ctrl down in the thread's key state for its lifetime.
@@ -368,7 +354,7 @@ TEST(RichEditTyping, PostedKeysAndCharactersAreTypedAndReported) {
     PostMessageW(window.Handle(), WM_CHAR, 0x6587, 1);  // 文
     PostMessageW(window.Handle(), WM_IME_CHAR, 0x5B57, 1);  // 字, as an input method gives it
     EXPECT_TRUE(window.WaitForText(L"hello中文字")) << window.edit->GetText().GetData();
-    EXPECT_EQ(window.notes.Count(L"textchanged"), 8);
+    EXPECT_EQ(window.Notes(L"textchanged"), 8u);
     EXPECT_TRUE(window.edit->CanUndo());
 }
 
@@ -407,7 +393,7 @@ TEST(RichEditTyping, EnterAndCtrlEnterFollowTheWantRules) {
         }
         const std::wstring text = window.edit->GetText().GetData();
         const std::wstring what = std::wstring(c.attributes) + (c.ctrl ? L" with Ctrl" : L"");
-        EXPECT_EQ(window.notes.Count(L"return"), c.returnSent ? 1 : 0) << what;
+        EXPECT_EQ(window.Notes(L"return"), c.returnSent ? 1u : 0u) << what;
         EXPECT_EQ(text != L"ab", !c.returnSent) << what << ": " << text;
     }
 }
@@ -474,7 +460,7 @@ private:
 MenuSpy* MenuSpy::active = nullptr;
 
 void RightClick(EditWindow& window, int x, int y) {
-    const POINT screen = window.Window().ToScreen(x, y);
+    const POINT screen = window.ToScreen(x, y);
     SendMessageW(window.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window.Handle()),
                  MAKELPARAM(screen.x, screen.y));
 }
@@ -549,8 +535,8 @@ TEST(RichEditMouse, AClickFocusesTheEditAndPlacesTheCaret) {
     window.other->SetFocus();
     window.edit->SetText(L"abcdef");
     const auto click = [&](int x, int y) {
-        window.Window().SendMouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-        window.Window().SendMouse(WM_LBUTTONUP, x, y);
+        window.Mouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+        window.Mouse(WM_LBUTTONUP, x, y);
         CHARRANGE selection{-2, -2};
         Send(window.edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
         return selection.cpMin;
@@ -571,9 +557,9 @@ TEST(RichEditMouse, TheTextServicesSetTheCursorOverTheText) {
     EditWindow window;
     // The window asks the real pointer where it is.
     const auto cursorAt = [&](int x, int y) {
-        const POINT screen = window.Window().ToScreen(x, y);
+        const POINT screen = window.ToScreen(x, y);
         SetCursorPos(screen.x, screen.y);
-        window.Window().SendMouse(WM_MOUSEMOVE, x, y);
+        window.Mouse(WM_MOUSEMOVE, x, y);
         SetCursor(nullptr);
         SendMessageW(window.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(window.Handle()),
                      MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
@@ -666,12 +652,12 @@ TEST(RichEditScroll, APlainWheelScrollsThroughTheContainerAndCtrlWheelGoesToTheT
     window.edit->eventSource.Add(Wui::CDelegate<Counter, Counter>(&counter, &Counter::Count));
 
     Wui::CScrollBarUI* bar = window.edit->GetVerticalScrollBar();
-    window.Window().SendMouseAtScreen(WM_MOUSEWHEEL, 50, 40, MAKEWPARAM(0, static_cast<WORD>(-120)));
+    window.WheelDown(50, 40, 0);
     EXPECT_EQ(wheelEvents, 1);
     const int afterPlain = bar->GetScrollPos();
     EXPECT_GT(afterPlain, 0);
 
-    window.Window().SendMouseAtScreen(WM_MOUSEWHEEL, 50, 40, MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-120)));
+    window.WheelDown(50, 40, MK_CONTROL);
     EXPECT_EQ(wheelEvents, 1) << "the message filter took it";
 }
 
@@ -695,6 +681,20 @@ TEST(RichEditPaint, TheTipShowsWhileEmptyAndUnfocused) {
     window.Repaint();
     EXPECT_EQ(window.CountInEdit(IsReddish), 0) << "with text";
     EXPECT_GT(window.CountInEdit(IsBluish), 10) << "the text itself";
+}
+
+TEST(RichEditPaint, TextCutByTheTextAreaStaysOutOfThePadding) {
+    EditWindow window(L"textcolor=\"#FF0000FF\" textpadding=\"0,0,0,12\"", SIZE{180, 70});
+    window.other->SetFocus();
+    window.edit->SetText(Lines(10).c_str());
+    window.Repaint();
+    const RECT& pos = window.edit->GetPos();
+    int inPadding = 0;
+    for (int y = pos.bottom - 12; y < pos.bottom; ++y) {
+        for (int x = pos.left; x < pos.right; ++x) inPadding += IsBluish(window.Rgb(x, y)) ? 1 : 0;
+    }
+    EXPECT_EQ(inPadding, 0);
+    EXPECT_GT(window.CountInEdit(IsBluish), 10);
 }
 
 TEST(RichEditPaint, ADisabledEditTakesTheDisabledColour) {
