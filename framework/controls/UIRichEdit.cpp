@@ -680,7 +680,10 @@ void CRichEditUI::PaintCaret(HDC dc) {
     GetCaretPos(&caret);
     if (!PtInRect(&GetPos(), caret)) return;
     const SIZE size = host_->GetCaretSize();
-    CUIRenderer::DrawLine(dc, RECT{caret.x, caret.y, caret.x, caret.y + size.cy}, size.cx, textColor_);
+    // Black would be transparent on the layered window.
+    DWORD color = textColor_;
+    CUIRenderer::AvoidZeroColor(color);
+    CUIRenderer::DrawLine(dc, RECT{caret.x, caret.y, caret.x, caret.y + size.cy}, size.cx, color);
 }
 
 void CRichEditUI::PaintTip(HDC dc) {

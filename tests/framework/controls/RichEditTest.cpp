@@ -27,14 +27,16 @@ using Wui::CTxtWinHost;
 // A window with one rich edit at (10, 10) and a plain tab stop below it.
 class EditWindow {
 public:
-    explicit EditWindow(const wchar_t* attributes = L"", SIZE editSize = SIZE{180, 80}, SIZE client = SIZE{200, 140})
-        : window_(client.cx, client.cy) {
+    explicit EditWindow(const wchar_t* attributes = L"", SIZE editSize = SIZE{180, 80}, SIZE client = SIZE{200, 140},
+                        bool layered = false)
+        : window_(client.cx, client.cy, layered ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN) {
         edit = new CRichEditUI();
         edit->ApplyAttributeString(attributes);
         window_.Add(edit, L"edit", 10, 10, editSize.cx, editSize.cy);
         other = window_.Add(new QelixTest::ProbeControl(L"other", nullptr, Wui::kInputTabStop), L"other", 10,
                             10 + editSize.cy + 5, 40, 20);
         window_.Root()->SetAttribute(L"bkcolor", L"#FFFFFFFF");
+        window_.Manager().SetLayered(layered);
         window_.Show();
     }
 
@@ -54,6 +56,7 @@ public:
         SendMessageW(Handle(), WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(-WHEEL_DELTA)),
                      MAKELPARAM(screen.x, screen.y));
     }
+    uint32_t Pixel(int x, int y) { return window_.Pixel(x, y); }
     uint32_t Rgb(int x, int y) { return window_.Rgb(x, y); }
     size_t Notes(const wchar_t* type) const { return window_.notes.Only(type).size(); }
 
@@ -594,6 +597,44 @@ TEST(RichEditLayout, TheBarFollowsTheTextAfterTheEditChangesWidth) {
     window.edit->SetFixedWidth(400);
     window.Repaint();
     EXPECT_FALSE(bar->IsVisible());
+}
+
+// The caret.
+
+TEST(RichEditCaret, TheSystemCaretBlinksWhileTheEditHasTheFocus) {
+    EditWindow window;
+    window.Focus();
+    ASSERT_EQ(GetFocus(), window.Handle());
+    CTxtWinHost* host = window.Host();
+    const bool shown = host->HasFlag(CTxtWinHost::kCaretShown);
+    EXPECT_TRUE(PumpUntil([&] { return host->HasFlag(CTxtWinHost::kCaretShown) != shown; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return host->HasFlag(CTxtWinHost::kCaretShown) == shown; }, 3000));
+}
+
+// A layered window shows no system caret: the edit draws one, also in
+// black, which a layered window would otherwise make transparent.
+TEST(RichEditCaret, OnALayeredWindowTheEditDrawsItsOwnBlinkingCaret) {
+    struct Case {
+        const wchar_t* attributes;
+        uint32_t rgb;
+    };
+    for (const Case& c : {Case{L"textcolor=\"#FF0000FF\"", 0x0000FF}, Case{L"", 0x000001}}) {
+        EditWindow window(c.attributes, SIZE{180, 80}, SIZE{200, 140}, true);
+        window.Focus();
+        PostMessageW(window.Handle(), WM_CHAR, L'x', 1);
+        ASSERT_TRUE(window.WaitForText(L"x"));
+        ASSERT_TRUE(window.Host()->HasFlag(CTxtWinHost::kCaretShown));
+        POINT caret{};
+        GetCaretPos(&caret);
+        // Above the letter, the line's pixel is the caret's alone.
+        const auto caretDrawn = [&] {
+            window.Repaint();
+            return window.Pixel(caret.x, caret.y + 1) == (0xFF000000 | c.rgb);
+        };
+        EXPECT_TRUE(caretDrawn()) << c.attributes;
+        EXPECT_TRUE(PumpUntil([&] { return !caretDrawn(); }, 3000)) << "the blink hides it";
+        EXPECT_TRUE(PumpUntil(caretDrawn, 3000)) << "and shows it again";
+    }
 }
 
 // Scrolling.
