@@ -18,6 +18,9 @@ namespace {
 
 constexpr UINT kUtf16CodePage = 1200;
 constexpr LPARAM kEventMask = ENM_CHANGE | ENM_DROPFILES | ENM_LINK;
+// The mouse messages the text services take: the buttons, the wheel, not the
+// horizontal wheel.
+constexpr UINT kLastMouseMessage = WM_XBUTTONDBLCLK;
 
 bool IsExactly(const wchar_t* name, const wchar_t* key) { return std::wcscmp(name, key) == 0; }
 bool IsNameNoCase(const wchar_t* name, const wchar_t* key) { return _wcsicmp(name, key) == 0; }
@@ -293,10 +296,11 @@ void CRichEditUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
 
 // Life.
 
+// Waits for a window: the text services need its device context.
 void CRichEditUI::OnInitialize() {
-    if (initialized_) return;
-    initialized_ = true;
     CPaintManagerUI* manager = GetManager();
+    if (initialized_ || manager == nullptr) return;
+    initialized_ = true;
     const CUIString text = CControlUI::GetText();
     CREATESTRUCTW record{};
     record.style = static_cast<LONG>(editStyle_);
@@ -308,7 +312,6 @@ void CRichEditUI::OnInitialize() {
     SendToServices(EM_SETLANGOPTIONS, 0, 0);
     SendToServices(EM_SETEVENTMASK, 0, kEventMask);
     host_->ActivateInPlace();
-    if (manager == nullptr) return;
     manager->AddMessageFilter(this);
     manager->SetTimer(this, kCaretTimerId, GetCaretBlinkTime());
     if (!IsEnabled()) host_->SetTextColor(CharColor(manager->GetDefaultDisabledColor()));
@@ -546,7 +549,7 @@ void CRichEditUI::PlaceCompositionWindow() {
 
 LRESULT CRichEditUI::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     if (host_ == nullptr || GetManager() == nullptr || !IsVisible() || !IsEnabled()) return 0;
-    const bool mouse = message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
+    const bool mouse = message >= WM_MOUSEFIRST && message <= kLastMouseMessage;
     if (mouse && !IsMouseEnabled()) return 0;
     const bool key = message >= WM_KEYFIRST && message <= WM_KEYLAST;
 
@@ -669,7 +672,7 @@ void CRichEditUI::PaintText(HDC dc) {
                                      nullptr, 0, TXTVIEW_ACTIVE);
     CUIRenderer::EndClip(clip);
     // The text got short enough to do without the bar it was given.
-    if (verticalBarAuto_ && !VerticalBarOutgrown()) RequestLayout();
+    if (verticalBarAuto_ && GetVerticalScrollBar() != nullptr && !VerticalBarOutgrown()) RequestLayout();
 }
 
 void CRichEditUI::PaintCaret(HDC dc) {

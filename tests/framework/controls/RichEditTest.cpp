@@ -324,6 +324,20 @@ TEST(RichEditText, TextSetBeforeAndAfterInitialisationIsReadBack) {
     EXPECT_FALSE(window.edit->CanUndo()) << "SetText is not undoable";
 }
 
+TEST(RichEditText, AnEditInitialisedBeforeItHasAWindowStartsWithTheWindow) {
+    QelixTest::ControlWindow window(200, 100);
+    auto* edit = new CRichEditUI();
+    Wui::CControlUI parent;
+    edit->SetManager(nullptr, &parent, true);
+    EXPECT_EQ(edit->GetTextHost(), nullptr);
+    window.Add(edit, L"edit", 10, 10, 180, 80);
+    window.Show();
+    ASSERT_NE(edit->GetTextHost(), nullptr);
+    edit->SetFocus();
+    PostMessageW(window.Handle(), WM_CHAR, L'k', 1);
+    EXPECT_TRUE(PumpUntil([&] { return edit->GetText().Equals(L"k"); }, 2000)) << "the window's messages reach it";
+}
+
 TEST(RichEditText, WithoutTextServicesNothingIsSent) {
     CRichEditUI edit;
     LRESULT result = 77;
