@@ -46,8 +46,9 @@ Control* Put(CHorizontalLayoutUI* row, const wchar_t* attributes) {
 
 void BuildLabels(CHorizontalLayoutUI* row, CPaintManagerUI&) {
     Put<Wui::CLabelUI>(row, L"text=\"普通标签 Plain\" width=\"110\"");
-    Put<Wui::CLabelUI>(row, L"showhtml=\"true\" width=\"130\"")->SetText(L"<b>粗体</b> <c #FF1F6FEB>彩色</c> 标记");
-    Put<Wui::CLabelUI>(row, L"text=\"自动换行的标签：宽度不够时文字折到下一行。\" wordbreak=\"true\" width=\"170\"");
+    auto* markup = Put<Wui::CLabelUI>(row, L"showhtml=\"true\" width=\"130\"");
+    markup->SetText(L"<b>粗体</b> <c #FF1F6FEB>彩色</c> 标记");
+    Put<Wui::CLabelUI>(row, L"wordbreak=\"true\" width=\"170\"")->SetText(L"自动换行的标签：宽度不够时文字折到下一行。");
     Put<Wui::CLabelUI>(row, L"text=\"禁用的标签\" enabled=\"false\" width=\"90\"");
 }
 
