@@ -4,11 +4,13 @@
 // creating them for a host, the interface identifiers, and the formats and
 // sizes a host hands to them.
 //
-// The text services of some systems (Wine's) take the default character
-// format and the maximum length only when they are created, and lay the text
-// out for a new client rectangle only on the client-rectangle notice; the
-// Push functions below give them those changes through messages and notices
-// that every text services implementation understands.
+// The text services of some systems (Wine's) read the back style and the
+// rich-text bit only when they are created, so a host has them set before;
+// they take the default character format and the maximum length only then
+// too, and lay the text out for a new client rectangle only on the
+// client-rectangle notice: the Push functions below give them those changes
+// through messages and notices that every text services implementation
+// understands.
 #include <windows.h>
 #include <richedit.h>
 #include <textserv.h>

@@ -30,7 +30,9 @@ bool CTxtWinHost::Init(CRichEditUI* owner, const CREATESTRUCTW* record) {
     references_ = 1;
     owner->InitCharFormat(charFormat_);
     paraFormat_ = MakeDefaultParaFormat();
+    // Read by the text services when they are made.
     SetFlag(kRichText, owner->IsRich());
+    SetFlag(kTransparent, owner->IsTransparent());
     maxLength_ = MaxLengthFrom(owner->GetLimitText());
     if (record != nullptr) {
         editStyle_ = static_cast<DWORD>(record->style);

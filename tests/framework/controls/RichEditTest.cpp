@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/controls/UIRichEdit.h"
@@ -736,6 +737,28 @@ TEST(RichEditPaint, TheTipShowsWhileEmptyAndUnfocused) {
     window.Repaint();
     EXPECT_EQ(window.CountInEdit(IsReddish), 0) << "with text";
     EXPECT_GT(window.CountInEdit(IsBluish), 10) << "the text itself";
+}
+
+TEST(RichEditPaint, StateImagesFollowHoverFocusAndEnabling) {
+    EditWindow window;
+    const std::pair<const wchar_t*, uint32_t> images[] = {
+        {L"normal", 0xFF0000}, {L"hot", 0xFFFF00}, {L"focused", 0x00FF00}, {L"disabled", 0x0000FF}};
+    for (const auto& [name, rgb] : images) {
+        QelixTest::AddSolidImage(window.Manager(), name, 8, 8, 0xFF000000 | rgb);
+        window.edit->SetAttribute((std::wstring(name) + L"image").c_str(), name);
+    }
+    const auto shown = [&] {
+        window.Repaint();
+        return window.Rgb(12, 85);  // a corner of the edit without text
+    };
+    window.other->SetFocus();
+    EXPECT_EQ(shown(), 0xFF0000u);
+    window.Mouse(WM_MOUSEMOVE, 50, 40);
+    EXPECT_EQ(shown(), 0xFFFF00u) << "hot";
+    window.edit->SetFocus();
+    EXPECT_EQ(shown(), 0x00FF00u) << "focused wins over hot";
+    window.edit->SetEnabled(false);
+    EXPECT_EQ(shown(), 0x0000FFu) << "disabled wins over all";
 }
 
 TEST(RichEditPaint, TextCutByTheTextAreaStaysOutOfThePadding) {
