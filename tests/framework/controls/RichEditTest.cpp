@@ -784,6 +784,14 @@ TEST(RichEditPaint, ADisabledEditTakesTheDisabledColour) {
     EXPECT_EQ(CharFormat(window.Host()).crTextColor, RGB(0, 0, 0xFF));
 }
 
+TEST(RichEditPaint, BlackTextOnALayeredWindowIsNeverTheTransparentColour) {
+    EditWindow window(L"", SIZE{180, 80}, SIZE{200, 140}, true);
+    EXPECT_EQ(CharFormat(window.Host()).crTextColor, RGB(0, 0, 1));
+    window.edit->SetTextColor(0xFF00FF00);
+    window.edit->SetTextColor(0xFF000000);
+    EXPECT_EQ(CharFormat(window.Host()).crTextColor, RGB(0, 0, 1));
+}
+
 TEST(RichEditPaint, FontsAreHandedOverAgainWhenTheDpiChanges) {
     EditWindow window(L"font=\"1\"");
     window.Manager().AddFont(1, L"Arial", 16, false, false, false);
