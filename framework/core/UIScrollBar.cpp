@@ -24,10 +24,6 @@ constexpr UINT kStatePushed = 0x10;
 constexpr UINT kStateCaptured = 0x40;
 constexpr DWORD kMissingImageOutline = 0xFF85E4FF;
 
-bool IsName(const wchar_t* name, const wchar_t* key) { return _wcsicmp(name, key) == 0; }
-
-int ToInt(const wchar_t* value) { return static_cast<int>(std::wcstol(value, nullptr, 10)); }
-
 }  // namespace
 
 CScrollBarUI::CScrollBarUI() { SetFixedWidth(kDefaultThickness); }
@@ -37,7 +33,7 @@ CControlUI* CScrollBarUI::CreateInstance() { return new CScrollBarUI(); }
 const wchar_t* CScrollBarUI::GetClassName() const { return L"ScrollBarUI"; }
 
 void* CScrollBarUI::GetInterfaceByName(const wchar_t* name) {
-    if (name != nullptr && IsName(name, L"ScrollBar")) return this;
+    if (name != nullptr && IsAttributeName(name, L"ScrollBar")) return this;
     return CControlUI::GetInterfaceByName(name);
 }
 
@@ -210,7 +206,7 @@ void CScrollBarUI::HandleEvent(UIEventRecord& event) {
             return;
         case UIEventType::Timer:
             if (event.wParam != kRepeatTimer) break;
-            OnTimer(event);
+            OnTimer();
             return;
         case UIEventType::MouseEnter:
             if (!IsEnabled()) return;
@@ -305,7 +301,7 @@ void CScrollBarUI::ApplyThumbDrag() {
     owner_->SetScrollPos(axis_.vertical ? SIZE{current.cx, position} : SIZE{position, current.cy}, true);
 }
 
-void CScrollBarUI::OnTimer(const UIEventRecord&) {
+void CScrollBarUI::OnTimer() {
     ++repeatTicks_;
     if ((thumb_.state & kStateCaptured) != 0) {
         ApplyThumbDrag();
@@ -329,7 +325,7 @@ void CScrollBarUI::OnTimer(const UIEventRecord&) {
     NotifyScroll();
 }
 
-CScrollBarUI::PartImages* CScrollBarUI::FindImages(const wchar_t* name, CUIString** image) {
+CUIString* CScrollBarUI::FindImageSlot(const wchar_t* name) {
     struct PartName {
         const wchar_t* prefix;
         PartImages* images;
@@ -347,9 +343,7 @@ CScrollBarUI::PartImages* CScrollBarUI::FindImages(const wchar_t* name, CUIStrin
                               &part.images->disabled};
         const wchar_t* states[] = {L"normalimage", L"hotimage", L"pushedimage", L"disabledimage"};
         for (int i = 0; i < 4; ++i) {
-            if (!IsName(state, states[i])) continue;
-            *image = slots[i];
-            return part.images;
+            if (IsAttributeName(state, states[i])) return slots[i];
         }
     }
     return nullptr;
@@ -358,26 +352,25 @@ CScrollBarUI::PartImages* CScrollBarUI::FindImages(const wchar_t* name, CUIStrin
 void CScrollBarUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     if (name == nullptr) return;
     if (value == nullptr) value = L"";
-    CUIString* image = nullptr;
-    if (FindImages(name, &image) != nullptr) {
+    if (CUIString* image = FindImageSlot(name)) {
         image->Assign(value);
         Invalidate();
-    } else if (IsName(name, L"hor")) {
+    } else if (IsAttributeName(name, L"hor")) {
         SetHorizontal(IsTrueText(value));
-    } else if (IsName(name, L"linesize")) {
-        SetLineSize(ToInt(value));
-    } else if (IsName(name, L"range")) {
-        SetScrollRange(ToInt(value));
-    } else if (IsName(name, L"value")) {
-        SetScrollPos(ToInt(value));
-    } else if (IsName(name, L"showbutton1") || IsName(name, L"showbutton2")) {
-        (IsName(name, L"showbutton1") ? showButton1_ : showButton2_) = IsTrueText(value);
+    } else if (IsAttributeName(name, L"linesize")) {
+        SetLineSize(ReadInteger(value));
+    } else if (IsAttributeName(name, L"range")) {
+        SetScrollRange(ReadInteger(value));
+    } else if (IsAttributeName(name, L"value")) {
+        SetScrollPos(ReadInteger(value));
+    } else if (IsAttributeName(name, L"showbutton1") || IsAttributeName(name, L"showbutton2")) {
+        (IsAttributeName(name, L"showbutton1") ? showButton1_ : showButton2_) = IsTrueText(value);
         SetPos(GetPos(), true);
-    } else if (IsName(name, L"plain")) {
+    } else if (IsAttributeName(name, L"plain")) {
         plain_ = IsTrueText(value);
         RequestLayout();
-    } else if (IsName(name, L"thumbcolor") || IsName(name, L"thumbhotcolor") || IsName(name, L"trackcolor")) {
-        DWORD& color = IsName(name, L"thumbcolor") ? thumbColor_ : IsName(name, L"thumbhotcolor") ? thumbHotColor_
+    } else if (IsAttributeName(name, L"thumbcolor") || IsAttributeName(name, L"thumbhotcolor") || IsAttributeName(name, L"trackcolor")) {
+        DWORD& color = IsAttributeName(name, L"thumbcolor") ? thumbColor_ : IsAttributeName(name, L"thumbhotcolor") ? thumbHotColor_
                                                                                                    : trackColor_;
         color = ParseColorText(value);
         RequestLayout();
@@ -444,16 +437,13 @@ bool CScrollBarUI::PaintPart(HDC dc, const PartImages& images, UINT& state, cons
     return !images.normal.IsEmpty() && DrawImageSpec(dc, images.normal.GetData(), modify);
 }
 
-// The image engine scales "dest" itself, so the part's place relative to
-// the bar goes back to 96-DPI units.
+// "dest" is relative to the bar and, like the engine's other rectangles,
+// in device pixels: the engine does not scale it.
 CUIString CScrollBarUI::DestinationOf(const RECT& rect) const {
     const CUIRect& bar = GetPos();
-    LONG edges[4] = {rect.left - bar.left, rect.top - bar.top, rect.right - bar.left, rect.bottom - bar.top};
-    if (GetManager() != nullptr) {
-        for (LONG& edge : edges) edge = GetManager()->GetDpiScaler()->Unscale(edge);
-    }
     CUIString text;
-    text.Format(L"dest='%ld,%ld,%ld,%ld'", edges[0], edges[1], edges[2], edges[3]);
+    text.Format(L"dest='%ld,%ld,%ld,%ld'", rect.left - bar.left, rect.top - bar.top, rect.right - bar.left,
+                rect.bottom - bar.top);
     return text;
 }
 

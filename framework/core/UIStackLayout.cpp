@@ -13,8 +13,6 @@ namespace {
 
 constexpr DWORD kTrackingBandColor = 0xAA000000;
 
-bool IsName(const wchar_t* name, const wchar_t* key) { return _wcsicmp(name, key) == 0; }
-
 enum class Placement { Start, Center, End };
 
 Placement FromChildAlign(int align) {
@@ -26,8 +24,6 @@ Placement FromChildVAlign(int align) {
     return align == kChildVAlignCenter ? Placement::Center : align == kChildVAlignBottom ? Placement::End
                                                                                          : Placement::Start;
 }
-
-int Clamp(int value, int minimum, int maximum) { return std::min(std::max(value, minimum), maximum); }
 
 // A child's sizes and paddings along and across the axis, DPI-scaled.
 struct ChildMetrics {
@@ -108,10 +104,10 @@ void CStackLayoutUI::SetPos(const RECT& rect, bool invalidate) {
         if (length == 0) {
             ++stretching;
         } else {
-            length = Clamp(length, m.minimum, m.maximum);
+            length = LimitLength(length, m.minimum, m.maximum);
         }
         fixedTotal += m.padStart + length + m.padEnd;
-        const int breadth = Clamp(std::max(a.Across(desired), 0L), m.crossMinimum, m.crossMaximum);
+        const int breadth = LimitLength(std::max(a.Across(desired), 0L), m.crossMinimum, m.crossMaximum);
         crossNeeded = std::max(crossNeeded, m.crossPadStart + breadth + m.crossPadEnd);
     }
     const int gaps = std::max(stacked - 1, 0) * gap;
@@ -136,12 +132,8 @@ void CStackLayoutUI::SetPos(const RECT& rect, bool invalidate) {
     // the last, which takes what the fixed children after it leave.
     int remaining = available, placed = 0, stretched = 0, needed = 0;
     for (int i = 0; i < GetCount(); ++i) {
-        CControlUI* child = GetItemAt(i);
-        if (!child->IsVisible()) continue;
-        if (child->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
+        CControlUI* child = GetChildToPlace(i);
+        if (child == nullptr) continue;
         // A child shown by a size delegate meanwhile waits for the next pass.
         if (static_cast<size_t>(placed) == metrics.size()) break;
         const ChildMetrics& m = metrics[static_cast<size_t>(placed++)];
@@ -155,9 +147,9 @@ void CStackLayoutUI::SetPos(const RECT& rect, bool invalidate) {
         if (length == 0) {
             ++stretched;
             length = stretched == stretching ? std::max(remainingHere - m.padEnd - fixedTotal, 0) : share;
-            length = Clamp(length, m.minimum, m.maximum);
+            length = LimitLength(length, m.minimum, m.maximum);
         } else {
-            length = Clamp(length, m.minimum, m.maximum);
+            length = LimitLength(length, m.minimum, m.maximum);
             fixedTotal -= length;
         }
 
@@ -297,9 +289,9 @@ void CStackLayoutUI::PaintOverlay(HDC dc, const RECT&) {
 void CStackLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     if (name == nullptr) return;
     if (value == nullptr) value = L"";
-    if (IsName(name, rule_.separatorKey)) {
+    if (IsAttributeName(name, rule_.separatorKey)) {
         separatorSize_ = static_cast<int>(std::wcstol(value, nullptr, 10));
-    } else if (IsName(name, L"sepimm")) {
+    } else if (IsAttributeName(name, L"sepimm")) {
         const bool immediate = IsTrueText(value);
         if (immediate == immediate_) return;
         if (IsDragging() && !immediate_ && GetManager() != nullptr) GetManager()->RemoveAfterPaintControl(this);
@@ -316,7 +308,7 @@ CControlUI* CVerticalLayoutUI::CreateInstance() { return new CVerticalLayoutUI()
 const wchar_t* CVerticalLayoutUI::GetClassName() const { return L"VerticalLayoutUI"; }
 
 void* CVerticalLayoutUI::GetInterfaceByName(const wchar_t* name) {
-    if (name != nullptr && IsName(name, L"VerticalLayout")) return this;
+    if (name != nullptr && IsAttributeName(name, L"VerticalLayout")) return this;
     return CContainerUI::GetInterfaceByName(name);
 }
 
@@ -328,7 +320,7 @@ CControlUI* CHorizontalLayoutUI::CreateInstance() { return new CHorizontalLayout
 const wchar_t* CHorizontalLayoutUI::GetClassName() const { return L"HorizontalLayoutUI"; }
 
 void* CHorizontalLayoutUI::GetInterfaceByName(const wchar_t* name) {
-    if (name != nullptr && IsName(name, L"HorizontalLayout")) return this;
+    if (name != nullptr && IsAttributeName(name, L"HorizontalLayout")) return this;
     return CContainerUI::GetInterfaceByName(name);
 }
 
