@@ -12,6 +12,7 @@
 #include "tests/support/HostTools.h"
 #include "tests/support/LayoutKit.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
 
@@ -70,7 +71,7 @@ TEST(SkinWindow, ShowsTheSampleLayoutScaledToTheScreen) {
     EXPECT_EQ(window.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(title.x, title.y)), HTCAPTION);
 
     const std::wstring name = L"skin-window-" + std::to_wstring(dpi) + L"dpi.png";
-    EXPECT_TRUE(QelixTest::SaveWindowShot(handle, QelixTest::ArtifactPath(name)));
+    EXPECT_TRUE(QelixTest::SaveWindowPng(handle, QelixTest::ArtifactPath(name)));
 }
 
 }  // namespace

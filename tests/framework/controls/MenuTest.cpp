@@ -10,6 +10,7 @@
 #include "tests/support/HostTools.h"
 #include "tests/support/LayoutKit.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
 
@@ -177,7 +178,7 @@ TEST(TrayMenu, OpensFromTheSkinAndPostsTheClickedItem) {
     PostMove(window, history);
     QelixTest::PumpFor(100);
     UpdateWindow(window);
-    EXPECT_TRUE(QelixTest::SaveWindowShot(window, QelixTest::ArtifactPath(L"traymenu.png")));
+    EXPECT_TRUE(QelixTest::SaveWindowPng(window, QelixTest::ArtifactPath(L"traymenu.png")));
     PostClick(window, history);
     ASSERT_TRUE(QelixTest::PumpUntil([&] { return !open.receiver.commands.empty() && !IsWindow(window); }));
     QelixTest::PumpFor(50);
