@@ -5,7 +5,13 @@
 
 namespace Wui {
 
+bool IsAttributeName(const wchar_t* name, const wchar_t* key) { return _wcsicmp(name, key) == 0; }
+
 bool IsTrueText(const wchar_t* value) { return value != nullptr && _wcsicmp(value, L"true") == 0; }
+
+int ReadInteger(const wchar_t* value) {
+    return value != nullptr ? static_cast<int>(std::wcstol(value, nullptr, 10)) : 0;
+}
 
 DWORD ParseColorText(const wchar_t* value) {
     if (value == nullptr) return 0;

@@ -8,8 +8,14 @@
 
 namespace Wui {
 
+// Attribute names are compared without case.
+bool IsAttributeName(const wchar_t* name, const wchar_t* key);
+
 // True only for "true", compared without case.
 bool IsTrueText(const wchar_t* value);
+
+// The decimal number the text starts with (after blanks); 0 without one.
+int ReadInteger(const wchar_t* value);
 
 // Hexadecimal ARGB, optionally after blanks, control characters and "#".
 DWORD ParseColorText(const wchar_t* value);

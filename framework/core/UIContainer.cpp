@@ -14,10 +14,6 @@ namespace Wui {
 
 namespace {
 
-bool IsName(const wchar_t* name, const wchar_t* key) { return _wcsicmp(name, key) == 0; }
-
-int ToInt(const wchar_t* value) { return static_cast<int>(std::wcstol(value, nullptr, 10)); }
-
 // A rectangle clip that is closed on every way out of a paint.
 class ScopedClip {
 public:
@@ -59,8 +55,8 @@ CControlUI* CContainerUI::CreateInstance() { return new CContainerUI(); }
 const wchar_t* CContainerUI::GetClassName() const { return L"ContainerUI"; }
 
 void* CContainerUI::GetInterfaceByName(const wchar_t* name) {
-    if (name != nullptr && IsName(name, L"IContainer")) return static_cast<IContainerUI*>(this);
-    if (name != nullptr && IsName(name, L"Container")) return static_cast<CContainerUI*>(this);
+    if (name != nullptr && IsAttributeName(name, L"IContainer")) return static_cast<IContainerUI*>(this);
+    if (name != nullptr && IsAttributeName(name, L"Container")) return static_cast<CContainerUI*>(this);
     return CControlUI::GetInterfaceByName(name);
 }
 
@@ -231,26 +227,26 @@ void CContainerUI::SetShowScrollBar(bool show) {
 void CContainerUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     if (name == nullptr) return;
     if (value == nullptr) value = L"";
-    if (IsName(name, L"inset")) {
+    if (IsAttributeName(name, L"inset")) {
         LONG inset[4] = {0, 0, 0, 0};
         ReadIntegers(value, inset, 4);
         SetInset(RECT{inset[0], inset[1], inset[2], inset[3]});
-    } else if (IsName(name, L"mousechild")) {
+    } else if (IsAttributeName(name, L"mousechild")) {
         SetMouseChildEnabled(IsTrueText(value));
-    } else if (IsName(name, L"vscrollbar")) {
+    } else if (IsAttributeName(name, L"vscrollbar")) {
         EnableScrollBar(IsTrueText(value), horizontalBar_ != nullptr);
-    } else if (IsName(name, L"vscrollbarstyle")) {
+    } else if (IsAttributeName(name, L"vscrollbarstyle")) {
         verticalBarStyle_.Assign(value);
         EnableScrollBar(true, horizontalBar_ != nullptr);
         verticalBar_->ApplyAttributeString(value);  // a style's name, or the attributes themselves
-    } else if (IsName(name, L"hscrollbar")) {
+    } else if (IsAttributeName(name, L"hscrollbar")) {
         EnableScrollBar(verticalBar_ != nullptr, IsTrueText(value));
-    } else if (IsName(name, L"hscrollbarstyle")) {
+    } else if (IsAttributeName(name, L"hscrollbarstyle")) {
         horizontalBarStyle_.Assign(value);
         EnableScrollBar(verticalBar_ != nullptr, true);
         horizontalBar_->ApplyAttributeString(value);
-    } else if (IsName(name, L"childpadding")) {
-        SetChildPadding(ToInt(value));
+    } else if (IsAttributeName(name, L"childpadding")) {
+        SetChildPadding(ReadInteger(value));
     } else if (std::wcscmp(name, L"childalign") == 0) {
         if (std::wcscmp(value, L"left") == 0) childAlign_ = kChildAlignLeft;
         if (std::wcscmp(value, L"center") == 0) childAlign_ = kChildAlignCenter;
@@ -259,12 +255,12 @@ void CContainerUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
         if (std::wcscmp(value, L"top") == 0) childVAlign_ = kChildVAlignTop;
         if (std::wcscmp(value, L"vcenter") == 0) childVAlign_ = kChildVAlignCenter;
         if (std::wcscmp(value, L"bottom") == 0) childVAlign_ = kChildVAlignBottom;
-    } else if (IsName(name, L"scrollstepsize")) {
-        SetScrollStepSize(ToInt(value));
-    } else if (IsName(name, L"fixedscrollbar")) {
+    } else if (IsAttributeName(name, L"scrollstepsize")) {
+        SetScrollStepSize(ReadInteger(value));
+    } else if (IsAttributeName(name, L"fixedscrollbar")) {
         fixedScrollBar_ = IsTrueText(value);
         Invalidate();
-    } else if (IsName(name, L"showscrollbar")) {
+    } else if (IsAttributeName(name, L"showscrollbar")) {
         SetShowScrollBar(IsTrueText(value));
     } else {
         CControlUI::SetAttribute(name, value);

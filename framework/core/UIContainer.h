@@ -6,6 +6,8 @@
 // distribute the space instead.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "framework/core/UIControl.h"
 #include "framework/core/UIPtrArray.h"
 #include "framework/core/UIScrollBar.h"
@@ -126,9 +128,18 @@ public:
     void SetShowScrollBar(bool show);
 
 protected:
+    // Raised to the minimum, then lowered to the maximum.
+    static int LimitLength(int value, int minimum, int maximum) {
+        return std::min(std::max(value, minimum), maximum);
+    }
+    // The position minus the scaled inset.
+    CUIRect GetInsetRect() const;
     // The position minus the inset and the visible bars: children are
     // clipped to it and hit-tested against it.
     CUIRect GetVisibleClientRect() const;
+    // The child at the index when the layout is to place it: visible and
+    // not floating. A floating child is placed here, by its alignment.
+    CControlUI* GetChildToPlace(int index);
     // The container's own removal, whatever a derived class makes of Remove.
     bool RemoveChild(CControlUI* control);
     bool IsBarShown(const CScrollBarUI* bar) const { return bar != nullptr && bar->IsVisible(); }
@@ -141,6 +152,8 @@ private:
     bool InsertChild(CControlUI* control, int index);
     bool ScrollByKey(UIEventRecord& event, bool vertical);
     bool PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop);
+    void ScrollBy(int dx, int dy);
+    void FinishPendingLayout();
     int GetLineStep() const;
     int GetSideStep() const;
     int GetPageHeight() const;

@@ -15,13 +15,18 @@ constexpr int kLineStepMargin = 8;
 
 }  // namespace
 
-CUIRect CContainerUI::GetVisibleClientRect() const {
-    CUIRect client = GetPos();
+CUIRect CContainerUI::GetInsetRect() const {
+    CUIRect area = GetPos();
     const CUIRect inset = GetInset();
-    client.left += inset.left;
-    client.top += inset.top;
-    client.right -= inset.right;
-    client.bottom -= inset.bottom;
+    area.left += inset.left;
+    area.top += inset.top;
+    area.right -= inset.right;
+    area.bottom -= inset.bottom;
+    return area;
+}
+
+CUIRect CContainerUI::GetVisibleClientRect() const {
+    CUIRect client = GetInsetRect();
     if (IsBarShown(verticalBar_)) client.right -= verticalBar_->GetFixedWidth();
     if (IsBarShown(horizontalBar_)) client.bottom -= horizontalBar_->GetFixedHeight();
     return client;
@@ -42,16 +47,20 @@ void CContainerUI::SetPos(const RECT& rect, bool invalidate) {
     if (GetCount() == 0) return;
     const CUIRect content = GetClientPos();
     for (int i = 0; i < GetCount(); ++i) {
-        CControlUI* child = GetItemAt(i);
-        if (!child->IsVisible()) continue;
-        if (child->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
-        const int width = std::min(std::max(content.GetWidth(), child->GetMinWidth()), child->GetMaxWidth());
-        const int height = std::min(std::max(content.GetHeight(), child->GetMinHeight()), child->GetMaxHeight());
+        CControlUI* child = GetChildToPlace(i);
+        if (child == nullptr) continue;
+        const int width = LimitLength(content.GetWidth(), child->GetMinWidth(), child->GetMaxWidth());
+        const int height = LimitLength(content.GetHeight(), child->GetMinHeight(), child->GetMaxHeight());
         child->SetPos(RECT{content.left, content.top, content.left + width, content.top + height}, false);
     }
+}
+
+CControlUI* CContainerUI::GetChildToPlace(int index) {
+    CControlUI* child = GetItemAt(index);
+    if (child == nullptr || !child->IsVisible()) return nullptr;
+    if (!child->IsFloat()) return child;
+    SetFloatPos(index);
+    return nullptr;
 }
 
 // A floating child without float alignment keeps whatever rectangle its
@@ -125,15 +134,14 @@ int CContainerUI::GetLineStep() const {
     return GetManager()->GetDefaultFontInfo()->metrics.tmHeight + kLineStepMargin;
 }
 
-void CContainerUI::LineUp() {
+void CContainerUI::ScrollBy(int dx, int dy) {
     const SIZE position = GetScrollPos();
-    SetScrollPos(SIZE{position.cx, position.cy - GetLineStep()});
+    SetScrollPos(SIZE{position.cx + dx, position.cy + dy});
 }
 
-void CContainerUI::LineDown() {
-    const SIZE position = GetScrollPos();
-    SetScrollPos(SIZE{position.cx, position.cy + GetLineStep()});
-}
+void CContainerUI::LineUp() { ScrollBy(0, -GetLineStep()); }
+
+void CContainerUI::LineDown() { ScrollBy(0, GetLineStep()); }
 
 int CContainerUI::GetPageHeight() const {
     const CUIRect inset = GetInset();
@@ -149,54 +157,38 @@ int CContainerUI::GetPageWidth() const {
     return width;
 }
 
-void CContainerUI::PageUp() {
-    const SIZE position = GetScrollPos();
-    SetScrollPos(SIZE{position.cx, position.cy - GetPageHeight()});
-}
+void CContainerUI::PageUp() { ScrollBy(0, -GetPageHeight()); }
 
-void CContainerUI::PageDown() {
-    const SIZE position = GetScrollPos();
-    SetScrollPos(SIZE{position.cx, position.cy + GetPageHeight()});
-}
+void CContainerUI::PageDown() { ScrollBy(0, GetPageHeight()); }
 
 void CContainerUI::ScrollToTop() { SetScrollPos(SIZE{GetScrollPos().cx, 0}); }
 
 // A pending layout sets the ranges: the window paints first.
-void CContainerUI::ScrollToBottom() {
+void CContainerUI::FinishPendingLayout() {
     if (GetManager() != nullptr && GetManager()->GetWindowHandle() != nullptr) {
         UpdateWindow(GetManager()->GetWindowHandle());
     }
+}
+
+void CContainerUI::ScrollToBottom() {
+    FinishPendingLayout();
     SetScrollPos(SIZE{GetScrollPos().cx, GetScrollRange().cy});
 }
 
 int CContainerUI::GetSideStep() const { return scrollStepSize_ > 0 ? GetScrollStepSize() : kDefaultLineStep; }
 
-void CContainerUI::LineLeft() {
-    const SIZE position = GetScrollPos();
-    SetScrollPos(SIZE{position.cx - GetSideStep(), position.cy});
-}
+void CContainerUI::LineLeft() { ScrollBy(-GetSideStep(), 0); }
 
-void CContainerUI::LineRight() {
-    const SIZE position = GetScrollPos();
-    SetScrollPos(SIZE{position.cx + GetSideStep(), position.cy});
-}
+void CContainerUI::LineRight() { ScrollBy(GetSideStep(), 0); }
 
-void CContainerUI::PageLeft() {
-    const SIZE position = GetScrollPos();
-    SetScrollPos(SIZE{position.cx - GetPageWidth(), position.cy});
-}
+void CContainerUI::PageLeft() { ScrollBy(-GetPageWidth(), 0); }
 
-void CContainerUI::PageRight() {
-    const SIZE position = GetScrollPos();
-    SetScrollPos(SIZE{position.cx + GetPageWidth(), position.cy});
-}
+void CContainerUI::PageRight() { ScrollBy(GetPageWidth(), 0); }
 
 void CContainerUI::ScrollToLeft() { SetScrollPos(SIZE{0, GetScrollPos().cy}); }
 
 void CContainerUI::ScrollToRight() {
-    if (GetManager() != nullptr && GetManager()->GetWindowHandle() != nullptr) {
-        UpdateWindow(GetManager()->GetWindowHandle());
-    }
+    FinishPendingLayout();
     SetScrollPos(SIZE{GetScrollRange().cx, GetScrollPos().cy});
 }
 

@@ -25,8 +25,10 @@ int CUIDpi::SetScaleFromDpi(int dpi) {
 }
 
 int CUIDpi::Scale(int value) const {
-    if (m_awareness == kUnaware) return value;
-    int scaled = MulDiv(value, GetScale(), 100);
+    // Layout passes scale every length of every child: 100 % skips MulDiv.
+    const int percent = GetScale();
+    if (m_awareness == kUnaware || percent == 100) return value;
+    int scaled = MulDiv(value, percent, 100);
     if (scaled == 0 && value > 0) return 1;
     if (scaled == 0 && value < 0) return -1;
     return scaled;

@@ -24,10 +24,6 @@ constexpr UINT kStatePushed = 0x10;
 constexpr UINT kStateCaptured = 0x40;
 constexpr DWORD kMissingImageOutline = 0xFF85E4FF;
 
-bool IsName(const wchar_t* name, const wchar_t* key) { return _wcsicmp(name, key) == 0; }
-
-int ToInt(const wchar_t* value) { return static_cast<int>(std::wcstol(value, nullptr, 10)); }
-
 }  // namespace
 
 CScrollBarUI::CScrollBarUI() { SetFixedWidth(kDefaultThickness); }
@@ -37,7 +33,7 @@ CControlUI* CScrollBarUI::CreateInstance() { return new CScrollBarUI(); }
 const wchar_t* CScrollBarUI::GetClassName() const { return L"ScrollBarUI"; }
 
 void* CScrollBarUI::GetInterfaceByName(const wchar_t* name) {
-    if (name != nullptr && IsName(name, L"ScrollBar")) return this;
+    if (name != nullptr && IsAttributeName(name, L"ScrollBar")) return this;
     return CControlUI::GetInterfaceByName(name);
 }
 
@@ -347,7 +343,7 @@ CScrollBarUI::PartImages* CScrollBarUI::FindImages(const wchar_t* name, CUIStrin
                               &part.images->disabled};
         const wchar_t* states[] = {L"normalimage", L"hotimage", L"pushedimage", L"disabledimage"};
         for (int i = 0; i < 4; ++i) {
-            if (!IsName(state, states[i])) continue;
+            if (!IsAttributeName(state, states[i])) continue;
             *image = slots[i];
             return part.images;
         }
@@ -362,22 +358,22 @@ void CScrollBarUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     if (FindImages(name, &image) != nullptr) {
         image->Assign(value);
         Invalidate();
-    } else if (IsName(name, L"hor")) {
+    } else if (IsAttributeName(name, L"hor")) {
         SetHorizontal(IsTrueText(value));
-    } else if (IsName(name, L"linesize")) {
-        SetLineSize(ToInt(value));
-    } else if (IsName(name, L"range")) {
-        SetScrollRange(ToInt(value));
-    } else if (IsName(name, L"value")) {
-        SetScrollPos(ToInt(value));
-    } else if (IsName(name, L"showbutton1") || IsName(name, L"showbutton2")) {
-        (IsName(name, L"showbutton1") ? showButton1_ : showButton2_) = IsTrueText(value);
+    } else if (IsAttributeName(name, L"linesize")) {
+        SetLineSize(ReadInteger(value));
+    } else if (IsAttributeName(name, L"range")) {
+        SetScrollRange(ReadInteger(value));
+    } else if (IsAttributeName(name, L"value")) {
+        SetScrollPos(ReadInteger(value));
+    } else if (IsAttributeName(name, L"showbutton1") || IsAttributeName(name, L"showbutton2")) {
+        (IsAttributeName(name, L"showbutton1") ? showButton1_ : showButton2_) = IsTrueText(value);
         SetPos(GetPos(), true);
-    } else if (IsName(name, L"plain")) {
+    } else if (IsAttributeName(name, L"plain")) {
         plain_ = IsTrueText(value);
         RequestLayout();
-    } else if (IsName(name, L"thumbcolor") || IsName(name, L"thumbhotcolor") || IsName(name, L"trackcolor")) {
-        DWORD& color = IsName(name, L"thumbcolor") ? thumbColor_ : IsName(name, L"thumbhotcolor") ? thumbHotColor_
+    } else if (IsAttributeName(name, L"thumbcolor") || IsAttributeName(name, L"thumbhotcolor") || IsAttributeName(name, L"trackcolor")) {
+        DWORD& color = IsAttributeName(name, L"thumbcolor") ? thumbColor_ : IsAttributeName(name, L"thumbhotcolor") ? thumbHotColor_
                                                                                                    : trackColor_;
         color = ParseColorText(value);
         RequestLayout();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <vector>
 
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
@@ -11,8 +12,6 @@ namespace Wui {
 namespace {
 
 constexpr DWORD kTrackingBandColor = 0xAA000000;
-
-bool IsName(const wchar_t* name, const wchar_t* key) { return _wcsicmp(name, key) == 0; }
 
 enum class Placement { Start, Center, End };
 
@@ -25,8 +24,6 @@ Placement FromChildVAlign(int align) {
     return align == kChildVAlignCenter ? Placement::Center : align == kChildVAlignBottom ? Placement::End
                                                                                          : Placement::Start;
 }
-
-int Clamp(int value, int minimum, int maximum) { return std::min(std::max(value, minimum), maximum); }
 
 // A child's sizes and paddings along and across the axis, DPI-scaled.
 struct ChildMetrics {
@@ -92,22 +89,25 @@ void CStackLayoutUI::SetPos(const RECT& rect, bool invalidate) {
 
     // Pass 1: children that know their length keep it (between their
     // minimum and maximum); the others, of desired length 0, stretch.
+    std::vector<ChildMetrics> metrics;  // of the stacked children, for pass 2
+    metrics.reserve(static_cast<size_t>(GetCount()));
     int stacked = 0, stretching = 0, fixedTotal = 0, crossNeeded = 0;
     for (int i = 0; i < GetCount(); ++i) {
         CControlUI* child = GetItemAt(i);
         if (!IsStacked(*child)) continue;
         ++stacked;
-        const ChildMetrics m = Measure(*child, a);
+        metrics.push_back(Measure(*child, a));
+        const ChildMetrics& m = metrics.back();
         const int crossRoom = std::min(CrossLimit(m, a), crossAvailable - m.crossPadStart - m.crossPadEnd);
         const SIZE desired = child->GetDesiredSize(a.MakeSize(std::min(Limit(m, a), available), crossRoom));
         int length = a.Along(desired);
         if (length == 0) {
             ++stretching;
         } else {
-            length = Clamp(length, m.minimum, m.maximum);
+            length = LimitLength(length, m.minimum, m.maximum);
         }
         fixedTotal += m.padStart + length + m.padEnd;
-        const int breadth = Clamp(std::max(a.Across(desired), 0L), m.crossMinimum, m.crossMaximum);
+        const int breadth = LimitLength(std::max(a.Across(desired), 0L), m.crossMinimum, m.crossMaximum);
         crossNeeded = std::max(crossNeeded, m.crossPadStart + breadth + m.crossPadEnd);
     }
     const int gaps = std::max(stacked - 1, 0) * gap;
@@ -132,14 +132,11 @@ void CStackLayoutUI::SetPos(const RECT& rect, bool invalidate) {
     // the last, which takes what the fixed children after it leave.
     int remaining = available, placed = 0, stretched = 0, needed = 0;
     for (int i = 0; i < GetCount(); ++i) {
-        CControlUI* child = GetItemAt(i);
-        if (!child->IsVisible()) continue;
-        if (child->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
-        ++placed;
-        const ChildMetrics m = Measure(*child, a);
+        CControlUI* child = GetChildToPlace(i);
+        if (child == nullptr) continue;
+        // A child shown by a size delegate meanwhile waits for the next pass.
+        if (static_cast<size_t>(placed) == metrics.size()) break;
+        const ChildMetrics& m = metrics[static_cast<size_t>(placed++)];
         const int remainingHere = remaining - m.padStart;
         const int crossPads = m.crossPadStart + m.crossPadEnd;
         const int crossRoom = std::min(CrossLimit(m, a), crossAvailable - crossPads);
@@ -150,9 +147,9 @@ void CStackLayoutUI::SetPos(const RECT& rect, bool invalidate) {
         if (length == 0) {
             ++stretched;
             length = stretched == stretching ? std::max(remainingHere - m.padEnd - fixedTotal, 0) : share;
-            length = Clamp(length, m.minimum, m.maximum);
+            length = LimitLength(length, m.minimum, m.maximum);
         } else {
-            length = Clamp(length, m.minimum, m.maximum);
+            length = LimitLength(length, m.minimum, m.maximum);
             fixedTotal -= length;
         }
 
@@ -292,9 +289,9 @@ void CStackLayoutUI::PaintOverlay(HDC dc, const RECT&) {
 void CStackLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     if (name == nullptr) return;
     if (value == nullptr) value = L"";
-    if (IsName(name, rule_.separatorKey)) {
+    if (IsAttributeName(name, rule_.separatorKey)) {
         separatorSize_ = static_cast<int>(std::wcstol(value, nullptr, 10));
-    } else if (IsName(name, L"sepimm")) {
+    } else if (IsAttributeName(name, L"sepimm")) {
         const bool immediate = IsTrueText(value);
         if (immediate == immediate_) return;
         if (IsDragging() && !immediate_ && GetManager() != nullptr) GetManager()->RemoveAfterPaintControl(this);
@@ -311,7 +308,7 @@ CControlUI* CVerticalLayoutUI::CreateInstance() { return new CVerticalLayoutUI()
 const wchar_t* CVerticalLayoutUI::GetClassName() const { return L"VerticalLayoutUI"; }
 
 void* CVerticalLayoutUI::GetInterfaceByName(const wchar_t* name) {
-    if (name != nullptr && IsName(name, L"VerticalLayout")) return this;
+    if (name != nullptr && IsAttributeName(name, L"VerticalLayout")) return this;
     return CContainerUI::GetInterfaceByName(name);
 }
 
@@ -323,7 +320,7 @@ CControlUI* CHorizontalLayoutUI::CreateInstance() { return new CHorizontalLayout
 const wchar_t* CHorizontalLayoutUI::GetClassName() const { return L"HorizontalLayoutUI"; }
 
 void* CHorizontalLayoutUI::GetInterfaceByName(const wchar_t* name) {
-    if (name != nullptr && IsName(name, L"HorizontalLayout")) return this;
+    if (name != nullptr && IsAttributeName(name, L"HorizontalLayout")) return this;
     return CContainerUI::GetInterfaceByName(name);
 }
 

@@ -7,20 +7,12 @@
 
 namespace Wui {
 
-namespace {
-
-bool IsName(const wchar_t* name, const wchar_t* key) { return _wcsicmp(name, key) == 0; }
-
-int Clamp(int value, int minimum, int maximum) { return std::min(std::max(value, minimum), maximum); }
-
-}  // namespace
-
 CControlUI* CTabLayoutUI::CreateInstance() { return new CTabLayoutUI(); }
 
 const wchar_t* CTabLayoutUI::GetClassName() const { return L"TabLayoutUI"; }
 
 void* CTabLayoutUI::GetInterfaceByName(const wchar_t* name) {
-    if (name != nullptr && IsName(name, L"TabLayout")) return this;
+    if (name != nullptr && IsAttributeName(name, L"TabLayout")) return this;
     return CContainerUI::GetInterfaceByName(name);
 }
 
@@ -103,27 +95,17 @@ bool CTabLayoutUI::SelectItem(int index) {
 
 void CTabLayoutUI::SetPos(const RECT& rect, bool invalidate) {
     CControlUI::SetPos(rect, invalidate);
-    CUIRect area = GetPos();
-    const CUIRect inset = GetInset();
-    area.left += inset.left;
-    area.top += inset.top;
-    area.right -= inset.right;
-    area.bottom -= inset.bottom;
+    const CUIRect area = GetInsetRect();
     for (int i = 0; i < GetCount(); ++i) {
-        CControlUI* child = GetItemAt(i);
-        if (!child->IsVisible()) continue;
-        if (child->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
-        if (i != current_) continue;
+        CControlUI* child = GetChildToPlace(i);
+        if (child == nullptr || i != current_) continue;
         const CUIRect padding = child->GetPadding();
         const SIZE room{area.GetWidth() - padding.left - padding.right,
                         area.GetHeight() - padding.top - padding.bottom};
         const SIZE desired = child->GetDesiredSize(room);
-        const int width = Clamp(desired.cx == 0 ? std::max<int>(room.cx, 0) : desired.cx, child->GetMinWidth(),
+        const int width = LimitLength(desired.cx == 0 ? std::max<int>(room.cx, 0) : desired.cx, child->GetMinWidth(),
                                 child->GetMaxWidth());
-        const int height = Clamp(desired.cy == 0 ? std::max<int>(room.cy, 0) : desired.cy, child->GetMinHeight(),
+        const int height = LimitLength(desired.cy == 0 ? std::max<int>(room.cy, 0) : desired.cy, child->GetMinHeight(),
                                  child->GetMaxHeight());
         const LONG left = area.left + padding.left;
         const LONG top = area.top + padding.top;
@@ -132,7 +114,7 @@ void CTabLayoutUI::SetPos(const RECT& rect, bool invalidate) {
 }
 
 void CTabLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
-    if (name != nullptr && value != nullptr && IsName(name, L"selectedid")) {
+    if (name != nullptr && value != nullptr && IsAttributeName(name, L"selectedid")) {
         SelectItem(static_cast<int>(std::wcstol(value, nullptr, 10)));
     }
     CContainerUI::SetAttribute(name, value);

@@ -12,10 +12,6 @@ namespace {
 // The height a row's children are measured against.
 constexpr int kUnboundedHeight = 9999;
 
-bool IsName(const wchar_t* name, const wchar_t* key) { return _wcsicmp(name, key) == 0; }
-
-int Clamp(int value, int minimum, int maximum) { return std::min(std::max(value, minimum), maximum); }
-
 }  // namespace
 
 CControlUI* CTileLayoutUI::CreateInstance() { return new CTileLayoutUI(); }
@@ -23,7 +19,7 @@ CControlUI* CTileLayoutUI::CreateInstance() { return new CTileLayoutUI(); }
 const wchar_t* CTileLayoutUI::GetClassName() const { return L"TileLayoutUI"; }
 
 void* CTileLayoutUI::GetInterfaceByName(const wchar_t* name) {
-    if (name != nullptr && IsName(name, L"TileLayout")) return this;
+    if (name != nullptr && IsAttributeName(name, L"TileLayout")) return this;
     return CContainerUI::GetInterfaceByName(name);
 }
 
@@ -38,9 +34,9 @@ int CTileLayoutUI::MeasureRow(int first, int cellWidth, int gap) const {
         const CUIRect padding = child->GetPadding();
         const int edgeGap = column == 0 || column == columns_ - 1 ? gap / 2 : gap;
         const int width =
-            Clamp(cellWidth - padding.left - padding.right - edgeGap, child->GetMinWidth(), child->GetMaxWidth());
+            LimitLength(cellWidth - padding.left - padding.right - edgeGap, child->GetMinWidth(), child->GetMaxWidth());
         const SIZE desired = child->GetDesiredSize(SIZE{width, kUnboundedHeight});
-        const int childHeight = Clamp(desired.cy, child->GetMinHeight(), child->GetMaxHeight());
+        const int childHeight = LimitLength(desired.cy, child->GetMinHeight(), child->GetMaxHeight());
         height = std::max<int>(height, padding.top + childHeight + padding.bottom);
         ++column;
     }
@@ -73,12 +69,8 @@ void CTileLayoutUI::SetPos(const RECT& rect, bool invalidate) {
     int placed = 0;
     int needed = 0;
     for (int i = 0; i < GetCount(); ++i) {
-        CControlUI* child = GetItemAt(i);
-        if (!child->IsVisible()) continue;
-        if (child->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
+        CControlUI* child = GetChildToPlace(i);
+        if (child == nullptr) continue;
         const int column = placed % columns_;
         if (column == 0) rowHeight = MeasureRow(i, cellWidth, gap);
 
@@ -89,9 +81,9 @@ void CTileLayoutUI::SetPos(const RECT& rect, bool invalidate) {
         const LONG innerBottom = rowTop + rowHeight;
         const SIZE inner{innerRight - innerLeft, innerBottom - innerTop};
         const SIZE desired = child->GetDesiredSize(inner);
-        const int width = Clamp(desired.cx == 0 ? inner.cx : desired.cx, child->GetMinWidth(), child->GetMaxWidth());
+        const int width = LimitLength(desired.cx == 0 ? inner.cx : desired.cx, child->GetMinWidth(), child->GetMaxWidth());
         const int height =
-            Clamp(desired.cy == 0 ? inner.cy : desired.cy, child->GetMinHeight(), child->GetMaxHeight());
+            LimitLength(desired.cy == 0 ? inner.cy : desired.cy, child->GetMinHeight(), child->GetMaxHeight());
         const LONG left = (innerLeft + innerRight - width) / 2;
         const LONG top = (innerTop + innerBottom - height) / 2;
         child->SetPos(RECT{left, top, left + width, top + height}, true);
@@ -111,13 +103,13 @@ void CTileLayoutUI::SetPos(const RECT& rect, bool invalidate) {
 void CTileLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     if (name == nullptr) return;
     if (value == nullptr) value = L"";
-    if (IsName(name, L"itemsize")) {
+    if (IsAttributeName(name, L"itemsize")) {
         LONG size[2] = {0, 0};
         ReadIntegers(value, size, 2);
         if (size[0] == itemSize_.cx && size[1] == itemSize_.cy) return;
         itemSize_ = SIZE{size[0], size[1]};
         RequestLayout();
-    } else if (IsName(name, L"columns")) {
+    } else if (IsAttributeName(name, L"columns")) {
         const int columns = static_cast<int>(std::wcstol(value, nullptr, 10));
         if (columns < 1) return;
         columns_ = columns;

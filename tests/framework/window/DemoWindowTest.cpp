@@ -1,6 +1,7 @@
 // A demo built in code: a window of containers with coloured controls,
-// text and images, and a layered window with partial alpha over it. Its
-// screenshot is kept as build/artifacts/framework-demo.png.
+// text and images, a tab layout whose page scrolls a list of 1,000 rows,
+// and a layered window with partial alpha over it. Its screenshot is kept
+// as build/artifacts/framework-demo.png.
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
@@ -11,10 +12,15 @@
 #include <vector>
 
 #include "framework/core/UIControl.h"
+#include "framework/core/UIContainer.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
+#include "framework/core/UIStackLayout.h"
+#include "framework/core/UITabLayout.h"
+#include "framework/core/UITileLayout.h"
 #include "tests/support/ControlKit.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/LayoutKit.h"
 #include "tests/support/ManagedWindow.h"
 #include "tests/support/TestWindow.h"
 
@@ -78,10 +84,54 @@ void AddDemoImages(Wui::CPaintManagerUI& manager) {
     });
 }
 
+constexpr int kRows = 1000;
+constexpr int kRowHeight = 20;
+
+// A panel with two tab headers over a tab layout: the first page is a
+// scrolling list of 1,000 rows, the second a tile grid.
+Wui::CVerticalLayoutUI* BuildListAndTabs() {
+    auto* panel = new Wui::CVerticalLayoutUI();
+    panel->ApplyAttributeString(L"bkcolor=\"#FFF4F6FA\" bordersize=\"1\" bordercolor=\"#FF9FB3C8\" inset=\"1,1,1,1\"");
+    auto* headers = new Wui::CHorizontalLayoutUI();
+    headers->ApplyAttributeString(L"height=\"28\" bkcolor=\"#FF2B5D8C\"");
+    headers->Add(new Label(L"1,000 rows", 0xFFFFFFFF));
+    headers->GetItemAt(0)->ApplyAttributeString(L"bkcolor=\"#FF3867D6\"");
+    headers->Add(new Label(L"tiles", 0xFFB8D4F0));
+    panel->Add(headers);
+
+    auto* tabs = new Wui::CTabLayoutUI();
+    tabs->SetName(L"tabs");
+    auto* list = new Wui::CVerticalLayoutUI();
+    list->SetName(L"list");
+    list->SetAttribute(L"scrollstepsize", L"40");
+    list->SetAttribute(L"vscrollbarstyle",
+                       L"plain=\"true\" width=\"8\" trackcolor=\"#FFE2E8F0\" thumbcolor=\"#FF6A8CAF\"");
+    for (int i = 0; i < kRows; ++i) {
+        wchar_t text[16];
+        swprintf(text, 16, L"row %d", i);
+        auto* row = new Label(text, 0xFF1E3A5F);
+        row->SetName(text);
+        row->SetFixedHeight(kRowHeight);
+        row->SetAttribute(L"bkcolor", i % 2 == 0 ? L"#FFFFFFFF" : L"#FFE8EEF5");
+        list->Add(row);
+    }
+    tabs->Add(list);
+    auto* tiles = new Wui::CTileLayoutUI();
+    tiles->ApplyAttributeString(L"columns=\"3\" childpadding=\"6\" inset=\"6,6,6,6\"");
+    for (int i = 0; i < 9; ++i) {
+        auto* tile = new CControlUI();
+        tile->ApplyAttributeString(L"height=\"40\" bkcolor=\"#FF3FA34D\" borderround=\"6,6\"");
+        tiles->Add(tile);
+    }
+    tabs->Add(tiles);
+    panel->Add(tabs);
+    return panel;
+}
+
 TestContainer* BuildMainTree() {
     auto* root = new TestContainer();
     root->ApplyAttributeString(L"bkcolor=\"#FF1E3A5F\" bkcolor2=\"#FF0D1B2E\"");
-    root->Add(Make(new Label(L"qelix framework demo", 0xFFFFFFFF), 0, 0, 480, 40,
+    root->Add(Make(new Label(L"qelix framework demo", 0xFFFFFFFF), 0, 0, 720, 40,
                    L"bkcolor=\"#FF2B5D8C\" bordersize=\"0,0,0,2\" bordercolor=\"#FF9FC4E8\""));
 
     auto* tiles = static_cast<TestContainer*>(
@@ -110,6 +160,7 @@ TestContainer* BuildMainTree() {
                                                        L"bkcolor=\"#FF2B5D8C\""));
     images->Add(Make(new Label(L"images and nine-grid", 0xFF1E3A5F), 10, 120, 190, 40, L""));
     root->Add(images);
+    root->Add(Place(BuildListAndTabs(), 480, 60, 220, 220));
     return root;
 }
 
@@ -164,12 +215,35 @@ uint32_t Offscreen(ManagedWindow& window, int x, int y) {
 
 TEST(DemoWindow, ShowsControlsTextImagesAndALayeredWindow) {
     QelixTest::ParkCursor();
-    ManagedWindow main(480, 300, WS_POPUP, 0, 40, 40);
+    ManagedWindow main(720, 300, WS_POPUP, 0, 40, 40);
     main.Manager().AddFont(1, L"Liberation Sans", 15, true, false, false);
     AddDemoImages(main.Manager());
     main.Show(BuildMainTree());
 
-    ManagedWindow layered(240, 150, WS_POPUP, WS_EX_TOOLWINDOW, 360, 270);
+    // The wheel over the list scrolls it two rows a notch; the tab layout
+    // switches pages and back.
+    Wui::CPaintManagerUI& manager = main.Manager();
+    auto* list = static_cast<Wui::CVerticalLayoutUI*>(manager.FindControlByName(L"list"));
+    auto* tabs = static_cast<Wui::CTabLayoutUI*>(manager.FindControlByName(L"tabs"));
+    ASSERT_NE(list, nullptr);
+    const POINT overList = main.ToScreen(560, 110);
+    for (int notch = 0; notch < 3; ++notch) {
+        main.SendMouseAtScreen(WM_MOUSEWHEEL, overList.x, overList.y, MAKEWPARAM(0, -WHEEL_DELTA));
+    }
+    EXPECT_EQ(list->GetScrollPos().cy, 120);
+    EXPECT_EQ(list->GetScrollRange().cy, kRows * kRowHeight - list->GetVerticalScrollBar()->GetPos().GetHeight());
+    QelixTest::NotifyLog selections;
+    manager.AddNotifier(&selections);
+    EXPECT_TRUE(tabs->SelectItem(1));
+    EXPECT_TRUE(tabs->SelectItem(0));
+    EXPECT_EQ(selections.Of(L"tabselect"), (std::vector<std::array<long long, 2>>{{1, 0}, {0, 1}}));
+    manager.RemoveNotifier(&selections);
+    list->SetScrollPos(SIZE{0, 500 * kRowHeight});
+    UpdateWindow(main.Handle());
+    QelixTest::PumpFor(50);
+    EXPECT_EQ(manager.FindControlAtPoint(POINT{560, 100}), manager.FindControlByName(L"row 500"));
+
+    ManagedWindow layered(240, 150, WS_POPUP, WS_EX_TOOLWINDOW, 300, 270);
     layered.Manager().AddFont(1, L"Liberation Sans", 15, true, false, false);
     AddImage(layered.Manager(), L"fade", 240, 150,
              [](int, int y) { return static_cast<uint32_t>(0xF0 - y * 0xB0 / 150) << 24 | 0xFFFFFF; });
