@@ -8,6 +8,7 @@
 #include "framework/core/UIControl.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
+#include "framework/core/UIRendererInternal.h"
 
 namespace Wui {
 
@@ -17,16 +18,9 @@ using UpdateLayeredWindowFunction = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC,
                                                   DWORD);
 using SetLayeredWindowAttributesFunction = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
 
-template <typename Function>
-Function LookUpUser32(const char* name) {
-    HMODULE user32 = GetModuleHandleW(L"User32.dll");
-    return user32 != nullptr ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name)))
-                             : nullptr;
-}
-
 UpdateLayeredWindowFunction ResolveUpdateLayeredWindow() {
     static const UpdateLayeredWindowFunction function =
-        LookUpUser32<UpdateLayeredWindowFunction>("UpdateLayeredWindow");
+        LookUpLoadedFunction<UpdateLayeredWindowFunction>(L"User32.dll", "UpdateLayeredWindow");
     return function;
 }
 
@@ -136,7 +130,8 @@ void CPaintManagerUI::SetLayered(bool on) {
 void CPaintManagerUI::SetOpacity(BYTE alpha) {
     opacity_ = alpha;
     if (window_ == nullptr) return;
-    static const auto setAttributes = LookUpUser32<SetLayeredWindowAttributesFunction>("SetLayeredWindowAttributes");
+    static const auto setAttributes =
+        LookUpLoadedFunction<SetLayeredWindowAttributesFunction>(L"User32.dll", "SetLayeredWindowAttributes");
     if (setAttributes == nullptr) return;
     AddExtendedStyle(window_, WS_EX_LAYERED);
     setAttributes(window_, 0, alpha, LWA_ALPHA);

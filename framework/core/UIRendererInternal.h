@@ -4,6 +4,15 @@
 
 namespace Wui {
 
+// A function of a module the process has loaded already; null when either
+// is missing.
+template <typename Function>
+Function LookUpLoadedFunction(const wchar_t* module, const char* name) {
+    HMODULE handle = GetModuleHandleW(module);
+    return handle != nullptr ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(handle, name)))
+                             : nullptr;
+}
+
 using AlphaBlendFunction = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
 
 // AlphaBlend from the already loaded msimg32, else the framework's own

@@ -24,18 +24,11 @@ namespace {
 
 using GradientFillFunction = BOOL(WINAPI*)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULONG);
 
-template <typename Function>
-Function LookUpMsimg32(const char* name) {
-    HMODULE module = GetModuleHandleW(L"msimg32.dll");
-    return module != nullptr ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)))
-                             : nullptr;
-}
-
 GradientFillFunction ResolveGradientFill() {
     static bool lookedUp = false;
     static GradientFillFunction function = nullptr;
     if (!lookedUp) {
-        function = LookUpMsimg32<GradientFillFunction>("GradientFill");
+        function = LookUpLoadedFunction<GradientFillFunction>(L"msimg32.dll", "GradientFill");
         lookedUp = true;
     }
     return function;
@@ -216,7 +209,7 @@ AlphaBlendFunction ResolveAlphaBlend() {
     static bool lookedUp = false;
     static AlphaBlendFunction function = nullptr;
     if (!lookedUp) {
-        function = LookUpMsimg32<AlphaBlendFunction>("AlphaBlend");
+        function = LookUpLoadedFunction<AlphaBlendFunction>(L"msimg32.dll", "AlphaBlend");
         if (function == nullptr) function = &CUIRenderer::AlphaBlendFallback;
         lookedUp = true;
     }

@@ -4,70 +4,45 @@
 #include "tests/support/TestWindow.h"
 
 namespace QelixTest {
-namespace {
-
-const wchar_t kClassName[] = L"QelixManagedWindow";
-
-void RegisterManagedClass(WNDPROC procedure) {
-    static const bool registered = [procedure] {
-        WNDCLASSW windowClass{};
-        windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = procedure;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = kClassName;
-        return RegisterClassW(&windowClass) != 0;
-    }();
-    (void)registered;
-}
-
-}  // namespace
 
 ManagedWindow::ManagedWindow(int clientWidth, int clientHeight, DWORD style, DWORD extendedStyle, int x, int y) {
-    RegisterManagedClass(&Procedure);
     RECT frame{0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&frame, style, FALSE, extendedStyle);
-    handle_ = CreateWindowExW(extendedStyle, kClassName, L"qelix test", style, x, y, frame.right - frame.left,
-                              frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
-    manager_.Init(handle_, L"test");
+    Create(nullptr, L"qelix test", style, extendedStyle, x, y, frame.right - frame.left, frame.bottom - frame.top);
+    manager_.Init(Handle(), L"test");
 }
 
 ManagedWindow::~ManagedWindow() {
-    if (IsWindow(handle_)) DestroyWindow(handle_);
+    if (IsWindow(Handle())) DestroyWindow(Handle());
 }
 
-LRESULT CALLBACK ManagedWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<ManagedWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+LRESULT ManagedWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    if (self != nullptr && self->manager_.HandleWindowMessage(message, wParam, lParam, result)) return result;
-    return DefWindowProcW(window, message, wParam, lParam);
+    if (manager_.HandleWindowMessage(message, wParam, lParam, result)) return result;
+    return CWindowWnd::HandleMessage(message, wParam, lParam);
 }
 
 void ManagedWindow::Show(Wui::CControlUI* root) {
     manager_.AttachRoot(root);
-    InvalidateRect(handle_, nullptr, FALSE);
-    ShowWindow(handle_, SW_SHOWNORMAL);
-    UpdateWindow(handle_);
+    InvalidateRect(Handle(), nullptr, FALSE);
+    ::ShowWindow(Handle(), SW_SHOWNORMAL);
+    UpdateWindow(Handle());
     PumpFor(50);
 }
 
 LRESULT ManagedWindow::SendMouse(UINT message, int x, int y, WPARAM wParam) {
-    return SendMessageW(handle_, message, wParam, MAKELPARAM(x, y));
+    return ::SendMessageW(Handle(), message, wParam, MAKELPARAM(x, y));
 }
 
 POINT ManagedWindow::ToScreen(int x, int y) const {
     POINT point{x, y};
-    ClientToScreen(handle_, &point);
+    ClientToScreen(Handle(), &point);
     return point;
 }
 
 LRESULT ManagedWindow::SendMouseAtScreen(UINT message, int x, int y, WPARAM wParam) {
     const POINT screen = ToScreen(x, y);
-    return SendMessageW(handle_, message, wParam, MAKELPARAM(screen.x, screen.y));
+    return ::SendMessageW(Handle(), message, wParam, MAKELPARAM(screen.x, screen.y));
 }
 
 ToolTipPlacement PlaceToolTip(int dpi, int windowX, int windowY, POINT client) {

@@ -5,18 +5,21 @@
 #include <windows.h>
 
 #include "framework/core/UIPaintManager.h"
+#include "framework/core/UIWindow.h"
 
 namespace QelixTest {
 
-class ManagedWindow {
+class ManagedWindow : public Wui::CWindowWnd {
 public:
     ManagedWindow(int clientWidth, int clientHeight, DWORD style = WS_OVERLAPPEDWINDOW, DWORD extendedStyle = 0,
                   int x = 20, int y = 20);
-    ~ManagedWindow();
-    ManagedWindow(const ManagedWindow&) = delete;
-    ManagedWindow& operator=(const ManagedWindow&) = delete;
+    ~ManagedWindow() override;
 
-    HWND Handle() const { return handle_; }
+    const wchar_t* GetWindowClassName() const override { return L"QelixManagedWindow"; }
+    UINT GetClassStyle() const override { return CS_DBLCLKS; }
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    HWND Handle() const { return GetHWND(); }
     Wui::CPaintManagerUI& Manager() { return manager_; }
 
     // Attaches the root, shows the window and waits for the first paint.
@@ -28,10 +31,7 @@ public:
     POINT ToScreen(int x, int y) const;
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
     Wui::CPaintManagerUI manager_;
-    HWND handle_ = nullptr;
 };
 
 // Where the tooltip of a control went: a window at (windowX, windowY) and the

@@ -76,15 +76,23 @@ TEST(ControlEvents, ADelegateAnsweringFalseKeepsTheEventFromTheControl) {
     }
 }
 
-TEST(ControlEvents, ContextMenuGoesToTheParentUnlessTheControlHasAMenu) {
+// A control whose parent logs the events passed on to it, in a window
+// whose notifications are kept.
+class ChildOfProbe : public ::testing::Test {
+protected:
+    ChildOfProbe() {
+        manager.AddNotifier(&listener);
+        child.SetManager(&manager, &parent, false);
+    }
+
     CPaintManagerUI manager;
     Listener listener;
-    manager.AddNotifier(&listener);
     EventLog log;
-    ProbeControl parent(L"parent", &log);
+    ProbeControl parent{L"parent", &log};
     CControlUI child;
-    child.SetManager(&manager, &parent, false);
+};
 
+TEST_F(ChildOfProbe, ContextMenuGoesToTheParentUnlessTheControlHasAMenu) {
     UIEventRecord event = Event(UIEventType::ContextMenu);
     event.wParam = 5;
     child.HandleEvent(event);
@@ -101,15 +109,7 @@ TEST(ControlEvents, ContextMenuGoesToTheParentUnlessTheControlHasAMenu) {
     EXPECT_EQ(listener.records[0].wParam, 5u);
 }
 
-TEST(ControlEvents, FocusAndTimerEventsAreTheControlsOwn) {
-    CPaintManagerUI manager;
-    Listener listener;
-    manager.AddNotifier(&listener);
-    EventLog log;
-    ProbeControl parent(L"parent", &log);
-    CControlUI child;
-    child.SetManager(&manager, &parent, false);
-
+TEST_F(ChildOfProbe, FocusAndTimerEventsAreTheControlsOwn) {
     UIEventRecord focus = Event(UIEventType::SetFocus);
     child.HandleEvent(focus);
     EXPECT_TRUE(child.IsFocused());

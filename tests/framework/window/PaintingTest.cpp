@@ -261,6 +261,18 @@ TEST_F(Layered, SwitchingBackLetsTheWindowPaintNormally) {
     EXPECT_EQ(Offscreen(window, 50, 40) >> 24, 0u);  // no alpha pass any more
 }
 
+TEST(LayeredSwitch, OpacityMakesTheWholeWindowTranslucent) {
+    ManagedWindow window(50, 50, WS_POPUP);
+    window.Manager().SetOpacity(128);
+    EXPECT_NE(GetWindowLongPtrW(window.Handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(window.Handle(), nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 128);
+    EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA));
+    EXPECT_FALSE(window.Manager().IsLayered());  // per-pixel layering is a switch of its own
+}
+
 TEST(LayeredSwitch, AChildWindowCannotBecomeLayered) {
     QelixTest::TestWindow parent(100, 100);
     HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent.Handle(), nullptr,
