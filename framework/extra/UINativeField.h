@@ -1,0 +1,49 @@
+#pragma once
+// What the boxes that edit through a native common control share: a label
+// showing the value, and, while the box has the focus, a native child
+// window over it that copies its value back. The window object belongs to
+// the box's window: it deletes itself when its window is destroyed and then
+// tells its owner; a box that goes away first detaches and ends it.
+#include <windows.h>
+
+#include "framework/controls/UILabel.h"
+#include "framework/core/UIWindow.h"
+
+namespace Wui {
+
+// The rectangle cut to the client area of every ancestor of the control;
+// empty when an ancestor is hidden or nothing is left.
+RECT ClipToAncestors(const CControlUI& control, RECT rect);
+
+// A label that takes no mouse input hands mouse events to its parent (or,
+// without one, to the label's handling). True when the event went there.
+bool PassOnIgnoredMouse(CLabelUI& box, UIEventRecord& event);
+
+// `Owner` has a public ForgetNativeWindow() that drops its reference.
+template <class Owner>
+class CNativeFieldWnd : public CWindowWnd {
+public:
+    // The owner is going away: forget it, and end the window and this object.
+    void DetachAndDestroy() {
+        owner_ = nullptr;
+        if (IsWindow(GetHWND())) {
+            DestroyWindow(GetHWND());
+        } else {
+            delete this;
+        }
+    }
+
+    void OnWindowDestroyed(HWND) override {
+        if (owner_ != nullptr) owner_->ForgetNativeWindow();
+        delete this;
+    }
+
+    Owner* GetOwner() const { return owner_; }
+    bool IsInitialized() const { return initialized_; }
+
+protected:
+    Owner* owner_ = nullptr;
+    bool initialized_ = false;
+};
+
+}  // namespace Wui
