@@ -206,7 +206,7 @@ void CScrollBarUI::HandleEvent(UIEventRecord& event) {
             return;
         case UIEventType::Timer:
             if (event.wParam != kRepeatTimer) break;
-            OnTimer(event);
+            OnTimer();
             return;
         case UIEventType::MouseEnter:
             if (!IsEnabled()) return;
@@ -301,7 +301,7 @@ void CScrollBarUI::ApplyThumbDrag() {
     owner_->SetScrollPos(axis_.vertical ? SIZE{current.cx, position} : SIZE{position, current.cy}, true);
 }
 
-void CScrollBarUI::OnTimer(const UIEventRecord&) {
+void CScrollBarUI::OnTimer() {
     ++repeatTicks_;
     if ((thumb_.state & kStateCaptured) != 0) {
         ApplyThumbDrag();
@@ -325,7 +325,7 @@ void CScrollBarUI::OnTimer(const UIEventRecord&) {
     NotifyScroll();
 }
 
-CScrollBarUI::PartImages* CScrollBarUI::FindImages(const wchar_t* name, CUIString** image) {
+CUIString* CScrollBarUI::FindImageSlot(const wchar_t* name) {
     struct PartName {
         const wchar_t* prefix;
         PartImages* images;
@@ -343,9 +343,7 @@ CScrollBarUI::PartImages* CScrollBarUI::FindImages(const wchar_t* name, CUIStrin
                               &part.images->disabled};
         const wchar_t* states[] = {L"normalimage", L"hotimage", L"pushedimage", L"disabledimage"};
         for (int i = 0; i < 4; ++i) {
-            if (!IsAttributeName(state, states[i])) continue;
-            *image = slots[i];
-            return part.images;
+            if (IsAttributeName(state, states[i])) return slots[i];
         }
     }
     return nullptr;
@@ -354,8 +352,7 @@ CScrollBarUI::PartImages* CScrollBarUI::FindImages(const wchar_t* name, CUIStrin
 void CScrollBarUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     if (name == nullptr) return;
     if (value == nullptr) value = L"";
-    CUIString* image = nullptr;
-    if (FindImages(name, &image) != nullptr) {
+    if (CUIString* image = FindImageSlot(name)) {
         image->Assign(value);
         Invalidate();
     } else if (IsAttributeName(name, L"hor")) {
@@ -440,16 +437,13 @@ bool CScrollBarUI::PaintPart(HDC dc, const PartImages& images, UINT& state, cons
     return !images.normal.IsEmpty() && DrawImageSpec(dc, images.normal.GetData(), modify);
 }
 
-// The image engine scales "dest" itself, so the part's place relative to
-// the bar goes back to 96-DPI units.
+// "dest" is relative to the bar and, like the engine's other rectangles,
+// in device pixels: the engine does not scale it.
 CUIString CScrollBarUI::DestinationOf(const RECT& rect) const {
     const CUIRect& bar = GetPos();
-    LONG edges[4] = {rect.left - bar.left, rect.top - bar.top, rect.right - bar.left, rect.bottom - bar.top};
-    if (GetManager() != nullptr) {
-        for (LONG& edge : edges) edge = GetManager()->GetDpiScaler()->Unscale(edge);
-    }
     CUIString text;
-    text.Format(L"dest='%ld,%ld,%ld,%ld'", edges[0], edges[1], edges[2], edges[3]);
+    text.Format(L"dest='%ld,%ld,%ld,%ld'", rect.left - bar.left, rect.top - bar.top, rect.right - bar.left,
+                rect.bottom - bar.top);
     return text;
 }
 

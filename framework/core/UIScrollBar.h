@@ -29,7 +29,6 @@ public:
     void SetAttribute(const wchar_t* name, const wchar_t* value) override;
     bool PaintContent(HDC dc, const RECT& paintRect, CControlUI* stop) override;
 
-    CContainerUI* GetOwner() const { return owner_; }
     void SetOwner(CContainerUI* owner) { owner_ = owner; }
     bool IsHorizontal() const { return !axis_.vertical; }
     void SetHorizontal(bool horizontal);
@@ -41,7 +40,6 @@ public:
     int GetLineSize() const { return lineSize_; }
     void SetLineSize(int size) { lineSize_ = size > 0 ? size : 1; }
     void SetShowScrollBar(bool show);
-    bool IsPlain() const { return plain_; }
 
     // The parts as the last SetPos placed them (device pixels).
     const CUIRect& GetButton1Rect() const { return button1_.rect; }
@@ -49,7 +47,6 @@ public:
     const CUIRect& GetThumbRect() const { return thumb_.rect; }
     UINT GetThumbState() const { return thumb_.state; }
     UINT GetButton1State() const { return button1_.state; }
-    UINT GetButton2State() const { return button2_.state; }
 
 private:
     // Images of one part, by state: normal, hot, pushed, disabled.
@@ -72,10 +69,11 @@ private:
     void NotifyScroll();
     void OnButtonDown(const UIEventRecord& event);
     void OnButtonUp();
-    void OnTimer(const UIEventRecord& event);
+    void OnTimer();
     void OnMouseMove(POINT point);
     void PassOn(UIEventRecord& event);
-    PartImages* FindImages(const wchar_t* name, CUIString** image);
+    // The image text an attribute name such as "thumbhotimage" sets.
+    CUIString* FindImageSlot(const wchar_t* name);
     void PaintPlain(HDC dc);
     void PaintImages(HDC dc);
     bool PaintPart(HDC dc, const PartImages& images, UINT& state, const RECT* dest);

@@ -34,7 +34,6 @@ public:
     // The separator's band: of the rectangle being dragged when `tracking`
     // and a drag is on, else of the position.
     CUIRect GetSeparatorBand(bool tracking) const;
-    int GetSeparatorSize() const { return separatorSize_; }
     bool IsDragging() const { return (dragState_ & kDragging) != 0; }
 
 protected:

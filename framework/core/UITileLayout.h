@@ -16,9 +16,6 @@ public:
     void SetPos(const RECT& rect, bool invalidate = true) override;
     void SetAttribute(const wchar_t* name, const wchar_t* value) override;
 
-    // Cells per row; an item width sets it from the client width.
-    int GetColumns() const { return columns_; }
-
 private:
     int MeasureRow(int first, int cellWidth, int gap) const;
 

@@ -2,6 +2,7 @@
 // how it paints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,56 @@ TEST(ScrollBarPainting, PlainBarsFillOnlyTrackAndThumb) {
         const int thumbY = c.attributes[0] == 0 ? thumb.top : (thumb.top + thumb.bottom) / 2;
         EXPECT_EQ(QelixTest::PixelAt(picture.Get(), 8, thumbY) & 0xFFFFFF, c.thumb) << c.attributes;
         EXPECT_EQ(QelixTest::PixelAt(picture.Get(), 8, thumb.bottom + 20) & 0xFFFFFF, c.track) << c.attributes;
+    }
+}
+
+// A solid opaque 8 x 8 image under the name.
+void AddSolidImage(Wui::CPaintManagerUI& manager, const wchar_t* name, uint32_t color) {
+    BYTE* bits = nullptr;
+    HBITMAP image = Wui::CUIRenderer::CreateDib32(nullptr, 8, -8, &bits);
+    auto* pixels = reinterpret_cast<uint32_t*>(bits);
+    std::fill(pixels, pixels + 64, 0xFF000000 | color);
+    manager.AddBitmapImage(name, image, 8, 8, false);
+}
+
+// Each part draws the image of its state, the normal one when that is
+// missing, stretched over the part's place at any scale.
+TEST(ScrollBarPainting, PartsDrawTheImageOfTheirState) {
+    struct Case {
+        const char* shows;
+        int dpi;
+        const wchar_t* attributes;
+        bool hot;
+        bool enabled;
+        uint32_t thumb;  // RGB just inside the thumb's first row
+    };
+    const Case cases[] = {
+        {"normal", 96, L"thumbnormalimage=\"blue\" thumbhotimage=\"green\"", false, true, 0x0000FF},
+        {"hot", 96, L"thumbnormalimage=\"blue\" thumbhotimage=\"green\"", true, true, 0x00FF00},
+        {"hot image missing", 96, L"thumbnormalimage=\"blue\" thumbhotimage=\"gone\"", true, true, 0x0000FF},
+        {"disabled", 96, L"thumbnormalimage=\"blue\" thumbdisabledimage=\"grey\"", false, false, 0x808080},
+        {"hot at 150 %", 144, L"thumbnormalimage=\"blue\" thumbhotimage=\"green\"", true, true, 0x00FF00},
+    };
+    for (const Case& c : cases) {
+        Wui::CPaintManagerUI manager;
+        manager.SetDpi(c.dpi);
+        AddSolidImage(manager, L"blue", 0x0000FF);
+        AddSolidImage(manager, L"green", 0x00FF00);
+        AddSolidImage(manager, L"grey", 0x808080);
+        CScrollBarUI bar;
+        bar.SetManager(&manager, nullptr, false);
+        bar.ApplyAttributeString(c.attributes);
+        bar.SetScrollRange(100);
+        bar.SetPos(RECT{0, 0, bar.GetFixedWidth(), 200});
+        bar.SetEnabled(c.enabled);
+        if (c.hot) Send(bar, UIEventType::MouseEnter, MiddleOf(bar.GetThumbRect()));
+        Wui::UIBitmapHandle picture(Wui::CUIRenderer::RenderRootToBitmap(&manager, &bar, bar.GetPos()));
+        ASSERT_TRUE(picture);
+        const RECT thumb = bar.GetThumbRect();
+        EXPECT_EQ(QelixTest::PixelAt(picture.Get(), 4, thumb.top) & 0xFFFFFF, c.thumb) << c.shows;
+        EXPECT_EQ(QelixTest::PixelAt(picture.Get(), 4, thumb.bottom - 1) & 0xFFFFFF, c.thumb) << c.shows;
+        // Above the thumb lies the button, outlined for want of an image.
+        EXPECT_NE(QelixTest::PixelAt(picture.Get(), 4, thumb.top - 1) & 0xFFFFFF, c.thumb) << c.shows;
     }
 }
 
