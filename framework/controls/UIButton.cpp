@@ -5,6 +5,7 @@
 #include "framework/core/UIAttributeValues.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
+#include "framework/core/UITabLayout.h"
 
 namespace Wui {
 
@@ -40,7 +41,16 @@ bool CButtonUI::Activate() {
     return true;
 }
 
-void CButtonUI::SelectBoundTabPage() {}
+// The bound name selects a page only of a control that is a tab layout.
+void CButtonUI::SelectBoundTabPage() {
+    CPaintManagerUI* manager = GetManager();
+    if (manager == nullptr || bindTabLayoutName_.IsEmpty() || bindTabIndex_ < 0) return;
+    CControlUI* bound = manager->FindControlByName(bindTabLayoutName_.GetData());
+    if (bound == nullptr) return;
+    if (auto* tabs = static_cast<CTabLayoutUI*>(bound->GetInterfaceByName(L"TabLayout"))) {
+        tabs->SelectItem(bindTabIndex_);
+    }
+}
 
 void CButtonUI::SetEnabled(bool enabled) {
     CLabelUI::SetEnabled(enabled);

@@ -2,11 +2,10 @@
 
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
-#include "tests/support/TestWindow.h"
 
 namespace QelixTest {
 
-void NotifyLog::Notify(Wui::UINotifyRecord& record) {
+void NotifyLines::Notify(Wui::UINotifyRecord& record) {
     if (!withFocus && (record.type.Equals(L"setfocus") || record.type.Equals(L"killfocus"))) return;
     std::wstring line = std::wstring(record.type.GetData()) + L":";
     if (record.sender != nullptr) line += record.sender->GetName().GetData();
@@ -17,7 +16,7 @@ void NotifyLog::Notify(Wui::UINotifyRecord& record) {
     seen.push_back(line);
 }
 
-std::vector<std::wstring> NotifyLog::Only(const std::wstring& type) const {
+std::vector<std::wstring> NotifyLines::Only(const std::wstring& type) const {
     std::vector<std::wstring> lines;
     for (const std::wstring& line : seen) {
         if (line.compare(0, type.size() + 1, type + L":") == 0) lines.push_back(line);
@@ -38,10 +37,11 @@ void ControlWindow::Show() {
     notes.seen.clear();
 }
 
+// Painted at once, without running the message loop: a mouse message the
+// system makes up from the real pointer would undo a state set by a test.
 void ControlWindow::Repaint() {
     window_.Manager().InvalidateWindow();
     UpdateWindow(window_.Handle());
-    PumpFor(20);
 }
 
 uint32_t ControlWindow::Pixel(int x, int y) {

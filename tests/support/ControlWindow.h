@@ -17,7 +17,7 @@ namespace QelixTest {
 
 // "type:name" or, with parameters, "type:name:wParam:lParam"; focus
 // changes ("setfocus", "killfocus") only when asked.
-struct NotifyLog : Wui::INotifyUI {
+struct NotifyLines : Wui::INotifyUI {
     bool withParams = false;
     bool withFocus = false;
     std::vector<std::wstring> seen;
@@ -56,7 +56,7 @@ public:
     HWND Handle() const { return window_.Handle(); }
     Wui::CPaintManagerUI& Manager() { return window_.Manager(); }
     TestContainer* Root() { return root_; }
-    NotifyLog notes;
+    NotifyLines notes;
 
 private:
     ManagedWindow window_;

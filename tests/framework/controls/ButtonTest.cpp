@@ -7,6 +7,8 @@
 
 #include "framework/controls/UIButton.h"
 #include "framework/core/UIPaintManager.h"
+#include "framework/core/UIStackLayout.h"
+#include "framework/core/UITabLayout.h"
 #include "tests/support/ControlWindow.h"
 
 namespace {
@@ -191,7 +193,8 @@ TEST_F(Buttons, StateColoursFillTheBackgroundAndDrawTheBorder) {
 
 TEST_F(Buttons, HotTextColourAndPushedFontFollowTheState) {
     window.Manager().AddFont(1, L"Arial", 30, true, false, false);
-    button->ApplyAttributeString(L"text=\"███\" textcolor=\"#FF0000FF\" hottextcolor=\"#FFFF0000\" pushedfont=\"1\"");
+    button->ApplyAttributeString(
+        L"text=\"███\" textcolor=\"#FF0000FF\" hottextcolor=\"#FFFF0000\" pushedfont=\"1\"");
     window.Show();
     const RECT area{10, 10, 110, 50};
     const int normal = window.Count(area, 0x0000FF);
@@ -204,6 +207,37 @@ TEST_F(Buttons, HotTextColourAndPushedFontFollowTheState) {
     window.Repaint();
     EXPECT_GT(window.Count(area, 0xFF0000), normal);  // the bigger font
     window.Mouse(WM_LBUTTONUP, 20, 20);
+}
+
+TEST(ButtonTabs, AClickSelectsTheBoundPageAfterTheClickIsHandled) {
+    ControlWindow window;
+    auto* tabs = window.Add(new Wui::CTabLayoutUI(), L"pages", 10, 60, 200, 100);
+    for (int i = 0; i < 3; ++i) tabs->Add(new Wui::CControlUI());
+    auto* list = window.Add(new Wui::CVerticalLayoutUI(), L"column", 220, 60, 100, 100);
+    list->Add(new Wui::CControlUI());
+    auto* toTabs = window.Add(new CButtonUI(), L"totabs", 10, 10, 80, 30);
+    auto* toColumn = window.Add(new CButtonUI(), L"tocolumn", 100, 10, 80, 30);
+    toTabs->ApplyAttributeString(L"bindtabindex=\"2\" bindtablayoutname=\"pages\"");
+    toColumn->ApplyAttributeString(L"bindtabindex=\"0\" bindtablayoutname=\"column\"");
+    struct PageAtClick : Wui::INotifyUI {
+        Wui::CTabLayoutUI* tabs;
+        int page = -2;
+        void Notify(Wui::UINotifyRecord& record) override {
+            if (record.type.Equals(L"click")) page = tabs->GetCurrentIndex();
+        }
+    } atClick;
+    atClick.tabs = tabs;
+    window.Show();
+    window.Manager().AddNotifier(&atClick);
+    window.Click(20, 20);
+    EXPECT_EQ(atClick.page, 0);
+    EXPECT_EQ(tabs->GetCurrentIndex(), 2);
+    // A name that does not lead to a tab layout selects nothing.
+    window.Click(110, 20);
+    EXPECT_EQ(window.notes.Only(L"click"), (std::vector<std::wstring>{L"click:totabs", L"click:tocolumn"}));
+    EXPECT_TRUE(list->GetItemAt(0)->IsVisible());
+    EXPECT_EQ(tabs->GetCurrentIndex(), 2);
+    window.Manager().RemoveNotifier(&atClick);
 }
 
 TEST(ButtonAttributes, NamesAndValues) {
