@@ -1,0 +1,84 @@
+#include "tests/framework/extra/ExtraKit.h"
+
+#include "framework/core/UIDelegate.h"
+#include "framework/core/UIPaintManager.h"
+#include "tests/support/TestWindow.h"
+
+namespace ExtraTest {
+
+namespace {
+
+// A tick the tests post, handled as the timer message of the window timer
+// in wParam; the window's own timer messages, which come when the system
+// decides, are dropped. (A posted WM_TIMER cannot be marked: its lParam
+// would be called as a timer procedure.)
+constexpr UINT kTickMessage = WM_APP + 78;
+constexpr UINT kDrainedMessage = WM_APP + 77;
+// The window timer ids the paint manager gives control timers.
+constexpr UINT kFirstTimerId = 1;
+constexpr UINT kLastTimerId = 239;
+
+}  // namespace
+
+ExtraWindow::ExtraWindow(int width, int height, DWORD style) : ManagedWindow(width, height, style) {
+    QelixTest::ParkCursor();
+}
+
+ExtraWindow::~ExtraWindow() { Manager().RemoveNotifier(&notes); }
+
+LRESULT ExtraWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER) return 0;
+    if (message == kTickMessage) {
+        message = WM_TIMER;
+    } else if (message == kDrainedMessage) {
+        drained_ = true;
+        return 0;
+    }
+    return ManagedWindow::HandleMessage(message, wParam, lParam);
+}
+
+void ExtraWindow::Show(Wui::CControlUI* root) {
+    ManagedWindow::Show(root);
+    Manager().AddNotifier(&notes);
+    notes.seen.clear();
+}
+
+void ExtraWindow::Drain() {
+    drained_ = false;
+    ::PostMessageW(Handle(), kDrainedMessage, 0, 0);
+    QelixTest::PumpUntil([this] { return drained_; });
+}
+
+void ExtraWindow::Tick(int count) {
+    for (int tick = 0; tick < count; ++tick) {
+        for (UINT id = kFirstTimerId; id <= kLastTimerId; ++id) ::PostMessageW(Handle(), kTickMessage, id, 0);
+        Drain();
+    }
+}
+
+void ExtraWindow::Repaint() {
+    Manager().InvalidateWindow();
+    UpdateWindow(Handle());
+    Drain();
+}
+
+uint32_t ExtraWindow::Pixel(int x, int y) {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    const auto* bits = reinterpret_cast<const uint32_t*>(Manager().GetOffscreenBits());
+    if (bits == nullptr) return 0xDEADBEEF;
+    return bits[static_cast<size_t>(client.bottom - 1 - y) * client.right + x];
+}
+
+void ExtraWindow::Click(int x, int y) {
+    SendMouse(WM_MOUSEMOVE, x, y);
+    SendMouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+    SendMouse(WM_LBUTTONUP, x, y);
+}
+
+void LifeCounter::Watch(Wui::CControlUI* control) {
+    ++watched_;
+    control->destroySource.Add(Wui::CDelegate<LifeCounter, LifeCounter>(this, &LifeCounter::OnDestroyed));
+}
+
+}  // namespace ExtraTest

@@ -1,0 +1,69 @@
+#pragma once
+// A window for tests of the extra controls: a framework window whose
+// control timers never fire on their own (each posted tick advances every
+// running control timer once), the notifications it hears, and its
+// off-screen picture.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/core/UIControl.h"
+#include "tests/support/ControlWindow.h"
+#include "tests/support/ManagedWindow.h"
+
+namespace ExtraTest {
+
+class ExtraWindow : public QelixTest::ManagedWindow {
+public:
+    explicit ExtraWindow(int width = 400, int height = 300, DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN);
+    ~ExtraWindow() override;
+
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Attaches the tree, shows the window and starts hearing notifications.
+    void Show(Wui::CControlUI* root);
+    // Posts one tick for every timer the window can have, `count` times,
+    // and handles them.
+    void Tick(int count = 1);
+    // Handles what is posted to the window so far.
+    void Drain();
+    void Repaint();
+
+    Wui::CControlUI* Find(const wchar_t* name) { return Manager().FindControlByName(name); }
+    template <typename Control>
+    Control* Get(const wchar_t* name) {
+        return static_cast<Control*>(Find(name));
+    }
+
+    // The off-screen picture, 0xAARRGGBB.
+    uint32_t Pixel(int x, int y);
+    uint32_t Rgb(int x, int y) { return Pixel(x, y) & 0xFFFFFF; }
+    void Click(int x, int y);
+    void Key(WORD key) { ::SendMessageW(Handle(), WM_KEYDOWN, key, 0); }
+
+    QelixTest::NotifyLines notes;
+
+private:
+    bool drained_ = false;
+};
+
+// Counts the controls still alive among those it watches: each watched
+// control reports its end through its destroy source.
+class LifeCounter {
+public:
+    void Watch(Wui::CControlUI* control);
+    int Alive() const { return watched_ - ended_; }
+
+private:
+    bool OnDestroyed(void*) {
+        ++ended_;
+        return true;
+    }
+
+    int watched_ = 0;
+    int ended_ = 0;
+};
+
+}  // namespace ExtraTest
