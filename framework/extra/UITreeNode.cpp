@@ -27,8 +27,6 @@ CTreeNodeUI* AsTreeNode(CControlUI* control) {
     return control != nullptr ? static_cast<CTreeNodeUI*>(control->GetInterfaceByName(L"TreeNode")) : nullptr;
 }
 
-// The row takes no mouse input of its own, so a click beside the folder
-// and check boxes reaches the node.
 CTreeNodeUI::CTreeNodeUI()
     : rowLayout_(new CHorizontalLayoutUI()),
       folderButton_(new CCheckBoxUI()),
@@ -44,7 +42,6 @@ CTreeNodeUI::CTreeNodeUI()
     dottedLine_->SetVisible(false);
     checkBox_->SetVisible(false);
     itemButton_->SetMouseEnabled(false);
-    rowLayout_->SetMouseEnabled(false);
     rowLayout_->SetChildVAlign(kChildVAlignCenter);
     for (CControlUI* part : {static_cast<CControlUI*>(dottedLine_), static_cast<CControlUI*>(folderButton_),
                              static_cast<CControlUI*>(checkBox_), static_cast<CControlUI*>(itemButton_)}) {

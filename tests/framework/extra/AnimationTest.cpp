@@ -30,6 +30,7 @@ public:
     }
     void OnAnimationBegin(int id, bool firstPass) override {
         log.push_back(L"begin " + std::to_wstring(id) + (firstPass ? L" first" : L""));
+        if (onBegin) onBegin(id);
     }
     void OnAnimationFrame(int, int frame, int id) override {
         log.push_back(std::to_wstring(id) + L":" + std::to_wstring(frame));
@@ -38,6 +39,7 @@ public:
     void OnAnimationEnd(int id) override { log.push_back(L"end " + std::to_wstring(id)); }
 
     Strings log;
+    std::function<void(int)> onBegin;
     std::function<void(int, int)> onFrame;
 };
 
@@ -143,6 +145,13 @@ TEST_F(Animations, FramesCanBeReadAndMovedWithinTheirRange) {
 }
 
 TEST_F(Animations, ACallbackMayEndOrRestartItsOwnAnimation) {
+    probe->onBegin = [this](int id) { probe->EndAnimation(id); };
+    ASSERT_TRUE(probe->BeginAnimation(10, 5, 1, false));
+    window.Tick(2);
+    EXPECT_EQ(probe->log, (Strings{L"begin 1 first"}));
+    probe->onBegin = nullptr;
+    probe->log.clear();
+
     ASSERT_TRUE(probe->BeginAnimation(10, 5, 1, false));
     probe->onFrame = [this](int frame, int id) {
         if (frame == 1) probe->EndAnimation(id);
