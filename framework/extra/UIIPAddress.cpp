@@ -55,7 +55,9 @@ void CIPAddressUI::OpenEditor() {
     window_->ShowWindow(true, true);
 }
 
-// The editor hidden by an earlier loss of the focus opens again with it.
+// The editor hidden by an earlier loss of the focus opens again when the
+// box takes the focus anew; the window regaining the keyboard while the box
+// still has the focus does not open it.
 void CIPAddressUI::HandleEvent(UIEventRecord& event) {
     if (PassOnIgnoredMouse(*this, event)) return;
     CPaintManagerUI* manager = GetManager();
@@ -74,7 +76,7 @@ void CIPAddressUI::HandleEvent(UIEventRecord& event) {
             break;
         case UIEventType::SetFocus:
             if (IsEnabled()) {
-                if (window_ != nullptr && IsWindowVisible(window_->GetHWND())) return;
+                if (window_ != nullptr && (IsFocused() || IsWindowVisible(window_->GetHWND()))) return;
                 OpenEditor();
             }
             break;

@@ -42,6 +42,9 @@ public:
     uint32_t Rgb(int x, int y) { return Pixel(x, y) & 0xFFFFFF; }
     void Click(int x, int y);
     void Key(WORD key) { ::SendMessageW(Handle(), WM_KEYDOWN, key, 0); }
+    void Wheel(int x, int y, bool towardsUser) {
+        SendMouseAtScreen(WM_MOUSEWHEEL, x, y, MAKEWPARAM(0, static_cast<WORD>(towardsUser ? -WHEEL_DELTA : WHEEL_DELTA)));
+    }
 
     QelixTest::NotifyLines notes;
 
