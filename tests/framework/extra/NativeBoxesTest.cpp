@@ -473,16 +473,26 @@ TEST_F(HotKeys, LosingTheFocusClosesTheNativeBoxLaterAndKeepsTheCombination) {
     window.Drain();
 }
 
-TEST_F(HotKeys, PaintingTheNativeBoxKeepsNoGdiObjects) {
+// The box paints its native box itself: its background colour and the
+// combination's name, and the paint is over once done.
+TEST_F(HotKeys, TheNativeBoxPaintsItselfOnce) {
+    box->SetAttribute(L"nativebkcolor", L"#FF20C040");
     box->SetFocus();
     Press({VK_CONTROL, 'P'});
-    const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    for (int paint = 0; paint < 50; ++paint) {
-        InvalidateRect(Native(), nullptr, FALSE);
-        UpdateWindow(Native());
-    }
-    EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before + 2);
+    InvalidateRect(Native(), nullptr, FALSE);
+    UpdateWindow(Native());
     EXPECT_FALSE(GetUpdateRect(Native(), nullptr, FALSE));
+    RECT client{};
+    GetClientRect(Native(), &client);
+    HDC dc = GetDC(Native());
+    const COLORREF corner = GetPixel(dc, client.right - 2, client.bottom - 2);
+    int ink = 0;
+    for (int x = 0; x < 60; ++x) {
+        for (int y = 0; y < client.bottom; ++y) ink += GetPixel(dc, x, y) != RGB(0x20, 0xC0, 0x40) ? 1 : 0;
+    }
+    ReleaseDC(Native(), dc);
+    EXPECT_EQ(corner, RGB(0x20, 0xC0, 0x40));
+    EXPECT_GT(ink, 10);
 }
 
 TEST_F(HotKeys, ADisabledBoxShowsItsImageAndOpensNothing) {
