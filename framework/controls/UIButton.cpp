@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "framework/controls/UIMouseForwarding.h"
 #include "framework/core/UIAttributeValues.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
@@ -58,14 +59,7 @@ void CButtonUI::SetEnabled(bool enabled) {
 }
 
 void CButtonUI::HandleEvent(UIEventRecord& event) {
-    if (!IsMouseEnabled() && IsMouseEvent(event.type)) {
-        if (GetParent() != nullptr) {
-            GetParent()->HandleEvent(event);
-        } else {
-            CLabelUI::HandleEvent(event);
-        }
-        return;
-    }
+    if (HandMouseToParent<CLabelUI>(*this, event)) return;
     CPaintManagerUI* manager = GetManager();
     const bool inside = PtInRect(&GetPos(), event.mouse) != FALSE;
     switch (event.type) {
@@ -122,31 +116,26 @@ void CButtonUI::HandleEvent(UIEventRecord& event) {
     CLabelUI::HandleEvent(event);
 }
 
-void CButtonUI::SetImage(CUIString& field, const wchar_t* image) {
-    field.Assign(image);
-    Invalidate();
-}
-
 const wchar_t* CButtonUI::GetNormalImage() const { return normalImage_.GetData(); }
-void CButtonUI::SetNormalImage(const wchar_t* image) { SetImage(normalImage_, image); }
+void CButtonUI::SetNormalImage(const wchar_t* image) { SetImageText(*this, normalImage_, image); }
 const wchar_t* CButtonUI::GetHotImage() const { return hotImage_.GetData(); }
-void CButtonUI::SetHotImage(const wchar_t* image) { SetImage(hotImage_, image); }
+void CButtonUI::SetHotImage(const wchar_t* image) { SetImageText(*this, hotImage_, image); }
 const wchar_t* CButtonUI::GetPushedImage() const { return pushedImage_.GetData(); }
-void CButtonUI::SetPushedImage(const wchar_t* image) { SetImage(pushedImage_, image); }
+void CButtonUI::SetPushedImage(const wchar_t* image) { SetImageText(*this, pushedImage_, image); }
 const wchar_t* CButtonUI::GetFocusedImage() const { return focusedImage_.GetData(); }
-void CButtonUI::SetFocusedImage(const wchar_t* image) { SetImage(focusedImage_, image); }
+void CButtonUI::SetFocusedImage(const wchar_t* image) { SetImageText(*this, focusedImage_, image); }
 const wchar_t* CButtonUI::GetDisabledImage() const { return disabledImage_.GetData(); }
-void CButtonUI::SetDisabledImage(const wchar_t* image) { SetImage(disabledImage_, image); }
+void CButtonUI::SetDisabledImage(const wchar_t* image) { SetImageText(*this, disabledImage_, image); }
 const wchar_t* CButtonUI::GetHotForeImage() const { return hotForeImage_.GetData(); }
-void CButtonUI::SetHotForeImage(const wchar_t* image) { SetImage(hotForeImage_, image); }
+void CButtonUI::SetHotForeImage(const wchar_t* image) { SetImageText(*this, hotForeImage_, image); }
 const wchar_t* CButtonUI::GetPushedForeImage() const { return pushedForeImage_.GetData(); }
-void CButtonUI::SetPushedForeImage(const wchar_t* image) { SetImage(pushedForeImage_, image); }
+void CButtonUI::SetPushedForeImage(const wchar_t* image) { SetImageText(*this, pushedForeImage_, image); }
 const wchar_t* CButtonUI::GetStateImage() const { return stateImage_.GetData(); }
 
 // The normal image is emptied so that the sprite is cut again.
 void CButtonUI::SetStateImage(const wchar_t* image) {
     normalImage_.Empty();
-    SetImage(stateImage_, image);
+    SetImageText(*this, stateImage_, image);
 }
 
 void CButtonUI::SetHotBkColor(DWORD color) {

@@ -78,7 +78,6 @@ protected:
 private:
     void CutStateSprite();
     void SelectBoundTabPage();
-    void SetImage(CUIString& field, const wchar_t* image);
 
     UINT state_ = 0;
     int hotFont_ = -1;

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "framework/controls/UIControlText.h"
+#include "framework/controls/UIMouseForwarding.h"
 #include "framework/controls/UIStateImages.h"
 #include "framework/controls/UITextStyleWords.h"
 #include "framework/core/UIAttributeValues.h"
-#include "framework/core/UIRenderer.h"
 
 namespace Wui {
 
@@ -202,14 +203,7 @@ bool CComboUI::Activate() {
 }
 
 void CComboUI::HandleEvent(UIEventRecord& event) {
-    if (IsMouseEvent(event.type) && !IsMouseEnabled()) {
-        if (GetParent() != nullptr) {
-            GetParent()->HandleEvent(event);
-        } else {
-            CContainerUI::HandleEvent(event);
-        }
-        return;
-    }
+    if (HandMouseToParent<CContainerUI>(*this, event)) return;
     switch (event.type) {
         case UIEventType::SetFocus:
         case UIEventType::KillFocus:
@@ -284,11 +278,6 @@ void CComboUI::HandleEvent(UIEventRecord& event) {
     CControlUI::HandleEvent(event);
 }
 
-void CComboUI::SetImage(CUIString& field, const wchar_t* image) {
-    field.Assign(image);
-    Invalidate();
-}
-
 void CComboUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     if (name == nullptr) return;
     if (value == nullptr) value = L"";
@@ -341,7 +330,7 @@ void CComboUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     } else {
         for (const Image& image : kImages) {
             if (!IsName(name, image.name)) continue;
-            SetImage(this->*image.field, value);
+            SetImageText(*this, this->*image.field, value);
             return;
         }
         CContainerUI::SetAttribute(name, value);
@@ -366,20 +355,9 @@ void CComboUI::PaintText(HDC dc) {
     if (disabledTextColor_ == 0) disabledTextColor_ = manager->GetDefaultDisabledColor();
     const CUIString text = GetText();
     if (text.IsEmpty()) return;
-    const RECT padding = GetTextPadding();
-    RECT area = GetPos();
-    area.left += padding.left;
-    area.top += padding.top;
-    area.right -= padding.right;
-    area.bottom -= padding.bottom;
-    const DWORD color = IsEnabled() ? textColor_ : disabledTextColor_;
-    if (showHtml_) {
-        int links = 0;
-        CUIRenderer::DrawMarkupText(dc, manager, area, text.GetData(), color, nullptr, nullptr, links, font_,
-                                    textStyle_);
-    } else {
-        CUIRenderer::DrawPlainText(dc, manager, area, text.GetData(), color, font_, textStyle_);
-    }
+    RECT area = ShrinkRect(GetPos(), GetTextPadding());
+    DrawControlText(dc, manager, area, text.GetData(), IsEnabled() ? textColor_ : disabledTextColor_, font_, textStyle_,
+                    showHtml_);
 }
 
 const wchar_t* CComboWnd::GetWindowClassName() const { return L"ComboWnd"; }
@@ -421,7 +399,8 @@ void CComboWnd::OnCreate() {
     manager_.SetShareResources(true);
     manager_.Init(GetHWND(), L"combo");
     manager_.SetLayered(true);
-    manager_.SetDpi(comboManager->GetDpiScaler()->GetScale() * 96 / 100);
+    // The list's window was made at its final size: only the scale follows.
+    manager_.GetDpiScaler()->SetScaleFromDpi(comboManager->GetDpiScaler()->GetScale() * 96 / 100);
     const UIFontRecord* font = comboManager->GetDefaultFontInfo();
     if (!font->faceName.IsEmpty()) {
         manager_.SetDefaultFont(font->faceName.GetData(), font->size, font->bold, font->underline, font->italic);

@@ -79,7 +79,6 @@ private:
     // The items from `first` to `last` get their index again.
     void Reindex(int first, int last);
     void RegainFocus();
-    void SetImage(CUIString& field, const wchar_t* image);
 
     CComboWnd* window_ = nullptr;
     int current_ = -1;

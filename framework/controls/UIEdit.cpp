@@ -5,6 +5,8 @@
 #include <cwchar>
 #include <memory>
 
+#include "framework/controls/UIControlText.h"
+#include "framework/controls/UIMouseForwarding.h"
 #include "framework/controls/UIStateImages.h"
 #include "framework/core/UIAttributeValues.h"
 #include "framework/core/UIPaintManager.h"
@@ -168,14 +170,7 @@ void CEditUI::SelectAllInNativeWindow() {
 }
 
 void CEditUI::HandleEvent(UIEventRecord& event) {
-    if (!IsMouseEnabled() && IsMouseEvent(event.type)) {
-        if (GetParent() != nullptr) {
-            GetParent()->HandleEvent(event);
-        } else {
-            CLabelUI::HandleEvent(event);
-        }
-        return;
-    }
+    if (HandMouseToParent<CLabelUI>(*this, event)) return;
     const bool inside = PtInRect(&GetPos(), event.mouse) != FALSE;
     switch (event.type) {
         case UIEventType::SetCursor:
@@ -245,11 +240,6 @@ void CEditUI::HandleEvent(UIEventRecord& event) {
     CLabelUI::HandleEvent(event);
 }
 
-void CEditUI::SetImage(CUIString& field, const wchar_t* image) {
-    field.Assign(image);
-    Invalidate();
-}
-
 void CEditUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     if (name == nullptr) return;
     if (value == nullptr) value = L"";
@@ -268,13 +258,13 @@ void CEditUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     } else if (IsName(name, L"maxchar")) {
         SetMaxChar(static_cast<UINT>(std::wcstoul(value, nullptr, 10)));
     } else if (IsName(name, L"normalimage")) {
-        SetImage(normalImage_, value);
+        SetImageText(*this, normalImage_, value);
     } else if (IsName(name, L"hotimage")) {
-        SetImage(hotImage_, value);
+        SetImageText(*this, hotImage_, value);
     } else if (IsName(name, L"focusedimage")) {
-        SetImage(focusedImage_, value);
+        SetImageText(*this, focusedImage_, value);
     } else if (IsName(name, L"disabledimage")) {
-        SetImage(disabledImage_, value);
+        SetImageText(*this, disabledImage_, value);
     } else if (IsName(name, L"tipvalue")) {
         SetTipValue(value);
     } else if (IsName(name, L"tipvaluecolor")) {
@@ -319,8 +309,7 @@ void CEditUI::PaintText(HDC dc) {
     if (!IsEnabled()) color = GetDisabledTextColor();
     if (text.IsEmpty()) return;
     RECT rect = GetTextRect();
-    CUIRenderer::DrawPlainText(dc, GetManager(), rect, text.GetData(), color, GetFont(),
-                               GetTextStyle() | DT_SINGLELINE);
+    DrawControlText(dc, GetManager(), rect, text.GetData(), color, GetFont(), GetTextStyle() | DT_SINGLELINE, false);
 }
 
 const wchar_t* CEditWnd::GetWindowClassName() const { return L"EditWnd"; }

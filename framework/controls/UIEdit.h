@@ -75,7 +75,6 @@ private:
     // The text area less the padding, narrowed to the font's height.
     RECT CalcPos() const;
     void SelectAllInNativeWindow();
-    void SetImage(CUIString& field, const wchar_t* image);
 
     CEditWnd* window_ = nullptr;
     UINT maxChar_ = 255;

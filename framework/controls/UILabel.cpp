@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "framework/controls/UIControlText.h"
 #include "framework/controls/UITextStyleWords.h"
 #include "framework/core/UIAttributeValues.h"
 #include "framework/core/UIPaintManager.h"
-#include "framework/core/UIRenderer.h"
 
 namespace Wui {
 
@@ -165,13 +165,7 @@ RECT CLabelUI::MeasureText(const CUIString& text, RECT rect) {
     CPaintManagerUI* manager = GetManager();
     if (manager == nullptr) return RECT{};
     const UINT format = (textStyle_ & ~(DT_CENTER | DT_RIGHT)) | DT_CALCRECT;
-    if (showHtml_) {
-        int links = 0;
-        CUIRenderer::DrawMarkupText(manager->GetPaintContext(), manager, rect, text.GetData(), 0, nullptr, nullptr,
-                                    links, font_, format);
-    } else {
-        CUIRenderer::DrawPlainText(manager->GetPaintContext(), manager, rect, text.GetData(), 0, font_, format);
-    }
+    DrawControlText(manager->GetPaintContext(), manager, rect, text.GetData(), 0, font_, format, showHtml_);
     return rect;
 }
 
@@ -182,24 +176,10 @@ void CLabelUI::TakeDefaultColors() {
     if (disabledTextColor_ == 0) disabledTextColor_ = manager->GetDefaultDisabledColor();
 }
 
-RECT CLabelUI::GetTextRect() const {
-    const CUIRect padding = GetTextPadding();
-    RECT rect = GetPos();
-    rect.left += padding.left;
-    rect.top += padding.top;
-    rect.right -= padding.right;
-    rect.bottom -= padding.bottom;
-    return rect;
-}
+RECT CLabelUI::GetTextRect() const { return ShrinkRect(GetPos(), GetTextPadding()); }
 
 void CLabelUI::DrawLabelText(HDC dc, RECT rect, const wchar_t* text, DWORD color, int font) {
-    CPaintManagerUI* manager = GetManager();
-    if (showHtml_) {
-        int links = 0;
-        CUIRenderer::DrawMarkupText(dc, manager, rect, text, color, nullptr, nullptr, links, font, textStyle_);
-    } else {
-        CUIRenderer::DrawPlainText(dc, manager, rect, text, color, font, textStyle_);
-    }
+    DrawControlText(dc, GetManager(), rect, text, color, font, textStyle_, showHtml_);
 }
 
 void CLabelUI::PaintText(HDC dc) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "framework/controls/UIMouseForwarding.h"
 #include "framework/core/UIAttributeValues.h"
 #include "framework/core/UIPaintManager.h"
 
@@ -425,14 +426,7 @@ void CListUI::EnsureVisible(int index) {
 }
 
 void CListUI::HandleEvent(UIEventRecord& event) {
-    if (IsMouseEvent(event.type) && !IsMouseEnabled()) {
-        if (GetParent() != nullptr) {
-            GetParent()->HandleEvent(event);
-        } else {
-            CVerticalLayoutUI::HandleEvent(event);
-        }
-        return;
-    }
+    if (HandMouseToParent<CVerticalLayoutUI>(*this, event)) return;
     switch (event.type) {
         case UIEventType::SetFocus:
             SetFocused(true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/controls/UIControlText.h"
 #include "framework/controls/UIList.h"
 #include "framework/controls/UIListStacking.h"
 
@@ -38,12 +39,7 @@ int CListBodyUI::GetScrollStepSize() const {
 void CListBodyUI::SetPos(const RECT& rect, bool invalidate) {
     CControlUI::SetPos(rect, invalidate);
     if (itemsDeferred_) return;
-    CUIRect area = rect;
-    const CUIRect inset = GetInset();
-    area.left += inset.left;
-    area.top += inset.top;
-    area.right -= inset.right;
-    area.bottom -= inset.bottom;
+    CUIRect area = ShrinkRect(rect, GetInset());
     CScrollBarUI* vertical = GetVerticalScrollBar();
     CScrollBarUI* horizontal = GetHorizontalScrollBar();
     // A fixed bar keeps its room even while hidden.

@@ -4,12 +4,13 @@
 #include <cwchar>
 #include <vector>
 
+#include "framework/controls/UIControlText.h"
 #include "framework/controls/UIListStacking.h"
+#include "framework/controls/UIMouseForwarding.h"
 #include "framework/controls/UIStateImages.h"
 #include "framework/controls/UITextStyleWords.h"
 #include "framework/core/UIAttributeValues.h"
 #include "framework/core/UIPaintManager.h"
-#include "framework/core/UIRenderer.h"
 
 namespace Wui {
 
@@ -53,12 +54,7 @@ SIZE CListHeaderUI::GetDesiredSize(SIZE available) {
 // (less its vertical bar); items without a width share what is left.
 void CListHeaderUI::SetPos(const RECT& rect, bool invalidate) {
     CControlUI::SetPos(rect, invalidate);
-    CUIRect area = rect;
-    const CUIRect inset = GetInset();
-    area.left += inset.left;
-    area.top += inset.top;
-    area.right -= inset.right;
-    area.bottom -= inset.bottom;
+    const CUIRect area = ShrinkRect(rect, GetInset());
     if (GetCount() == 0) return;
 
     int scaledWidth = area.GetWidth();
@@ -144,11 +140,6 @@ void CListHeaderItemUI::SetShowHtml(bool on) {
     Invalidate();
 }
 
-void CListHeaderItemUI::SetImage(CUIString& field, const wchar_t* image) {
-    field.Assign(image);
-    Invalidate();
-}
-
 void CListHeaderItemUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     if (name == nullptr) return;
     if (value == nullptr) value = L"";
@@ -171,15 +162,15 @@ void CListHeaderItemUI::SetAttribute(const wchar_t* name, const wchar_t* value) 
     } else if (IsName(name, L"showhtml")) {
         SetShowHtml(IsTrueText(value));
     } else if (IsName(name, L"normalimage")) {
-        SetImage(normalImage_, value);
+        SetImageText(*this, normalImage_, value);
     } else if (IsName(name, L"hotimage")) {
-        SetImage(hotImage_, value);
+        SetImageText(*this, hotImage_, value);
     } else if (IsName(name, L"pushedimage")) {
-        SetImage(pushedImage_, value);
+        SetImageText(*this, pushedImage_, value);
     } else if (IsName(name, L"focusedimage")) {
-        SetImage(focusedImage_, value);
+        SetImageText(*this, focusedImage_, value);
     } else if (IsName(name, L"sepimage")) {
-        SetImage(separatorImage_, value);
+        SetImageText(*this, separatorImage_, value);
     } else if (IsName(name, L"scale")) {
         SetScale(static_cast<int>(std::wcstol(value, nullptr, 10)));
     } else {
@@ -229,14 +220,7 @@ void CListHeaderItemUI::OnDrag(POINT point) {
 }
 
 void CListHeaderItemUI::HandleEvent(UIEventRecord& event) {
-    if (IsMouseEvent(event.type) && !IsMouseEnabled()) {
-        if (GetParent() != nullptr) {
-            GetParent()->HandleEvent(event);
-        } else {
-            CContainerUI::HandleEvent(event);
-        }
-        return;
-    }
+    if (HandMouseToParent<CContainerUI>(*this, event)) return;
     const RECT grip = GetGripRect();
     const bool onGrip = PtInRect(&grip, event.mouse) != FALSE;
     switch (event.type) {
@@ -309,19 +293,8 @@ void CListHeaderItemUI::PaintText(HDC dc) {
     if (textColor_ == 0) textColor_ = manager->GetDefaultFontColor();
     const CUIString text = GetText();
     if (text.IsEmpty()) return;
-    const RECT padding = GetTextPadding();
-    RECT area = GetPos();
-    area.left += padding.left;
-    area.top += padding.top;
-    area.right -= padding.right;
-    area.bottom -= padding.bottom;
-    if (showHtml_) {
-        int links = 0;
-        CUIRenderer::DrawMarkupText(dc, manager, area, text.GetData(), textColor_, nullptr, nullptr, links, font_,
-                                    textStyle_);
-    } else {
-        CUIRenderer::DrawPlainText(dc, manager, area, text.GetData(), textColor_, font_, textStyle_);
-    }
+    RECT area = ShrinkRect(GetPos(), GetTextPadding());
+    DrawControlText(dc, manager, area, text.GetData(), textColor_, font_, textStyle_, showHtml_);
 }
 
 }  // namespace Wui

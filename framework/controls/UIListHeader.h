@@ -70,7 +70,6 @@ private:
     RECT GetGripRect() const;
     void OnDrag(POINT point);
     void RelayOutList();
-    void SetImage(CUIString& field, const wchar_t* image);
 
     POINT lastMouse_{};
     bool draggable_ = true;

@@ -1,5 +1,6 @@
 #include "framework/controls/UIListItem.h"
 
+#include "framework/controls/UIControlText.h"
 #include "framework/core/UIContainer.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
@@ -17,12 +18,7 @@ void InvalidateListItem(CControlUI* item) {
         return;
     }
     // The parent's client area: less its inset and its visible bars.
-    RECT client = container->GetPos();
-    const CUIRect inset = container->GetInset();
-    client.left += inset.left;
-    client.top += inset.top;
-    client.right -= inset.right;
-    client.bottom -= inset.bottom;
+    RECT client = ShrinkRect(container->GetPos(), container->GetInset());
     const CScrollBarUI* vertical = container->GetVerticalScrollBar();
     const CScrollBarUI* horizontal = container->GetHorizontalScrollBar();
     if (vertical != nullptr && vertical->IsVisible()) client.right -= vertical->GetFixedWidth();
@@ -232,20 +228,8 @@ void UIListItemCore::DrawText(HDC dc, const RECT& rect) {
     const CUIString text = item_->GetText();
     CPaintManagerUI* manager = item_->GetManager();
     if (info == nullptr || text.IsEmpty() || manager == nullptr) return;
-    RECT area = rect;
-    const RECT padding = manager->GetDpiScaler()->GetScaledRect(info->textPadding);
-    area.left += padding.left;
-    area.top += padding.top;
-    area.right -= padding.right;
-    area.bottom -= padding.bottom;
-    const DWORD color = TextColor(*info);
-    if (info->showHtml) {
-        int links = 0;
-        CUIRenderer::DrawMarkupText(dc, manager, area, text.GetData(), color, nullptr, nullptr, links, info->font,
-                                    info->textStyle);
-    } else {
-        CUIRenderer::DrawPlainText(dc, manager, area, text.GetData(), color, info->font, info->textStyle);
-    }
+    RECT area = ShrinkRect(rect, manager->GetDpiScaler()->GetScaledRect(info->textPadding));
+    DrawControlText(dc, manager, area, text.GetData(), TextColor(*info), info->font, info->textStyle, info->showHtml);
 }
 
 }  // namespace Wui

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "framework/controls/UIMouseForwarding.h"
+#include "framework/controls/UIStateImages.h"
 #include "framework/core/UIAttributeValues.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIPtrArray.h"
@@ -84,17 +86,12 @@ bool COptionUI::Activate() {
     return true;
 }
 
-void COptionUI::SetImage(CUIString& field, const wchar_t* image) {
-    field.Assign(image);
-    Invalidate();
-}
-
 const wchar_t* COptionUI::GetSelectedStateImage() const { return selectedStateImage_.GetData(); }
-void COptionUI::SetSelectedStateImage(const wchar_t* image) { SetImage(selectedStateImage_, image); }
-void COptionUI::SetSelectedImage(const wchar_t* image) { SetImage(selectedImage_, image); }
-void COptionUI::SetSelectedHotImage(const wchar_t* image) { SetImage(selectedHotImage_, image); }
-void COptionUI::SetSelectedPushedImage(const wchar_t* image) { SetImage(selectedPushedImage_, image); }
-void COptionUI::SetSelectedForeImage(const wchar_t* image) { SetImage(selectedForeImage_, image); }
+void COptionUI::SetSelectedStateImage(const wchar_t* image) { SetImageText(*this, selectedStateImage_, image); }
+void COptionUI::SetSelectedImage(const wchar_t* image) { SetImageText(*this, selectedImage_, image); }
+void COptionUI::SetSelectedHotImage(const wchar_t* image) { SetImageText(*this, selectedHotImage_, image); }
+void COptionUI::SetSelectedPushedImage(const wchar_t* image) { SetImageText(*this, selectedPushedImage_, image); }
+void COptionUI::SetSelectedForeImage(const wchar_t* image) { SetImageText(*this, selectedForeImage_, image); }
 
 void COptionUI::SetSelectedFont(int id) {
     selectedFont_ = id;
@@ -208,14 +205,7 @@ void* CCheckBoxUI::GetInterfaceByName(const wchar_t* name) {
 }
 
 void CCheckBoxUI::HandleEvent(UIEventRecord& event) {
-    if (!IsMouseEnabled() && IsMouseEvent(event.type)) {
-        if (GetParent() != nullptr) {
-            GetParent()->HandleEvent(event);
-        } else {
-            CButtonUI::HandleEvent(event);
-        }
-        return;
-    }
+    if (HandMouseToParent<CButtonUI>(*this, event)) return;
     const bool press = event.type == UIEventType::ButtonDown || event.type == UIEventType::DoubleClick;
     if (autoCheck_ && press) {
         if (PtInRect(&GetPos(), event.mouse) && IsEnabled()) {

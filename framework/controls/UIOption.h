@@ -64,7 +64,6 @@ protected:
 
 private:
     void CutSelectedSprite();
-    void SetImage(CUIString& field, const wchar_t* image);
 
     bool selected_ = false;
     bool allowUncheck_ = false;

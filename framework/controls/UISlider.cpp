@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "framework/controls/UIMouseForwarding.h"
 #include "framework/controls/UIStateImages.h"
 #include "framework/core/UIAttributeValues.h"
 #include "framework/core/UIPaintManager.h"
@@ -47,14 +48,7 @@ void CSliderUI::SetValueUnlessDragging(int value) {
 }
 
 void CSliderUI::HandleEvent(UIEventRecord& event) {
-    if (!IsMouseEnabled() && IsMouseEvent(event.type)) {
-        if (GetParent() != nullptr) {
-            GetParent()->HandleEvent(event);
-        } else {
-            CLabelUI::HandleEvent(event);
-        }
-        return;
-    }
+    if (HandMouseToParent<CLabelUI>(*this, event)) return;
     CPaintManagerUI* manager = GetManager();
     auto notify = [&](const wchar_t* type) {
         if (manager != nullptr) manager->SendNotify(this, type);
@@ -124,14 +118,9 @@ void CSliderUI::HandleEvent(UIEventRecord& event) {
     CControlUI::HandleEvent(event);
 }
 
-void CSliderUI::SetImage(CUIString& field, const wchar_t* image) {
-    field.Assign(image);
-    Invalidate();
-}
-
-void CSliderUI::SetThumbImage(const wchar_t* image) { SetImage(thumbImage_, image); }
-void CSliderUI::SetThumbHotImage(const wchar_t* image) { SetImage(thumbHotImage_, image); }
-void CSliderUI::SetThumbPushedImage(const wchar_t* image) { SetImage(thumbPushedImage_, image); }
+void CSliderUI::SetThumbImage(const wchar_t* image) { SetImageText(*this, thumbImage_, image); }
+void CSliderUI::SetThumbHotImage(const wchar_t* image) { SetImageText(*this, thumbHotImage_, image); }
+void CSliderUI::SetThumbPushedImage(const wchar_t* image) { SetImageText(*this, thumbPushedImage_, image); }
 
 void CSliderUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     if (name == nullptr) return;

@@ -39,7 +39,6 @@ public:
 
 private:
     int ValueAt(POINT point, bool singlePrecision) const;
-    void SetImage(CUIString& field, const wchar_t* image);
 
     SIZE thumbSize_{10, 10};
     UINT state_ = 0;

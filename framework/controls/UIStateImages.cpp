@@ -19,6 +19,11 @@ void DrawStateImage(CControlUI& control, HDC dc, UIStateImages byPriority, const
     if (!normal.IsEmpty()) control.DrawImageSpec(dc, normal.GetData());
 }
 
+void SetImageText(CControlUI& control, CUIString& field, const wchar_t* image) {
+    field.Assign(image);
+    control.Invalidate();
+}
+
 CUIString SpriteColumn(const UIDrawInfo& sprite, int column, int columnWidth, int height, bool withCorner) {
     const RECT& d = sprite.dest;
     const int left = column * columnWidth;

@@ -37,6 +37,9 @@ const CUIString* ChooseStateImage(UIStateImages byPriority);
 // none or it cannot be drawn.
 void DrawStateImage(CControlUI& control, HDC dc, UIStateImages byPriority, const CUIString& normal);
 
+// Stores an image attribute string of the control and repaints it.
+void SetImageText(CControlUI& control, CUIString& field, const wchar_t* image);
+
 // Bit `bits` of `state` set or cleared.
 inline UINT WithStateBits(UINT state, UINT bits, bool on) { return on ? state | bits : state & ~bits; }
 

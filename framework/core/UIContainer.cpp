@@ -236,17 +236,17 @@ void CContainerUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     } else if (IsAttributeName(name, L"mousechild")) {
         SetMouseChildEnabled(IsTrueText(value));
     } else if (IsAttributeName(name, L"vscrollbar")) {
-        EnableScrollBar(IsTrueText(value), horizontalBar_ != nullptr);
+        EnableScrollBar(IsTrueText(value), GetHorizontalScrollBar() != nullptr);
     } else if (IsAttributeName(name, L"vscrollbarstyle")) {
         verticalBarStyle_.Assign(value);
-        EnableScrollBar(true, horizontalBar_ != nullptr);
-        verticalBar_->ApplyAttributeString(value);  // a style's name, or the attributes themselves
+        EnableScrollBar(true, GetHorizontalScrollBar() != nullptr);
+        GetVerticalScrollBar()->ApplyAttributeString(value);  // a style's name, or the attributes themselves
     } else if (IsAttributeName(name, L"hscrollbar")) {
-        EnableScrollBar(verticalBar_ != nullptr, IsTrueText(value));
+        EnableScrollBar(GetVerticalScrollBar() != nullptr, IsTrueText(value));
     } else if (IsAttributeName(name, L"hscrollbarstyle")) {
         horizontalBarStyle_.Assign(value);
-        EnableScrollBar(verticalBar_ != nullptr, true);
-        horizontalBar_->ApplyAttributeString(value);
+        EnableScrollBar(GetVerticalScrollBar() != nullptr, true);
+        GetHorizontalScrollBar()->ApplyAttributeString(value);
     } else if (IsAttributeName(name, L"childpadding")) {
         SetChildPadding(ReadInteger(value));
     } else if (std::wcscmp(name, L"childalign") == 0) {

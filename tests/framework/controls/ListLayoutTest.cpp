@@ -163,6 +163,18 @@ TEST(ListBody, ItemsTakeTheClientWidthAndOverflowShowsTheBar) {
     EXPECT_EQ(fixed->GetItemAt(0)->GetWidth(), 150 - 16);
 }
 
+TEST(ListBody, TheScrollBarAttributesOfTheListMakeTheBodysBars) {
+    CListUI list;
+    list.SetAttribute(L"vscrollbar", L"true");
+    list.SetAttribute(L"hscrollbarstyle", L"plain=\"true\"");
+    ASSERT_NE(list.GetVerticalScrollBar(), nullptr);
+    ASSERT_NE(list.GetHorizontalScrollBar(), nullptr);
+    EXPECT_EQ(list.GetBody()->GetVerticalScrollBar(), list.GetVerticalScrollBar());
+    list.SetAttribute(L"vscrollbar", L"false");
+    EXPECT_EQ(list.GetVerticalScrollBar(), nullptr);
+    EXPECT_NE(list.GetHorizontalScrollBar(), nullptr);
+}
+
 TEST(ListBody, AWideHeaderScrollsSidewaysWithTheItems) {
     ControlWindow window;
     auto* list = window.Add(new CListUI(), L"list", 10, 10, 200, 150);
