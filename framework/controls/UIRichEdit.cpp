@@ -3,8 +3,12 @@
 #include <imm.h>
 
 #include <cwchar>
+#include <utility>
 #include <vector>
 
+#include "framework/controls/UIControlText.h"
+#include "framework/controls/UIMouseForwarding.h"
+#include "framework/controls/UIStateImages.h"
 #include "framework/controls/UITxtWinHost.h"
 #include "framework/core/UIAttributeValues.h"
 #include "framework/core/UIPaintManager.h"
@@ -18,13 +22,14 @@ namespace {
 
 constexpr UINT kUtf16CodePage = 1200;
 constexpr LPARAM kEventMask = ENM_CHANGE | ENM_DROPFILES | ENM_LINK;
+// The mouse messages the text services take: the buttons, the wheel, not the
+// horizontal wheel.
+constexpr UINT kLastMouseMessage = WM_XBUTTONDBLCLK;
 
 bool IsExactly(const wchar_t* name, const wchar_t* key) { return std::wcscmp(name, key) == 0; }
 bool IsNameNoCase(const wchar_t* name, const wchar_t* key) { return _wcsicmp(name, key) == 0; }
 bool IsTrue(const wchar_t* value) { return std::wcscmp(value, L"true") == 0; }
 bool Contains(const wchar_t* text, const wchar_t* word) { return std::wcsstr(text, word) != nullptr; }
-
-void SetBits(DWORD& bits, DWORD mask, bool on) { bits = on ? (bits | mask) : (bits & ~mask); }
 
 POINT PointOf(LPARAM lParam) {
     return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -187,7 +192,7 @@ void CRichEditUI::SetLimitText(int count) {
     if (host_ != nullptr) host_->SetMaxLength(count);
 }
 
-void CRichEditUI::SetMultiLine(bool on) { SetBits(editStyle_, ES_MULTILINE, on); }
+void CRichEditUI::SetMultiLine(bool on) { editStyle_ = on ? (editStyle_ | ES_MULTILINE) : (editStyle_ & ~ES_MULTILINE); }
 
 void CRichEditUI::SetRich(bool on) {
     rich_ = on;
@@ -215,6 +220,19 @@ bool CRichEditUI::SetParaFormat(PARAFORMAT2& format) {
     if (SendToServices(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format)) != 1) return false;
     host_->SetParaFormat(format);
     return true;
+}
+
+CUIString* CRichEditUI::StateImageNamed(const wchar_t* name) {
+    const std::pair<const wchar_t*, CUIString*> images[] = {
+        {L"normalimage", &normalImage_},
+        {L"hotimage", &hotImage_},
+        {L"focusedimage", &focusedImage_},
+        {L"disabledimage", &disabledImage_},
+    };
+    for (const auto& [key, image] : images) {
+        if (IsNameNoCase(name, key)) return image;
+    }
+    return nullptr;
 }
 
 void CRichEditUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
@@ -261,17 +279,8 @@ void CRichEditUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
         SetTextColor(ParseColorText(value));
     } else if (IsNameNoCase(name, L"maxchar")) {
         SetLimitText(static_cast<int>(std::wcstol(value, nullptr, 10)));
-    } else if (IsNameNoCase(name, L"normalimage")) {
-        normalImage_.Assign(value);
-        Invalidate();
-    } else if (IsNameNoCase(name, L"hotimage")) {
-        hotImage_.Assign(value);
-        Invalidate();
-    } else if (IsNameNoCase(name, L"focusedimage")) {
-        focusedImage_.Assign(value);
-        Invalidate();
-    } else if (IsNameNoCase(name, L"disabledimage")) {
-        disabledImage_.Assign(value);
+    } else if (CUIString* image = StateImageNamed(name)) {
+        image->Assign(value);
         Invalidate();
     } else if (IsNameNoCase(name, L"textpadding")) {
         LONG padding[4] = {0, 0, 0, 0};
@@ -293,10 +302,11 @@ void CRichEditUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
 
 // Life.
 
+// Waits for a window: the text services need its device context.
 void CRichEditUI::OnInitialize() {
-    if (initialized_) return;
-    initialized_ = true;
     CPaintManagerUI* manager = GetManager();
+    if (initialized_ || manager == nullptr) return;
+    initialized_ = true;
     const CUIString text = CControlUI::GetText();
     CREATESTRUCTW record{};
     record.style = static_cast<LONG>(editStyle_);
@@ -308,7 +318,6 @@ void CRichEditUI::OnInitialize() {
     SendToServices(EM_SETLANGOPTIONS, 0, 0);
     SendToServices(EM_SETEVENTMASK, 0, kEventMask);
     host_->ActivateInPlace();
-    if (manager == nullptr) return;
     manager->AddMessageFilter(this);
     manager->SetTimer(this, kCaretTimerId, GetCaretBlinkTime());
     if (!IsEnabled()) host_->SetTextColor(CharColor(manager->GetDefaultDisabledColor()));
@@ -322,10 +331,13 @@ void CRichEditUI::SetEnabled(bool enabled) {
 
 // Geometry.
 
+RECT CRichEditUI::GetTextPadding() const {
+    return RECT{Scale(textPadding_.left), Scale(textPadding_.top), Scale(textPadding_.right),
+                Scale(textPadding_.bottom)};
+}
+
 void CRichEditUI::SetTextRect(const RECT& inner) {
-    if (host_ == nullptr) return;
-    host_->SetClientRect(RECT{inner.left + Scale(textPadding_.left), inner.top + Scale(textPadding_.top),
-                              inner.right - Scale(textPadding_.right), inner.bottom - Scale(textPadding_.bottom)});
+    if (host_ != nullptr) host_->SetClientRect(ShrinkRect(inner, GetTextPadding()));
 }
 
 LONG CRichEditUI::GetNaturalHeight(int width) {
@@ -427,14 +439,7 @@ void CRichEditUI::SetScrollPos(SIZE position, bool) {
 // Events.
 
 void CRichEditUI::HandleEvent(UIEventRecord& event) {
-    if (IsMouseEvent(event.type) && !IsMouseEnabled()) {
-        if (GetParent() != nullptr) {
-            GetParent()->HandleEvent(event);
-        } else {
-            CControlUI::HandleEvent(event);
-        }
-        return;
-    }
+    if (HandMouseToParent<CControlUI>(*this, event)) return;
     switch (event.type) {
         case UIEventType::SetCursor:
             if (IsEnabled() && host_ != nullptr && host_->DoSetCursor(nullptr, event.mouse)) return;
@@ -466,7 +471,7 @@ void CRichEditUI::HandleEvent(UIEventRecord& event) {
         // The hot state picks the hot image.
         case UIEventType::MouseEnter:
         case UIEventType::MouseLeave:
-            SetBits(state_, kStateHot, event.type == UIEventType::MouseEnter);
+            state_ = WithStateBits(state_, kStateHot, event.type == UIEventType::MouseEnter);
             Invalidate();
             if (event.type == UIEventType::MouseEnter) return;
             break;
@@ -546,7 +551,7 @@ void CRichEditUI::PlaceCompositionWindow() {
 
 LRESULT CRichEditUI::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     if (host_ == nullptr || GetManager() == nullptr || !IsVisible() || !IsEnabled()) return 0;
-    const bool mouse = message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
+    const bool mouse = message >= WM_MOUSEFIRST && message <= kLastMouseMessage;
     if (mouse && !IsMouseEnabled()) return 0;
     const bool key = message >= WM_KEYFIRST && message <= WM_KEYLAST;
 
@@ -634,14 +639,13 @@ void CRichEditUI::RunCommand(UINT id) {
 // Painting.
 
 void CRichEditUI::PaintStateImage(HDC dc) {
-    SetBits(state_, kStateFocused, IsFocused());
-    SetBits(state_, kStateDisabled, !IsEnabled());
-    const CUIString* image = (state_ & kStateDisabled) != 0  ? &disabledImage_
-                             : (state_ & kStateFocused) != 0 ? &focusedImage_
-                             : (state_ & kStateHot) != 0     ? &hotImage_
-                                                             : nullptr;
-    if (image != nullptr && !image->IsEmpty() && DrawImageSpec(dc, image->GetData())) return;
-    if (!normalImage_.IsEmpty()) DrawImageSpec(dc, normalImage_.GetData());
+    state_ = WithStateBits(state_, kStateFocused, IsFocused());
+    state_ = WithStateBits(state_, kStateDisabled, !IsEnabled());
+    DrawStateImage(*this, dc,
+                   {{(state_ & kStateDisabled) != 0, disabledImage_},
+                    {(state_ & kStateFocused) != 0, focusedImage_},
+                    {(state_ & kStateHot) != 0, hotImage_}},
+                   normalImage_);
 }
 
 bool CRichEditUI::PaintContent(HDC dc, const RECT& paintRect, CControlUI* stop) {
@@ -662,10 +666,14 @@ void CRichEditUI::PaintText(HDC dc) {
     const CUIRect& client = host_->GetClientRect();
     RECTL bounds{client.left, client.top, client.right, client.bottom};
     RECT update = GetPaintRect();
+    // A line cut by the text area's edge stays out of the padding.
+    UIClipRecord clip;
+    CUIRenderer::BeginRectClip(dc, client, clip);
     host_->GetTextServices()->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, &update,
                                      nullptr, 0, TXTVIEW_ACTIVE);
+    CUIRenderer::EndClip(clip);
     // The text got short enough to do without the bar it was given.
-    if (verticalBarAuto_ && !VerticalBarOutgrown()) RequestLayout();
+    if (verticalBarAuto_ && GetVerticalScrollBar() != nullptr && !VerticalBarOutgrown()) RequestLayout();
 }
 
 void CRichEditUI::PaintCaret(HDC dc) {
@@ -676,14 +684,15 @@ void CRichEditUI::PaintCaret(HDC dc) {
     GetCaretPos(&caret);
     if (!PtInRect(&GetPos(), caret)) return;
     const SIZE size = host_->GetCaretSize();
-    CUIRenderer::DrawLine(dc, RECT{caret.x, caret.y, caret.x, caret.y + size.cy}, size.cx, textColor_);
+    // Black would be transparent on the layered window.
+    DWORD color = textColor_;
+    CUIRenderer::AvoidZeroColor(color);
+    CUIRenderer::DrawLine(dc, RECT{caret.x, caret.y, caret.x, caret.y + size.cy}, size.cx, color);
 }
 
 void CRichEditUI::PaintTip(HDC dc) {
     if (IsFocused() || tipValue_.IsEmpty() || (host_ != nullptr && GetTextLength() > 0)) return;
-    const CUIRect& pos = GetPos();
-    RECT rect{pos.left + Scale(textPadding_.left), pos.top + Scale(textPadding_.top),
-              pos.right - Scale(textPadding_.right), pos.bottom - Scale(textPadding_.bottom)};
+    RECT rect = ShrinkRect(GetPos(), GetTextPadding());
     const UINT format = tipValueAlign_ | ((editStyle_ & ES_MULTILINE) != 0 ? 0 : DT_VCENTER);
     CUIRenderer::DrawPlainText(dc, GetManager(), rect, tipValue_.GetData(), tipValueColor_, font_, format);
 }

@@ -97,10 +97,13 @@ public:
     void SetMultiLine(bool on);
     bool IsRich() const { return rich_; }
     void SetRich(bool on);
+    bool IsTransparent() const { return transparent_; }
     void SetTransparent(bool on);
     void SetWantReturn(bool on) { wantReturn_ = on; }
     bool IsWantTab() const { return wantTab_; }
     void SetTextPadding(const RECT& padding);
+    // Scaled.
+    RECT GetTextPadding() const;
     void SetTipValueColor(const wchar_t* text);
     DWORD GetEditStyle() const { return editStyle_; }
     bool SetParaFormat(PARAFORMAT2& format);
@@ -111,13 +114,7 @@ public:
     CTxtWinHost* GetTextHost() const { return host_; }
 
 private:
-    // Bits of the state.
-    enum : DWORD {
-        kStateFocused = 0x1,
-        kStateDisabled = 0x4,
-        kStateHot = 0x8,
-    };
-
+    CUIString* StateImageNamed(const wchar_t* name);
     LRESULT SendToServices(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     LRESULT GetTextLength() const;
     bool AcceptsMouseMessage(UINT message, LPARAM lParam);
@@ -151,7 +148,7 @@ private:
     bool caretBlinkOn_ = true;
     bool initialized_ = false;
     CUIRect textPadding_;
-    DWORD state_ = 0;
+    UINT state_ = 0;  // focused, disabled and hot bits
     CUIString normalImage_;
     CUIString hotImage_;
     CUIString focusedImage_;

@@ -79,6 +79,10 @@ void PushDefaultCharFormat(ITextServices* services, const CHARFORMAT2W& format) 
     services->TxSendMessage(EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&copy), nullptr);
 }
 
+void PushClientRectChange(ITextServices* services) {
+    services->OnTxPropertyBitsChange(TXTBIT_CLIENTRECTCHANGE, TXTBIT_CLIENTRECTCHANGE);
+}
+
 void PushMaxLength(ITextServices* services, DWORD maxLength) {
     services->TxSendMessage(EM_EXLIMITTEXT, 0, static_cast<LPARAM>(maxLength), nullptr);
 }

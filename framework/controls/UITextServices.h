@@ -4,11 +4,13 @@
 // creating them for a host, the interface identifiers, and the formats and
 // sizes a host hands to them.
 //
-// The text services of some systems (Wine's) take the default character
-// format and the maximum length only when they are created and do not lay
-// the text out again when the client rectangle changes; the Push functions
-// below give them those changes through messages that every text services
-// implementation understands.
+// The text services of some systems (Wine's) read the back style and the
+// rich-text bit only when they are created, so a host has them set before;
+// they take the default character format and the maximum length only then
+// too, and lay the text out for a new client rectangle only on the
+// client-rectangle notice: the Push functions below give them those changes
+// through messages and notices that every text services implementation
+// understands.
 #include <windows.h>
 #include <richedit.h>
 #include <textserv.h>
@@ -44,10 +46,13 @@ PARAFORMAT2 MakeDefaultParaFormat();
 // A size in pixels as HIMETRIC (0.01 mm) at the DPI of `dc`.
 SIZEL PixelsToHimetric(SIZE pixels, HDC dc);
 
-// The host's default character format changed, or the text must be laid out
-// again for a new client rectangle: the services get the format as their
-// default, which they apply and lay out at once.
+// The host's default character format changed: the services take it as
+// their default and apply it to the text at once.
 void PushDefaultCharFormat(ITextServices* services, const CHARFORMAT2W& format);
+
+// The host's client rectangle changed size: the services read it again and
+// lay the text out for it.
+void PushClientRectChange(ITextServices* services);
 
 // The host's maximum length changed.
 void PushMaxLength(ITextServices* services, DWORD maxLength);

@@ -30,7 +30,9 @@ bool CTxtWinHost::Init(CRichEditUI* owner, const CREATESTRUCTW* record) {
     references_ = 1;
     owner->InitCharFormat(charFormat_);
     paraFormat_ = MakeDefaultParaFormat();
+    // Read by the text services when they are made.
     SetFlag(kRichText, owner->IsRich());
+    SetFlag(kTransparent, owner->IsTransparent());
     maxLength_ = MaxLengthFrom(owner->GetLimitText());
     if (record != nullptr) {
         editStyle_ = static_cast<DWORD>(record->style);
@@ -88,7 +90,7 @@ void CTxtWinHost::SetClientRect(const RECT& rect) {
     clientRect_ = rect;
     extent_ = PixelsToHimetric(SIZE{clientRect_.GetWidth(), clientRect_.GetHeight()}, PaintDc());
     services_->OnTxPropertyBitsChange(TXTBIT_VIEWINSETCHANGE, TXTBIT_VIEWINSETCHANGE);
-    if (resized) PushDefaultCharFormat(services_, charFormat_);
+    if (resized) PushClientRectChange(services_);
 }
 
 void CTxtWinHost::SetFont(HFONT font) {

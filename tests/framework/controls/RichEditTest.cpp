@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/controls/UIRichEdit.h"
@@ -13,6 +14,7 @@
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIScrollBar.h"
 #include "tests/support/ControlKit.h"
+#include "tests/support/ControlWindow.h"
 #include "tests/support/ManagedWindow.h"
 #include "tests/support/TestWindow.h"
 
@@ -23,48 +25,44 @@ using QelixTest::PumpUntil;
 using Wui::CRichEditUI;
 using Wui::CTxtWinHost;
 
-struct NotifyTypes : Wui::INotifyUI {
-    std::vector<std::wstring> seen;
-    void Notify(Wui::UINotifyRecord& record) override { seen.push_back(record.type.GetData()); }
-    int Count(const wchar_t* type) const {
-        int count = 0;
-        for (const std::wstring& one : seen) count += one == type ? 1 : 0;
-        return count;
-    }
-};
-
 // A window with one rich edit at (10, 10) and a plain tab stop below it.
 class EditWindow {
 public:
-    explicit EditWindow(const wchar_t* attributes = L"", SIZE editSize = SIZE{180, 80}, SIZE client = SIZE{200, 140})
-        : window_(client.cx, client.cy) {
+    explicit EditWindow(const wchar_t* attributes = L"", SIZE editSize = SIZE{180, 80}, SIZE client = SIZE{200, 140},
+                        bool layered = false)
+        : window_(client.cx, client.cy, layered ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN) {
         edit = new CRichEditUI();
-        edit->SetName(L"edit");
         edit->ApplyAttributeString(attributes);
-        QelixTest::Place(edit, 10, 10, editSize.cx, editSize.cy);
-        other = new QelixTest::ProbeControl(L"other", nullptr, Wui::kInputTabStop);
-        QelixTest::Place(other, 10, 10 + editSize.cy + 5, 40, 20);
-        auto* root = new QelixTest::TestContainer();
-        root->SetAttribute(L"bkcolor", L"#FFFFFFFF");
-        root->Add(edit);
-        root->Add(other);
-        window_.Show(root);
-        window_.Manager().AddNotifier(&notes);
+        window_.Add(edit, L"edit", 10, 10, editSize.cx, editSize.cy);
+        other = window_.Add(new QelixTest::ProbeControl(L"other", nullptr, Wui::kInputTabStop), L"other", 10,
+                            10 + editSize.cy + 5, 40, 20);
+        window_.Root()->SetAttribute(L"bkcolor", L"#FFFFFFFF");
+        window_.Manager().SetLayered(layered);
+        window_.Show();
     }
-    ~EditWindow() { window_.Manager().RemoveNotifier(&notes); }
 
     HWND Handle() const { return window_.Handle(); }
     Wui::CPaintManagerUI& Manager() { return window_.Manager(); }
-    QelixTest::ManagedWindow& Window() { return window_; }
     CTxtWinHost* Host() const { return edit->GetTextHost(); }
+    void Repaint() { window_.Repaint(); }
+    LRESULT Mouse(UINT message, int x, int y, WPARAM wParam = 0) { return window_.Mouse(message, x, y, wParam); }
+    POINT ToScreen(int x, int y) const {
+        POINT point{x, y};
+        ClientToScreen(Handle(), &point);
+        return point;
+    }
+    // A wheel turn towards the user at a client point, with the given MK_ keys.
+    void WheelDown(int x, int y, WORD keys) {
+        const POINT screen = ToScreen(x, y);
+        SendMessageW(Handle(), WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(-WHEEL_DELTA)),
+                     MAKELPARAM(screen.x, screen.y));
+    }
+    uint32_t Pixel(int x, int y) { return window_.Pixel(x, y); }
+    uint32_t Rgb(int x, int y) { return window_.Rgb(x, y); }
+    size_t Notes(const wchar_t* type) const { return window_.notes.Only(type).size(); }
 
     void Focus() {
         edit->SetFocus();
-        PumpFor(20);
-    }
-    void Repaint() {
-        Manager().InvalidateWindow();
-        UpdateWindow(Handle());
         PumpFor(20);
     }
     // Posts a key down and up, as the keyboard would; the message loop
@@ -76,13 +74,6 @@ public:
     }
     bool WaitForText(const std::wstring& text) {
         return PumpUntil([&] { return edit->GetText().GetData() == text; }, 2000);
-    }
-    // A pixel of the off-screen picture as 0xRRGGBB.
-    uint32_t Rgb(int x, int y) {
-        RECT client{};
-        GetClientRect(Handle(), &client);
-        const auto* bits = reinterpret_cast<const uint32_t*>(Manager().GetOffscreenBits());
-        return bits[static_cast<size_t>(client.bottom - 1 - y) * client.right + x] & 0xFFFFFF;
     }
     // Pixels of the edit's rectangle for which `test` holds.
     template <typename Test>
@@ -97,10 +88,9 @@ public:
 
     CRichEditUI* edit;
     Wui::CControlUI* other;
-    NotifyTypes notes;
 
 private:
-    QelixTest::ManagedWindow window_;
+    QelixTest::ControlWindow window_;
 };
 
 // Holds Ctrl down in the thread's key state for its lifetime.
@@ -335,6 +325,20 @@ TEST(RichEditText, TextSetBeforeAndAfterInitialisationIsReadBack) {
     EXPECT_FALSE(window.edit->CanUndo()) << "SetText is not undoable";
 }
 
+TEST(RichEditText, AnEditInitialisedBeforeItHasAWindowStartsWithTheWindow) {
+    QelixTest::ControlWindow window(200, 100);
+    auto* edit = new CRichEditUI();
+    Wui::CControlUI parent;
+    edit->SetManager(nullptr, &parent, true);
+    EXPECT_EQ(edit->GetTextHost(), nullptr);
+    window.Add(edit, L"edit", 10, 10, 180, 80);
+    window.Show();
+    ASSERT_NE(edit->GetTextHost(), nullptr);
+    edit->SetFocus();
+    PostMessageW(window.Handle(), WM_CHAR, L'k', 1);
+    EXPECT_TRUE(PumpUntil([&] { return edit->GetText().Equals(L"k"); }, 2000)) << "the window's messages reach it";
+}
+
 TEST(RichEditText, WithoutTextServicesNothingIsSent) {
     CRichEditUI edit;
     LRESULT result = 77;
@@ -368,7 +372,7 @@ TEST(RichEditTyping, PostedKeysAndCharactersAreTypedAndReported) {
     PostMessageW(window.Handle(), WM_CHAR, 0x6587, 1);  // 文
     PostMessageW(window.Handle(), WM_IME_CHAR, 0x5B57, 1);  // 字, as an input method gives it
     EXPECT_TRUE(window.WaitForText(L"hello中文字")) << window.edit->GetText().GetData();
-    EXPECT_EQ(window.notes.Count(L"textchanged"), 8);
+    EXPECT_EQ(window.Notes(L"textchanged"), 8u);
     EXPECT_TRUE(window.edit->CanUndo());
 }
 
@@ -407,7 +411,7 @@ TEST(RichEditTyping, EnterAndCtrlEnterFollowTheWantRules) {
         }
         const std::wstring text = window.edit->GetText().GetData();
         const std::wstring what = std::wstring(c.attributes) + (c.ctrl ? L" with Ctrl" : L"");
-        EXPECT_EQ(window.notes.Count(L"return"), c.returnSent ? 1 : 0) << what;
+        EXPECT_EQ(window.Notes(L"return"), c.returnSent ? 1u : 0u) << what;
         EXPECT_EQ(text != L"ab", !c.returnSent) << what << ": " << text;
     }
 }
@@ -474,7 +478,7 @@ private:
 MenuSpy* MenuSpy::active = nullptr;
 
 void RightClick(EditWindow& window, int x, int y) {
-    const POINT screen = window.Window().ToScreen(x, y);
+    const POINT screen = window.ToScreen(x, y);
     SendMessageW(window.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window.Handle()),
                  MAKELPARAM(screen.x, screen.y));
 }
@@ -542,6 +546,112 @@ TEST(RichEditMenu, CommandsRunTheirEdits) {
     EXPECT_STREQ(window.edit->GetText().GetData(), L"");
 }
 
+// The mouse.
+
+TEST(RichEditMouse, AClickFocusesTheEditAndPlacesTheCaret) {
+    EditWindow window(L"", SIZE{180, 80}, SIZE{260, 140});
+    window.other->SetFocus();
+    window.edit->SetText(L"abcdef");
+    const auto click = [&](int x, int y) {
+        window.Mouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+        window.Mouse(WM_LBUTTONUP, x, y);
+        CHARRANGE selection{-2, -2};
+        Send(window.edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+        return selection.cpMin;
+    };
+    EXPECT_EQ(click(180, 14), 6);
+    EXPECT_TRUE(window.edit->IsFocused());
+    EXPECT_EQ(click(11, 14), 0);
+    EXPECT_FALSE(window.Manager().IsCaptured()) << "the text services let the mouse go";
+
+    // Moved right, the text is hit where it is drawn now.
+    window.edit->SetFloatPosition(70, 10);
+    window.edit->RequestParentLayout();
+    window.Repaint();
+    EXPECT_EQ(click(71, 14), 0);
+}
+
+TEST(RichEditMouse, TheTextServicesSetTheCursorOverTheText) {
+    EditWindow window;
+    // The window asks the real pointer where it is.
+    const auto cursorAt = [&](int x, int y) {
+        const POINT screen = window.ToScreen(x, y);
+        SetCursorPos(screen.x, screen.y);
+        window.Mouse(WM_MOUSEMOVE, x, y);
+        SetCursor(nullptr);
+        SendMessageW(window.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(window.Handle()),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    EXPECT_EQ(cursorAt(50, 40), LoadCursorW(nullptr, IDC_IBEAM));
+    EXPECT_EQ(cursorAt(20, 100), LoadCursorW(nullptr, IDC_ARROW));  // the other control
+    QelixTest::ParkCursor();
+}
+
+// Layout.
+
+TEST(RichEditLayout, TextIsWrappedAgainWhenTheEditChangesWidth) {
+    EditWindow window(L"text=\"one two three four five six seven eight nine ten\"", SIZE{60, 80}, SIZE{440, 140});
+    const auto lines = [&] { return Send(window.edit, EM_GETLINECOUNT); };
+    const LRESULT narrow = lines();
+    EXPECT_GT(narrow, 3);
+    window.edit->SetFixedWidth(400);
+    window.Repaint();
+    EXPECT_EQ(lines(), 1);
+    window.edit->SetFixedWidth(60);
+    window.Repaint();
+    EXPECT_EQ(lines(), narrow);
+}
+
+TEST(RichEditLayout, TheBarFollowsTheTextAfterTheEditChangesWidth) {
+    EditWindow window(L"vscrollbar=\"true\"", SIZE{60, 40}, SIZE{440, 140});
+    window.edit->SetText(L"one two three four five six seven eight nine ten");
+    window.Repaint();
+    Wui::CScrollBarUI* bar = window.edit->GetVerticalScrollBar();
+    ASSERT_TRUE(bar->IsVisible());
+    window.edit->SetFixedWidth(400);
+    window.Repaint();
+    EXPECT_FALSE(bar->IsVisible());
+}
+
+// The caret.
+
+TEST(RichEditCaret, TheSystemCaretBlinksWhileTheEditHasTheFocus) {
+    EditWindow window;
+    window.Focus();
+    ASSERT_EQ(GetFocus(), window.Handle());
+    CTxtWinHost* host = window.Host();
+    const bool shown = host->HasFlag(CTxtWinHost::kCaretShown);
+    EXPECT_TRUE(PumpUntil([&] { return host->HasFlag(CTxtWinHost::kCaretShown) != shown; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return host->HasFlag(CTxtWinHost::kCaretShown) == shown; }, 3000));
+}
+
+// A layered window shows no system caret: the edit draws one, also in
+// black, which a layered window would otherwise make transparent.
+TEST(RichEditCaret, OnALayeredWindowTheEditDrawsItsOwnBlinkingCaret) {
+    struct Case {
+        const wchar_t* attributes;
+        uint32_t rgb;
+    };
+    for (const Case& c : {Case{L"textcolor=\"#FF0000FF\"", 0x0000FF}, Case{L"", 0x000001}}) {
+        EditWindow window(c.attributes, SIZE{180, 80}, SIZE{200, 140}, true);
+        window.Focus();
+        PostMessageW(window.Handle(), WM_CHAR, L'x', 1);
+        ASSERT_TRUE(window.WaitForText(L"x"));
+        ASSERT_TRUE(window.Host()->HasFlag(CTxtWinHost::kCaretShown));
+        POINT caret{};
+        GetCaretPos(&caret);
+        // Above the letter, the line's pixel is the caret's alone.
+        const auto caretDrawn = [&] {
+            window.Repaint();
+            return window.Pixel(caret.x, caret.y + 1) == (0xFF000000 | c.rgb);
+        };
+        EXPECT_TRUE(caretDrawn()) << c.attributes;
+        EXPECT_TRUE(PumpUntil([&] { return !caretDrawn(); }, 3000)) << "the blink hides it";
+        EXPECT_TRUE(PumpUntil(caretDrawn, 3000)) << "and shows it again";
+    }
+}
+
 // Scrolling.
 
 std::wstring Lines(int count) {
@@ -598,12 +708,12 @@ TEST(RichEditScroll, APlainWheelScrollsThroughTheContainerAndCtrlWheelGoesToTheT
     window.edit->eventSource.Add(Wui::CDelegate<Counter, Counter>(&counter, &Counter::Count));
 
     Wui::CScrollBarUI* bar = window.edit->GetVerticalScrollBar();
-    window.Window().SendMouseAtScreen(WM_MOUSEWHEEL, 50, 40, MAKEWPARAM(0, static_cast<WORD>(-120)));
+    window.WheelDown(50, 40, 0);
     EXPECT_EQ(wheelEvents, 1);
     const int afterPlain = bar->GetScrollPos();
     EXPECT_GT(afterPlain, 0);
 
-    window.Window().SendMouseAtScreen(WM_MOUSEWHEEL, 50, 40, MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-120)));
+    window.WheelDown(50, 40, MK_CONTROL);
     EXPECT_EQ(wheelEvents, 1) << "the message filter took it";
 }
 
@@ -629,6 +739,42 @@ TEST(RichEditPaint, TheTipShowsWhileEmptyAndUnfocused) {
     EXPECT_GT(window.CountInEdit(IsBluish), 10) << "the text itself";
 }
 
+TEST(RichEditPaint, StateImagesFollowHoverFocusAndEnabling) {
+    EditWindow window;
+    const std::pair<const wchar_t*, uint32_t> images[] = {
+        {L"normal", 0xFF0000}, {L"hot", 0xFFFF00}, {L"focused", 0x00FF00}, {L"disabled", 0x0000FF}};
+    for (const auto& [name, rgb] : images) {
+        QelixTest::AddSolidImage(window.Manager(), name, 8, 8, 0xFF000000 | rgb);
+        window.edit->SetAttribute((std::wstring(name) + L"image").c_str(), name);
+    }
+    const auto shown = [&] {
+        window.Repaint();
+        return window.Rgb(12, 85);  // a corner of the edit without text
+    };
+    window.other->SetFocus();
+    EXPECT_EQ(shown(), 0xFF0000u);
+    window.Mouse(WM_MOUSEMOVE, 50, 40);
+    EXPECT_EQ(shown(), 0xFFFF00u) << "hot";
+    window.edit->SetFocus();
+    EXPECT_EQ(shown(), 0x00FF00u) << "focused wins over hot";
+    window.edit->SetEnabled(false);
+    EXPECT_EQ(shown(), 0x0000FFu) << "disabled wins over all";
+}
+
+TEST(RichEditPaint, TextCutByTheTextAreaStaysOutOfThePadding) {
+    EditWindow window(L"textcolor=\"#FF0000FF\" textpadding=\"0,0,0,12\"", SIZE{180, 70});
+    window.other->SetFocus();
+    window.edit->SetText(Lines(10).c_str());
+    window.Repaint();
+    const RECT& pos = window.edit->GetPos();
+    int inPadding = 0;
+    for (int y = pos.bottom - 12; y < pos.bottom; ++y) {
+        for (int x = pos.left; x < pos.right; ++x) inPadding += IsBluish(window.Rgb(x, y)) ? 1 : 0;
+    }
+    EXPECT_EQ(inPadding, 0);
+    EXPECT_GT(window.CountInEdit(IsBluish), 10);
+}
+
 TEST(RichEditPaint, ADisabledEditTakesTheDisabledColour) {
     EditWindow window(L"textcolor=\"#FF0000FF\"");
     const DWORD disabled = window.Manager().GetDefaultDisabledColor();
@@ -636,6 +782,14 @@ TEST(RichEditPaint, ADisabledEditTakesTheDisabledColour) {
     EXPECT_EQ(CharFormat(window.Host()).crTextColor, RGB((disabled >> 16) & 0xFF, (disabled >> 8) & 0xFF, disabled & 0xFF));
     window.edit->SetEnabled(true);
     EXPECT_EQ(CharFormat(window.Host()).crTextColor, RGB(0, 0, 0xFF));
+}
+
+TEST(RichEditPaint, BlackTextOnALayeredWindowIsNeverTheTransparentColour) {
+    EditWindow window(L"", SIZE{180, 80}, SIZE{200, 140}, true);
+    EXPECT_EQ(CharFormat(window.Host()).crTextColor, RGB(0, 0, 1));
+    window.edit->SetTextColor(0xFF00FF00);
+    window.edit->SetTextColor(0xFF000000);
+    EXPECT_EQ(CharFormat(window.Host()).crTextColor, RGB(0, 0, 1));
 }
 
 TEST(RichEditPaint, FontsAreHandedOverAgainWhenTheDpiChanges) {
