@@ -33,6 +33,7 @@ CTreeNodeUI::CTreeNodeUI()
       dottedLine_(new CLabelUI()),
       checkBox_(new CCheckBoxUI()),
       itemButton_(new COptionUI()) {
+    InstallTreeOperations();
     SetFixedHeight(kNodeHeight);
     SetFixedWidth(kNodeWidth);
     folderButton_->SetFixedWidth(kNodeHeight);

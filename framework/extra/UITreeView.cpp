@@ -6,6 +6,7 @@
 #include "framework/controls/UIListItem.h"
 #include "framework/core/UIAttributeValues.h"
 #include "framework/core/UIDelegate.h"
+#include "framework/core/UILayoutBuilder.h"
 #include "framework/core/UIPaintManager.h"
 
 namespace Wui {
@@ -21,9 +22,31 @@ CTreeNodeUI* NodeOfRowPart(const UINotifyRecord& record) {
     return row != nullptr ? AsTreeNode(row->GetParent()) : nullptr;
 }
 
+// How the layout builder puts nodes into trees.
+CControlUI* TreeViewOfNode(CControlUI* control) {
+    CTreeNodeUI* node = AsTreeNode(control);
+    return node != nullptr ? node->GetTreeView() : nullptr;
+}
+
+IContainerUI* RowOfNode(CControlUI* control) {
+    CTreeNodeUI* node = AsTreeNode(control);
+    return node != nullptr ? node->GetRowLayout() : nullptr;
+}
+
+bool AddNodeToView(CControlUI* view, CControlUI* node) {
+    auto* tree = view != nullptr ? static_cast<CTreeViewUI*>(view->GetInterfaceByName(L"TreeView")) : nullptr;
+    return tree != nullptr && tree->AddNode(AsTreeNode(node));
+}
+
+const UITreeOperations kTreeOperations{&TreeViewOfNode, &RowOfNode, &AddNodeToView};
+
 }  // namespace
 
+// The builder meets tree nodes and views only once one of them exists.
+void InstallTreeOperations() { CUILayoutBuilder::SetTreeOperations(&kTreeOperations); }
+
 CTreeViewUI::CTreeViewUI() {
+    InstallTreeOperations();
     if (CListHeaderUI* header = GetHeader()) header->SetVisible(false);
 }
 

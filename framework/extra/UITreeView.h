@@ -172,4 +172,7 @@ CTreeNodeUI* AsTreeNode(CControlUI* control);
 // A control's fixed width as stored, at 96 DPI.
 int StoredFixedWidth(const CControlUI& control);
 
+// Tells the layout builder how nodes join trees.
+void InstallTreeOperations();
+
 }  // namespace Wui
