@@ -191,18 +191,10 @@ TEST_F(Animations, WithoutAPaintManagerEndingOnlyForgetsTheAnimations) {
 // A sliding tab layout 300 by 100 at the window's corner with three pages.
 class SlidingTabs : public ::testing::Test {
 protected:
-    SlidingTabs() {
-        auto* root = new Wui::CVerticalLayoutUI();
-        tabs = new Wui::CAnimationTabLayoutUI();
-        tabs->SetName(L"tabs");
-        tabs->ApplyAttributeString(L"width=\"300\" height=\"100\"");
-        for (const wchar_t* color : {L"#FFFF0000", L"#FF00FF00", L"#FF0000FF"}) {
-            auto* page = new Wui::CControlUI();
-            page->SetAttribute(L"bkcolor", color);
-            tabs->Add(page);
-        }
-        root->Add(tabs);
-        window.Show(root);
+    void SetUp() override {
+        ASSERT_TRUE(window.Load(L"tabs.xml")) << window.error;
+        tabs = window.Get<Wui::CAnimationTabLayoutUI>(L"tabs");
+        ASSERT_NE(tabs->GetInterfaceByName(L"AnimationTabLayout"), nullptr);
     }
 
     // Selects the page and lets the window lay out before the first frame.
@@ -220,7 +212,7 @@ protected:
     }
 
     ExtraWindow window;
-    Wui::CAnimationTabLayoutUI* tabs;
+    Wui::CAnimationTabLayoutUI* tabs = nullptr;
 };
 
 // A page coming from the right starts 52 px short of a whole width away
@@ -311,17 +303,13 @@ TEST(SlidingTabsAlone, WithoutAWindowTheNewPageShowsAtOnce) {
 // A fade button at (10, 10), 100 by 40, red normally and blue when hot.
 class FadeButtons : public ::testing::Test {
 protected:
-    FadeButtons() {
-        auto* root = new Wui::CVerticalLayoutUI();
-        root->ApplyAttributeString(L"inset=\"10,10,10,10\"");
-        button = new Wui::CFadeButtonUI();
-        button->SetName(L"fade");
-        root->Add(button);
-        window.Show(root);
+    void SetUp() override {
         QelixTest::AddSolidImage(window.Manager(), L"red", 4, 4, 0xFFFF0000);
         QelixTest::AddSolidImage(window.Manager(), L"blue", 4, 4, 0xFF0000FF);
         QelixTest::AddSolidImage(window.Manager(), L"green", 4, 4, 0xFF00FF00);
-        button->ApplyAttributeString(L"width=\"100\" height=\"40\" normalimage=\"red\" hotimage=\"blue\"");
+        ASSERT_TRUE(window.Load(L"fade.xml")) << window.error;
+        button = window.Get<Wui::CFadeButtonUI>(L"fade");
+        ASSERT_NE(button->GetInterfaceByName(L"FadeButton"), nullptr);
         window.Repaint();
     }
     void Enter() { window.SendMouse(WM_MOUSEMOVE, 50, 30); }
@@ -332,7 +320,7 @@ protected:
     }
 
     ExtraWindow window;
-    Wui::CFadeButtonUI* button;
+    Wui::CFadeButtonUI* button = nullptr;
 };
 
 TEST_F(FadeButtons, TheHotImageFadesInOverThirtyOneFrames) {

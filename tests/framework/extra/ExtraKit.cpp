@@ -1,7 +1,10 @@
 #include "tests/framework/extra/ExtraKit.h"
 
 #include "framework/core/UIDelegate.h"
+#include "framework/core/UILayoutBuilder.h"
 #include "framework/core/UIPaintManager.h"
+#include "tests/support/HostTools.h"
+#include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
 
 namespace ExtraTest {
@@ -18,7 +21,27 @@ constexpr UINT kDrainedMessage = WM_APP + 77;
 constexpr UINT kFirstTimerId = 1;
 constexpr UINT kLastTimerId = 239;
 
+// The skin folder, made once with a copy of every layout.
+const std::wstring& SkinFolder() {
+    static const std::wstring folder = [] {
+        const std::wstring skin = QelixTest::OutputPath(L"skin");
+        CreateDirectoryW(skin.c_str(), nullptr);
+        const std::wstring layouts = QelixTest::SourcePath("tests/framework/extra/layouts");
+        WIN32_FIND_DATAW found{};
+        HANDLE search = FindFirstFileW((layouts + L"\\*.xml").c_str(), &found);
+        for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileW(search, &found)) {
+            CopyFileW((layouts + L"\\" + found.cFileName).c_str(), (skin + L"\\" + found.cFileName).c_str(), FALSE);
+        }
+        if (search != INVALID_HANDLE_VALUE) FindClose(search);
+        return skin;
+    }();
+    QelixTest::UseSkinFolder(folder);
+    return folder;
+}
+
 }  // namespace
+
+std::wstring SkinPath(const std::wstring& name) { return SkinFolder() + L"\\" + name; }
 
 ExtraWindow::ExtraWindow(int width, int height, DWORD style) : ManagedWindow(width, height, style) {
     QelixTest::ParkCursor();
@@ -41,6 +64,24 @@ void ExtraWindow::Show(Wui::CControlUI* root) {
     ManagedWindow::Show(root);
     Manager().AddNotifier(&notes);
     notes.seen.clear();
+}
+
+bool ExtraWindow::Build(const wchar_t* layout, Wui::CControlUI* parent) {
+    SkinFolder();
+    Wui::CUILayoutBuilder builder;
+    Wui::CControlUI* built = builder.Create(layout, nullptr, nullptr, &Manager(), parent);
+    error = builder.GetError();
+    return built != nullptr;
+}
+
+bool ExtraWindow::Load(const wchar_t* layout) {
+    SkinFolder();
+    Wui::CUILayoutBuilder builder;
+    Wui::CControlUI* root = builder.Create(layout, nullptr, nullptr, &Manager(), nullptr);
+    error = builder.GetError();
+    if (root == nullptr) return false;
+    Show(root);
+    return true;
 }
 
 void ExtraWindow::Drain() {

@@ -1,8 +1,11 @@
 #pragma once
-// A window for tests of the extra controls: a framework window whose
-// control timers never fire on their own (each posted tick advances every
-// running control timer once), the notifications it hears, and its
-// off-screen picture.
+// A window for tests of the extra controls: a framework window built from a
+// layout file, whose control timers never fire on their own (each posted
+// tick advances every running control timer once), the notifications it
+// hears, and its off-screen picture.
+//
+// The layouts (tests/framework/extra/layouts) and the images the tests make
+// are read from one skin folder in the test's output.
 #include <windows.h>
 
 #include <cstdint>
@@ -15,6 +18,9 @@
 
 namespace ExtraTest {
 
+// A file of the skin folder, which holds copies of the layouts.
+std::wstring SkinPath(const std::wstring& name);
+
 class ExtraWindow : public QelixTest::ManagedWindow {
 public:
     explicit ExtraWindow(int width = 400, int height = 300, DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN);
@@ -24,6 +30,11 @@ public:
 
     // Attaches the tree, shows the window and starts hearing notifications.
     void Show(Wui::CControlUI* root);
+    // Builds the layout file into the window and shows it; false (with the
+    // builder's reason in `error`) when nothing was built.
+    bool Load(const wchar_t* layout);
+    // Builds the layout file's controls into `parent`.
+    bool Build(const wchar_t* layout, Wui::CControlUI* parent);
     // Posts one tick for every timer the window can have, `count` times,
     // and handles them.
     void Tick(int count = 1);
@@ -47,6 +58,7 @@ public:
     }
 
     QelixTest::NotifyLines notes;
+    std::wstring error;
 
 private:
     bool drained_ = false;

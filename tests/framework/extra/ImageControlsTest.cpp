@@ -36,7 +36,7 @@ int WriteToFile(void* context, const uint8_t* data, size_t length) {
 
 // A GIF of the frames in the test's output folder; answers its path.
 std::wstring WriteGif(const wchar_t* name, int width, int height, const std::vector<GifFrameSpec>& frames) {
-    const std::wstring path = QelixTest::OutputPath(name);
+    const std::wstring path = ExtraTest::SkinPath(name);
     FILE* file = _wfopen(path.c_str(), L"wb");
     if (file == nullptr) return L"";
     Gif::GifFileOptions options;
@@ -72,19 +72,15 @@ PixelColor Solid(uint32_t color) {
     return [color](int, int) { return color; };
 }
 
-// A window with one control at (10, 10) inside a white root.
+// A window with one control named "it" at (10, 10) inside a white root,
+// from a layout file.
 template <typename Control>
 class OneImageControl : public ::testing::Test {
 protected:
-    void Open(const wchar_t* attributes, int dpi = 96) {
+    void Open(const wchar_t* layout, int dpi = 96) {
         if (dpi != 96) window.Manager().SetDpi(dpi);
-        auto* root = new Wui::CVerticalLayoutUI();
-        root->ApplyAttributeString(L"inset=\"10,10,10,10\" bkcolor=\"#FFFFFFFF\"");
-        control = new Control();
-        control->SetName(L"it");
-        control->ApplyAttributeString(attributes);
-        root->Add(control);
-        window.Show(root);
+        ASSERT_TRUE(window.Load(layout)) << window.error;
+        control = window.Get<Control>(L"it");
     }
 
     ExtraWindow window{400, 300, WS_POPUP};
@@ -97,9 +93,6 @@ protected:
         traffic = WriteGif(L"traffic.gif", 40, 30,
                            {{Solid(0xFF0000), 10}, {Solid(0x00FF00), 0}, {Solid(0x0000FF), 25}});
         still = WriteGif(L"still.gif", 120, 80, {{Solid(0x808080), 0}});
-    }
-    void OpenGif(const std::wstring& path, const wchar_t* more = L"", int dpi = 96) {
-        Open((L"width=\"40\" height=\"30\" bkimage=\"" + path + L"\" " + more).c_str(), dpi);
     }
     uint32_t Shown() {
         window.Repaint();
@@ -114,7 +107,7 @@ std::wstring GifControls::still;
 
 TEST_F(GifControls, FramesFollowEachOtherWithTheirOwnDelaysAndWrap) {
     ASSERT_FALSE(traffic.empty());
-    OpenGif(traffic);
+    Open(L"gif.xml");
     ASSERT_TRUE(control->IsImageLoaded());
     EXPECT_EQ(control->GetFrameCount(), 3u);
     EXPECT_TRUE(control->IsPlaying());
@@ -130,7 +123,7 @@ TEST_F(GifControls, FramesFollowEachOtherWithTheirOwnDelaysAndWrap) {
 }
 
 TEST_F(GifControls, WithoutAutoPlayTheFirstFrameStaysUntilShownAgain) {
-    OpenGif(traffic, L"autoplay=\"false\"");
+    Open(L"gif-paused.xml");
     EXPECT_FALSE(control->IsAutoPlay());
     EXPECT_FALSE(control->IsPlaying());
     window.Tick(2);
@@ -143,7 +136,7 @@ TEST_F(GifControls, WithoutAutoPlayTheFirstFrameStaysUntilShownAgain) {
 }
 
 TEST_F(GifControls, HidingStopsAndRewinds) {
-    OpenGif(traffic);
+    Open(L"gif.xml");
     window.Tick(2);
     control->SetVisible(false);
     EXPECT_FALSE(control->IsPlaying());
@@ -153,7 +146,7 @@ TEST_F(GifControls, HidingStopsAndRewinds) {
 }
 
 TEST_F(GifControls, AutoSizeTakesTheImagesSizeScaledLikeAnyFixedSize) {
-    OpenGif(still, L"width=\"10\" height=\"10\" autosize=\"true\"", 144);
+    Open(L"gif-autosize.xml", 144);
     window.Repaint();
     EXPECT_EQ(control->GetPos().right - control->GetPos().left, 180);
     EXPECT_EQ(control->GetPos().bottom - control->GetPos().top, 120);
@@ -161,12 +154,12 @@ TEST_F(GifControls, AutoSizeTakesTheImagesSizeScaledLikeAnyFixedSize) {
 }
 
 TEST_F(GifControls, ANewImageNameRewindsAndLoadsAtTheNextPaint) {
-    OpenGif(traffic);
+    Open(L"gif.xml");
     window.Tick(2);
-    control->SetImageName(traffic.c_str());  // the same name: nothing happens
+    control->SetImageName(L"traffic.gif");  // the same name: nothing happens
     EXPECT_EQ(control->GetFramePosition(), 2u);
     EXPECT_TRUE(control->IsPlaying());
-    control->SetAttribute(L"bkimage", still.c_str());
+    control->SetAttribute(L"bkimage", L"still.gif");
     EXPECT_FALSE(control->IsPlaying());
     EXPECT_FALSE(control->IsImageLoaded());
     EXPECT_EQ(control->GetFramePosition(), 0u);
@@ -175,7 +168,7 @@ TEST_F(GifControls, ANewImageNameRewindsAndLoadsAtTheNextPaint) {
 }
 
 TEST_F(GifControls, LoadingAgainStartsFromTheFirstFrame) {
-    OpenGif(traffic);
+    Open(L"gif.xml");
     window.Tick(2);
     control->Initialize();
     EXPECT_EQ(control->GetFramePosition(), 0u);
@@ -185,9 +178,9 @@ TEST_F(GifControls, LoadingAgainStartsFromTheFirstFrame) {
 }
 
 TEST_F(GifControls, AMissingImageDrawsNothingAndIsTriedAgainAtEachPaint) {
-    const std::wstring later = QelixTest::OutputPath(L"later.gif");
+    const std::wstring later = ExtraTest::SkinPath(L"later.gif");
     _wremove(later.c_str());
-    OpenGif(later);
+    Open(L"gif-missing.xml");
     EXPECT_FALSE(control->IsImageLoaded());
     EXPECT_FALSE(control->IsPlaying());
     EXPECT_EQ(Shown(), 0xFFFFFFu);
@@ -206,7 +199,7 @@ protected:
 std::wstring Rings::halves;
 
 TEST_F(Rings, TheImageTurnsByThirtySixDegreesATick) {
-    Open((L"width=\"40\" height=\"40\" bkimage=\"" + halves + L"\"").c_str());
+    Open(L"ring.xml");
     ASSERT_TRUE(control->IsImageLoaded());
     std::vector<float> angles;
     for (int tick = 0; tick < 12; ++tick) {
@@ -223,17 +216,17 @@ TEST_F(Rings, TheImageTurnsByThirtySixDegreesATick) {
 }
 
 TEST_F(Rings, AnImageThatCannotBeLoadedDrawsNothingAndTurnsNot) {
-    Open(L"width=\"40\" height=\"40\" bkimage=\"no-such-ring.png\"");
+    Open(L"ring-missing.xml");
     window.Tick(3);
     EXPECT_FALSE(control->IsImageLoaded());
     EXPECT_EQ(control->GetAngle(), 0.0f);
     EXPECT_EQ(window.Rgb(20, 20), 0xFFFFFFu);
-    control->SetRingImage(halves.c_str());
+    control->SetRingImage(L"halves.gif");
     window.Repaint();
     EXPECT_TRUE(control->IsImageLoaded());
     window.Tick();
     EXPECT_EQ(control->GetAngle(), 36.0f);
-    control->SetRingImage(halves.c_str());  // the same name keeps the image
+    control->SetRingImage(L"halves.gif");  // the same name keeps the image
     EXPECT_TRUE(control->IsImageLoaded());
     EXPECT_EQ(control->GetInterfaceByName(L"Ring"), control);
     EXPECT_EQ(control->GetInterfaceByName(L"ring"), nullptr);
@@ -250,7 +243,7 @@ protected:
 };
 
 TEST_F(Spinners, TheOpaqueHeadAdvancesOneSpokeATick) {
-    Open(L"width=\"40\" height=\"40\"");
+    Open(L"loading.xml");
     const std::vector<double>& angles = control->GetSpokeAngles();
     ASSERT_EQ(angles.size(), 10u);
     EXPECT_DOUBLE_EQ(angles.front(), 36);
@@ -294,7 +287,7 @@ TEST_F(Spinners, SpokeCountsReadTheirBaseAndStayWithinACircle) {
 }
 
 TEST_F(Spinners, WithoutAnIntervalTheSpinnerStandsStill) {
-    Open(L"width=\"40\" height=\"40\" time=\"0\" color=\"#FF0000FF\"");
+    Open(L"loading-still.xml");
     window.Tick(3);
     EXPECT_EQ(control->GetCurrentSpoke(), 0);
     window.Repaint();
@@ -339,9 +332,8 @@ TEST(ArrowCells, AStripWithoutFourSourceNumbersHasNoCells) {
 
 class ComboBoxes : public OneImageControl<Wui::CComboBoxUI> {
 protected:
-    ComboBoxes() {
-        Open(L"width=\"150\" height=\"30\" textcolor=\"#FF000000\" itemtextcolor=\"#FF000000\" "
-             L"arrowimage=\"file='strip' source='0,0,100,20'\"");
+    void SetUp() override {
+        Open(L"combobox.xml");
         const uint32_t cells[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF808080};
         BYTE* bits = nullptr;
         HBITMAP strip = Wui::CUIRenderer::CreateDib32(nullptr, 100, -20, &bits);

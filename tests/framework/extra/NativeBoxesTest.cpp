@@ -32,22 +32,16 @@ std::wstring ClassOf(HWND window) {
 
 std::wstring Text(Wui::CControlUI* control) { return control->GetText().GetData(); }
 
-// A box at (10, 10), 200 by 30, and a button-like control beside it that
-// can take the focus.
+// From a layout file: a box named "box" at (10, 10), 200 by 30, and a
+// control named "other" beside it that can take the focus.
 template <typename Box>
 class BoxWindow : public ::testing::Test {
 protected:
-    BoxWindow() {
-        auto* root = new Wui::CHorizontalLayoutUI();
-        root->ApplyAttributeString(L"inset=\"10,10,10,10\" childpadding=\"10\" bkcolor=\"#FFFFFFFF\"");
-        box = new Box();
-        box->SetName(L"box");
-        box->ApplyAttributeString(L"width=\"200\" height=\"30\"");
-        root->Add(box);
-        other = new Wui::CControlUI();
-        other->ApplyAttributeString(L"name=\"other\" width=\"100\" height=\"30\"");
-        root->Add(other);
-        window.Show(root);
+    explicit BoxWindow(const wchar_t* layout) : layout_(layout) {}
+    void SetUp() override {
+        ASSERT_TRUE(window.Load(layout_)) << window.error;
+        box = window.Get<Box>(L"box");
+        other = window.Find(L"other");
         window.Manager().SetFocus(nullptr);
         window.Drain();
         window.notes.seen.clear();
@@ -67,8 +61,11 @@ protected:
     }
 
     ExtraWindow window{400, 120};
-    Box* box;
-    Wui::CControlUI* other;
+    Box* box = nullptr;
+    Wui::CControlUI* other = nullptr;
+
+private:
+    const wchar_t* layout_;
 };
 
 std::wstring FullForm(const SYSTEMTIME& t) {
@@ -79,6 +76,7 @@ std::wstring FullForm(const SYSTEMTIME& t) {
 
 class DateTimes : public BoxWindow<Wui::CDateTimeUI> {
 protected:
+    DateTimes() : BoxWindow(L"datetime.xml") {}
     // What the picker tells its parent window, posted.
     void PostPickerNote(UINT code) {
         note = NMHDR{Native(), 0, code};
@@ -209,6 +207,7 @@ TEST_F(DateTimes, LosingTheFocusClosesThePickerAndAClickOnTheFocusedBoxOpensItAg
 
 class IPAddresses : public BoxWindow<Wui::CIPAddressUI> {
 protected:
+    IPAddresses() : BoxWindow(L"ipaddress.xml") {}
     DWORD EditorAddress() {
         DWORD address = 0;
         SendMessageW(Native(), IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&address));
@@ -295,6 +294,7 @@ TEST_F(IPAddresses, DeletingTheBoxEndsItsEditor) {
 
 class SelfDrawnAddresses : public BoxWindow<Wui::CIPAddressExUI> {
 protected:
+    SelfDrawnAddresses() : BoxWindow(L"ipaddressex.xml") {}
     // A click in the quarter of the box (1..4).
     void ClickQuarter(int quarter) { window.Click(10 + 50 * (quarter - 1) + 25, 25); }
     void Keys(std::initializer_list<WORD> keys) {
@@ -387,6 +387,7 @@ TEST_F(SelfDrawnAddresses, ADisabledBoxTakesNothing) {
 
 class HotKeys : public BoxWindow<Wui::CHotKeyUI> {
 protected:
+    HotKeys() : BoxWindow(L"hotkey.xml") {}
     // Key presses as the keyboard sends them, with their scan codes.
     void Press(std::initializer_list<WORD> keys) {
         for (WORD key : keys) {

@@ -27,31 +27,24 @@ int FirstDarkColumn(ExtraWindow& window, const RECT& band) {
     return -1;
 }
 
-// One control in a window, at (10, 10) inside a white root.
+// One control named "it" in a window, at (10, 10) inside a white root,
+// from a layout file.
 template <typename Control>
 class OneControl : public ::testing::Test {
 protected:
-    explicit OneControl(const wchar_t* attributes) {
-        auto* root = new Wui::CVerticalLayoutUI();
-        root->ApplyAttributeString(L"inset=\"10,10,10,10\" bkcolor=\"#FFFFFFFF\"");
-        control = new Control();
-        control->SetName(L"it");
-        control->ApplyAttributeString(attributes);
-        root->Add(control);
-        window.Show(root);
+    void Open(const wchar_t* layout) {
+        ASSERT_TRUE(window.Load(layout)) << window.error;
+        control = window.Get<Control>(L"it");
         window.notes.withParams = true;
     }
 
     ExtraWindow window;
-    Control* control;
+    Control* control = nullptr;
 };
 
 class LinkTexts : public OneControl<Wui::CTextUI> {
 protected:
-    LinkTexts() : OneControl(L"width=\"300\" height=\"40\" showhtml=\"true\"") {
-        control->SetText(L"<a one>first</a> and <a two>second</a>");
-        window.Repaint();
-    }
+    void SetUp() override { Open(L"text.xml"); }
 
     POINT LinkCentre(int index) {
         const RECT& rect = control->GetLinkRect(index);
@@ -144,7 +137,7 @@ TEST(LinkTextLook, TheTextWrapsWithinASmallPadding) {
 
 class MeasuredTexts : public OneControl<Wui::CTextUI> {
 protected:
-    MeasuredTexts() : OneControl(L"height=\"30\" autocalcwidth=\"true\" text=\"wide enough\"") {}
+    void SetUp() override { Open(L"measured-text.xml"); }
 };
 
 // The width follows the text and, once measured, asks for no further layout.
@@ -163,8 +156,7 @@ TEST_F(MeasuredTexts, TheWidthFollowsTheTextAndSettles) {
 
 class GroupBoxes : public OneControl<Wui::CGroupBoxUI> {
 protected:
-    GroupBoxes() : OneControl(L"width=\"200\" height=\"100\" bordersize=\"1\" bordercolor=\"#FFFF0000\" "
-                              L"bkcolor=\"#FFFFFFFF\" textcolor=\"#FF000000\" text=\"Group\"") {}
+    void SetUp() override { Open(L"groupbox.xml"); }
     bool Red(int x, int y) { return window.Rgb(10 + x, 10 + y) == 0xFF0000; }
 };
 
@@ -216,7 +208,7 @@ TEST_F(GroupBoxes, ChildrenKeepClearOfTheFrameAndCaption) {
 
 class RollingTexts : public OneControl<Wui::CRollTextUI> {
 protected:
-    RollingTexts() : OneControl(L"width=\"200\" height=\"30\" textcolor=\"#FF000000\" text=\"rolling\"") {}
+    void SetUp() override { Open(L"rolltext.xml"); }
     int FirstInk() { return FirstDarkColumn(window, RECT{0, 10, 400, 40}); }
 };
 

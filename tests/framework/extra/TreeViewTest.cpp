@@ -22,14 +22,22 @@ using Strings = std::vector<std::wstring>;
 
 class Trees : public ::testing::Test {
 public:
-    Trees() {
-        auto* root = new Wui::CVerticalLayoutUI();
-        view = new CTreeViewUI();
-        view->SetName(L"tree");
-        root->Add(view);
-        window.Show(root);
-    }
+    void SetUp() override { Load(L"tree.xml"); }
 
+    // The window's tree from the layout; what the earlier one held is gone.
+    void Load(const wchar_t* layout) {
+        ASSERT_TRUE(window.Load(layout)) << window.error;
+        window.Drain();
+        view = window.Get<CTreeViewUI>(L"tree");
+        ASSERT_NE(view->GetInterfaceByName(L"TreeView"), nullptr);
+        nodes.clear();
+        lives = ExtraTest::LifeCounter();
+        for (int i = 0; i < view->GetCount(); ++i) {
+            CTreeNodeUI* node = view->GetNodeAt(i);
+            nodes[node->GetName().GetData()] = node;
+            lives.Watch(node);
+        }
+    }
     CTreeNodeUI* Node(const wchar_t* name) {
         auto* node = new CTreeNodeUI();
         node->SetName(name);
@@ -38,15 +46,10 @@ public:
         lives.Watch(node);
         return node;
     }
-    // A with A1 (holding A11) and A2, put together from the bottom up as a
-    // layout is built, then added to the view.
+    // A with A1 (holding A11) and A2: the builder puts the nodes together
+    // from the bottom up.
     void BuildBottomUp() {
-        CTreeNodeUI* a1 = Node(L"A1");
-        ASSERT_TRUE(a1->Add(Node(L"A11")));
-        CTreeNodeUI* a = Node(L"A");
-        ASSERT_TRUE(a->Add(a1));
-        ASSERT_TRUE(a->Add(Node(L"A2")));
-        ASSERT_TRUE(view->AddNode(a));
+        Load(L"tree-a.xml");
         window.Repaint();
     }
     Strings Listed() const {
@@ -79,7 +82,7 @@ public:
     }
 
     ExtraWindow window{320, 300};
-    CTreeViewUI* view;
+    CTreeViewUI* view = nullptr;
     std::map<std::wstring, CTreeNodeUI*> nodes;
     ExtraTest::LifeCounter lives;
 };
@@ -159,9 +162,9 @@ TEST_F(Trees, CheckingANodeChecksItsWholeBranch) {
     for (const wchar_t* name : {L"A", L"A2"}) EXPECT_FALSE(nodes[name]->GetCheckBox()->IsSelected()) << name;
 }
 
-// Each row: an operation on the tree A(A1(A11), A2), the list after it and
-// A's children after it; `alive` counts the nodes still existing once the
-// window has deleted what was removed.
+// Each row: an operation on the tree A(A1(A11), A2) built from the layout,
+// the list after it and A's children after it; `alive` counts the nodes
+// still existing once the window has deleted what was removed.
 TEST_F(Trees, AddingInsertingAndRemovingNodesLeavesNoNodeBehind) {
     struct Case {
         const char* name;
@@ -221,7 +224,6 @@ TEST_F(Trees, AddingInsertingAndRemovingNodesLeavesNoNodeBehind) {
         view->RemoveAll();
         window.Drain();
         EXPECT_EQ(lives.Alive(), 0) << c.name;
-        nodes.clear();
     }
 }
 
