@@ -1,10 +1,14 @@
 #include "tests/framework/extra/ExtraKit.h"
 
+#include <cstdio>
+#include <memory>
+
 #include "framework/core/UIDelegate.h"
 #include "framework/core/UILayoutBuilder.h"
 #include "framework/core/UIPaintManager.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/SkinKit.h"
+#include "libs/gif/GifEncoder.h"
 #include "tests/support/TestWindow.h"
 
 namespace ExtraTest {
@@ -39,9 +43,62 @@ const std::wstring& SkinFolder() {
     return folder;
 }
 
+int WriteToFile(void* context, const uint8_t* data, size_t length) {
+    return std::fwrite(data, 1, length, static_cast<FILE*>(context)) == length ? 0 : 1;
+}
+
 }  // namespace
 
 std::wstring SkinPath(const std::wstring& name) { return SkinFolder() + L"\\" + name; }
+
+std::wstring WriteGif(const wchar_t* name, int width, int height, const std::vector<GifFrameSpec>& frames) {
+    const std::wstring path = SkinPath(name);
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    if (file == nullptr) return L"";
+    Gif::GifFileOptions options;
+    options.write = WriteToFile;
+    options.writeContext = file;
+    options.width = static_cast<uint16_t>(width);
+    options.height = static_cast<uint16_t>(height);
+    std::unique_ptr<Gif::GifEncoder> gif = Gif::GifEncoder::Create(options);
+    bool written = gif != nullptr;
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (const GifFrameSpec& frame : frames) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const uint32_t color = frame.color(x, y);
+                uint8_t* pixel = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+                pixel[0] = static_cast<uint8_t>(color >> 16);
+                pixel[1] = static_cast<uint8_t>(color >> 8);
+                pixel[2] = static_cast<uint8_t>(color);
+            }
+        }
+        Gif::GifFrame encoded;
+        encoded.rgb = rgb.data();
+        encoded.attributeFlags = Gif::kFrameNoDither;
+        encoded.delay = frame.delay;
+        written = written && gif->AddFrame(encoded) == Gif::GifResult::Ok;
+    }
+    written = written && gif->Close() == Gif::GifResult::Ok;
+    std::fclose(file);
+    if (!written) _wremove(path.c_str());
+    return written ? path : L"";
+}
+
+bool WritePng(const wchar_t* name, int width, int height, const PixelColor& color) {
+    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t argb = color(x, y);
+            unsigned char* pixel = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            pixel[0] = static_cast<unsigned char>(argb >> 16);
+            pixel[1] = static_cast<unsigned char>(argb >> 8);
+            pixel[2] = static_cast<unsigned char>(argb);
+            pixel[3] = static_cast<unsigned char>(argb >> 24);
+        }
+    }
+    return QelixTest::WritePng(SkinPath(name), width, height, 4, rgba.data());
+}
 
 ExtraWindow::ExtraWindow(int width, int height, DWORD style) : ManagedWindow(width, height, style) {
     QelixTest::ParkCursor();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,7 +14,6 @@
 #include "framework/extra/UIComboBox.h"
 #include "framework/extra/UIGifAnim.h"
 #include "framework/extra/UIRing.h"
-#include "libs/gif/GifEncoder.h"
 #include "tests/framework/extra/ExtraKit.h"
 #include "tests/support/HostTools.h"
 
@@ -23,50 +21,8 @@ namespace {
 
 using ExtraTest::ExtraWindow;
 
-using PixelColor = std::function<uint32_t(int x, int y)>;  // 0xRRGGBB
-
-struct GifFrameSpec {
-    PixelColor color;
-    uint16_t delay;
-};
-
-int WriteToFile(void* context, const uint8_t* data, size_t length) {
-    return std::fwrite(data, 1, length, static_cast<FILE*>(context)) == length ? 0 : 1;
-}
-
-// A GIF of the frames in the test's output folder; answers its path.
-std::wstring WriteGif(const wchar_t* name, int width, int height, const std::vector<GifFrameSpec>& frames) {
-    const std::wstring path = ExtraTest::SkinPath(name);
-    FILE* file = _wfopen(path.c_str(), L"wb");
-    if (file == nullptr) return L"";
-    Gif::GifFileOptions options;
-    options.write = WriteToFile;
-    options.writeContext = file;
-    options.width = static_cast<uint16_t>(width);
-    options.height = static_cast<uint16_t>(height);
-    std::unique_ptr<Gif::GifEncoder> gif = Gif::GifEncoder::Create(options);
-    bool written = gif != nullptr;
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    for (const GifFrameSpec& frame : frames) {
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const uint32_t color = frame.color(x, y);
-                uint8_t* pixel = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-                pixel[0] = static_cast<uint8_t>(color >> 16);
-                pixel[1] = static_cast<uint8_t>(color >> 8);
-                pixel[2] = static_cast<uint8_t>(color);
-            }
-        }
-        Gif::GifFrame encoded;
-        encoded.rgb = rgb.data();
-        encoded.attributeFlags = Gif::kFrameNoDither;
-        encoded.delay = frame.delay;
-        written = written && gif->AddFrame(encoded) == Gif::GifResult::Ok;
-    }
-    written = written && gif->Close() == Gif::GifResult::Ok;
-    std::fclose(file);
-    return written ? path : L"";
-}
+using ExtraTest::PixelColor;
+using ExtraTest::WriteGif;
 
 PixelColor Solid(uint32_t color) {
     return [color](int, int) { return color; };
