@@ -89,37 +89,21 @@ void CDateTimeUI::OpenPicker() {
 }
 
 void CDateTimeUI::HandleEvent(UIEventRecord& event) {
-    if (PassOnIgnoredMouse(*this, event)) return;
-    CPaintManagerUI* manager = GetManager();
+    if (HandleNativeFieldEvent(*this, event, window_ != nullptr)) return;
     switch (event.type) {
-        case UIEventType::WindowSize:
-            if (window_ != nullptr && manager != nullptr) manager->SetPendingFocus(this);
-            break;
-        case UIEventType::ScrollWheel:
-            if (window_ != nullptr) return;
-            break;
         case UIEventType::SetFocus:
             if (IsEnabled()) {
                 if (window_ != nullptr) return;
                 OpenPicker();
             }
             break;
-        case UIEventType::KillFocus:
-            if (IsEnabled()) Invalidate();
-            break;
         case UIEventType::ButtonDown:
         case UIEventType::RightButtonDown:
         case UIEventType::DoubleClick:
-            if (IsEnabled()) {
-                if (manager != nullptr) manager->ReleaseCapture();
-                if (IsFocused() || window_ != nullptr) OpenPicker();
-            }
+            if (IsEnabled() && (IsFocused() || window_ != nullptr)) OpenPicker();
             return;
-        case UIEventType::MouseMove:
         case UIEventType::MouseLeave:
         case UIEventType::MouseEnter:
-        case UIEventType::ButtonUp:
-        case UIEventType::ContextMenu:
             return;
         default:
             break;

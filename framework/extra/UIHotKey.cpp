@@ -103,20 +103,13 @@ void CHotKeyUI::OpenNativeBox() {
 }
 
 void CHotKeyUI::HandleEvent(UIEventRecord& event) {
-    if (PassOnIgnoredMouse(*this, event)) return;
-    CPaintManagerUI* manager = GetManager();
+    if (HandleNativeFieldEvent(*this, event, window_ != nullptr)) return;
     switch (event.type) {
         case UIEventType::SetCursor:
             if (IsEnabled()) {
                 ::SetCursor(LoadCursorW(nullptr, IDC_IBEAM));
                 return;
             }
-            break;
-        case UIEventType::WindowSize:
-            if (window_ != nullptr && manager != nullptr) manager->SetPendingFocus(this);
-            break;
-        case UIEventType::ScrollWheel:
-            if (window_ != nullptr) return;
             break;
         case UIEventType::SetFocus:
             if (IsEnabled()) {
@@ -125,20 +118,10 @@ void CHotKeyUI::HandleEvent(UIEventRecord& event) {
                 Invalidate();
             }
             break;
-        case UIEventType::KillFocus:
-            if (IsEnabled()) Invalidate();
-            break;
         case UIEventType::ButtonDown:
         case UIEventType::RightButtonDown:
         case UIEventType::DoubleClick:
-            if (IsEnabled()) {
-                if (manager != nullptr) manager->ReleaseCapture();
-                if (IsFocused() && window_ == nullptr) OpenNativeBox();
-            }
-            return;
-        case UIEventType::MouseMove:
-        case UIEventType::ButtonUp:
-        case UIEventType::ContextMenu:
+            if (IsEnabled() && IsFocused() && window_ == nullptr) OpenNativeBox();
             return;
         case UIEventType::MouseEnter:
         case UIEventType::MouseLeave:

@@ -59,8 +59,7 @@ void CIPAddressUI::OpenEditor() {
 // box takes the focus anew; the window regaining the keyboard while the box
 // still has the focus does not open it.
 void CIPAddressUI::HandleEvent(UIEventRecord& event) {
-    if (PassOnIgnoredMouse(*this, event)) return;
-    CPaintManagerUI* manager = GetManager();
+    if (HandleNativeFieldEvent(*this, event, window_ != nullptr)) return;
     switch (event.type) {
         case UIEventType::SetCursor:
             if (IsEnabled()) {
@@ -68,34 +67,19 @@ void CIPAddressUI::HandleEvent(UIEventRecord& event) {
                 return;
             }
             break;
-        case UIEventType::WindowSize:
-            if (window_ != nullptr && manager != nullptr) manager->SetPendingFocus(this);
-            break;
-        case UIEventType::ScrollWheel:
-            if (window_ != nullptr) return;
-            break;
         case UIEventType::SetFocus:
             if (IsEnabled()) {
                 if (window_ != nullptr && (IsFocused() || IsWindowVisible(window_->GetHWND()))) return;
                 OpenEditor();
             }
             break;
-        case UIEventType::KillFocus:
-            if (IsEnabled()) Invalidate();
-            break;
         case UIEventType::ButtonDown:
         case UIEventType::RightButtonDown:
         case UIEventType::DoubleClick:
-            if (IsEnabled()) {
-                if (manager != nullptr) manager->ReleaseCapture();
-                if (IsFocused() || window_ != nullptr) OpenEditor();
-            }
+            if (IsEnabled() && (IsFocused() || window_ != nullptr)) OpenEditor();
             return;
-        case UIEventType::MouseMove:
         case UIEventType::MouseLeave:
         case UIEventType::MouseEnter:
-        case UIEventType::ButtonUp:
-        case UIEventType::ContextMenu:
             return;
         default:
             break;

@@ -19,6 +19,13 @@ RECT ClipToAncestors(const CControlUI& control, RECT rect);
 // without one, to the label's handling). True when the event went there.
 bool PassOnIgnoredMouse(CLabelUI& box, UIEventRecord& event);
 
+// What every box with a native window does with an event whatever the
+// window: mouse input it does not take goes on, a resize while the window
+// is open keeps the focus coming back to the box, the wheel and the moves,
+// releases and menus of the mouse end there, losing the focus repaints, and
+// a press releases the mouse. True when the event ends there.
+bool HandleNativeFieldEvent(CLabelUI& box, UIEventRecord& event, bool hasWindow);
+
 // `Owner` has a public ForgetNativeWindow() that drops its reference.
 template <class Owner>
 class CNativeFieldWnd : public CWindowWnd {

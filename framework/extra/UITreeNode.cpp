@@ -256,15 +256,7 @@ void CTreeNodeUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
         checkBox_->ApplyAttributeString(value);
     } else if (IsAttributeName(name, L"itemattr")) {
         itemButton_->ApplyAttributeString(value);
-    } else if (IsAttributeName(name, L"itemtextcolor")) {
-        SetItemTextColor(ParseColorText(value));
-    } else if (IsAttributeName(name, L"itemhottextcolor")) {
-        SetItemHotTextColor(ParseColorText(value));
-    } else if (IsAttributeName(name, L"selitemtextcolor")) {
-        SetSelectedItemTextColor(ParseColorText(value));
-    } else if (IsAttributeName(name, L"selitemhottextcolor")) {
-        SetSelectedItemHotTextColor(ParseColorText(value));
-    } else {
+    } else if (!ApplyItemColorAttribute(*this, name, value)) {
         CListContainerElementUI::SetAttribute(name, value);
     }
 }

@@ -241,15 +241,7 @@ void CTreeViewUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
         SetCheckBoxesVisible(IsTrueText(value));
     } else if (IsAttributeName(name, L"itemminwidth")) {
         SetItemMinWidth(static_cast<UINT>(std::wcstoul(value, nullptr, 10)));
-    } else if (IsAttributeName(name, L"itemtextcolor")) {
-        SetItemTextColor(ParseColorText(value));
-    } else if (IsAttributeName(name, L"itemhottextcolor")) {
-        SetItemHotTextColor(ParseColorText(value));
-    } else if (IsAttributeName(name, L"selitemtextcolor")) {
-        SetSelectedItemTextColor(ParseColorText(value));
-    } else if (IsAttributeName(name, L"selitemhottextcolor")) {
-        SetSelectedItemHotTextColor(ParseColorText(value));
-    } else {
+    } else if (!ApplyItemColorAttribute(*this, name, value)) {
         CListUI::SetAttribute(name, value);
     }
 }

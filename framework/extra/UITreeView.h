@@ -16,6 +16,7 @@
 #include "framework/controls/UIList.h"
 #include "framework/controls/UIListContainerElement.h"
 #include "framework/controls/UIOption.h"
+#include "framework/core/UIAttributeValues.h"
 #include "framework/core/UIListeners.h"
 #include "framework/core/UIStackLayout.h"
 
@@ -174,5 +175,27 @@ int StoredFixedWidth(const CControlUI& control);
 
 // Tells the layout builder how nodes join trees.
 void InstallTreeOperations();
+
+// The item text colour attributes of nodes and views ("itemtextcolor",
+// "itemhottextcolor", "selitemtextcolor", "selitemhottextcolor", names
+// without case); false for any other name.
+template <typename Target>
+bool ApplyItemColorAttribute(Target& target, const wchar_t* name, const wchar_t* value) {
+    const struct {
+        const wchar_t* name;
+        void (Target::*set)(DWORD);
+    } colors[] = {
+        {L"itemtextcolor", &Target::SetItemTextColor},
+        {L"itemhottextcolor", &Target::SetItemHotTextColor},
+        {L"selitemtextcolor", &Target::SetSelectedItemTextColor},
+        {L"selitemhottextcolor", &Target::SetSelectedItemHotTextColor},
+    };
+    for (const auto& color : colors) {
+        if (!IsAttributeName(name, color.name)) continue;
+        (target.*color.set)(ParseColorText(value));
+        return true;
+    }
+    return false;
+}
 
 }  // namespace Wui
