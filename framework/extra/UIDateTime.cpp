@@ -83,9 +83,8 @@ void CDateTimeUI::SetPos(const RECT& rect, bool invalidate) {
 }
 
 void CDateTimeUI::OpenPicker() {
-    if (window_ == nullptr) window_ = new CDateTimeWnd();
-    window_->Init(this);
-    window_->ShowWindow(true, true);
+    OpenNativeWindow(window_, this);
+    if (window_ != nullptr) window_->ShowWindow(true, true);
 }
 
 void CDateTimeUI::HandleEvent(UIEventRecord& event) {

@@ -97,10 +97,7 @@ RECT CHotKeyUI::GetNativeBoxRect() const {
     return rect;
 }
 
-void CHotKeyUI::OpenNativeBox() {
-    window_ = new CHotKeyWnd();
-    window_->Init(this);
-}
+void CHotKeyUI::OpenNativeBox() { OpenNativeWindow(window_, this); }
 
 void CHotKeyUI::HandleEvent(UIEventRecord& event) {
     if (HandleNativeFieldEvent(*this, event, window_ != nullptr)) return;

@@ -50,9 +50,8 @@ void CIPAddressUI::UpdateText() {
 }
 
 void CIPAddressUI::OpenEditor() {
-    if (window_ == nullptr) window_ = new CIPAddressWnd();
-    window_->Init(this);
-    window_->ShowWindow(true, true);
+    OpenNativeWindow(window_, this);
+    if (window_ != nullptr) window_->ShowWindow(true, true);
 }
 
 // The editor hidden by an earlier loss of the focus opens again when the

@@ -53,4 +53,17 @@ protected:
     bool initialized_ = false;
 };
 
+// Makes the owner's native window object when there is none and opens it;
+// a window that cannot be made leaves no object behind (`window` is null).
+template <class Window, class Owner>
+void OpenNativeWindow(Window*& window, Owner* owner) {
+    if (window == nullptr) window = new Window();
+    window->Init(owner);
+    // A failed creation may have ended the object already, through its owner.
+    if (window != nullptr && window->GetHWND() == nullptr) {
+        window->DetachAndDestroy();
+        window = nullptr;
+    }
+}
+
 }  // namespace Wui

@@ -516,4 +516,27 @@ TEST_F(HotKeys, ADisabledBoxShowsItsImageAndOpensNothing) {
     EXPECT_EQ(box->GetInputFlags(), static_cast<UINT>(Wui::kInputTabStop | Wui::kInputSetCursor));
 }
 
+// A box focused before it is in a window gets no native window; once in
+// one, it opens its native window as usual.
+TEST(NativeBoxesOutsideAWindow, OpenTheirWindowOnceTheyAreInOne) {
+    ExtraWindow window{400, 120};
+    ASSERT_TRUE(window.Load(L"datetime.xml")) << window.error;
+    auto* root = static_cast<Wui::CHorizontalLayoutUI*>(window.Manager().GetRoot());
+    Wui::UIEventRecord focus;
+    focus.type = Wui::UIEventType::SetFocus;
+    auto* picker = new Wui::CDateTimeUI();
+    auto* hotKey = new Wui::CHotKeyUI();
+    for (Wui::CLabelUI* box : {static_cast<Wui::CLabelUI*>(picker), static_cast<Wui::CLabelUI*>(hotKey)}) {
+        box->HandleEvent(focus);
+        box->SetFocus();
+        box->ApplyAttributeString(L"width=\"60\" height=\"30\"");
+        root->Add(box);
+    }
+    window.Repaint();
+    window.Manager().SetFocus(picker);
+    EXPECT_NE(picker->GetNativeWindow(), nullptr);
+    window.Manager().SetFocus(hotKey);
+    EXPECT_NE(hotKey->GetNativeWindow(), nullptr);
+}
+
 }  // namespace
