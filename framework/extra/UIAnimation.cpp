@@ -26,8 +26,8 @@ void CUIAnimation::KillTimer(int id) {
 }
 
 void CUIAnimation::Remove(int id) {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [id](const auto& entry) { return entry->id == id; }),
-                   entries_.end());
+    const auto sameId = [id](const auto& entry) { return entry->id == id; };
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), sameId), entries_.end());
 }
 
 bool CUIAnimation::BeginAnimation(int interval, int frameCount, int id, bool loop) {

@@ -45,7 +45,9 @@ public:
 
 Strings Frames(int id, int first, int last) {
     Strings frames;
-    for (int frame = first; frame <= last; ++frame) frames.push_back(std::to_wstring(id) + L":" + std::to_wstring(frame));
+    for (int frame = first; frame <= last; ++frame) {
+        frames.push_back(std::to_wstring(id) + L":" + std::to_wstring(frame));
+    }
     return frames;
 }
 

@@ -69,7 +69,8 @@ public:
     void Click(int x, int y);
     void Key(WORD key) { ::SendMessageW(Handle(), WM_KEYDOWN, key, 0); }
     void Wheel(int x, int y, bool towardsUser) {
-        SendMouseAtScreen(WM_MOUSEWHEEL, x, y, MAKEWPARAM(0, static_cast<WORD>(towardsUser ? -WHEEL_DELTA : WHEEL_DELTA)));
+        const int delta = towardsUser ? -WHEEL_DELTA : WHEEL_DELTA;
+        SendMouseAtScreen(WM_MOUSEWHEEL, x, y, MAKEWPARAM(0, static_cast<WORD>(delta)));
     }
 
     QelixTest::NotifyLines notes;

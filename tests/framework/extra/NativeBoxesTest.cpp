@@ -432,7 +432,7 @@ TEST_F(HotKeys, NavigationKeysAreNamedFromTheirExtendedCodes) {
     Press({VK_MENU, VK_LEFT});
     EXPECT_EQ(box->GetVirtualKey(), VK_LEFT);
     const std::wstring shown = Text(box);
-    EXPECT_EQ(shown, KeyName(VK_MENU, false) + L" + " + KeyName(VK_LEFT, true)) << std::string(shown.begin(), shown.end());
+    EXPECT_EQ(shown, KeyName(VK_MENU, false) + L" + " + KeyName(VK_LEFT, true));
     EXPECT_NE(KeyName(VK_LEFT, true), KeyName(VK_LEFT, false));
 }
 

@@ -60,7 +60,9 @@ public:
     Strings Children(const wchar_t* name) {
         Strings names;
         CTreeNodeUI* node = nodes[name];
-        for (int i = 0; i < node->GetChildNodeCount(); ++i) names.push_back(node->GetChildNodeAt(i)->GetName().GetData());
+        for (int i = 0; i < node->GetChildNodeCount(); ++i) {
+            names.push_back(node->GetChildNodeAt(i)->GetName().GetData());
+        }
         return names;
     }
     // Which of the named nodes show.
