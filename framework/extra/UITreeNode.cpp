@@ -54,10 +54,7 @@ CTreeNodeUI::CTreeNodeUI()
 // A node in a view leaves its children to the view's list, which deletes
 // them too; a node in no view takes its children with it.
 CTreeNodeUI::~CTreeNodeUI() {
-    if (parentNode_ != nullptr) {
-        auto& siblings = parentNode_->childNodes_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
+    if (parentNode_ != nullptr) parentNode_->Disown(this);
     for (CTreeNodeUI* child : childNodes_) {
         child->parentNode_ = nullptr;
         if (treeView_ == nullptr) delete child;
