@@ -1,8 +1,15 @@
 #include "framework/core/UIControlFactory.h"
 
 #include "framework/controls/UIButton.h"
+#include "framework/controls/UIColorPalette.h"
+#include "framework/controls/UICombo.h"
 #include "framework/controls/UIEdit.h"
 #include "framework/controls/UILabel.h"
+#include "framework/controls/UIList.h"
+#include "framework/controls/UIListContainerElement.h"
+#include "framework/controls/UIListElements.h"
+#include "framework/controls/UIListHeader.h"
+#include "framework/controls/UIMenu.h"
 #include "framework/controls/UIOption.h"
 #include "framework/controls/UIProgress.h"
 #include "framework/controls/UIRichEdit.h"
@@ -43,7 +50,7 @@ const Registration kClasses[] = {
     {L"CControlUI", &CControlUI::CreateInstance},
     {L"CContainerUI", &CContainerUI::CreateInstance},
     {L"CButtonUI", &CButtonUI::CreateInstance},
-    {L"CComboUI", nullptr},
+    {L"CComboUI", &CComboUI::CreateInstance},
     {L"CComboBoxUI", &CComboBoxUI::CreateInstance},
     {L"CDateTimeUI", &CDateTimeUI::CreateInstance},
     {L"CEditUI", &CEditUI::CreateInstance},
@@ -54,14 +61,14 @@ const Registration kClasses[] = {
     {L"CIPAddressUI", &CIPAddressUI::CreateInstance},
     {L"CIPAddressExUI", &CIPAddressExUI::CreateInstance},
     {L"CLabelUI", &CLabelUI::CreateInstance},
-    {L"CListUI", nullptr},
-    {L"CListHeaderUI", nullptr},
-    {L"CListHeaderItemUI", nullptr},
-    {L"CListLabelElementUI", nullptr},
-    {L"CListTextElementUI", nullptr},
-    {L"CListContainerElementUI", nullptr},
-    {L"CMenuUI", nullptr},
-    {L"CMenuElementUI", nullptr},
+    {L"CListUI", &CListUI::CreateInstance},
+    {L"CListHeaderUI", &CListHeaderUI::CreateInstance},
+    {L"CListHeaderItemUI", &CListHeaderItemUI::CreateInstance},
+    {L"CListLabelElementUI", &CListLabelElementUI::CreateInstance},
+    {L"CListTextElementUI", &CListTextElementUI::CreateInstance},
+    {L"CListContainerElementUI", &CListContainerElementUI::CreateInstance},
+    {L"CMenuUI", &CMenuUI::CreateInstance},
+    {L"CMenuElementUI", &CMenuElementUI::CreateInstance},
     {L"COptionUI", &COptionUI::CreateInstance},
     {L"CCheckBoxUI", &CCheckBoxUI::CreateInstance},
     {L"CProgressUI", &CProgressUI::CreateInstance},
@@ -79,7 +86,7 @@ const Registration kClasses[] = {
     {L"CTileLayoutUI", &CTileLayoutUI::CreateInstance},
     {L"CVerticalLayoutUI", &CVerticalLayoutUI::CreateInstance},
     {L"CRollTextUI", &CRollTextUI::CreateInstance},
-    {L"CColorPaletteUI", nullptr},
+    {L"CColorPaletteUI", &CColorPaletteUI::CreateInstance},
     {L"CListExUI", nullptr},
     {L"CListContainerHeaderItemUI", nullptr},
     {L"CListTextExtElementUI", nullptr},

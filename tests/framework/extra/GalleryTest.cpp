@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/controls/UIListElements.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/extra/UIAnimationTabLayout.h"
 #include "framework/extra/UIComboBox.h"
@@ -110,15 +109,9 @@ TEST(Gallery, EveryExtraControlShowsInOneWindow) {
         EXPECT_EQ(std::wstring(control->GetClassName()), m.className) << m.name;
     }
 
-    // Some life in it: a combo item, a checked branch, an address, a
-    // combination, the second tab page, a few ticks of the animations.
-    auto* combo = window.Get<Wui::CComboBoxUI>(L"combo");
-    for (const wchar_t* text : {L"PNG", L"JPEG", L"WebP"}) {
-        auto* item = new Wui::CListLabelElementUI();
-        item->SetText(text);
-        combo->Add(item);
-    }
-    combo->SelectItem(0);
+    // Some life in it: a checked branch, an address, a combination, the
+    // second tab page, a few ticks of the animations.
+    EXPECT_EQ(window.Get<Wui::CComboBoxUI>(L"combo")->GetSelectedIndex(), 0);
     auto* root = Wui::AsTreeNode(window.Find(L"root"));
     root->GetChildNodeAt(0)->GetCheckBox()->Selected(true);
     Wui::CPaintManagerUI& manager = window.Manager();
