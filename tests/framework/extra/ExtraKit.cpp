@@ -85,21 +85,6 @@ std::wstring WriteGif(const wchar_t* name, int width, int height, const std::vec
     return written ? path : L"";
 }
 
-bool WritePng(const wchar_t* name, int width, int height, const PixelColor& color) {
-    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t argb = color(x, y);
-            unsigned char* pixel = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-            pixel[0] = static_cast<unsigned char>(argb >> 16);
-            pixel[1] = static_cast<unsigned char>(argb >> 8);
-            pixel[2] = static_cast<unsigned char>(argb);
-            pixel[3] = static_cast<unsigned char>(argb >> 24);
-        }
-    }
-    return QelixTest::WritePng(SkinPath(name), width, height, 4, rgba.data());
-}
-
 ExtraWindow::ExtraWindow(int width, int height, DWORD style) : ManagedWindow(width, height, style) {
     QelixTest::ParkCursor();
 }

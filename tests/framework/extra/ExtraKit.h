@@ -22,7 +22,7 @@ namespace ExtraTest {
 // A file of the skin folder, which holds copies of the layouts.
 std::wstring SkinPath(const std::wstring& name);
 
-// 0xRRGGBB, or 0xAARRGGBB for PNG files, of the pixel at (x, y).
+// 0xRRGGBB of the pixel at (x, y).
 using PixelColor = std::function<uint32_t(int x, int y)>;
 
 struct GifFrameSpec {
@@ -33,8 +33,6 @@ struct GifFrameSpec {
 // A GIF of the frames in the skin folder; answers its path, empty when it
 // could not be written.
 std::wstring WriteGif(const wchar_t* name, int width, int height, const std::vector<GifFrameSpec>& frames);
-// A PNG with alpha in the skin folder; false when it could not be written.
-bool WritePng(const wchar_t* name, int width, int height, const PixelColor& color);
 
 class ExtraWindow : public QelixTest::ManagedWindow {
 public:

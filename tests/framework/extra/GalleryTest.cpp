@@ -15,7 +15,7 @@
 #include "framework/extra/UITreeView.h"
 #include "tests/framework/extra/ExtraKit.h"
 #include "tests/support/HostTools.h"
-#include "tests/support/SkinKit.h"
+#include "tests/support/ScreenCapture.h"
 
 namespace {
 
@@ -23,26 +23,33 @@ using ExtraTest::ExtraWindow;
 
 constexpr double kPi = 3.14159265358979;
 
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBackground = 0xF4F6F8;  // the gallery's
+
 uint32_t Blend(uint32_t from, uint32_t to, double t) {
     const auto channel = [&](int shift) {
         const double a = (from >> shift) & 0xFF;
         const double b = (to >> shift) & 0xFF;
         return static_cast<uint32_t>(a + (b - a) * t) << shift;
     };
-    return channel(24) | channel(16) | channel(8) | channel(0);
+    return channel(16) | channel(8) | channel(0);
 }
 
-// The images the gallery's layout names.
+bool WriteImage(const wchar_t* name, int width, int height, const ExtraTest::PixelColor& color) {
+    return !ExtraTest::WriteGif(name, width, height, {{color, 0}}).empty();
+}
+
+// The images the gallery's layout names, each on the colour it lies on.
 bool WriteGalleryImages() {
     const auto square = [](int size, bool plus, bool minus, bool ticked) {
         return [=](int x, int y) -> uint32_t {
             const bool edge = x == 0 || y == 0 || x == size - 1 || y == size - 1;
             const int middle = size / 2;
-            if (edge) return 0xFF7A8A99;
-            if (minus && y == middle && x >= 2 && x <= size - 3) return 0xFF1F2D3A;
-            if (plus && x == middle && y >= 2 && y <= size - 3) return 0xFF1F2D3A;
-            if (ticked && x >= 2 && y >= 2 && x <= size - 3 && y <= size - 3) return 0xFF3B7DD8;
-            return 0xFFFFFFFF;
+            if (edge) return 0x7A8A99;
+            if (minus && y == middle && x >= 2 && x <= size - 3) return 0x1F2D3A;
+            if (plus && x == middle && y >= 2 && y <= size - 3) return 0x1F2D3A;
+            if (ticked && x >= 2 && y >= 2 && x <= size - 3 && y <= size - 3) return 0x3B7DD8;
+            return kWhite;
         };
     };
     const auto button = [](uint32_t top, uint32_t bottom) {
@@ -50,24 +57,24 @@ bool WriteGalleryImages() {
             // Rounded corners of radius 4 on a 120 by 30 face.
             const int cx = x < 4 ? 4 : x > 115 ? 115 : x;
             const int cy = y < 4 ? 4 : y > 25 ? 25 : y;
-            if (std::hypot(x - cx, y - cy) > 4.0) return 0;
+            if (std::hypot(x - cx, y - cy) > 4.0) return kBackground;
             return Blend(top, bottom, y / 29.0);
         };
     };
-    const uint32_t cells[] = {0xFF7A8A99, 0xFF3B7DD8, 0xFF1F4F9A, 0xFF2060B0, 0xFFC8CFD6};
+    const uint32_t cells[] = {0x7A8A99, 0x3B7DD8, 0x1F4F9A, 0x2060B0, 0xC8CFD6};
     const auto strip = [&cells](int x, int y) -> uint32_t {
         // A chevron pointing down in the middle of each 20 by 20 cell.
         const int cx = x % 20 - 10;
         const int cy = y - 8;
         const bool chevron = cy >= 0 && cy <= 4 && std::abs(std::abs(cx) - (4 - cy)) <= 0;
-        return chevron ? cells[x / 20] : 0;
+        return chevron ? cells[x / 20] : kWhite;
     };
     const auto ring = [](int x, int y) -> uint32_t {
         const double dx = x - 23.5, dy = y - 23.5;
         const double distance = std::hypot(dx, dy);
         const double angle = std::atan2(dy, dx) + kPi;  // 0 .. 2 pi
-        if (distance < 15 || distance > 22 || angle < kPi / 3) return 0;
-        return Blend(0xFFDCE8F7, 0xFF1F4F9A, (angle - kPi / 3) / (2 * kPi - kPi / 3));
+        if (distance < 15 || distance > 22 || angle < kPi / 3) return kBackground;
+        return Blend(0xDCE8F7, 0x1F4F9A, (angle - kPi / 3) / (2 * kPi - kPi / 3));
     };
     std::vector<ExtraTest::GifFrameSpec> frames;
     for (int frame = 0; frame < 6; ++frame) {
@@ -77,13 +84,13 @@ bool WriteGalleryImages() {
                           },
                           12});
     }
-    return ExtraTest::WritePng(L"minus.png", 10, 10, square(10, false, true, false)) &&
-           ExtraTest::WritePng(L"plus.png", 10, 10, square(10, true, true, false)) &&
-           ExtraTest::WritePng(L"box.png", 12, 12, square(12, false, false, false)) &&
-           ExtraTest::WritePng(L"ticked.png", 12, 12, square(12, false, false, true)) &&
-           ExtraTest::WritePng(L"button.png", 120, 30, button(0xFF4A8BE0, 0xFF2A62B8)) &&
-           ExtraTest::WritePng(L"button-hot.png", 120, 30, button(0xFF6FA6EE, 0xFF3B7DD8)) &&
-           ExtraTest::WritePng(L"strip.png", 100, 20, strip) && ExtraTest::WritePng(L"ring.png", 48, 48, ring) &&
+    return WriteImage(L"minus.gif", 10, 10, square(10, false, true, false)) &&
+           WriteImage(L"plus.gif", 10, 10, square(10, true, true, false)) &&
+           WriteImage(L"box.gif", 12, 12, square(12, false, false, false)) &&
+           WriteImage(L"ticked.gif", 12, 12, square(12, false, false, true)) &&
+           WriteImage(L"button.gif", 120, 30, button(0x4A8BE0, 0x2A62B8)) &&
+           WriteImage(L"button-hot.gif", 120, 30, button(0x6FA6EE, 0x3B7DD8)) &&
+           WriteImage(L"strip.gif", 100, 20, strip) && WriteImage(L"ring.gif", 48, 48, ring) &&
            !ExtraTest::WriteGif(L"gallery.gif", 90, 56, frames).empty();
 }
 
@@ -138,7 +145,7 @@ TEST(Gallery, EveryExtraControlShowsInOneWindow) {
     EXPECT_EQ(window.Get<Wui::CIPAddressExUI>(L"ipex")->GetField(2), 168);
     EXPECT_TRUE(window.Get<Wui::CAnimationTabLayoutUI>(L"tabs")->GetItemAt(1)->IsVisible());
     EXPECT_TRUE(IsWindowVisible(window.Handle()));
-    EXPECT_TRUE(QelixTest::SaveWindowShot(window.Handle(), QelixTest::ArtifactPath(L"extra-gallery.png")));
+    EXPECT_TRUE(QelixTest::SaveWindowPng(window.Handle(), QelixTest::ArtifactPath(L"extra-gallery.png")));
 }
 
 }  // namespace
