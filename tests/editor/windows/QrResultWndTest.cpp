@@ -170,7 +170,7 @@ TEST_F(QrResultWndTest, ALinkThatWouldNotOpenKeepsTheWindowAndSaysSo) {
     ResultWindow result(kLink);
     result.Click(L"open_button");
     EXPECT_EQ(dialogs.shellLaunches.size(), 1u);
-    EXPECT_TRUE(result.IsOpen());
+    ASSERT_TRUE(result.IsOpen());
     EXPECT_FALSE(result.TextOf(L"tip_text").empty());
 }
 
