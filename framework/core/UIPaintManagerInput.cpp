@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "framework/controls/UIRichEdit.h"
 #include "framework/core/UIControl.h"
 #include "framework/core/UIPaintManager.h"
 
@@ -111,6 +112,7 @@ void CPaintManagerUI::SetCapture() {
 void CPaintManagerUI::ReleaseCapture() {
     ::ReleaseCapture();
     captured_ = false;
+    dragging_ = false;
 }
 
 bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) { return AddUnique(messageFilters_, filter); }
@@ -266,9 +268,14 @@ void CPaintManagerUI::OnMouseMove(WPARAM wParam, LPARAM lParam) {
         mouseTracking_ = true;
     }
     const POINT point = PointOf(lParam);
+    const bool moved = point.x != lastMousePos_.x || point.y != lastMousePos_.y;
     lastMousePos_ = point;
     CControlUI* control = FindControlAtPoint(point);
     if (control != nullptr && control->GetManager() != this) return;
+    if (moved && dragging_ && wParam == MK_LBUTTON) {
+        StartDrag();
+        return;
+    }
 
     // While a button holds the capture, the hover control stays.
     if (!captured_ && hover_ != control) {
@@ -295,6 +302,7 @@ void CPaintManagerUI::OnButtonDown(UINT message, WPARAM wParam, LPARAM lParam) {
     const WORD buttons = LOWORD(wParam);
     switch (message) {
         case WM_LBUTTONDOWN:
+            ArmDrag(control);
             SetCapture();
             click_ = control;
             control->SetFocus();
@@ -555,6 +563,14 @@ bool CPaintManagerUI::HandleShortcut(wchar_t letter) {
     return true;
 }
 
+// A focused rich edit that wants tabs types them instead of moving on.
+bool CPaintManagerUI::FocusWantsTab() const {
+    if (focus_ == nullptr || !focus_->IsVisible() || !focus_->IsEnabled()) return false;
+    if (std::wcsstr(focus_->GetClassName(), L"RichEditUI") == nullptr) return false;
+    auto* edit = static_cast<CRichEditUI*>(focus_->GetInterfaceByName(L"RichEdit"));
+    return edit != nullptr && edit->IsWantTab();
+}
+
 bool CPaintManagerUI::FilterLoopMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     for (size_t i = 0; i < loopFilters_.size(); ++i) {
         bool handled = false;
@@ -575,7 +591,7 @@ bool CPaintManagerUI::FilterLoopMessage(UINT message, WPARAM wParam, LPARAM lPar
             return HandleShortcut(static_cast<wchar_t>(wParam));
         case WM_KEYDOWN:
             // The key itself still reaches the new focus control as KeyDown.
-            if (wParam == VK_TAB) MoveFocusToNextTabStop(GetKeyState(VK_SHIFT) >= 0);
+            if (wParam == VK_TAB && !FocusWantsTab()) MoveFocusToNextTabStop(GetKeyState(VK_SHIFT) >= 0);
             return false;
         default:
             return false;

@@ -17,6 +17,7 @@
 #include "framework/controls/UIListElements.h"
 #include "framework/controls/UIOption.h"
 #include "framework/controls/UIProgress.h"
+#include "framework/controls/UIRichEdit.h"
 #include "framework/controls/UISlider.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIStackLayout.h"
@@ -32,7 +33,7 @@ using Wui::CControlUI;
 using Wui::CHorizontalLayoutUI;
 using Wui::CPaintManagerUI;
 
-constexpr int kWidth = 720, kHeight = 640;
+constexpr int kWidth = 720, kHeight = 660;
 
 // Makes a control, applies its attributes and adds it to the row.
 template <typename Control>
@@ -138,6 +139,22 @@ void BuildList(CHorizontalLayoutUI* row, CPaintManagerUI&) {
     list->SelectItem(1);
 }
 
+void BuildRichEdits(CHorizontalLayoutUI* row, CPaintManagerUI&) {
+    const auto put = [row](const wchar_t* attributes) {
+        auto* edit = Put<Wui::CRichEditUI>(row, L"bkcolor=\"#FFFFFFFF\" bordercolor=\"#FFC6C7D2\" bordersize=\"1\" "
+                                                L"textpadding=\"6,4,6,4\" vscrollbar=\"true\"");
+        edit->SetAttribute(L"vscrollbarstyle", L"plain=\"true\" width=\"8\"");
+        edit->ApplyAttributeString(attributes);
+        return edit;
+    };
+    put(L"width=\"330\" textcolor=\"#FF1F2937\"")
+        ->SetText(L"Rich edit 富文本：Latin and 中文 in one text.\r"
+                  L"第二段：截图、标注、贴图与录屏。\r"
+                  L"A third paragraph, long enough to wrap onto the next line of this box.\r"
+                  L"第四段：文字多于框高时出现滚动条。");
+    put(L"width=\"200\" tipvalue=\"在此输入备注…\"");
+}
+
 // One row of the gallery: a caption, its height and the controls it shows.
 struct GallerySection {
     const wchar_t* caption;
@@ -150,6 +167,7 @@ const GallerySection kSections[] = {
     {L"选项 Option", 30, BuildOptions},     {L"编辑框 Edit", 30, BuildEdits},
     {L"进度条 Progress", 30, BuildProgress}, {L"滑块 Slider", 30, BuildSliders},
     {L"下拉框 Combo", 30, BuildCombo},      {L"列表 List", 190, BuildList},
+    {L"富文本 RichEdit", 72, BuildRichEdits},
 };
 
 Wui::CVerticalLayoutUI* BuildGallery(CPaintManagerUI& manager) {
