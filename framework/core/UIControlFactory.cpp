@@ -1,8 +1,14 @@
 #include "framework/core/UIControlFactory.h"
 
 #include "framework/controls/UIButton.h"
+#include "framework/controls/UIColorPalette.h"
+#include "framework/controls/UICombo.h"
 #include "framework/controls/UIEdit.h"
 #include "framework/controls/UILabel.h"
+#include "framework/controls/UIList.h"
+#include "framework/controls/UIListContainerElement.h"
+#include "framework/controls/UIListElements.h"
+#include "framework/controls/UIListHeader.h"
 #include "framework/controls/UIOption.h"
 #include "framework/controls/UIProgress.h"
 #include "framework/controls/UIRichEdit.h"
@@ -30,7 +36,7 @@ const Registration kClasses[] = {
     {L"CControlUI", &CControlUI::CreateInstance},
     {L"CContainerUI", &CContainerUI::CreateInstance},
     {L"CButtonUI", &CButtonUI::CreateInstance},
-    {L"CComboUI", nullptr},
+    {L"CComboUI", &CComboUI::CreateInstance},
     {L"CComboBoxUI", nullptr},
     {L"CDateTimeUI", nullptr},
     {L"CEditUI", &CEditUI::CreateInstance},
@@ -41,12 +47,12 @@ const Registration kClasses[] = {
     {L"CIPAddressUI", nullptr},
     {L"CIPAddressExUI", nullptr},
     {L"CLabelUI", &CLabelUI::CreateInstance},
-    {L"CListUI", nullptr},
-    {L"CListHeaderUI", nullptr},
-    {L"CListHeaderItemUI", nullptr},
-    {L"CListLabelElementUI", nullptr},
-    {L"CListTextElementUI", nullptr},
-    {L"CListContainerElementUI", nullptr},
+    {L"CListUI", &CListUI::CreateInstance},
+    {L"CListHeaderUI", &CListHeaderUI::CreateInstance},
+    {L"CListHeaderItemUI", &CListHeaderItemUI::CreateInstance},
+    {L"CListLabelElementUI", &CListLabelElementUI::CreateInstance},
+    {L"CListTextElementUI", &CListTextElementUI::CreateInstance},
+    {L"CListContainerElementUI", &CListContainerElementUI::CreateInstance},
     {L"CMenuUI", nullptr},
     {L"CMenuElementUI", nullptr},
     {L"COptionUI", &COptionUI::CreateInstance},
@@ -66,7 +72,7 @@ const Registration kClasses[] = {
     {L"CTileLayoutUI", &CTileLayoutUI::CreateInstance},
     {L"CVerticalLayoutUI", &CVerticalLayoutUI::CreateInstance},
     {L"CRollTextUI", nullptr},
-    {L"CColorPaletteUI", nullptr},
+    {L"CColorPaletteUI", &CColorPaletteUI::CreateInstance},
     {L"CListExUI", nullptr},
     {L"CListContainerHeaderItemUI", nullptr},
     {L"CListTextExtElementUI", nullptr},
