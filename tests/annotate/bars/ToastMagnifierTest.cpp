@@ -27,8 +27,8 @@ TEST(ToastSize, PaddedAndKeptBetweenItsLimits) {
         EXPECT_EQ(size.cx, c.expected.cx) << c.text.cx;
         EXPECT_EQ(size.cy, c.expected.cy) << c.text.cx;
     }
-    const SIZE scaled = ToastSizeForText(SIZE{0, 0}, ToastMetrics{24, 14, 144, 690, 54});
-    EXPECT_EQ(scaled.cy, 54);  // a missing height counts as 14: 14 + 28 = 42, raised to 54
+    const SIZE unmeasured = ToastSizeForText(SIZE{0, 0}, ToastMetrics{16, 16, 96, 460, 40});
+    EXPECT_EQ(unmeasured.cy, 46);  // a missing height counts as 14
 }
 
 TEST(ToastSize, TheRadiusIsLimitedToHalfTheSmallerSide) {
@@ -103,6 +103,7 @@ protected:
         pixels[20 * 400 + 20] = 0xFFFF0000;
         magnifier = bars.Add(new CMagnifierUI(), L"magnifier", 200, 10, 120, 174);
         magnifier->SetSourceBitmap(picture.Get());
+        bars.window.Root()->SetBackgroundColor(0xFFFFFFFF);
         bars.Show();
     }
     void PointAt(int x, int y) {

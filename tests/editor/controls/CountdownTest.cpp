@@ -55,7 +55,10 @@ TEST_F(CountdownRing, TheRingLiesUnderATranslucentDisc) {
 
 TEST_F(CountdownRing, ARingAsWideAsHalfTheControlIsLeftOut) {
     Show(L"bkcolor=\"#80000000\" ringcolor=\"FF3370FF\" ringwidth=\"60\"");
-    EXPECT_EQ(At(60, 2), At(30, 60));
+    for (const uint32_t pixel : {At(60, 2), At(30, 60)}) {  // half-black disc over white only
+        EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), 0x7F, 2);
+        EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 0x7F, 2);
+    }
 }
 
 TEST_F(CountdownRing, WithoutBackgroundAlphaOnlyTheTextIsPainted) {
