@@ -6,9 +6,18 @@
 #include "framework/core/UILayoutBuilder.h"
 #include "framework/core/UIListeners.h"
 
+namespace Wui {
+class CComboUI;
+}
+
 // Builds the layout file with the bar's paint manager (and the callback
 // for the application's own tags) and adds the tree as the bar's only
 // child; the listener then hears the window's notifications. False, with
 // the bar left empty, when the layout cannot be built.
 bool BuildBarLayout(Wui::CContainerUI& bar, const wchar_t* layoutFile, Wui::IDialogBuilderCallback* callback,
                     Wui::INotifyUI* listener);
+
+// Rows of 24 pixels and a drop-down as high as `rows` of them plus 16,
+// but never closer than 64 pixels to the work area's height; as wide as
+// the combo.
+void SizeBarDropDown(Wui::CComboUI& combo, int rows);

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "framework/core/UIControl.h"
+#include "framework/core/UIPaintManager.h"
+
 namespace {
 
 // A window of another thread may be refused the foreground; sharing the
@@ -37,6 +40,14 @@ void CColorPickerBridge::OpenPicker(HWND parent, const RECT& anchor, uint32_t in
     picker->PlaceNearRect(anchor);
     picker->ShowWindow(true, true);
     BringToFront(picker->GetHWND());
+}
+
+void CColorPickerBridge::OpenPickerBeside(Wui::CControlUI& anchor, uint32_t initialColor) {
+    Wui::CPaintManagerUI* manager = anchor.GetManager();
+    if (manager == nullptr) return;
+    RECT place = anchor.GetPos();
+    MapWindowPoints(manager->GetWindowHandle(), nullptr, reinterpret_cast<POINT*>(&place), 2);
+    OpenPicker(manager->GetWindowHandle(), place, initialColor);
 }
 
 void CColorPickerBridge::ClosePicker() {

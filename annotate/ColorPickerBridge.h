@@ -8,6 +8,10 @@
 
 #include "editor/ColorPickerWnd.h"
 
+namespace Wui {
+class CControlUI;
+}
+
 class CColorPickerBridge : public ColorPickerWnd::Host {
 public:
     class Owner {
@@ -27,6 +31,8 @@ public:
     // Opens a picker owned by `parent` beside the anchor (screen
     // coordinates) showing the colour, or brings the open one forward.
     void OpenPicker(HWND parent, const RECT& anchor, uint32_t initialColor);
+    // The same beside a control, owned by the control's window.
+    void OpenPickerBeside(Wui::CControlUI& anchor, uint32_t initialColor);
     // Forgets the open picker, detaches from it and closes it.
     void ClosePicker();
     bool IsPickerWindow(HWND window) const;

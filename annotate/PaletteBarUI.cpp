@@ -30,9 +30,6 @@ enum ToolKind {
 constexpr int kCustomColorIndex = 7;
 constexpr int kFontSizes[] = {12, 16, 24, 36, 48, 60, 72, 96};
 constexpr int kFontSizeCount = 8;
-constexpr int kRowHeight = 24;
-constexpr int kDropDownPadding = 16;
-constexpr int kWorkAreaMargin = 64;
 constexpr wchar_t kDropBoxAttributes[] =
     L"bkcolor=\"#FFFFFFFF\" bordersize=\"1\" bordercolor=\"#FFE3E5EC\" borderround=\"4,4\"";
 
@@ -80,16 +77,6 @@ int IndexIn(Wui::COptionUI* const (&options)[Count], const Wui::CControlUI* cont
 
 // The leading decimal number of a text; 0 when it has none.
 int LeadingNumber(const Wui::CUIString& text) { return static_cast<int>(std::wcstol(text.GetData(), nullptr, 10)); }
-
-// The greatest drop-down height (96-DPI pixels) the work area leaves room for.
-int DropDownHeight(int rows, const Wui::CUIDpi* dpi) {
-    int height = kDropDownPadding + kRowHeight * rows;
-    RECT work{};
-    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
-        height = std::min(height, dpi->Unscale(work.bottom - work.top) - kWorkAreaMargin);
-    }
-    return height;
-}
 
 bool HasPenTuning(int toolType) {
     return toolType == kRectangleTool || toolType == kEllipseTool || toolType == kPenTool ||
@@ -204,13 +191,8 @@ void CPaletteBarUI::FillCombos() {
 }
 
 void CPaletteBarUI::SizeDropDowns() {
-    const Wui::CUIDpi* dpi = GetManager() != nullptr ? GetManager()->GetDpiScaler() : nullptr;
-    for (Wui::CComboUI* combo : {fontSizeCombo_, lineStyleCombo_}) {
-        if (combo == nullptr || dpi == nullptr) continue;
-        for (int i = 0; i < combo->GetCount(); ++i) combo->GetItemAt(i)->SetFixedHeight(kRowHeight);
-        const int rows = combo == fontSizeCombo_ ? combo->GetCount() : 3;
-        combo->SetDropBoxSize(SIZE{0, DropDownHeight(rows, dpi)});
-    }
+    if (fontSizeCombo_ != nullptr) SizeBarDropDown(*fontSizeCombo_, fontSizeCombo_->GetCount());
+    if (lineStyleCombo_ != nullptr) SizeBarDropDown(*lineStyleCombo_, 3);
 }
 
 // Pen width -------------------------------------------------------------
@@ -379,13 +361,10 @@ void CPaletteBarUI::SelectCustomColor() {
 }
 
 void CPaletteBarUI::OpenCustomColorPicker() {
-    Wui::CPaintManagerUI* manager = GetManager();
-    if (!bridge_ || manager == nullptr) return;
-    RECT anchor = customColorOption_ != nullptr ? customColorOption_->GetPos() : GetPos();
-    MapWindowPoints(manager->GetWindowHandle(), nullptr, reinterpret_cast<POINT*>(&anchor), 2);
+    if (!bridge_ || GetManager() == nullptr || customColorOption_ == nullptr) return;
     if (customColor_ == 0) customColor_ = LoadCustomColor();
     SelectCustomColor();
-    bridge_->OpenPicker(manager->GetWindowHandle(), anchor, customColor_);
+    bridge_->OpenPickerBeside(*customColorOption_, customColor_);
 }
 
 void CPaletteBarUI::OnCustomColorPicked(uint32_t argb) {

@@ -20,9 +20,6 @@ namespace {
 
 constexpr int kCustomColorIndex = 7;
 constexpr int kPositionCount = 8;
-constexpr int kRowHeight = 24;
-constexpr int kDropDownPadding = 16;
-constexpr int kWorkAreaMargin = 64;
 
 const wchar_t* const kColorNames[] = {L"wm_red_option", L"wm_yellow_option", L"wm_green_option", L"wm_blue_option",
                                       L"wm_black_option", L"wm_gray_option", L"wm_white_option"};
@@ -88,14 +85,7 @@ void CWatermarkBarUI::OnInitialize() {
 }
 
 void CWatermarkBarUI::SizeDropDown() {
-    if (positionCombo_ == nullptr || GetManager() == nullptr) return;
-    for (int i = 0; i < positionCombo_->GetCount(); ++i) positionCombo_->GetItemAt(i)->SetFixedHeight(kRowHeight);
-    int height = kDropDownPadding + kRowHeight * kPositionCount;
-    RECT work{};
-    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
-        height = std::min(height, GetManager()->GetDpiScaler()->Unscale(work.bottom - work.top) - kWorkAreaMargin);
-    }
-    positionCombo_->SetDropBoxSize(SIZE{0, height});
+    if (positionCombo_ != nullptr) SizeBarDropDown(*positionCombo_, kPositionCount);
 }
 
 void CWatermarkBarUI::SetText(const wchar_t* text) {
@@ -148,13 +138,10 @@ void CWatermarkBarUI::SelectCustomColor(bool notify) {
 bool CWatermarkBarUI::IsColorPickerWindow(HWND window) const { return bridge_ && bridge_->IsPickerWindow(window); }
 
 void CWatermarkBarUI::OpenCustomColorPicker() {
-    Wui::CPaintManagerUI* manager = GetManager();
-    if (!bridge_ || manager == nullptr) return;
-    RECT anchor = customOption_ != nullptr ? customOption_->GetPos() : GetPos();
-    MapWindowPoints(manager->GetWindowHandle(), nullptr, reinterpret_cast<POINT*>(&anchor), 2);
+    if (!bridge_ || GetManager() == nullptr || customOption_ == nullptr) return;
     if (customColor_ == 0) customColor_ = GetCustomWatermarkColor();
     SelectCustomColor(true);
-    bridge_->OpenPicker(manager->GetWindowHandle(), anchor, customColor_);
+    bridge_->OpenPickerBeside(*customOption_, customColor_);
 }
 
 void CWatermarkBarUI::OnCustomColorPicked(uint32_t argb) {
