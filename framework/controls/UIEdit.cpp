@@ -284,13 +284,7 @@ SIZE CEditUI::GetDesiredSize(SIZE available) {
 }
 
 void CEditUI::PaintStateImage(HDC dc) {
-    state_ = WithStateBits(state_, kStateFocused, IsFocused());
-    state_ = WithStateBits(state_, kStateDisabled, !IsEnabled());
-    DrawStateImage(*this, dc,
-                   {{(state_ & kStateDisabled) != 0, disabledImage_},
-                    {(state_ & kStateFocused) != 0, focusedImage_},
-                    {(state_ & kStateHot) != 0, hotImage_}},
-                   normalImage_);
+    DrawFieldStateImage(*this, dc, state_, normalImage_, hotImage_, focusedImage_, disabledImage_);
 }
 
 void CEditUI::PaintText(HDC dc) {

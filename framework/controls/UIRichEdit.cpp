@@ -639,13 +639,7 @@ void CRichEditUI::RunCommand(UINT id) {
 // Painting.
 
 void CRichEditUI::PaintStateImage(HDC dc) {
-    state_ = WithStateBits(state_, kStateFocused, IsFocused());
-    state_ = WithStateBits(state_, kStateDisabled, !IsEnabled());
-    DrawStateImage(*this, dc,
-                   {{(state_ & kStateDisabled) != 0, disabledImage_},
-                    {(state_ & kStateFocused) != 0, focusedImage_},
-                    {(state_ & kStateHot) != 0, hotImage_}},
-                   normalImage_);
+    DrawFieldStateImage(*this, dc, state_, normalImage_, hotImage_, focusedImage_, disabledImage_);
 }
 
 bool CRichEditUI::PaintContent(HDC dc, const RECT& paintRect, CControlUI* stop) {

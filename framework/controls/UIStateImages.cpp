@@ -19,6 +19,17 @@ void DrawStateImage(CControlUI& control, HDC dc, UIStateImages byPriority, const
     if (!normal.IsEmpty()) control.DrawImageSpec(dc, normal.GetData());
 }
 
+void DrawFieldStateImage(CControlUI& control, HDC dc, UINT& state, const CUIString& normal, const CUIString& hot,
+                         const CUIString& focused, const CUIString& disabled) {
+    state = WithStateBits(state, kStateFocused, control.IsFocused());
+    state = WithStateBits(state, kStateDisabled, !control.IsEnabled());
+    DrawStateImage(control, dc,
+                   {{(state & kStateDisabled) != 0, disabled},
+                    {(state & kStateFocused) != 0, focused},
+                    {(state & kStateHot) != 0, hot}},
+                   normal);
+}
+
 void SetImageText(CControlUI& control, CUIString& field, const wchar_t* image) {
     field.Assign(image);
     control.Invalidate();

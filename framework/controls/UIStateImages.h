@@ -37,6 +37,12 @@ const CUIString* ChooseStateImage(UIStateImages byPriority);
 // none or it cannot be drawn.
 void DrawStateImage(CControlUI& control, HDC dc, UIStateImages byPriority, const CUIString& normal);
 
+// The state image of a text field (edit, rich edit) by the priority
+// disabled, focused, hot, else normal; refreshes the focused and disabled
+// bits of `state` from the control first.
+void DrawFieldStateImage(CControlUI& control, HDC dc, UINT& state, const CUIString& normal, const CUIString& hot,
+                         const CUIString& focused, const CUIString& disabled);
+
 // Stores an image attribute string of the control and repaints it.
 void SetImageText(CControlUI& control, CUIString& field, const wchar_t* image);
 

@@ -9,6 +9,7 @@
 #include "framework/controls/UIListContainerElement.h"
 #include "framework/controls/UIListElements.h"
 #include "framework/controls/UIListHeader.h"
+#include "framework/controls/UIMenu.h"
 #include "framework/controls/UIOption.h"
 #include "framework/controls/UIProgress.h"
 #include "framework/controls/UIRichEdit.h"
@@ -53,8 +54,8 @@ const Registration kClasses[] = {
     {L"CListLabelElementUI", &CListLabelElementUI::CreateInstance},
     {L"CListTextElementUI", &CListTextElementUI::CreateInstance},
     {L"CListContainerElementUI", &CListContainerElementUI::CreateInstance},
-    {L"CMenuUI", nullptr},
-    {L"CMenuElementUI", nullptr},
+    {L"CMenuUI", &CMenuUI::CreateInstance},
+    {L"CMenuElementUI", &CMenuElementUI::CreateInstance},
     {L"COptionUI", &COptionUI::CreateInstance},
     {L"CCheckBoxUI", &CCheckBoxUI::CreateInstance},
     {L"CProgressUI", &CProgressUI::CreateInstance},

@@ -65,12 +65,6 @@ CEnumFormatEtc::~CEnumFormatEtc() {
 HRESULT CEnumFormatEtc::QueryInterface(REFIID id, void** object) {
     return AnswerInterface(this, id, kIidEnumFormatEtc, object);
 }
-ULONG CEnumFormatEtc::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-ULONG CEnumFormatEtc::Release() {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-}
 
 HRESULT CEnumFormatEtc::Next(ULONG count, FORMATETC* formats, ULONG* fetched) {
     if (fetched != nullptr) *fetched = 0;
@@ -104,12 +98,6 @@ HRESULT CEnumFormatEtc::Clone(IEnumFORMATETC** copy) {
 HRESULT CIDropSource::QueryInterface(REFIID id, void** object) {
     return AnswerInterface(this, id, kIidDropSource, object);
 }
-ULONG CIDropSource::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-ULONG CIDropSource::Release() {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-}
 
 HRESULT CIDropSource::QueryContinueDrag(BOOL escapePressed, DWORD keyState) {
     if (escapePressed) return DRAGDROP_S_CANCEL;
@@ -133,12 +121,6 @@ CIDataObject::~CIDataObject() {
 
 HRESULT CIDataObject::QueryInterface(REFIID id, void** object) {
     return AnswerInterface(this, id, kIidDataObject, object);
-}
-ULONG CIDataObject::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-ULONG CIDataObject::Release() {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
 }
 
 void CIDataObject::CopyMedium(STGMEDIUM* copy, const STGMEDIUM* source, const FORMATETC* format) {

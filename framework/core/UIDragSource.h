@@ -33,18 +33,34 @@ HRESULT AnswerInterface(Object* object, REFIID id, const IID& own, void** result
     return E_NOINTERFACE;
 }
 
+// The reference count of the objects a drag hands out: one reference (the
+// maker's) at first, deleted when none is left.
+template <typename Interface>
+class UIComObject : public Interface {
+public:
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const LONG left = InterlockedDecrement(&references_);
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+
+protected:
+    virtual ~UIComObject() = default;
+
+private:
+    LONG references_ = 1;
+};
+
 // A FORMATETC with its own copy of the target device (or none).
 FORMATETC CopyFormat(const FORMATETC& format);
 void FreeFormat(FORMATETC& format);
 
-class CEnumFormatEtc : public IEnumFORMATETC {
+class CEnumFormatEtc : public UIComObject<IEnumFORMATETC> {
 public:
-    // Starts with one reference, held by the caller.
     explicit CEnumFormatEtc(const std::vector<FORMATETC>& formats, ULONG index = 0);
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
     // Copies up to `count` formats from the current one on; S_OK only when
     // all of them were there.
     HRESULT STDMETHODCALLTYPE Next(ULONG count, FORMATETC* formats, ULONG* fetched) override;
@@ -53,21 +69,17 @@ public:
     HRESULT STDMETHODCALLTYPE Clone(IEnumFORMATETC** copy) override;
 
 private:
-    virtual ~CEnumFormatEtc();
+    ~CEnumFormatEtc() override;
 
-    LONG references_ = 1;
     std::vector<FORMATETC> formats_;
     ULONG index_;
 };
 
-class CIDropSource : public IDropSource {
+class CIDropSource : public UIComObject<IDropSource> {
 public:
-    // Starts with one reference, held by the caller.
     CIDropSource() = default;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
     // Esc cancels; letting go of both mouse buttons drops.
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escapePressed, DWORD keyState) override;
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override;
@@ -75,20 +87,16 @@ public:
     bool IsDropped() const { return dropped_; }
 
 private:
-    virtual ~CIDropSource() = default;
+    ~CIDropSource() override = default;
 
-    LONG references_ = 1;
     bool dropped_ = false;
 };
 
-class CIDataObject : public IDataObject {
+class CIDataObject : public UIComObject<IDataObject> {
 public:
-    // Starts with one reference, held by the caller.
     explicit CIDataObject(CIDropSource* source);
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
     // A copy of the first stored medium of the same clipboard format and
     // aspect whose medium kind is one the request takes.
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override;
@@ -109,9 +117,8 @@ public:
     static void CopyMedium(STGMEDIUM* copy, const STGMEDIUM* source, const FORMATETC* format);
 
 private:
-    virtual ~CIDataObject();
+    ~CIDataObject() override;
 
-    LONG references_ = 1;
     CIDropSource* source_;
     std::vector<FORMATETC> formats_;
     std::vector<STGMEDIUM> media_;  // at the positions of their formats

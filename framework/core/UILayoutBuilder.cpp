@@ -17,13 +17,6 @@ const UITreeOperations* treeOperations = nullptr;
 
 bool IsTag(const wchar_t* tag, const wchar_t* name) { return _wcsicmp(tag, name) == 0; }
 
-bool IsResourceTag(const wchar_t* tag) {
-    for (const wchar_t* name : {L"Image", L"Font", L"Default", L"Style", L"Import"}) {
-        if (IsTag(tag, name)) return true;
-    }
-    return false;
-}
-
 // The value of the last attribute of that name (case ignored), or null.
 const wchar_t* AttributeOf(const CUIXmlNode& element, const wchar_t* name) {
     const wchar_t* value = nullptr;
@@ -108,6 +101,13 @@ const ResourceTag kResourceTags[] = {
     {L"Image", &RegisterImage},          {L"Font", &RegisterFont},   {L"Default", &RegisterTagDefaults},
     {L"Style", &RegisterStyle},          {L"Import", &RegisterFontFile},
 };
+
+bool IsResourceTag(const wchar_t* tag) {
+    for (const ResourceTag& resource : kResourceTags) {
+        if (IsTag(tag, resource.tag)) return true;
+    }
+    return false;
+}
 
 // One attribute of the root "Window" element.
 struct WindowAttribute {

@@ -45,6 +45,15 @@ POINT ClientPointOf(HWND window, LPARAM screenPoint) {
 
 }  // namespace
 
+void ApplyRoundCorners(HWND window, SIZE corner) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    HRGN region =
+        CreateRoundRectRgn(0, 0, frame.right - frame.left + 1, frame.bottom - frame.top + 1, corner.cx, corner.cy);
+    // The window owns the region from here on.
+    if (SetWindowRgn(window, region, TRUE) == 0) DeleteObject(region);
+}
+
 const UIMessageMap WindowImplBase::messageMap{&CNotifyPump::messageMap, kWindowEntries};
 
 const wchar_t* WindowImplBase::GetSuperClassName() const { return nullptr; }
@@ -237,15 +246,7 @@ LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, bool&) {
 LRESULT WindowImplBase::OnSize(UINT, WPARAM wParam, LPARAM, bool& handled) {
     handled = false;
     HWND window = GetHWND();
-    if (!IsIconic(window)) {
-        RECT frame{};
-        GetWindowRect(window, &frame);
-        const SIZE corner = manager_.GetRoundCorner();
-        HRGN region = CreateRoundRectRgn(0, 0, frame.right - frame.left + 1, frame.bottom - frame.top + 1, corner.cx,
-                                         corner.cy);
-        // The window owns the region from here on.
-        if (SetWindowRgn(window, region, TRUE) == 0) DeleteObject(region);
-    }
+    if (!IsIconic(window)) ApplyRoundCorners(window, manager_.GetRoundCorner());
     if (manager_.IsAttached() && wParam == SIZE_RESTORED) ShowMaximizedButtons(false);
     return 0;
 }

@@ -23,6 +23,10 @@
 
 namespace Wui {
 
+// Gives the window a region with rounded corners of `corner` (none: 0, 0)
+// over its whole window rectangle.
+void ApplyRoundCorners(HWND window, SIZE corner);
+
 class WindowImplBase : public CWindowWnd,
                        public CNotifyPump,
                        public INotifyUI,

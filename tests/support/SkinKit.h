@@ -1,7 +1,6 @@
 #pragma once
-// Where tests take layouts and images from (the skin archive embedded in the
-// test executable, or a folder of their own), and screenshots of what they
-// show.
+// Where tests take layouts and images from: the skin archive embedded in the
+// test executable, or a folder of their own.
 #include <windows.h>
 
 #include <string>
@@ -13,12 +12,5 @@ namespace QelixTest {
 bool UseEmbeddedSkin();
 // Layouts and images are read from files in the folder, no archive.
 void UseSkinFolder(const std::wstring& folder);
-
-// Pixels (rows top down, `channels` bytes each: 3 RGB or 4 RGBA) as a PNG file.
-bool WritePng(const std::wstring& path, int width, int height, int channels, const unsigned char* pixels);
-// The screen inside `area` as an RGB PNG file.
-bool SaveScreen(const RECT& area, const std::wstring& path);
-// The window as it is on the screen.
-bool SaveWindowShot(HWND window, const std::wstring& path);
 
 }  // namespace QelixTest

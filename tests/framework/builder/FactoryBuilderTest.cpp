@@ -13,6 +13,7 @@
 #include "framework/core/UIPaintManager.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/SkinKit.h"
 
 namespace {
@@ -182,8 +183,8 @@ TEST(LayoutBuilder, IncludesAddTheirControlsCountTimes) {
 
 TEST(LayoutBuilder, FontsImagesAndStylesJoinTheManager) {
     QelixTest::UseSkinFolder(Folder());
-    const unsigned char red[4 * 4] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
-    ASSERT_TRUE(QelixTest::WritePng(Folder() + L"\\dot.png", 2, 2, 4, red));
+    const uint32_t red[4] = {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000};
+    ASSERT_TRUE(QelixTest::SaveBgraPng(red, 2, 2, Folder() + L"\\dot.png"));
 
     Wui::CPaintManagerUI manager;
     CUILayoutBuilder builder;

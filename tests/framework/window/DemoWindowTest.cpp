@@ -20,7 +20,7 @@
 #include "tests/support/HostTools.h"
 #include "tests/support/LayoutKit.h"
 #include "tests/support/ManagedWindow.h"
-#include "tests/support/SkinKit.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -233,7 +233,7 @@ TEST(DemoWindow, ShowsControlsTextImagesAndALayeredWindow) {
     GetWindowRect(layered.Handle(), &second);
     UnionRect(&area, &area, &second);
     InflateRect(&area, 20, 20);
-    EXPECT_TRUE(QelixTest::SaveScreen(area, QelixTest::ArtifactPath(L"framework-demo.png")));
+    EXPECT_TRUE(QelixTest::SaveScreenPng(area, QelixTest::ArtifactPath(L"framework-demo.png")));
 }
 
 }  // namespace
