@@ -131,7 +131,7 @@ bool SaveColorPickerShot(const std::wstring& fileName) {
         static_cast<Wui::CComboUI*>(combo->GetInterfaceByName(L"Combo"))->SelectItem(1);
     }
     PumpFor(100);
-    const bool saved = SaveWindowShot(window, ArtifactPath(fileName));
+    const bool saved = SaveWindowPng(window, ArtifactPath(fileName));
     DestroyWindow(window);
     PumpFor(10);
     return saved;
@@ -148,7 +148,7 @@ bool SavePinnedWindowShot(const std::wstring& fileName) {
     pin->SetImage(MakePicture(place.right - place.left, place.bottom - place.top), place);
     SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(40, 40));
     PumpFor(100);
-    const bool saved = SaveWindowShot(window, ArtifactPath(fileName));
+    const bool saved = SaveWindowPng(window, ArtifactPath(fileName));
     DestroyWindow(window);
     PumpFor(10);
     return saved;
