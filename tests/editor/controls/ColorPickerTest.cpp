@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -291,6 +292,20 @@ TEST_F(ColorPicker, ActivatingAnotherWindowClosesIt) {
     SetForegroundWindow(other.Handle());
     SetActiveWindow(other.Handle());
     EXPECT_TRUE(Closes());
+}
+
+TEST(EyedropperCursor, IsMadeOnceWithItsTipAsTheHotSpot) {
+    HCURSOR cursor = GetEyedropperCursor();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(GetEyedropperCursor(), cursor);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(cursor, &info));
+    const float unit = static_cast<float>(std::clamp(GetSystemMetrics(SM_CXCURSOR), 24, 64)) / 32;
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(info.xHotspot, static_cast<DWORD>(5 * unit + 0.5f));
+    EXPECT_EQ(info.yHotspot, static_cast<DWORD>(25 * unit + 0.5f));
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
 }
 
 TEST(ColorPickerPlacement, BesideTheAnchorInsideTheWorkArea) {
