@@ -17,6 +17,10 @@ class CComboUI;
 bool BuildBarLayout(Wui::CContainerUI& bar, const wchar_t* layoutFile, Wui::IDialogBuilderCallback* callback,
                     Wui::INotifyUI* listener);
 
+// The look of the bars' drop-down lists.
+inline constexpr wchar_t kBarDropBoxAttributes[] =
+    L"bkcolor=\"#FFFFFFFF\" bordersize=\"1\" bordercolor=\"#FFE3E5EC\" borderround=\"4,4\"";
+
 // Rows of 24 pixels and a drop-down as high as `rows` of them plus 16,
 // but never closer than 64 pixels to the work area's height; as wide as
 // the combo.

@@ -30,8 +30,6 @@ enum ToolKind {
 constexpr int kCustomColorIndex = 7;
 constexpr int kFontSizes[] = {12, 16, 24, 36, 48, 60, 72, 96};
 constexpr int kFontSizeCount = 8;
-constexpr wchar_t kDropBoxAttributes[] =
-    L"bkcolor=\"#FFFFFFFF\" bordersize=\"1\" bordercolor=\"#FFE3E5EC\" borderround=\"4,4\"";
 
 const wchar_t* const kPanelNames[] = {L"text_style_panal", L"font_size_laylout", L"mosaic_pen_type_panal",
                                       L"pen_size_panal", L"color_panal", L"mosaic_level_panal",
@@ -48,13 +46,8 @@ const wchar_t* const kTextStyleTips[] = {L"文字：普通", L"文字：背景�
 const wchar_t kExpandedTip[] = L"收起笔触设置";
 const wchar_t kCollapsedTip[] = L"展开笔触设置";
 
-template <typename Control>
-Control* Find(Wui::CControlUI& bar, const wchar_t* name, const wchar_t* interfaceName) {
-    return FindNamedControlAs<Control>(bar, name, interfaceName);
-}
-
 Wui::COptionUI* FindOption(Wui::CControlUI& bar, const wchar_t* name) {
-    return Find<Wui::COptionUI>(bar, name, L"Option");
+    return FindNamedControlAs<Wui::COptionUI>(bar, name, L"Option");
 }
 
 void SetTip(Wui::CControlUI* control, const wchar_t* tip) {
@@ -166,12 +159,12 @@ void CPaletteBarUI::LookUpControls() {
     pencilTypeOption_ = FindOption(*this, L"pencil_type_option");
     rectTypeOption_ = FindOption(*this, L"rect_type_option");
     penTuneToggle_ = FindOption(*this, L"pen_tune_toggle_option");
-    customColorOption_ = Find<CCustomColorUI>(*this, L"custom_color_option", L"CustomColor");
-    fontSizeCombo_ = Find<Wui::CComboUI>(*this, L"font_size_combo", L"Combo");
-    lineStyleCombo_ = Find<Wui::CComboUI>(*this, L"line_style_combo", L"Combo");
-    mosaicLevelSlider_ = Find<Wui::CSliderUI>(*this, L"mosaic_level_slider", L"Slider");
-    penWidthSlider_ = Find<Wui::CSliderUI>(*this, L"pen_width_slider", L"Slider");
-    penWidthEdit_ = Find<Wui::CEditUI>(*this, L"pen_width_edit", L"Edit");
+    customColorOption_ = FindNamedControlAs<CCustomColorUI>(*this, L"custom_color_option", L"CustomColor");
+    fontSizeCombo_ = FindNamedControlAs<Wui::CComboUI>(*this, L"font_size_combo", L"Combo");
+    lineStyleCombo_ = FindNamedControlAs<Wui::CComboUI>(*this, L"line_style_combo", L"Combo");
+    mosaicLevelSlider_ = FindNamedControlAs<Wui::CSliderUI>(*this, L"mosaic_level_slider", L"Slider");
+    penWidthSlider_ = FindNamedControlAs<Wui::CSliderUI>(*this, L"pen_width_slider", L"Slider");
+    penWidthEdit_ = FindNamedControlAs<Wui::CEditUI>(*this, L"pen_width_edit", L"Edit");
 }
 
 void CPaletteBarUI::FillCombos() {
@@ -181,11 +174,11 @@ void CPaletteBarUI::FillCombos() {
             item->SetText((std::to_wstring(size) + L"pt").c_str());
             fontSizeCombo_->Add(item);
         }
-        fontSizeCombo_->SetDropBoxAttributes(kDropBoxAttributes);
+        fontSizeCombo_->SetDropBoxAttributes(kBarDropBoxAttributes);
     }
     if (lineStyleCombo_ != nullptr) {
         for (int style = 0; style < 3; ++style) lineStyleCombo_->Add(new CLineStyleElementUI(style));
-        lineStyleCombo_->SetDropBoxAttributes(kDropBoxAttributes);
+        lineStyleCombo_->SetDropBoxAttributes(kBarDropBoxAttributes);
         SetLineStyle(lineStyle_);
     }
 }

@@ -76,8 +76,7 @@ void CWatermarkBarUI::OnInitialize() {
             item->SetText(name);
             positionCombo_->Add(item);
         }
-        positionCombo_->SetDropBoxAttributes(
-            L"bkcolor=\"#FFFFFFFF\" bordersize=\"1\" bordercolor=\"#FFE3E5EC\" borderround=\"4,4\"");
+        positionCombo_->SetDropBoxAttributes(kBarDropBoxAttributes);
         position_ = 0;
         positionCombo_->SelectItem(0, false);
     }
