@@ -258,15 +258,26 @@ Gdiplus::Bitmap* CHsvColorUI::GetHueBitmap(int width, int height) {
     return hueBitmap_.bitmap.get();
 }
 
-Gdiplus::Bitmap* CHsvColorUI::GetOpacityBitmap(int width, int height) {
+// The colour over a checkerboard of `cell`-pixel squares, its alpha growing
+// from left to right, composed once: a checkerboard of rectangles drawn on
+// every paint costs most of the paint.
+Gdiplus::Bitmap* CHsvColorUI::GetOpacityBitmap(int width, int height, int cell) {
     const uint32_t rgb = OpaqueRgb() & 0xFFFFFFu;
-    if (!opacityBitmap_.Matches(width, height, rgb)) {
+    const long long key = static_cast<long long>(cell) << 24 | rgb;
+    if (!opacityBitmap_.Matches(width, height, key)) {
         opacityBitmap_ = {MakeArgbBitmap(width, height,
-                                         [width, rgb](int column, int) {
+                                         [width, rgb, cell](int column, int row) {
                                              const float share = (static_cast<float>(column) + 0.5f) / static_cast<float>(width);
-                                             return ReplaceAlpha(rgb, std::min(255u, static_cast<uint32_t>(share * 255 + 0.5f)));
+                                             const uint32_t alpha = std::min(255u, static_cast<uint32_t>(share * 255 + 0.5f));
+                                             const uint32_t under = (column / cell + row / cell) % 2 == 0 ? 0xFF : 0xD6;
+                                             uint32_t pixel = 0xFF000000u;
+                                             for (int shift : {16, 8, 0}) {
+                                                 const uint32_t over = (rgb >> shift) & 0xFF;
+                                                 pixel |= (over * alpha + under * (255 - alpha) + 127) / 255 << shift;
+                                             }
+                                             return pixel;
                                          }),
-                          width, height, rgb};
+                          width, height, key};
     }
     return opacityBitmap_.bitmap.get();
 }
@@ -288,14 +299,13 @@ void CHsvColorUI::PaintEyedropperButton(HDC dc, Gdiplus::Graphics& graphics, flo
 }
 
 void CHsvColorUI::PaintBars(Gdiplus::Graphics& graphics, float scale) {
-    const auto drawClipped = [&](const RECT& area, float radius, Gdiplus::Bitmap* bitmap, bool checkerboard) {
+    const auto drawClipped = [&](const RECT& area, float radius, Gdiplus::Bitmap* bitmap) {
         if (IsRectEmpty(&area)) return;
         const Gdiplus::RectF box = ToRectF(area);
         Gdiplus::GraphicsPath outline;
         AddRoundRectPath(outline, box.X, box.Y, box.Width, box.Height, radius);
         const Gdiplus::GraphicsState unclipped = graphics.Save();
         graphics.SetClip(&outline, Gdiplus::CombineModeIntersect);
-        if (checkerboard) FillCheckerboard(graphics, box, std::max(4.0f, 6 * scale));
         if (bitmap != nullptr) {
             graphics.DrawImage(bitmap, static_cast<INT>(area.left), static_cast<INT>(area.top),
                                static_cast<INT>(area.right - area.left), static_cast<INT>(area.bottom - area.top));
@@ -303,16 +313,16 @@ void CHsvColorUI::PaintBars(Gdiplus::Graphics& graphics, float scale) {
         graphics.Restore(unclipped);
     };
     const Wui::CUIRect& s = square_;
-    drawClipped(s, 5 * scale, GetSquareBitmap(s.GetWidth(), s.GetHeight()), false);
+    drawClipped(s, 5 * scale, GetSquareBitmap(s.GetWidth(), s.GetHeight()));
     Gdiplus::GraphicsPath squareOutline;
     AddRoundRectPath(squareOutline, static_cast<float>(s.left), static_cast<float>(s.top), static_cast<float>(s.GetWidth()),
                      static_cast<float>(s.GetHeight()), 5 * scale);
     Gdiplus::Pen edge(Gdiplus::Color(0xFFE7E9EE), scale);
     graphics.DrawPath(&edge, &squareOutline);
-    drawClipped(hueBar_, static_cast<float>(hueBar_.GetHeight()) / 2, GetHueBitmap(hueBar_.GetWidth(), hueBar_.GetHeight()),
-                false);
+    drawClipped(hueBar_, static_cast<float>(hueBar_.GetHeight()) / 2, GetHueBitmap(hueBar_.GetWidth(), hueBar_.GetHeight()));
+    const int cell = std::max(4, static_cast<int>(6 * scale + 0.5f));
     drawClipped(opacityBar_, static_cast<float>(opacityBar_.GetHeight()) / 2,
-                GetOpacityBitmap(opacityBar_.GetWidth(), opacityBar_.GetHeight()), true);
+                GetOpacityBitmap(opacityBar_.GetWidth(), opacityBar_.GetHeight(), cell));
 }
 
 void CHsvColorUI::PaintKnobs(Gdiplus::Graphics& graphics, float scale) {

@@ -69,7 +69,7 @@ private:
     uint32_t OpaqueRgb() const;
     Gdiplus::Bitmap* GetSquareBitmap(int width, int height);
     Gdiplus::Bitmap* GetHueBitmap(int width, int height);
-    Gdiplus::Bitmap* GetOpacityBitmap(int width, int height);
+    Gdiplus::Bitmap* GetOpacityBitmap(int width, int height, int cell);
     void PaintEyedropperButton(HDC dc, Gdiplus::Graphics& graphics, float scale);
     void PaintBars(Gdiplus::Graphics& graphics, float scale);
     void PaintKnobs(Gdiplus::Graphics& graphics, float scale);

@@ -151,6 +151,13 @@ TEST_F(HsvSurface, PaintsTheSquareAndTheHueBar) {
     const uint32_t third = window.Rgb(10 + 200 / 3, 204);
     EXPECT_GT(channel(third, 8), 200);  // green at a third of the hue bar
     EXPECT_LT(channel(third, 16), 60);
+    // The opacity bar: the checkerboard of 6-pixel cells shows at the left,
+    // the colour at the right.
+    EXPECT_GT(channel(window.Rgb(12, 222), 16), 240);
+    EXPECT_NEAR(channel(window.Rgb(19, 222), 16), 0xD6 * 243 / 255, 3);  // alpha 12 of blue over grey
+    const uint32_t opaque = window.Rgb(196, 222);
+    EXPECT_GT(channel(opaque, 0), 220);
+    EXPECT_LT(channel(opaque, 16), 40);
 }
 
 }  // namespace
