@@ -14,10 +14,16 @@
 
 namespace {
 
+// A shape not placed yet (one made at the first drag step and still
+// waiting for its first point) lies nowhere: it does not pull the union to
+// the window's corner.
 RECT BoundsOf(const std::vector<Wui::CControlUI*>& controls) {
-    if (controls.empty()) return RECT{};
-    RECT bounds = controls.front()->GetPos();
-    for (Wui::CControlUI* control : controls) bounds = UnionOf(bounds, control->GetPos());
+    RECT bounds{};
+    for (Wui::CControlUI* control : controls) {
+        const RECT& pos = control->GetPos();
+        if (IsRectEmpty(&pos)) continue;
+        bounds = IsRectEmpty(&bounds) ? pos : UnionOf(bounds, pos);
+    }
     return bounds;
 }
 

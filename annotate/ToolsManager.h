@@ -59,7 +59,8 @@ public:
     Wui::CControlUI* FindShapeByUuid(const std::string& uuid) const;
     // The shapes lying wholly inside the rectangle, in list order.
     std::vector<Wui::CControlUI*> FindShapesInRect(const RECT& rect) const;
-    // Unions of the shapes' rectangles; all zero without shapes.
+    // Unions of the shapes' rectangles (shapes of no size left out); all
+    // zero without shapes.
     RECT GetShapesBounds() const;
     RECT GetSelectionBounds() const;
 

@@ -173,6 +173,8 @@ TEST(ToolsManager, SearchesAnswerInListOrder) {
     EXPECT_EQ(window.Tools().FindShapeAtPoint(POINT{50, 50}), nullptr);
     EXPECT_EQ(window.Tools().FindShapesInRect(RECT{90, 90, 210, 210}), std::vector<Wui::CControlUI*>{older});
     EXPECT_EQ(Text(window.Tools().GetShapesBounds()), "97,97,253,253");
+    window.AddShape(kToolPen, RECT{});  // made, not placed yet: nowhere
+    EXPECT_EQ(Text(window.Tools().GetShapesBounds()), "97,97,253,253");
     window.Tools().SelectShape(newer);
     EXPECT_EQ(Text(window.Tools().GetSelectionBounds()), "147,147,253,253");
     // A selection wider than the limit does not jump the other way.
