@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "annotate/CanvasContainerUI.h"
 #include "annotate/ToolsManager.h"
@@ -96,6 +97,15 @@ private:
     bool strokeStarted_ = false;
     Wui::CControlUI* current_ = nullptr;
 };
+
+// "left,top,right,bottom", for messages and comparisons.
+std::string Text(const RECT& rect);
+POINT Centre(const RECT& rect);
+
+// The screen a mosaic or a free-form fill shows: the picture's colour
+// (0xRRGGBB) at each point.
+uint32_t Pattern(int x, int y);
+ScreenTexturePtr PatternTexture(int width, int height);
 
 // A premultiplied colour's channels blended over white, as 0xRRGGBB.
 uint32_t OverWhite(uint32_t argb);

@@ -14,25 +14,10 @@
 namespace {
 
 using AnnotateTest::CanvasWindow;
-
-POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
-
-uint32_t Pattern(int x, int y) { return static_cast<uint32_t>((x * 7) & 0xFF) << 16 | ((y * 3) & 0xFF) << 8 | 0x80; }
-
-ScreenTexturePtr PatternTexture(int width, int height) {
-    BYTE* bits = nullptr;
-    Wui::UIBitmapHandle bitmap(Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits));
-    auto* pixels = reinterpret_cast<uint32_t*>(bits);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) pixels[y * width + x] = Pattern(x, y);
-    }
-    return ScreenTexture::FromBitmap(bitmap.Get());
-}
+using AnnotateTest::Centre;
+using AnnotateTest::Pattern;
+using AnnotateTest::PatternTexture;
+using AnnotateTest::Text;
 
 const RECT kRegion{100, 80, 401, 301};
 

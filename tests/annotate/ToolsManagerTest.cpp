@@ -15,11 +15,7 @@
 namespace {
 
 using AnnotateTest::CanvasWindow;
-
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
+using AnnotateTest::Text;
 
 class CountLog : public ToolsManager::Delegate {
 public:
