@@ -128,7 +128,9 @@ TEST(CaptureRegion, FreeFormOutlineIsFilledWithTheScreenAndFollowsTheRegion) {
     EXPECT_EQ(region.GetLassoPoints().front().x, 150);  // the points stay as drawn
 
     // Without a frame, the fill is still drawn.
+    EXPECT_EQ(window.Pixel(300, 113) & 0xFFFFFF, 0x00A200u);  // the closed outline's frame
     region.SetBorderSize(-1);
+    EXPECT_EQ(window.Pixel(300, 113) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(window.Pixel(310, 210) & 0xFFFFFF, Pattern(310, 210));
     region.ResetToRectangleMode();
     EXPECT_EQ(region.GetSelectionMode(), kSelectionRectangle);
@@ -196,6 +198,14 @@ TEST(Canvas, SetImageRepaintsOnlyWhatChanged) {
         return rects;
     };
     auto settle = [&window] { UpdateWindow(window.Handle()); };
+
+    // The canvas shows the arrow cursor.
+    const POINT over = window.ToScreen(320, 200);
+    SetCursorPos(over.x, over.y);
+    ::SendMessageW(window.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(window.Handle()),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadToolCursor(kCursorArrow));
+    ASSERT_NE(LoadToolCursor(kCursorArrow), nullptr);
 
     const RECT hole{100, 100, 300, 200};
     canvas->SetImage(L"file='mask' hole='true'", &hole);
