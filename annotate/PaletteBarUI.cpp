@@ -6,6 +6,7 @@
 #include <string>
 
 #include "annotate/BarLayout.h"
+#include "annotate/BaseTool.h"
 #include "annotate/LineStyleComboUI.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/ControlLookup.h"
@@ -20,12 +21,6 @@
 #include "framework/core/UIPaintManager.h"
 
 namespace {
-
-// The annotation tool types the bar tells apart.
-enum ToolKind {
-    kRectangleTool = 2, kEllipseTool = 3, kPenTool = 4, kBrushMosaicTool = 5, kArrowTool = 6, kTextTool = 7,
-    kTagTool = 9, kRectMosaicTool = 10, kHighlighterTool = 11,
-};
 
 constexpr int kCustomColorIndex = 7;
 constexpr int kFontSizes[] = {12, 16, 24, 36, 48, 60, 72, 96};
@@ -72,8 +67,8 @@ int IndexIn(Wui::COptionUI* const (&options)[Count], const Wui::CControlUI* cont
 int LeadingNumber(const Wui::CUIString& text) { return static_cast<int>(std::wcstol(text.GetData(), nullptr, 10)); }
 
 bool HasPenTuning(int toolType) {
-    return toolType == kRectangleTool || toolType == kEllipseTool || toolType == kPenTool ||
-           toolType == kArrowTool || toolType == kHighlighterTool;
+    return toolType == kToolRectangle || toolType == kToolEllipse || toolType == kToolPen ||
+           toolType == kToolArrow || toolType == kToolHighlighter;
 }
 
 }  // namespace
@@ -296,11 +291,11 @@ void CPaletteBarUI::SetToolType(int toolType) {
     // Pass 3: the width range of the fine pen-width row.
     int minimum = 0, maximum = 0;
     if (penTuningEnabled_) {
-        if (toolType == kRectangleTool || toolType == kEllipseTool || toolType == kPenTool) {
+        if (toolType == kToolRectangle || toolType == kToolEllipse || toolType == kToolPen) {
             minimum = 1, maximum = 40;
-        } else if (toolType == kArrowTool) {
+        } else if (toolType == kToolArrow) {
             minimum = 2, maximum = 24;
-        } else if (toolType == kHighlighterTool) {
+        } else if (toolType == kToolHighlighter) {
             minimum = 4, maximum = 60;
         }
     }
@@ -309,12 +304,12 @@ void CPaletteBarUI::SetToolType(int toolType) {
     if (panels_[kPenSizePanel] != nullptr) panels_[kPenSizePanel]->SetFixedWidth(hasRange ? 116 : 96);
     UpdatePenTuneRowVisibility();
     if (hasRange) {
-        SetLineStyleVisible(toolType >= kRectangleTool && toolType <= kPenTool);
+        SetLineStyleVisible(toolType >= kToolRectangle && toolType <= kToolPen);
         ApplyWidthRange(minimum, maximum);
     }
     // Pass 4: the panels of the type.
-    const bool text = toolType == kTextTool, tag = toolType == kTagTool;
-    const bool mosaic = toolType == kBrushMosaicTool || toolType == kRectMosaicTool;
+    const bool text = toolType == kToolText, tag = toolType == kToolTag;
+    const bool mosaic = toolType == kToolMosaicBrush || toolType == kToolMosaicRect;
     Show(fontSizeCombo_, text || tag);
     Show(panels_[kFontSizePanel], text || tag);
     Show(panels_[kPenSizePanel], !text && !tag);
@@ -336,7 +331,7 @@ void CPaletteBarUI::SelectSizeLevel(int level) {
     Select(sizeOptions_[level == 0 || level == 2 ? level : 1], true);
 }
 
-int CPaletteBarUI::GetMosaicToolType() const { return IsSelected(pencilTypeOption_) ? kBrushMosaicTool : kRectMosaicTool; }
+int CPaletteBarUI::GetMosaicToolType() const { return IsSelected(pencilTypeOption_) ? kToolMosaicBrush : kToolMosaicRect; }
 
 int CPaletteBarUI::GetMosaicAlgorithm() const { return IsSelected(glassAlgoOption_) ? 2 : 1; }
 
@@ -385,7 +380,7 @@ void CPaletteBarUI::OnClick(Wui::CControlUI* sender) {
     if (sender == customColorOption_) {
         OpenCustomColorPicker();
     } else if (IndexIn(sizeOptions_, sender) >= 0 &&
-               (toolType_ == kBrushMosaicTool || toolType_ == kRectMosaicTool) && IsSelected(rectTypeOption_)) {
+               (toolType_ == kToolMosaicBrush || toolType_ == kToolMosaicRect) && IsSelected(rectTypeOption_)) {
         // Sizes only apply to the brush mosaic.
         Select(pencilTypeOption_, true);
     }
