@@ -1,5 +1,6 @@
 #include "tests/annotate/bars/BarWindow.h"
 
+#include "framework/core/UIRenderer.h"
 #include "tests/support/SkinKit.h"
 
 namespace QelixTest {
@@ -16,6 +17,14 @@ POINT BarWindow::CentreOf(const wchar_t* name) {
 void BarWindow::Click(const wchar_t* name) {
     const POINT centre = CentreOf(name);
     window.Click(centre.x, centre.y);
+}
+
+HBITMAP SolidBitmap(int width, int height, uint32_t argb) {
+    BYTE* bits = nullptr;
+    HBITMAP bitmap = Wui::CUIRenderer::CreateDib32(nullptr, width, height, &bits);
+    auto* pixels = reinterpret_cast<uint32_t*>(bits);
+    for (int i = 0; i < width * height; ++i) pixels[i] = argb;
+    return bitmap;
 }
 
 }  // namespace QelixTest

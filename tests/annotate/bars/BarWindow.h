@@ -3,6 +3,7 @@
 // press their controls by name.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
 
     ControlWindow window;
 };
+
+// A 32-bit bitmap of one colour; the caller deletes it.
+HBITMAP SolidBitmap(int width, int height, uint32_t argb);
 
 // "name" or "name:value" lines, in the order the calls came.
 using Calls = std::vector<std::wstring>;

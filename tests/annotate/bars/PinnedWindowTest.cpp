@@ -6,20 +6,12 @@
 
 #include "annotate/ClipPreview.h"
 #include "framework/core/UIControl.h"
-#include "framework/core/UIRenderer.h"
+#include "tests/annotate/bars/BarWindow.h"
 #include "tests/support/ManagedWindow.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
-
-HBITMAP SolidBitmap(int width, int height, uint32_t argb) {
-    BYTE* bits = nullptr;
-    HBITMAP bitmap = Wui::CUIRenderer::CreateDib32(nullptr, width, height, &bits);
-    auto* pixels = reinterpret_cast<uint32_t*>(bits);
-    for (int i = 0; i < width * height; ++i) pixels[i] = argb;
-    return bitmap;
-}
 
 bool IsBitmap(HBITMAP bitmap) { return GetObjectType(bitmap) == OBJ_BITMAP; }
 
@@ -48,7 +40,7 @@ protected:
         window = pin->Create(nullptr, L"", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
         ASSERT_NE(window, nullptr);
         MoveWindow(window, 300, 200, 200, 150, TRUE);
-        image = SolidBitmap(200, 150, 0xFFFF0000);
+        image = QelixTest::SolidBitmap(200, 150, 0xFFFF0000);
         pin->SetImage(image, Wui::CUIRect(300, 200, 500, 350));
         QelixTest::PumpFor(30);
     }
@@ -172,9 +164,9 @@ TEST(PinnedImages, EveryImageIsFreedWhenTheWindowGoesAndAnUnusableOneAtOnce) {
     auto* pin = new ClipPreview();
     HWND window = pin->Create(nullptr, L"", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     ASSERT_NE(window, nullptr);
-    HBITMAP first = SolidBitmap(40, 30, 0xFF00FF00);
-    HBITMAP second = SolidBitmap(40, 30, 0xFF0000FF);
-    HBITMAP empty = SolidBitmap(40, 30, 0xFF0000FF);
+    HBITMAP first = QelixTest::SolidBitmap(40, 30, 0xFF00FF00);
+    HBITMAP second = QelixTest::SolidBitmap(40, 30, 0xFF0000FF);
+    HBITMAP empty = QelixTest::SolidBitmap(40, 30, 0xFF0000FF);
     pin->SetImage(first, Wui::CUIRect(0, 0, 40, 30));
     pin->SetImage(second, Wui::CUIRect(0, 0, 40, 30));
     pin->SetImage(empty, Wui::CUIRect(0, 0, 0, 30));

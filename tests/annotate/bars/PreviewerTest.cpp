@@ -13,6 +13,7 @@
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIRenderer.h"
 #include "libs/gif/GifEncoder.h"
+#include "tests/annotate/bars/BarWindow.h"
 #include "tests/support/ControlWindow.h"
 #include "tests/support/HostTools.h"
 
@@ -61,14 +62,6 @@ std::wstring WriteGif(const wchar_t* name, const std::vector<uint16_t>& delays) 
     return path;
 }
 
-HBITMAP SolidBitmap(int width, int height, uint32_t argb) {
-    BYTE* bits = nullptr;
-    HBITMAP bitmap = Wui::CUIRenderer::CreateDib32(nullptr, width, height, &bits);
-    auto* pixels = reinterpret_cast<uint32_t*>(bits);
-    for (int i = 0; i < width * height; ++i) pixels[i] = argb;
-    return bitmap;
-}
-
 class Previewer : public ::testing::Test {
 protected:
     void Show() {
@@ -106,7 +99,7 @@ TEST_F(Previewer, ReadsFramesAndTheirDelays) {
 
 TEST_F(Previewer, ASingleImageIsOneFrameOfTheDefaultDelay) {
     Show();
-    Wui::UIBitmapHandle red(SolidBitmap(4, 4, 0xFFFF0000));
+    Wui::UIBitmapHandle red(QelixTest::SolidBitmap(4, 4, 0xFFFF0000));
     const std::wstring path = OutputPath(L"single.png");
     ASSERT_TRUE(SaveBitmapToFile(path, red.Get(), 0));
     ASSERT_TRUE(Load(path));
@@ -172,7 +165,7 @@ TEST_F(Previewer, AMissingFileLoadsNothingAndOnlyTheFrameIsDrawn) {
 TEST_F(Previewer, ShowsABitmapStretchedWhenNoImageIsLoaded) {
     Show();
     ASSERT_TRUE(Load(WriteGif(L"dropped.gif", {4, 4})));
-    Wui::UIBitmapHandle blue(SolidBitmap(2, 2, 0xFF0000FF));
+    Wui::UIBitmapHandle blue(QelixTest::SolidBitmap(2, 2, 0xFF0000FF));
     previewer->ShowBitmap(blue.Get());
     EXPECT_EQ(previewer->GetFrameCount(), 0u);
     EXPECT_EQ(Middle(), 0x0000FFu);
