@@ -11,7 +11,6 @@
 #include "annotate/PreviewerUI.h"
 #include "app/shell/BitmapUtils.h"
 #include "framework/core/UIGdiHolders.h"
-#include "framework/core/UIRenderer.h"
 #include "libs/gif/GifEncoder.h"
 #include "tests/annotate/bars/BarWindow.h"
 #include "tests/support/ControlWindow.h"
