@@ -4,6 +4,8 @@
 #include <functional>
 #include <limits>
 
+#include "annotate/BaseTool.h"
+
 namespace ProjectFile {
 namespace {
 
@@ -46,10 +48,11 @@ void TransformCoordinates(Json::Value& record, const IntRule& integer, const Rea
 
 }  // namespace
 
-Json::Value CollectToolsJson(const std::vector<ToolRecordSource*>& shapes, int dx, int dy) {
+Json::Value CollectToolsJson(const std::vector<Wui::CControlUI*>& shapes, int dx, int dy) {
     Json::Value tools(Json::arrayValue);
-    for (ToolRecordSource* shape : shapes) {
-        if (!shape) continue;
+    for (Wui::CControlUI* control : shapes) {
+        BaseTool* shape = AsTool(control);
+        if (shape == nullptr) continue;
         Json::Value record;
         shape->ToJson(record);
         if (record.isNull()) continue;

@@ -5,19 +5,16 @@
 
 #include "libs/json/JsonValue.h"
 
+namespace Wui {
+class CControlUI;
+}
+
 namespace ProjectFile {
 
-// What the project writer needs of one control of a shape list: its shape
-// record, or a null value when it writes none (the capture region).
-class ToolRecordSource {
-public:
-    virtual ~ToolRecordSource() = default;
-    virtual void ToJson(Json::Value& record) = 0;
-};
-
-// The records of the list's tools in list order, each moved by (-dx, -dy).
-// Null entries stand for controls that are no tools; null records are left out.
-Json::Value CollectToolsJson(const std::vector<ToolRecordSource*>& shapes, int dx, int dy);
+// The records of the shapes of a tool manager's list, in list order, each
+// moved by (-dx, -dy). Controls that are no shapes, and shapes that write no
+// record (the capture region), are left out.
+Json::Value CollectToolsJson(const std::vector<Wui::CControlUI*>& shapes, int dx, int dy);
 
 // Adds the offset to the coordinates of one record, each key only when
 // present: "left"/"right" and "top"/"bottom" as integers, "start_x"/"end_x"

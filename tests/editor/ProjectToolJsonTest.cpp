@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "annotate/ArrowToolUI.h"
+#include "annotate/BoxToolUI.h"
+#include "annotate/CanvasContainerUI.h"
+#include "annotate/MosaicToolUI.h"
+#include "annotate/PencileUI.h"
+#include "annotate/ToolFactory.h"
+#include "editor/ProjectFile.h"
 #include "editor/ProjectToolJson.h"
+#include "tests/editor/ProjectTestFiles.h"
+#include "tests/support/HostTools.h"
 #include "libs/json/JsonReader.h"
 #include "libs/json/JsonWriter.h"
 
@@ -66,26 +75,88 @@ TEST(ProjectToolJson, ScaleRoundsHalvesUpAndKeepsWidths) {
     }
 }
 
-// A stand-in for a shape of the tool manager's list.
-class StandInShape : public ProjectFile::ToolRecordSource {
-public:
-    explicit StandInShape(const char* record) : record_(record ? Parse(record) : Json::Value()) {}
-    void ToJson(Json::Value& record) override { record = record_; }
-
-private:
-    Json::Value record_;
-};
-
-TEST(ProjectToolJson, CollectTakesToolRecordsInListOrderRelativeToTheOrigin) {
-    StandInShape region(nullptr);  // the capture region writes no record
-    StandInShape rectangle(R"({"tool_type":2,"left":110,"top":220,"right":130,"bottom":240})");
-    StandInShape arrow(R"({"tool_type":6,"start_x":100,"start_y":200,"end_x":150.5,"end_y":260})");
-    const std::vector<ProjectFile::ToolRecordSource*> shapes = {&region, &rectangle, nullptr, &arrow};
+TEST(ProjectToolJson, CollectTakesShapeRecordsInListOrderRelativeToTheOrigin) {
+    CCanvasContainerUI region;  // the capture region writes no record
+    CRectangleToolUI rectangle;
+    rectangle.SetPos(RECT{110, 220, 130, 240});
+    std::string id = "7";
+    rectangle.SetUuid(id);
+    Wui::CControlUI plain;  // no shape
+    CArrowToolUI arrow;
+    arrow.SetStartPoint(POINT{100, 200});
+    arrow.SetEndPoint(POINT{150, 260});
+    const std::vector<Wui::CControlUI*> shapes = {&region, &rectangle, &plain, nullptr, &arrow};
     const Json::Value tools = ProjectFile::CollectToolsJson(shapes, 100, 200);
     EXPECT_EQ(Compact(tools),
-              R"([{"bottom":40,"left":10,"right":30,"tool_type":2,"top":20},)"
-              R"({"end_x":50.5,"end_y":60.0,"start_x":0.0,"start_y":0.0,"tool_type":6}])");
+              R"([{"bottom":40,"left":10,"line_style":0,"pen_color":4294901760,"pen_size":1,"pen_width":1,)"
+              R"("right":30,"tool_type":2,"top":20,"uuid":"7"},)"
+              R"({"bottom":74,"end_x":50.0,"end_y":60.0,"left":-14,"pen_color":4294901760,"pen_size":1,)"
+              R"("pen_width":2,"right":64,"start_x":0.0,"start_y":0.0,"tool_type":6,"top":-14,"uuid":""}])");
     EXPECT_EQ(Compact(ProjectFile::CollectToolsJson({}, 5, 5)), "[]");
+}
+
+// One shape of every kind this program draws, styled away from the defaults.
+std::vector<Wui::CControlUI*> MakeEveryShape() {
+    auto* rectangle = CreateToolByType(kToolRectangle, 0xFF00A2E8, 2);
+    rectangle->SetPos(RECT{110, 210, 170, 260});
+    AsTool(rectangle)->SetLineStyle(kLineDashed);
+    auto* ellipse = CreateToolByType(kToolEllipse, 0x80112233, 0);
+    ellipse->SetPos(RECT{300, 220, 380, 290});
+    AsTool(ellipse)->SetWidth(7);
+    AsTool(ellipse)->SetLineStyle(kLineDotted);
+    auto* pen = static_cast<CPencileUI*>(CreateToolByType(kToolPen, 0xFF123456, 1));
+    for (POINT p : {POINT{120, 300}, POINT{140, 310}, POINT{160, 305}}) pen->AddPoint(p);
+    pen->SetPos(RECT{115, 295, 165, 315});
+    pen->MoveBy(3, 4);
+    auto* brush = static_cast<CMosaicToolUI*>(CreateToolByType(kToolMosaicBrush, 0, 2));
+    brush->AddSegment(POINT{400, 400}, POINT{400, 400});
+    brush->AddSegment(POINT{430, 420}, POINT{430, 420});
+    brush->SetPos(RECT{385, 385, 445, 435});
+    auto* arrow = static_cast<CArrowToolUI*>(CreateToolByType(kToolArrow, 0xFFFFFFFF, 1));
+    arrow->SetStartPoint(POINT{500, 300});
+    arrow->SetEndPoint(POINT{560, 340});
+    AsTool(arrow)->SetWidth(11);
+    auto* mosaic = CreateToolByType(kToolMosaicRect, 0xFFFF0000, 0);
+    mosaic->SetPos(RECT{600, 200, 700, 260});
+    auto* highlighter = static_cast<CHighlighterToolUI*>(CreateToolByType(kToolHighlighter, 0xFF00FF00, 2));
+    for (POINT p : {POINT{150, 500}, POINT{350, 505}}) highlighter->AddPoint(p);
+    highlighter->SetPos(RECT{120, 470, 380, 535});
+    std::vector<Wui::CControlUI*> shapes = {rectangle, ellipse, pen, brush, arrow, mosaic, highlighter};
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        std::string id = std::to_string(5000 + i);
+        AsTool(shapes[i])->SetUuid(id);
+    }
+    return shapes;
+}
+
+// Shapes saved in a project relative to the image's corner, opened again
+// and re-created at another corner, write the records they were saved with.
+TEST(ProjectToolJson, ShapeRecordsRoundTripThroughAProjectFile) {
+    const std::vector<Wui::CControlUI*> shapes = MakeEveryShape();
+    const Json::Value tools = ProjectFile::CollectToolsJson(shapes, 100, 200);
+    ASSERT_EQ(tools.size(), shapes.size());
+
+    const std::vector<uint8_t> pixels(64 * 48 * 4, 0x80);
+    Wui::UIBitmapHandle base = ProjectTest::MakeBitmap(pixels, 64, 48);
+    const std::wstring path = QelixTest::OutputPath(L"shapes.qelix");
+    std::string error;
+    ASSERT_TRUE(ProjectFile::Save(path, base.Get(), tools, error)) << error;
+    LoadedProject project;
+    ASSERT_TRUE(ProjectFile::Open(path, project)) << project.error;
+    ASSERT_EQ(project.tools.size(), shapes.size());
+
+    for (Json::ArrayIndex i = 0; i < project.tools.size(); ++i) {
+        Json::Value record = project.tools[i];
+        ProjectFile::TranslateToolJson(record, 100, 200);
+        Wui::CControlUI* restored = CreateToolFromRecord(record);
+        ASSERT_NE(restored, nullptr) << Compact(record);
+        Json::Value original, again;
+        AsTool(shapes[i])->ToJson(original);
+        AsTool(restored)->ToJson(again);
+        EXPECT_EQ(Compact(again), Compact(original));
+        delete restored;
+    }
+    for (Wui::CControlUI* shape : shapes) delete shape;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/BitmapUtils.h"
+#include "app/shell/ScreenSurface.h"
 #include "app/shell/TextConversion.h"
 #include "editor/QrRecognition.h"
 #include "editor/WebLink.h"
@@ -15,23 +17,16 @@
 
 namespace {
 
-// A bitmap compatible with the screen holding the grey image.
+// A bitmap compatible with the screen, as the overlay crops them, holding
+// the grey image.
 Wui::UIBitmapHandle ScreenBitmap(const QelixTest::GreyImage& image) {
-    std::vector<uint32_t> pixels(image.pixels.size());
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0x010101u * image.pixels[i];
-    Wui::UIWindowDc screen;
-    Wui::UIBitmapHandle bitmap(CreateCompatibleBitmap(screen.Get(), image.width, image.height));
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    if (SetDIBits(screen.Get(), bitmap.Get(), 0, image.height, pixels.data(), &info, DIB_RGB_COLORS) != image.height) {
-        return Wui::UIBitmapHandle();
-    }
-    return bitmap;
+    uint8_t* bits = nullptr;
+    Wui::UIBitmapHandle dib(CreateTopDownDib(image.width, image.height, &bits));
+    if (!dib) return dib;
+    auto* pixels = reinterpret_cast<uint32_t*>(bits);
+    for (size_t i = 0; i < image.pixels.size(); ++i) pixels[i] = 0xFF000000u | 0x010101u * image.pixels[i];
+    GdiFlush();
+    return Wui::UIBitmapHandle(CopyBitmapHandle(dib.Get()));
 }
 
 const std::string kChineseUrl = "https://qelix.example/\xe6\x96\x87\xe6\xa1\xa3?id=42";  // .../文档?id=42

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "framework/core/UIRenderer.h"
+
 namespace QelixTest {
 
 std::vector<uint8_t> MakeScreenshot(int width, int height) {
@@ -59,6 +61,20 @@ std::vector<uint8_t> MakeScreenshot(int width, int height) {
     DeleteObject(dib);
     DeleteDC(dc);
     return rgba;
+}
+
+Wui::UIBitmapHandle MakeScreenshotBitmap(int width, int height) {
+    const std::vector<uint8_t> rgba = MakeScreenshot(width, height);
+    BYTE* bits = nullptr;
+    Wui::UIBitmapHandle bitmap(Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits));
+    if (!bitmap) return bitmap;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        bits[i] = rgba[i + 2];
+        bits[i + 1] = rgba[i + 1];
+        bits[i + 2] = rgba[i];
+        bits[i + 3] = 255;
+    }
+    return bitmap;
 }
 
 }  // namespace QelixTest

@@ -47,6 +47,14 @@ RECT RectOf(HWND window) {
     return rect;
 }
 
+// On WM_INITDIALOG: keeps the run's record and posts the dialog its step.
+bool StartsRun(HWND dialog, UINT message, LPARAM record) {
+    if (message != WM_INITDIALOG) return false;
+    SetWindowLongPtrW(dialog, DWLP_USER, record);
+    PostMessageW(dialog, kRun, 0, 0);
+    return true;
+}
+
 bool Answer(HWND dialog, UINT message) {
     if (message != kPing) return false;
     SetWindowLongPtrW(dialog, DWLP_MSGRESULT, kPingAnswer);
@@ -54,11 +62,7 @@ bool Answer(HWND dialog, UINT message) {
 }
 
 INT_PTR CALLBACK InnerProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        PostMessageW(dialog, kRun, 0, 0);
-        return TRUE;
-    }
+    if (StartsRun(dialog, message, lParam)) return TRUE;
     auto* run = reinterpret_cast<Nesting*>(GetWindowLongPtrW(dialog, DWLP_USER));
     if (message == kRun) {
         run->rectB = RectOf(dialog);
@@ -71,11 +75,7 @@ INT_PTR CALLBACK InnerProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
 }
 
 INT_PTR CALLBACK OuterProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        PostMessageW(dialog, kRun, 0, 0);
-        return TRUE;
-    }
+    if (StartsRun(dialog, message, lParam)) return TRUE;
     auto* run = reinterpret_cast<Nesting*>(GetWindowLongPtrW(dialog, DWLP_USER));
     if (message == kRun) {
         run->dialogA = dialog;
@@ -96,11 +96,7 @@ INT_PTR CALLBACK OuterProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
 }
 
 INT_PTR CALLBACK PlainProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        PostMessageW(dialog, kRun, 0, 0);
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        return TRUE;
-    }
+    if (StartsRun(dialog, message, lParam)) return TRUE;
     if (message == kRun) {
         *reinterpret_cast<RECT*>(GetWindowLongPtrW(dialog, DWLP_USER)) = RectOf(dialog);
         EndDialog(dialog, 1);

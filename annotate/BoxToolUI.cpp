@@ -1,0 +1,141 @@
+#include "annotate/BoxToolUI.h"
+
+#include <algorithm>
+
+#include "annotate/ShapeGeometry.h"
+#include "annotate/ShapePainter.h"
+#include "annotate/ShapeRecord.h"
+#include "app/shell/SelectionDrawing.h"
+
+CBoxToolUI::CBoxToolUI(int toolType) : CHandleDragToolUI(toolType, 0xFFFF0000u, 1) {}
+
+int CBoxToolUI::HitTest(POINT point) {
+    if (!PtInRect(&GetPos(), point)) return kHitNothing;
+    for (int handle = 0; handle < kHandleCount; ++handle) {
+        const RECT square = ShapeHandleRect(GetPos(), kShapeInset, GetHandleSize(), handle);
+        if (PtInRect(&square, point)) return handle;
+    }
+    return HitsBody(point) ? kHandleBody : kHitNothing;
+}
+
+void CBoxToolUI::MoveBy(int dx, int dy) {
+    RECT pos = GetPos();
+    OffsetRect(&pos, dx, dy);
+    SetPos(pos, true);
+}
+
+void CBoxToolUI::SetColor(uint32_t color) { StorePenColor(color); }
+
+void CBoxToolUI::SetSizeLevel(int level) {
+    StoreSizeLevel(level);
+    StoreWidth(level == 0 ? 1 : level == 1 ? 3 : 5);
+    OnWidthChanged();
+}
+
+void CBoxToolUI::SaveGeometry() { history_.push_back(GetPos()); }
+
+bool CBoxToolUI::UndoGeometry() {
+    if (history_.empty()) return false;
+    SetPos(history_.back(), true);
+    history_.pop_back();
+    return true;
+}
+
+bool CBoxToolUI::FromJson(const Json::Value& record) {
+    RecordReader reader(record);
+    const RECT pos = reader.Rect();
+    std::string uuid = reader.Text("uuid");
+    if (!reader.IsValid()) return false;
+    SetUuid(uuid);
+    SetPos(pos, true);
+    return true;
+}
+
+void CBoxToolUI::PaintSelection(HDC dc) {
+    if (GetState() != kShapeSelected) return;
+    DrawSelectionFrame(dc, GetDrawnRect(), this);
+    for (int handle = 0; handle < kHandleCount; ++handle) {
+        if (handle == kHandleBody) continue;
+        DrawSelectionHandle(dc, ShapeHandleRect(GetPos(), kShapeInset, GetHandleSize(), handle), this);
+    }
+}
+
+void COutlineToolUI::SetWidth(int width) {
+    BaseTool::SetWidth(std::max(width, 1));
+    hitPen_.Drop();
+}
+
+void COutlineToolUI::ToJson(Json::Value& record) {
+    record = Json::Value(Json::objectValue);
+    WriteCommonKeys(record);
+    record["pen_size"] = GetSizeLevel();
+    record["pen_width"] = GetPenWidth();
+    record["line_style"] = GetLineStyle();
+    record["pen_color"] = static_cast<Json::UInt>(GetColor());
+}
+
+void COutlineToolUI::PaintBorder(HDC dc) {
+    const RECT drawn = GetDrawnRect();
+    const PathPoints outline = MakeOutline(drawn);
+    StrokeStyle style;
+    style.width = static_cast<float>(GetPenWidth());
+    style.dash = LineStyleDash(GetLineStyle(), GetPenWidth());
+    style.roundJoins = !HasSquareCorners();
+    ShapeRaster raster;
+    AddOutlineStroke(raster, drawn, outline, style);
+    ShapePainter(dc, GetPaintRect()).Fill(raster, GetColor());
+
+    hitPen_.MakeIfMissing(static_cast<float>(std::min(3 * GetPenWidth(), GetHandleSize())));
+    hitOutline_ = outline;
+    PaintSelection(dc);
+}
+
+void COutlineToolUI::AddOutlineStroke(ShapeRaster& raster, const RECT&, const PathPoints& outline,
+                                      const StrokeStyle& style) const {
+    AddStroke(raster, Shifted(outline, kPixelCentre), true, style);
+}
+
+PathPoints CRectangleToolUI::MakeOutline(const RECT& drawn) const {
+    const auto l = static_cast<float>(drawn.left), t = static_cast<float>(drawn.top);
+    const auto r = static_cast<float>(drawn.right), b = static_cast<float>(drawn.bottom);
+    return PathPoints{{l, t}, {r, t}, {r, b}, {l, b}};
+}
+
+PathPoints CEllipseToolUI::MakeOutline(const RECT& drawn) const {
+    return FlattenEllipse(static_cast<float>(drawn.left), static_cast<float>(drawn.top),
+                          static_cast<float>(drawn.right - drawn.left), static_cast<float>(drawn.bottom - drawn.top));
+}
+
+void CMosaicRectToolUI::SetTextureBitmap(ScreenTexturePtr texture) {
+    texture_ = std::move(texture);
+    Invalidate();
+}
+
+void CMosaicRectToolUI::ToJson(Json::Value& record) {
+    record = Json::Value(Json::objectValue);
+    WriteCommonKeys(record);
+    record["pen_size"] = GetSizeLevel();
+    record["pen_color"] = static_cast<Json::UInt>(GetColor());
+}
+
+void CMosaicRectToolUI::PaintBorder(HDC dc) {
+    if (!texture_) return;
+    const RECT drawn = GetDrawnRect();
+    ShapeRaster raster;
+    raster.AddRect(static_cast<float>(drawn.left), static_cast<float>(drawn.top), static_cast<float>(drawn.right),
+                   static_cast<float>(drawn.bottom));
+    ShapePainter(dc, GetPaintRect()).FillTexture(raster, *texture_);
+    PaintSelection(dc);
+}
+
+void CEllipseToolUI::AddOutlineStroke(ShapeRaster& raster, const RECT& drawn, const PathPoints& outline,
+                                      const StrokeStyle& style) const {
+    if (!style.dash.IsSolid()) {
+        COutlineToolUI::AddOutlineStroke(raster, drawn, outline, style);
+        return;
+    }
+    const float rx = static_cast<float>(drawn.right - drawn.left) / 2;
+    const float ry = static_cast<float>(drawn.bottom - drawn.top) / 2;
+    raster.AddEllipseRing(RasterPoint{drawn.left + rx + kPixelCentre, drawn.top + ry + kPixelCentre}, rx, ry,
+                          style.width / 2);
+}

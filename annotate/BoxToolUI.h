@@ -1,0 +1,99 @@
+#pragma once
+// The shapes defined by their rectangle alone: the rectangle and ellipse
+// outlines and the rectangular mosaic, which fills its rectangle with the
+// processed screen. They share the nine handles, resizing by a handle, one
+// move, one record reader and a history of rectangles.
+#include <vector>
+
+#include "annotate/ScreenTexture.h"
+#include "annotate/ShapeToolUI.h"
+
+class CBoxToolUI : public CHandleDragToolUI {
+public:
+    CBoxToolUI(int toolType);
+
+    int HitTest(POINT point) override;
+    void MoveBy(int dx, int dy) override;
+    void SetColor(uint32_t color) override;
+    // Width 1, 3 or 5.
+    void SetSizeLevel(int level) override;
+    bool UndoGeometry() override;
+    void SaveGeometry() override;
+    bool FromJson(const Json::Value& record) override;
+
+protected:
+    // Whether a point inside the position and off the handles hits.
+    virtual bool HitsBody(POINT point) const = 0;
+    virtual void OnWidthChanged() {}
+    // The frame and the nine handles of a selected shape.
+    void PaintSelection(HDC dc);
+
+private:
+    std::vector<RECT> history_;
+};
+
+// The rectangle and the ellipse: an outline in the pen colour, width and
+// line style, hit only on the outline.
+class COutlineToolUI : public CBoxToolUI {
+public:
+    using CBoxToolUI::CBoxToolUI;
+
+    void SetWidth(int width) override;
+    void ToJson(Json::Value& record) override;
+    void PaintBorder(HDC dc) override;
+
+protected:
+    bool HitsBody(POINT point) const override { return hitPen_.Hits(hitOutline_, true, point); }
+    void OnWidthChanged() override { hitPen_.Drop(); }
+    // The outline through the drawn rectangle, in floating point.
+    virtual PathPoints MakeOutline(const RECT& drawn) const = 0;
+    virtual bool HasSquareCorners() const = 0;
+    // The outline's stroke, with pixel centres on whole coordinates.
+    virtual void AddOutlineStroke(ShapeRaster& raster, const RECT& drawn, const PathPoints& outline,
+                                  const StrokeStyle& style) const;
+
+private:
+    OutlineHitPen hitPen_;
+    PathPoints hitOutline_;  // of the last paint
+};
+
+class CRectangleToolUI : public COutlineToolUI {
+public:
+    CRectangleToolUI() : COutlineToolUI(kToolRectangle) {}
+    const wchar_t* GetClassName() const override { return L"RectangleTool"; }
+
+protected:
+    PathPoints MakeOutline(const RECT& drawn) const override;
+    bool HasSquareCorners() const override { return true; }
+};
+
+class CEllipseToolUI : public COutlineToolUI {
+public:
+    CEllipseToolUI() : COutlineToolUI(kToolEllipse) {}
+    const wchar_t* GetClassName() const override { return L"EllipseTool"; }
+
+protected:
+    PathPoints MakeOutline(const RECT& drawn) const override;
+    bool HasSquareCorners() const override { return false; }
+    // A solid outline is the ring between two ellipses.
+    void AddOutlineStroke(ShapeRaster& raster, const RECT& drawn, const PathPoints& outline,
+                          const StrokeStyle& style) const override;
+};
+
+class CMosaicRectToolUI : public CBoxToolUI {
+public:
+    CMosaicRectToolUI() : CBoxToolUI(kToolMosaicRect) {}
+    const wchar_t* GetClassName() const override { return L"MosaicRectTool"; }
+
+    // The processed screen it shows; null for none (then nothing is drawn).
+    void SetTextureBitmap(ScreenTexturePtr texture);
+    const ScreenTexturePtr& GetTexture() const { return texture_; }
+    void ToJson(Json::Value& record) override;
+    void PaintBorder(HDC dc) override;
+
+protected:
+    bool HitsBody(POINT) const override { return true; }
+
+private:
+    ScreenTexturePtr texture_;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// The two plain areas of the capture overlay: the canvas, which shows the
+// dim layer with a hole where the selection is (an image attribute string
+// and the hole's rectangle), and the bordered hover frame. Both show the
+// arrow cursor and ignore every other input.
+#include "framework/core/UIContainer.h"
+
+class CCanvasUI : public Wui::CContainerUI {
+public:
+    CCanvasUI() = default;
+
+    const wchar_t* GetClassName() const override { return L"Canvas"; }
+    void* GetInterfaceByName(const wchar_t* name) override;
+    UINT GetInputFlags() const override { return Wui::kInputSetCursor; }
+    void HandleEvent(Wui::UIEventRecord& event) override;
+    // "bkimage" goes through SetImage, without a rectangle.
+    void SetAttribute(const wchar_t* name, const wchar_t* value) override;
+    void PaintBackgroundImage(HDC dc) override;
+
+    // A new image and hole; only what changed is repainted: the whole
+    // control for a new image, else the bands between the old and the new
+    // hole, each widened by 4 pixels.
+    void SetImage(const wchar_t* image, const RECT* rect);
+    const wchar_t* GetImage() const { return image_.GetData(); }
+
+private:
+    Wui::CUIString image_;
+    bool hasRect_ = false;
+    RECT rect_{};
+};
+
+class CCanvasBorderUI : public Wui::CContainerUI {
+public:
+    CCanvasBorderUI() = default;
+
+    const wchar_t* GetClassName() const override { return L"CanvasBorder"; }
+    void* GetInterfaceByName(const wchar_t* name) override;
+    UINT GetInputFlags() const override { return Wui::kInputSetCursor; }
+    void HandleEvent(Wui::UIEventRecord& event) override;
+};

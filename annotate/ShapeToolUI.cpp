@@ -1,0 +1,75 @@
+#include "annotate/ShapeToolUI.h"
+
+#include <cwchar>
+
+#include "annotate/ShapeGeometry.h"
+
+bool OutlineHitPen::Hits(const PathPoints& line, bool closed, POINT point) const {
+    const RasterPoint at{static_cast<float>(point.x), static_cast<float>(point.y)};
+    return width_ > 0 && IsNearPolyline(line, closed, at, width_ / 2);
+}
+
+void* AnswerOwnClassName(Wui::CContainerUI* control, const wchar_t* name) {
+    if (name != nullptr && std::wcscmp(name, control->GetClassName()) == 0) return control;
+    return control->Wui::CContainerUI::GetInterfaceByName(name);
+}
+
+CShapeToolUI::CShapeToolUI(int toolType, uint32_t color, int width) : BaseTool(this, toolType, color, width) {
+    SetFloat(true);
+    SetInset(RECT{kShapeInset, kShapeInset, kShapeInset, kShapeInset});
+}
+
+void* CShapeToolUI::GetInterfaceByName(const wchar_t* name) { return AnswerOwnClassName(this, name); }
+
+bool CShapeToolUI::PaintContent(HDC dc, const RECT& paintRect, Wui::CControlUI* stop) {
+    if (GetCount() > 0) return Wui::CContainerUI::PaintContent(dc, paintRect, stop);
+    return Wui::CControlUI::PaintContent(dc, paintRect, stop);
+}
+
+void CShapeToolUI::SetState(int state) {
+    StoreState(state);
+    Invalidate();
+}
+
+RECT CHandleDragToolUI::GetDrawnRect() const {
+    RECT drawn = GetPos();
+    const int margin = kShapeInset + GetHalfHandleSize();
+    InflateRect(&drawn, -margin, -margin);
+    return drawn;
+}
+
+void CHandleDragToolUI::PlaceDrawnRect(const RECT& drawn) {
+    RECT pos = drawn;
+    const int margin = kShapeInset + GetHalfHandleSize();
+    InflateRect(&pos, margin, margin);
+    SetPos(pos, true);
+}
+
+void CHandleDragToolUI::HandleEvent(Wui::UIEventRecord& event) {
+    switch (event.type) {
+        case Wui::UIEventType::SetCursor:
+            if (!IsEnabled() || dragging_) break;
+            ::SetCursor(GetHandleCursor(*this, event.mouse, &handle_));
+            return;
+        case Wui::UIEventType::ButtonDown:
+            if (!IsEnabled()) break;
+            dragging_ = true;
+            anchor_ = AnchorOppositeHandle(GetDrawnRect(), handle_);
+            return;
+        case Wui::UIEventType::ButtonUp:
+            dragging_ = false;
+            return;
+        case Wui::UIEventType::MouseMove: {
+            if (!dragging_ || handle_ < 0) return;
+            if (handle_ != kHandleBody) {
+                POINT point = event.mouse;
+                ClampPointToToolHost(this, &point);
+                PlaceDrawnRect(ResizeByHandle(GetDrawnRect(), anchor_, point, handle_));
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    Wui::CContainerUI::HandleEvent(event);
+}

@@ -1,0 +1,223 @@
+// Each shape drawn in a window by posted mouse messages, then checked pixel
+// by pixel against its geometry with a tolerant band along the edges.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "annotate/ArrowToolUI.h"
+#include "annotate/BoxToolUI.h"
+#include "annotate/MosaicToolUI.h"
+#include "annotate/PencileUI.h"
+#include "annotate/ToolCursors.h"
+#include "framework/core/UIRenderer.h"
+#include "tests/annotate/AnnotateKit.h"
+
+namespace {
+
+using AnnotateTest::CanvasWindow;
+using AnnotateTest::Pattern;
+using AnnotateTest::PatternTexture;
+using AnnotateTest::Near;
+using AnnotateTest::OverWhite;
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+double SegmentDistance(double x, double y, RasterPoint a, RasterPoint b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length = dx * dx + dy * dy;
+    const double t = length > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / length, 0.0, 1.0) : 0.0;
+    return std::hypot(a.x + t * dx - x, a.y + t * dy - y);
+}
+
+double PathDistance(double x, double y, const PathPoints& path, bool closed) {
+    double best = 1e9;
+    for (size_t i = 0; i + 1 < path.size(); ++i) best = std::min(best, SegmentDistance(x, y, path[i], path[i + 1]));
+    if (closed) best = std::min(best, SegmentDistance(x, y, path.back(), path.front()));
+    if (path.size() == 1) best = SegmentDistance(x, y, path[0], path[0]);
+    return best;
+}
+
+// Pixels within `inner` of the line (measured from the pixel's centre,
+// `centre` being 0 or 0.5) must show `ink`; pixels beyond `outer` the white
+// background. Answers the pixels that do not.
+int Mismatches(CanvasWindow& window, const RECT& area, const std::function<double(double, double)>& distance,
+               double inner, double outer, const std::function<uint32_t(int, int)>& ink, double centre = 0.5) {
+    int wrong = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const double d = distance(x + centre, y + centre);
+            const uint32_t pixel = window.Pixel(x, y) & 0xFFFFFF;
+            const bool bad = (d <= inner && !Near(pixel, ink(x, y))) || (d >= outer && pixel != kWhite);
+            if (bad && ++wrong <= 5) ADD_FAILURE() << x << "," << y << " at " << d << ": " << std::hex << pixel;
+        }
+    }
+    return wrong;
+}
+
+std::function<uint32_t(int, int)> Solid(uint32_t rgb) {
+    return [rgb](int, int) { return rgb; };
+}
+
+PathPoints Corners(const RECT& r) {
+    const auto l = static_cast<float>(r.left), t = static_cast<float>(r.top), rr = static_cast<float>(r.right),
+               b = static_cast<float>(r.bottom);
+    return PathPoints{{l, t}, {rr, t}, {rr, b}, {l, b}};
+}
+
+TEST(ShapeDrawing, RectangleOutlinesTheDrag) {
+    CanvasWindow window;
+    window.UseTool(kToolRectangle, 0xFFE02020, 1);
+    Wui::CControlUI* shape = window.Draw(POINT{100, 100}, POINT{220, 180});
+    ASSERT_NE(shape, nullptr);
+    // Placed on the drag outset by 3; it draws 4 pixels inside that.
+    EXPECT_EQ(shape->GetPos().left, 97);
+    EXPECT_EQ(shape->GetPos().bottom, 183);
+    const PathPoints outline = Corners(RECT{101, 101, 219, 179});
+    EXPECT_EQ(Mismatches(window, RECT{80, 80, 240, 200},
+                         [&](double x, double y) { return PathDistance(x, y, outline, true); }, 1.0, 2.6,
+                         Solid(0xE02020), 0.0),
+              0);
+}
+
+TEST(ShapeDrawing, EllipseFollowsItsRectangle) {
+    CanvasWindow window;
+    window.UseTool(kToolEllipse, 0xFF2050E0, 2);  // width 5
+    ASSERT_NE(window.Draw(POINT{100, 100}, POINT{200, 200}), nullptr);
+    auto distance = [](double x, double y) { return std::fabs(std::hypot(x - 150, y - 150) - 49); };
+    EXPECT_EQ(Mismatches(window, RECT{90, 90, 210, 210}, distance, 1.7, 3.3, Solid(0x2050E0), 0.0), 0);
+}
+
+TEST(ShapeDrawing, DashedOutlinesAlternateAlongTheEdge) {
+    struct Case {
+        int lineStyle;
+        int runs;  // ink runs along 110 pixels of the top edge
+    };
+    const Case cases[] = {{kLineSolid, 1}, {kLineDashed, 20}, {kLineDotted, 37}};
+    for (const Case& c : cases) {
+        CanvasWindow window;
+        window.UseTool(kToolRectangle, 0xFF000000, 0);  // width 1
+        Wui::CControlUI* shape = window.Draw(POINT{100, 100}, POINT{220, 180});
+        ASSERT_NE(shape, nullptr);
+        AsTool(shape)->SetLineStyle(c.lineStyle);
+        shape->Invalidate();
+        int runs = 0;
+        bool inRun = false;
+        for (int x = 105; x < 215; ++x) {
+            const bool ink = (window.Pixel(x, 101) & 0xFF) < 0x80;
+            runs += ink && !inRun;
+            inRun = ink;
+        }
+        EXPECT_NEAR(runs, c.runs, 1) << c.lineStyle;
+    }
+}
+
+TEST(ShapeDrawing, PenStrokesFollowThePointer) {
+    CanvasWindow window;
+    window.UseTool(kToolPen, 0xFF108010, 1);  // width 3
+    // Pressed at the first point; the stroke starts where the pointer moved to.
+    const std::vector<POINT> path = {{98, 99}, {100, 100}, {140, 120}, {180, 110}, {220, 160}, {200, 200}};
+    auto* pen = dynamic_cast<CPencileUI*>(window.DrawPath(path));
+    ASSERT_NE(pen, nullptr);
+    EXPECT_EQ(pen->GetPoints().size(), path.size() - 1);
+    PathPoints line;
+    for (size_t i = 1; i < path.size(); ++i) {
+        line.push_back(RasterPoint{static_cast<float>(path[i].x), static_cast<float>(path[i].y)});
+    }
+    EXPECT_EQ(Mismatches(window, RECT{80, 80, 240, 220},
+                         [&](double x, double y) { return PathDistance(x, y, line, false); }, 1.0, 2.6,
+                         Solid(0x108010)),
+              0);
+    // The control wraps the stroke with a margin of 5.
+    EXPECT_EQ(pen->GetPos().left, 95);
+    EXPECT_EQ(pen->GetPos().top, 95);
+    EXPECT_EQ(pen->GetPos().bottom, 205);
+}
+
+// The highlighter's colour always has alpha 0x66, and where the stroke
+// crosses itself it is blended once.
+TEST(ShapeDrawing, HighlighterIsTranslucentEvenWhereItCrossesItself) {
+    CanvasWindow window;
+    window.UseTool(kToolHighlighter, 0xFFFF0000, 0);  // width 20
+    const std::vector<POINT> path = {{98, 99}, {100, 100}, {250, 200}, {250, 100}, {100, 200}};
+    ASSERT_NE(window.DrawPath(path), nullptr);
+    const uint32_t tint = OverWhite(0x66FF0000);
+    EXPECT_TRUE(Near(window.Pixel(140, 127) & 0xFFFFFF, tint, 3));  // on one segment
+    EXPECT_TRUE(Near(window.Pixel(175, 150) & 0xFFFFFF, tint, 3));  // the crossing
+    EXPECT_TRUE(Near(window.Pixel(250, 150) & 0xFFFFFF, tint, 3));  // where two segments join
+    EXPECT_EQ(window.Pixel(175, 110) & 0xFFFFFF, kWhite);
+}
+
+TEST(ShapeDrawing, ArrowPointsAtTheEnd) {
+    CanvasWindow window;
+    window.UseTool(kToolArrow, 0xFFE0A000, 1);  // width 6
+    auto* arrow = dynamic_cast<CArrowToolUI*>(window.Draw(POINT{100, 300}, POINT{300, 200}));
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->GetEndPoint().x, 300);
+    const ArrowGeometry geometry = ComputeArrow(POINT{100, 300}, POINT{300, 200}, 6);
+    const PathPoints head{geometry.wing1, geometry.wing2, geometry.tip};
+    const PathPoints shaft{geometry.notch1, geometry.notch2, geometry.start};
+    auto inside = [](double x, double y, const PathPoints& t) {
+        auto side = [&](RasterPoint a, RasterPoint b) { return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x); };
+        const double s1 = side(t[0], t[1]), s2 = side(t[1], t[2]), s3 = side(t[2], t[0]);
+        return (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
+    };
+    // Inside either triangle is ink (0 away), outside the distance to them.
+    auto distance = [&](double x, double y) {
+        if (inside(x, y, head) || inside(x, y, shaft)) {
+            return -std::min(PathDistance(x, y, head, true), PathDistance(x, y, shaft, true));
+        }
+        return std::min(PathDistance(x, y, head, true), PathDistance(x, y, shaft, true));
+    };
+    EXPECT_EQ(Mismatches(window, RECT{90, 180, 320, 320}, distance, -1.0, 1.5, Solid(0xE0A000)), 0);
+}
+
+TEST(ShapeDrawing, MosaicsShowTheProcessedScreenUnderThem) {
+    CanvasWindow window;
+    window.SetMosaicTexture(PatternTexture(640, 420));
+    window.UseTool(kToolMosaicRect, 0xFFFF0000, 1);
+    ASSERT_NE(window.Draw(POINT{50, 50}, POINT{150, 120}), nullptr);
+    EXPECT_EQ(Mismatches(window, RECT{40, 40, 160, 130},
+                         [](double x, double y) { return x >= 51 && x < 149 && y >= 51 && y < 119 ? 0.0 : 9.0; },
+                         0.5, 1.0, Pattern, 0.0),
+              0);
+
+    // Brushes of each size preset are as wide as the preset says.
+    const int widths[] = {15, 20, 30};
+    for (int preset = 0; preset < 3; ++preset) {
+        window.UseTool(kToolMosaicBrush, 0xFFFF0000, preset);
+        const int y = 200 + preset * 70;
+        auto* brush = dynamic_cast<CMosaicToolUI*>(window.DrawPath({{248, y}, {250, y}, {300, y}, {400, y}}));
+        ASSERT_NE(brush, nullptr);
+        EXPECT_EQ(brush->GetBrushWidth(), widths[preset]);
+        const PathPoints line{{250, static_cast<float>(y)}, {400, static_cast<float>(y)}};
+        const double half = widths[preset] / 2.0;
+        EXPECT_EQ(Mismatches(window, RECT{220, y - 25, 430, y + 25},
+                             [&](double px, double py) { return PathDistance(px, py, line, false); }, half - 1,
+                             half + 1, Pattern),
+                  0)
+            << preset;
+    }
+}
+
+TEST(ShapeDrawing, AMosaicWithoutTextureDrawsNothing) {
+    CanvasWindow window;
+    window.UseTool(kToolMosaicRect, 0xFFFF0000, 1);
+    Wui::CControlUI* mosaic = window.Draw(POINT{50, 50}, POINT{150, 120});
+    ASSERT_NE(mosaic, nullptr);
+    window.Tools().SelectShape(mosaic);
+    for (POINT p : {POINT{100, 80}, POINT{51, 51}, POINT{148, 118}}) EXPECT_EQ(window.Pixel(p.x, p.y) & 0xFFFFFF, kWhite);
+    EXPECT_EQ(AsTool(mosaic)->HitTest(POINT{100, 80}), kHandleBody);
+}
+
+TEST(ShapeDrawing, AClickWithoutDragLeavesNoShape) {
+    CanvasWindow window;
+    window.UseTool(kToolRectangle, 0xFFFF0000, 1);
+    EXPECT_EQ(window.Draw(POINT{100, 100}, POINT{102, 101}, 2), nullptr);
+    EXPECT_EQ(window.Tools().GetShapeCount(), 0);
+    EXPECT_EQ(window.Region().GetItemCount(), 0);
+    EXPECT_FALSE(window.Tools().CanUndo());
+    EXPECT_NE(window.Draw(POINT{100, 100}, POINT{104, 100}, 2), nullptr);
+}
+
+}  // namespace
