@@ -22,10 +22,11 @@ const Wui::UIMessageMap QrResultWnd::messageMap{&Wui::WindowImplBase::messageMap
 
 void QrResultWnd::OnWindowDestroyed(HWND window) {
     Wui::WindowImplBase::OnWindowDestroyed(window);
-    delete this;
+    if (initialized_) delete this;
 }
 
 void QrResultWnd::InitWindow() {
+    initialized_ = true;
     manager_.SetDpi(Wui::CUIDpi::GetMainMonitorDpi());
     content_ = manager_.FindControlByName(L"content_edit");
     openButton_ = manager_.FindControlByName(L"open_button");

@@ -2,10 +2,14 @@
 // The small popup that shows what the capture overlay's QR action read: the
 // text, a button that copies it and, for a single web link, one that opens
 // it. The window stands alone once created, closes when it loses the
-// activation, and deletes its object when it is destroyed:
+// activation, and deletes its object when it is destroyed (after a failed
+// Create the object is left to its creator):
 //
 //   auto* window = new QrResultWnd();
-//   window->Create(nullptr, L"", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
+//   if (!window->Create(nullptr, L"", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW)) {
+//       delete window;
+//       return;
+//   }
 //   window->SetResultText(text);
 //   ... move it, then window->ShowWindow(true, false);
 #include <string>
@@ -44,12 +48,11 @@ public:
     static const Wui::UIMessageMap messageMap;
 
 private:
-    ~QrResultWnd() override = default;
-
     void ShowTip(const wchar_t* tip);
 
     Wui::CControlUI* content_ = nullptr;
     Wui::CControlUI* openButton_ = nullptr;
     Wui::CControlUI* tip_ = nullptr;
     std::wstring text_;
+    bool initialized_ = false;
 };
