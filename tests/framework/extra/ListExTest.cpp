@@ -212,7 +212,7 @@ TEST_F(ListEx, TheComboOpensFilledForItsCellAndAChoiceWritesTheCell) {
     EXPECT_TRUE(combo->IsVisible());
     EXPECT_EQ(Edges(combo->GetPos()), Edges(EditorRect(2, kFormat)));
     EXPECT_STREQ(combo->GetText().GetData(), L"PNG");
-    EXPECT_EQ(combo->GetCount(), 3);
+    ASSERT_EQ(combo->GetCount(), 3);
     EXPECT_EQ(choices.filled, (std::vector<std::pair<int, int>>{{2, kFormat}}));
     EXPECT_EQ(Editing(), std::make_pair(2, kFormat));
     EXPECT_EQ(combo->GetBorderColor(), 0xFF3B7DD8u) << "the window's defaults for combos";

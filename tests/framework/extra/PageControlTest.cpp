@@ -73,7 +73,7 @@ TEST(PageStrip, MovesSlideTheRunAndAnswerTheButtonToSelect) {
         {kPick, 5, 5, L"95 96 97 98 99 100"},   // the last page pulls the run up
         {kNext, 5, -1, L"95 96 97 98 99 100"},
         {kPrevious, 5, 4, L"95 96 97 98 99 100"},
-        {kNext, 3, 4, L"95 96 97 98 99 100"},
+        {kNext, 4, 5, L"95 96 97 98 99 100"},  // no gap left: no slide
         {kGoTo, 1, 0, L"1 2 3 4 5 … 100"},
         {kGoTo, 98, 3, L"95 96 97 98 99 100"},
         {kGoTo, 50, 0, L"50 51 52 53 54 … 100"},
