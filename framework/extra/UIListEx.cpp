@@ -17,6 +17,14 @@ void Collapse(CControlUI* editor) {
     editor->SetVisible(false);
 }
 
+// A new editor takes its name and the window's defaults for its tag.
+void NameEditor(CControlUI* editor, const wchar_t* name, CPaintManagerUI* manager, const wchar_t* tag) {
+    editor->SetName(name);
+    if (const wchar_t* defaults = manager != nullptr ? manager->GetTagDefaults(tag) : nullptr) {
+        editor->ApplyAttributeString(defaults);
+    }
+}
+
 bool IsType(const UINotifyRecord& record, const wchar_t* type) { return record.type.CompareNoCase(type) == 0; }
 
 }  // namespace
@@ -84,11 +92,7 @@ CRichEditUI* CListExUI::GetCellEditControl() {
     Collapse(combo_);
     if (edit_ != nullptr) return edit_;
     edit_ = new CRichEditUI();
-    edit_->SetName(L"ListEx_Edit");
-    CPaintManagerUI* manager = GetManager();
-    if (const wchar_t* defaults = manager != nullptr ? manager->GetTagDefaults(L"RichEdit") : nullptr) {
-        edit_->ApplyAttributeString(defaults);
-    }
+    NameEditor(edit_, L"ListEx_Edit", GetManager(), L"RichEdit");
     edit_->SetBackgroundColor(0xFFFFFFFF);
     edit_->SetRich(false);
     edit_->SetMultiLine(false);
@@ -103,11 +107,7 @@ CComboBoxUI* CListExUI::GetCellComboControl() {
     Collapse(edit_);
     if (combo_ != nullptr) return combo_;
     combo_ = new CComboBoxUI();
-    combo_->SetName(L"ListEx_Combo");
-    CPaintManagerUI* manager = GetManager();
-    if (const wchar_t* defaults = manager != nullptr ? manager->GetTagDefaults(L"Combo") : nullptr) {
-        combo_->ApplyAttributeString(defaults);
-    }
+    NameEditor(combo_, L"ListEx_Combo", GetManager(), L"Combo");
     combo_->SetFloat(true);
     Add(combo_);
     return combo_;
@@ -120,6 +120,8 @@ void CListExUI::ShowCellEditor(int row, int column, const RECT& cell, const wcha
     OffsetRect(&placed, own.left, own.top);
     if (column >= 0 && manager != nullptr && IsColumnEditable(column)) {
         CRichEditUI* edit = GetCellEditControl();
+        // What was typed for the cell before goes there first.
+        Collapse(edit);
         editingRow_ = row;
         editingColumn_ = column;
         edit->SetVisible(true);

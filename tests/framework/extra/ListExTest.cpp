@@ -194,6 +194,19 @@ TEST_F(ListEx, ClickingAnotherEditableCellCommitsTheFirstAndOpensTheSecond) {
     EXPECT_EQ(Edges(Edit()->GetPos()), Edges(EditorRect(3, kTitle)));
 }
 
+TEST_F(ListEx, OpeningTheEditOnAnotherCellFirstWritesWhatWasTyped) {
+    PostClickOn(1, kTitle);
+    PostChars(L"q");
+    const std::wstring typed = Edit()->GetText().GetData();
+    RECT cell = EditorRect(4, kTitle);
+    OffsetRect(&cell, -list->GetPos().left, -list->GetPos().top);
+    list->ShowCellEditor(4, kTitle, cell, rows[4]->GetText(kTitle));
+    EXPECT_EQ(CellText(1, kTitle), typed);
+    EXPECT_EQ(Editing(), std::make_pair(4, kTitle));
+    EXPECT_EQ(window.Manager().GetFocusControl(), Edit());
+    EXPECT_STREQ(Edit()->GetText().GetData(), L"截图 4");
+}
+
 TEST_F(ListEx, HidingTheEditByScrollingStillWritesItsTextIntoTheCellItWasOpenedOn) {
     PostClickOn(1, kTitle);
     PostChars(L"z");
