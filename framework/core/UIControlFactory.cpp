@@ -30,6 +30,10 @@
 #include "framework/extra/UIHotKey.h"
 #include "framework/extra/UIIPAddress.h"
 #include "framework/extra/UIIPAddressEx.h"
+#include "framework/extra/UIListContainerHeaderItem.h"
+#include "framework/extra/UIListEx.h"
+#include "framework/extra/UIListTextExtElement.h"
+#include "framework/extra/UIPageControl.h"
 #include "framework/extra/UIRing.h"
 #include "framework/extra/UIRollText.h"
 #include "framework/extra/UIText.h"
@@ -87,14 +91,14 @@ const Registration kClasses[] = {
     {L"CVerticalLayoutUI", &CVerticalLayoutUI::CreateInstance},
     {L"CRollTextUI", &CRollTextUI::CreateInstance},
     {L"CColorPaletteUI", &CColorPaletteUI::CreateInstance},
-    {L"CListExUI", nullptr},
-    {L"CListContainerHeaderItemUI", nullptr},
-    {L"CListTextExtElementUI", nullptr},
+    {L"CListExUI", &CListExUI::CreateInstance},
+    {L"CListContainerHeaderItemUI", &CListContainerHeaderItemUI::CreateInstance},
+    {L"CListTextExtElementUI", &CListTextExtElementUI::CreateInstance},
     {L"CHotKeyUI", &CHotKeyUI::CreateInstance},
     {L"CFadeButtonUI", &CFadeButtonUI::CreateInstance},
     {L"CRingUI", &CRingUI::CreateInstance},
     {L"CLoadingUI", &CLoadingUI::CreateInstance},
-    {L"CPageControlUI", nullptr},
+    {L"CPageControlUI", &CPageControlUI::CreateInstance},
 };
 
 // Short tags for the containers and layouts.
