@@ -489,7 +489,12 @@ TEST_F(WindowlessInput, TheCursorIsAskedWhereThePointerIs) {
 
 // The wheel's point is on the screen: it is hit-tested in the client area.
 TEST_F(WindowlessInput, TheWheelIsHitTestedAtItsClientPoint) {
-    Window().Wheel(45, 35, true);
+    // Read as a client point, the screen point would miss the hit area.
+    POINT screen{95, 75};
+    ClientToScreen(Window().Handle(), &screen);
+    const RECT hitArea{40, 30, 100, 80};
+    ASSERT_FALSE(PtInRect(&hitArea, screen));
+    Window().Wheel(95, 75, true);
     EXPECT_EQ(Seen(WM_MOUSEWHEEL), 1) << LogText();
     Window().Wheel(150, 100, true);
     EXPECT_EQ(Seen(WM_MOUSEWHEEL), 1) << LogText();
