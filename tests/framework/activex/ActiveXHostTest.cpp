@@ -69,7 +69,7 @@ TEST_F(ActiveXHost, TheObjectIsMadeByModuleNameClassIdOrProgId) {
         EXPECT_EQ(CountLogged(L"CreateInstance ok"), 1) << c.what;
         EXPECT_TRUE(Logged(L"DoVerb -5")) << c.what << L"\n" << LogText();
         Remove(control);
-        EXPECT_EQ(TestControlLiveObjects(), 0) << c.what << L"\n" << LogText();
+        EXPECT_EQ(Alive(), 0) << c.what << L"\n" << LogText();
     }
 }
 
@@ -343,7 +343,7 @@ TEST_F(ActiveXHost, DeactivationAndReactivation) {
         object.Reset();
         clientSite.Reset();
         Remove(control);
-        EXPECT_EQ(TestControlLiveObjects(), 0) << LogText();
+        EXPECT_EQ(Alive(), 0) << LogText();
     }
 }
 
@@ -359,7 +359,7 @@ TEST_F(ActiveXHost, ReleasingClosesTheObject) {
     EXPECT_LT(FirstLogged(L"Close 1"), FirstLogged(L"SetClientSite null")) << LogText();
     EXPECT_TRUE(Logged(L"InPlaceDeactivate")) << LogText();
     EXPECT_TRUE(Logged(L"LockRunning 0 (0)")) << LogText();
-    EXPECT_EQ(TestControlLiveObjects(), 0) << LogText();
+    EXPECT_EQ(Alive(), 0) << LogText();
 }
 
 // An object kept open is released without being closed; one that keeps
@@ -378,7 +378,7 @@ TEST_F(ActiveXHost, TheSitesLastReleaseDeactivatesAnObjectStillInPlace) {
         EXPECT_FALSE(Logged(L"Close 1")) << LogText();
         EXPECT_TRUE(Logged(L"InPlaceDeactivate")) << LogText();
         EXPECT_FALSE(Logged(L"Deleted while active")) << LogText();
-        EXPECT_EQ(TestControlLiveObjects(), 0) << LogText();
+        EXPECT_EQ(Alive(), 0) << LogText();
         if (!windowless) {
             EXPECT_FALSE(IsWindow(host));
         }

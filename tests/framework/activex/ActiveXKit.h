@@ -51,6 +51,8 @@ protected:
     void TearDown() override;
 
     void Configure(const TestControl::Settings& settings) { TestControlConfigure(&settings); }
+    // Objects of the module this test made that are still alive.
+    int Alive() const { return TestControlLiveObjects() - liveAtStart_; }
     QelixTest::ControlWindow& Window();
     // Shows the control at `place` in the test window (made on first use).
     template <typename Control>

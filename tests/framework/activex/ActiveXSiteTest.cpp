@@ -233,8 +233,8 @@ TEST_F(ActiveXSite, TheFrameAnswersForTheWindow) {
 }
 
 // A site whose control let go while its object stayed in place answers
-// E_UNEXPECTED, and its window does nothing on its behalf; the object can
-// still deactivate, which ends the window.
+// E_UNEXPECTED, as do its frames, and its window does nothing on its
+// behalf; the object can still deactivate, which ends the window.
 TEST_F(ActiveXSite, ASiteWithoutItsControlAnswersNothing) {
     HostWindowed();
     CActiveXUI* control = HostTestControl();
@@ -242,6 +242,12 @@ TEST_F(ActiveXSite, ASiteWithoutItsControlAnswersNothing) {
     auto object = Hosted<IOleObject>(control, Wui::kIidOleObject);
     CActiveXCtrl* site = control->GetSite();
     site->AddRef();
+    IOleInPlaceFrame* frame = nullptr;
+    IOleInPlaceUIWindow* document = nullptr;
+    RECT pos{};
+    RECT clip{};
+    ASSERT_EQ(site->GetWindowContext(&frame, &document, &pos, &clip, nullptr), S_OK);
+    UIComPtr<IOleInPlaceFrame> keptFrame(frame);
     HWND host = control->GetHostWindow();
     control->ReleaseHostedObject();
     ASSERT_TRUE(IsWindow(host));
@@ -276,6 +282,9 @@ TEST_F(ActiveXSite, ASiteWithoutItsControlAnswersNothing) {
     WINBOOL noRedraw = TRUE;
     EXPECT_EQ(site->OnInPlaceActivateEx(&noRedraw, 0), E_UNEXPECTED);
     EXPECT_EQ(site->CanInPlaceActivate(), S_OK);
+    // A frame kept past the control has no window to give either.
+    EXPECT_EQ(keptFrame->GetWindow(&window), E_UNEXPECTED);
+    keptFrame.Reset();
 
     object->Close(OLECLOSE_NOSAVE);
     EXPECT_FALSE(IsWindow(host));

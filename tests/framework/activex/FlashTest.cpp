@@ -58,7 +58,7 @@ TEST_F(Flash, TheStandInPlayerTakesTheEventReceiverUntilRelease) {
     EXPECT_TRUE(Logged(L"Close 1")) << LogText();
     EXPECT_EQ(flash->GetPlayer(), nullptr);
     EXPECT_EQ(Count(flash), 0u);
-    EXPECT_EQ(TestControlLiveObjects(), 0) << LogText();
+    EXPECT_EQ(Alive(), 0) << LogText();
     Remove(flash);
 }
 

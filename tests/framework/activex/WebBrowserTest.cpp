@@ -180,7 +180,7 @@ TEST_F(WebBrowser, ANavigationReportsItsEventsAndMakesTheControlTheDocumentsUIHa
     EXPECT_LT(handlerGone, closed);
     EXPECT_LT(unadvised, closed);
     EXPECT_EQ(Count(browser), 0u);
-    EXPECT_EQ(TestControlLiveObjects(), 0) << LogText();
+    EXPECT_EQ(Alive(), 0) << LogText();
     Remove(browser);
 }
 
