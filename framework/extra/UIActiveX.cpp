@@ -1,6 +1,7 @@
 #include "framework/extra/UIActiveX.h"
 
 #include <cwchar>
+#include <initializer_list>
 #include <utility>
 
 #include "framework/core/UIPaintManager.h"
@@ -146,12 +147,12 @@ bool CActiveXUI::SetUpAndActivate(UIComPtr<IUnknown> instance) {
     }
     if (!siteFirst) object_->SetClientSite(clientSite.Get());
 
-    if (auto view = object_.Query<IViewObject>(kIidViewObjectEx)) {
-        site_->TakeViewObject(std::move(view), true);
-    } else if (auto view2 = object_.Query<IViewObject>(kIidViewObject2)) {
-        site_->TakeViewObject(std::move(view2), false);
-    } else {
-        site_->TakeViewObject(object_.Query<IViewObject>(kIidViewObject), false);
+    // The newest view interface the object has.
+    for (const IID* viewId : {&kIidViewObjectEx, &kIidViewObject2, &kIidViewObject}) {
+        if (auto view = object_.Query<IViewObject>(*viewId)) {
+            site_->TakeViewObject(std::move(view), viewId == &kIidViewObjectEx);
+            break;
+        }
     }
     object_->SetHostNames(L"UIActiveX", nullptr);
 

@@ -49,7 +49,7 @@ public:
     // Its IViewObjectEx, null when the object has only an older one.
     IViewObjectEx* GetViewObjectEx() const;
     // The window of a windowed object, null otherwise.
-    CActiveXWnd* GetWindow() const { return window_.get(); }
+    CActiveXWnd* GetWindowObject() const { return window_.get(); }
     HACCEL GetAcceleratorTable() const { return accelerators_; }
 
     // IUnknown.

@@ -292,6 +292,48 @@ TEST_F(ActiveXHost, AWindowedObjectLivesInAChildWindowOverTheControl) {
     DeleteDC(dc);
 }
 
+// The system caret does not show in a layered window: the object's window
+// draws the caret of the focused window into its printed picture, and the
+// caret blinks with the window's timer.
+TEST_F(ActiveXHost, ALayeredWindowGetsTheCaretDrawnIntoTheObjectsPicture) {
+    TestControl::Settings settings;
+    settings.windowless = false;
+    settings.color = RGB(0xFF, 0xFF, 0xFF);
+    Configure(settings);
+    Window().Manager().SetLayered(true);
+    ASSERT_TRUE(Window().Manager().IsLayered());
+    CActiveXUI* control = HostTestControl();
+    HWND host = control->GetHostWindow();
+    Wui::CActiveXWnd* window = control->GetSite()->GetWindowObject();
+    ASSERT_NE(window, nullptr);
+    const auto inner = ActiveXTest::ChildrenOfClass(host, L"QelixTestControlWindow");
+    ASSERT_EQ(inner.size(), 1u);
+    ASSERT_TRUE(CreateCaret(inner[0], nullptr, 1, 12));
+    SetCaretPos(30, 20);
+
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 160, 100);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const auto printedAt = [&](int x, int y) {
+        SendMessageW(host, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        return GetPixel(dc, x, y);
+    };
+    EXPECT_FALSE(window->IsCaretShown());
+    EXPECT_EQ(printedAt(30, 25), RGB(0xFF, 0xFF, 0xFF));
+    SendMessageW(host, WM_TIMER, 6553, 0);
+    EXPECT_TRUE(window->IsCaretShown());
+    EXPECT_EQ(printedAt(30, 25), RGB(0, 0, 0));
+    EXPECT_EQ(printedAt(31, 25), RGB(0xFF, 0xFF, 0xFF));
+    SendMessageW(host, WM_TIMER, 6553, 0);
+    EXPECT_EQ(printedAt(30, 25), RGB(0xFF, 0xFF, 0xFF));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    DestroyCaret();
+}
+
 TEST_F(ActiveXHost, AnObjectWithoutTheWindowlessInterfaceGetsAWindow) {
     TestControl::Settings settings;
     settings.refuseWindowless = true;
@@ -319,7 +361,7 @@ TEST_F(ActiveXHost, DeactivationAndReactivation) {
         inPlace->InPlaceDeactivate();
         EXPECT_FALSE(control->GetSite()->IsInPlaceActive());
         EXPECT_EQ(control->GetHostWindow(), nullptr);
-        EXPECT_EQ(control->GetSite()->GetWindow(), nullptr);
+        EXPECT_EQ(control->GetSite()->GetWindowObject(), nullptr);
         EXPECT_TRUE(Logged(L"LockRunning 0 (0)")) << LogText();
         if (!windowless) {
             EXPECT_FALSE(IsWindow(first));
