@@ -280,16 +280,7 @@ TEST_F(ActiveXHost, AWindowedObjectLivesInAChildWindowOverTheControl) {
     EXPECT_TRUE(IsWindowVisible(host));
 
     // The window prints what the object draws.
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 100, 50);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    SendMessageW(host, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    EXPECT_EQ(GetPixel(dc, 50, 25), RGB(0x20, 0x80, 0xE0));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    EXPECT_EQ(ActiveXTest::PrintedPixel(host, 50, 25), RGB(0x20, 0x80, 0xE0));
 }
 
 // The system caret does not show in a layered window: the object's window
@@ -311,15 +302,7 @@ TEST_F(ActiveXHost, ALayeredWindowGetsTheCaretDrawnIntoTheObjectsPicture) {
     ASSERT_TRUE(CreateCaret(inner[0], nullptr, 1, 12));
     SetCaretPos(30, 20);
 
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 160, 100);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    const auto printedAt = [&](int x, int y) {
-        SendMessageW(host, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-        return GetPixel(dc, x, y);
-    };
+    const auto printedAt = [host](int x, int y) { return ActiveXTest::PrintedPixel(host, x, y); };
     EXPECT_FALSE(window->IsCaretShown());
     EXPECT_EQ(printedAt(30, 25), RGB(0xFF, 0xFF, 0xFF));
     SendMessageW(host, WM_TIMER, 6553, 0);
@@ -328,9 +311,6 @@ TEST_F(ActiveXHost, ALayeredWindowGetsTheCaretDrawnIntoTheObjectsPicture) {
     EXPECT_EQ(printedAt(31, 25), RGB(0xFF, 0xFF, 0xFF));
     SendMessageW(host, WM_TIMER, 6553, 0);
     EXPECT_EQ(printedAt(30, 25), RGB(0xFF, 0xFF, 0xFF));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
     DestroyCaret();
 }
 

@@ -37,6 +37,9 @@ std::wstring ClassOf(HWND window);
 // The native child windows of `parent` of one class.
 std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* className);
 
+// The colour at a client point of what the window prints (WM_PRINT).
+COLORREF PrintedPixel(HWND window, int x, int y);
+
 // The reference count of a part of the host: what one more reference
 // makes it, less one.
 ULONG CountOf(IUnknown* part);

@@ -487,40 +487,66 @@ HRESULT TestDocument::SetUIHandler(IDocHostUIHandler* handler) {
     return S_OK;
 }
 
-// The browser ---------------------------------------------------------------
+// The stand-ins' base ------------------------------------------------------
 
-TestBrowser::TestBrowser() : events_(static_cast<IOleObject*>(this), Wui::kIidWebBrowserEvents2) {}
+template <typename DispatchInterface>
+TestEventSource<DispatchInterface>::TestEventSource(const IID& dispatchId, const IID& events)
+    : events_(static_cast<IOleObject*>(this), events), dispatchId_(dispatchId) {}
 
-TestBrowser::~TestBrowser() {
-    if (document_ != nullptr) document_->Release();
-}
-
-IUnknown* TestBrowser::FindPart(REFIID id) {
-    if (IsEqualIID(id, Wui::kIidWebBrowser2) || IsEqualIID(id, Wui::kIidDispatch)) {
-        return static_cast<IWebBrowser2*>(this);
-    }
+template <typename DispatchInterface>
+IUnknown* TestEventSource<DispatchInterface>::FindPart(REFIID id) {
+    if (IsEqualIID(id, dispatchId_) || IsEqualIID(id, Wui::kIidDispatch)) return Dispatch();
     if (IsEqualIID(id, Wui::kIidConnectionPointContainer)) return static_cast<IConnectionPointContainer*>(this);
     return TestObject::FindPart(id);
 }
 
-HRESULT TestBrowser::EnumConnectionPoints(IEnumConnectionPoints** points) {
+template <typename DispatchInterface>
+HRESULT TestEventSource<DispatchInterface>::EnumConnectionPoints(IEnumConnectionPoints** points) {
     return NotImplemented(reinterpret_cast<void**>(points));
 }
 
-HRESULT TestBrowser::FindConnectionPoint(REFIID id, IConnectionPoint** point) {
+template <typename DispatchInterface>
+HRESULT TestEventSource<DispatchInterface>::FindConnectionPoint(REFIID id, IConnectionPoint** point) {
     if (point == nullptr) return E_POINTER;
     *point = nullptr;
-    if (!IsEqualIID(id, Wui::kIidWebBrowserEvents2)) return CONNECT_E_NOCONNECTION;
+    IID events{};
+    events_.GetConnectionInterface(&events);
+    if (!IsEqualIID(id, events)) return CONNECT_E_NOCONNECTION;
     *point = &events_;
     events_.AddRef();
     return S_OK;
 }
 
-HRESULT TestBrowser::GetTypeInfoCount(UINT*) { return E_NOTIMPL; }
-HRESULT TestBrowser::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
-HRESULT TestBrowser::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-HRESULT TestBrowser::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
+template <typename DispatchInterface>
+HRESULT TestEventSource<DispatchInterface>::GetTypeInfoCount(UINT*) {
     return E_NOTIMPL;
+}
+
+template <typename DispatchInterface>
+HRESULT TestEventSource<DispatchInterface>::GetTypeInfo(UINT, LCID, ITypeInfo**) {
+    return E_NOTIMPL;
+}
+
+template <typename DispatchInterface>
+HRESULT TestEventSource<DispatchInterface>::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
+    return E_NOTIMPL;
+}
+
+template <typename DispatchInterface>
+HRESULT TestEventSource<DispatchInterface>::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                                   UINT*) {
+    return E_NOTIMPL;
+}
+
+template class TestEventSource<IWebBrowser2>;
+template class TestEventSource<IDispatch>;
+
+// The browser ---------------------------------------------------------------
+
+TestBrowser::TestBrowser() : TestEventSource(Wui::kIidWebBrowser2, Wui::kIidWebBrowserEvents2) {}
+
+TestBrowser::~TestBrowser() {
+    if (document_ != nullptr) document_->Release();
 }
 
 HRESULT TestBrowser::get_Document(IDispatch** document) {
@@ -551,7 +577,7 @@ HRESULT TestBrowser::Navigate2(VARIANT* url, VARIANT*, VARIANT*, VARIANT*, VARIA
     before[3].pvarVal = &frame;
     before[4].pvarVal = &flags;
     before[5].pvarVal = &address;
-    before[6].pdispVal = static_cast<IWebBrowser2*>(this);
+    before[6].pdispVal = Dispatch();
     events_.Fire(DISPID_BEFORENAVIGATE2, before, 7);
     if (cancel != VARIANT_FALSE) {
         Log(L"Navigation cancelled");
@@ -586,7 +612,7 @@ void TestBrowser::LoadDocument(VARIANT& url) {
     document_ = new TestDocument();
     VARIANTARG arguments[2] = {Variant(VT_BYREF | VT_VARIANT), Variant(VT_DISPATCH)};
     arguments[0].pvarVal = &url;
-    arguments[1].pdispVal = static_cast<IWebBrowser2*>(this);
+    arguments[1].pdispVal = Dispatch();
     events_.Fire(DISPID_NAVIGATECOMPLETE2, arguments, 2);
     VARIANTARG title = Variant(VT_BSTR);
     title.bstrVal = url.bstrVal;
@@ -596,32 +622,6 @@ void TestBrowser::LoadDocument(VARIANT& url) {
 
 // The Flash player ----------------------------------------------------------
 
-TestFlash::TestFlash() : events_(static_cast<IOleObject*>(this), Wui::kIidShockwaveFlashEvents) {}
-
-IUnknown* TestFlash::FindPart(REFIID id) {
-    if (IsEqualIID(id, Wui::kIidShockwaveFlash) || IsEqualIID(id, Wui::kIidDispatch)) {
-        return static_cast<IDispatch*>(this);
-    }
-    if (IsEqualIID(id, Wui::kIidConnectionPointContainer)) return static_cast<IConnectionPointContainer*>(this);
-    return TestObject::FindPart(id);
-}
-
-HRESULT TestFlash::EnumConnectionPoints(IEnumConnectionPoints** points) {
-    return NotImplemented(reinterpret_cast<void**>(points));
-}
-
-HRESULT TestFlash::FindConnectionPoint(REFIID id, IConnectionPoint** point) {
-    if (point == nullptr) return E_POINTER;
-    *point = nullptr;
-    if (!IsEqualIID(id, Wui::kIidShockwaveFlashEvents)) return CONNECT_E_NOCONNECTION;
-    *point = &events_;
-    events_.AddRef();
-    return S_OK;
-}
-
-HRESULT TestFlash::GetTypeInfoCount(UINT*) { return E_NOTIMPL; }
-HRESULT TestFlash::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
-HRESULT TestFlash::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-HRESULT TestFlash::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) { return E_NOTIMPL; }
+TestFlash::TestFlash() : TestEventSource(Wui::kIidShockwaveFlash, Wui::kIidShockwaveFlashEvents) {}
 
 }  // namespace TestControl

@@ -192,13 +192,13 @@ private:
     HostPtr<IDocHostUIHandler> handler_;
 };
 
-// A browser whose navigations happen at once: Navigate2 fires
-// BeforeNavigate2 and then, for an address that starts with "newwindow:",
-// NewWindow3; for any other a new document comes with NavigateComplete2,
-// TitleChange (the address) and DocumentComplete.
-class TestBrowser : public TestObject, public IWebBrowser2, public IConnectionPointContainer {
+// An object with a dispatch interface and one connection point for its
+// events: the base of the stand-in browser and player.
+template <typename DispatchInterface>
+class TestEventSource : public TestObject, public DispatchInterface, public IConnectionPointContainer {
 public:
-    TestBrowser();
+    // `dispatchId` names the dispatch interface, `events` the events.
+    TestEventSource(const IID& dispatchId, const IID& events);
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         return TestObject::QueryInterface(id, object);
@@ -217,6 +217,24 @@ public:
                                             DISPID* ids) override;
     HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID id, LCID locale, WORD flags, DISPPARAMS* parameters,
                                      VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
+
+protected:
+    IUnknown* FindPart(REFIID id) override;
+    IDispatch* Dispatch() { return static_cast<DispatchInterface*>(this); }
+
+    TestConnectionPoint events_;
+
+private:
+    IID dispatchId_;
+};
+
+// A browser whose navigations happen at once: Navigate2 fires
+// BeforeNavigate2 and then, for an address that starts with "newwindow:",
+// NewWindow3; for any other a new document comes with NavigateComplete2,
+// TitleChange (the address) and DocumentComplete.
+class TestBrowser : public TestEventSource<IWebBrowser2> {
+public:
+    TestBrowser();
 
     // IWebBrowser.
     HRESULT STDMETHODCALLTYPE GoBack() override { return E_NOTIMPL; }
@@ -291,42 +309,18 @@ public:
 
 protected:
     ~TestBrowser() override;
-    IUnknown* FindPart(REFIID id) override;
 
 private:
     void OpenNewWindow(BSTR url);
     void LoadDocument(VARIANT& url);
 
-    TestConnectionPoint events_;
     TestDocument* document_ = nullptr;  // one reference
 };
 
 // A Flash player with nothing but the connection point of its events.
-class TestFlash : public TestObject, public IDispatch, public IConnectionPointContainer {
+class TestFlash : public TestEventSource<IDispatch> {
 public:
     TestFlash();
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        return TestObject::QueryInterface(id, object);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return TestObject::AddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return TestObject::Release(); }
-
-    HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** points) override;
-    HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID id, IConnectionPoint** point) override;
-
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID id, LPOLESTR* names, UINT count, LCID locale,
-                                            DISPID* ids) override;
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID id, LCID locale, WORD flags, DISPPARAMS* parameters,
-                                     VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
-
-protected:
-    IUnknown* FindPart(REFIID id) override;
-
-private:
-    TestConnectionPoint events_;
 };
 
 }  // namespace TestControl
