@@ -248,9 +248,7 @@ TEST_F(ActiveXHost, GetWindowContextFillsBothRectangles) {
 }
 
 TEST_F(ActiveXHost, AWindowedObjectLivesInAChildWindowOverTheControl) {
-    TestControl::Settings settings;
-    settings.windowless = false;
-    Configure(settings);
+    ConfigureWindowed();
     CActiveXUI* control = HostTestControl();
     HWND host = control->GetHostWindow();
     ASSERT_TRUE(IsWindow(host));
@@ -410,9 +408,7 @@ TEST_F(ActiveXHost, TheSitesLastReleaseDeactivatesAnObjectStillInPlace) {
 
 // A window that ends with its parent leaves no dead window behind.
 TEST_F(ActiveXHost, AHostWindowEndedFromOutsideIsMadeAgain) {
-    TestControl::Settings settings;
-    settings.windowless = false;
-    Configure(settings);
+    ConfigureWindowed();
     CActiveXUI* control = HostTestControl();
     HWND first = control->GetHostWindow();
     DestroyWindow(first);

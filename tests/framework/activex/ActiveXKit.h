@@ -54,6 +54,12 @@ protected:
     void TearDown() override;
 
     void Configure(const TestControl::Settings& settings) { TestControlConfigure(&settings); }
+    // The default settings, but activating in a window.
+    void ConfigureWindowed() {
+        TestControl::Settings settings;
+        settings.windowless = false;
+        Configure(settings);
+    }
     // Objects of the module this test made that are still alive.
     int Alive() const { return TestControlLiveObjects() - liveAtStart_; }
     QelixTest::ControlWindow& Window();

@@ -18,14 +18,7 @@ using Wui::CActiveXCtrl;
 using Wui::CActiveXUI;
 using Wui::UIComPtr;
 
-class ActiveXSite : public ActiveXTest::ActiveXFixture {
-protected:
-    void HostWindowed() {
-        TestControl::Settings settings;
-        settings.windowless = false;
-        Configure(settings);
-    }
-};
+class ActiveXSite : public ActiveXTest::ActiveXFixture {};
 
 // An object that counts its references and notes when they ran out.
 class CountedUnknown : public IUnknown {
@@ -148,7 +141,7 @@ TEST_F(ActiveXSite, ShowObjectRedrawsTheObjectWhereItLives) {
     EXPECT_EQ(CountLogged(L"Draw"), 0) << L"nothing is drawn past the off-screen picture";
     Remove(windowless);
 
-    HostWindowed();
+    ConfigureWindowed();
     CActiveXUI* windowed = HostTestControl();
     TestControlClearLog();
     ASSERT_EQ(windowed->GetSite()->ShowObject(), S_OK);
@@ -156,7 +149,7 @@ TEST_F(ActiveXSite, ShowObjectRedrawsTheObjectWhereItLives) {
 }
 
 TEST_F(ActiveXSite, AWindowedSiteGivesDevicesAndRepaintsItsWindow) {
-    HostWindowed();
+    ConfigureWindowed();
     CActiveXUI* control = HostTestControl();
     CActiveXCtrl* site = control->GetSite();
     EXPECT_EQ(site->GetDC(nullptr, 0, nullptr), E_POINTER);
@@ -236,7 +229,7 @@ TEST_F(ActiveXSite, TheFrameAnswersForTheWindow) {
 // E_UNEXPECTED, as do its frames, and its window does nothing on its
 // behalf; the object can still deactivate, which ends the window.
 TEST_F(ActiveXSite, ASiteWithoutItsControlAnswersNothing) {
-    HostWindowed();
+    ConfigureWindowed();
     CActiveXUI* control = HostTestControl();
     control->SetObjectKeptOpen(true);
     auto object = Hosted<IOleObject>(control, Wui::kIidOleObject);

@@ -92,9 +92,7 @@ class WebBrowser : public ActiveXTest::ActiveXFixture {
 protected:
     // A browser control hosting the module's stand-in browser.
     CWebBrowserUI* HostStandIn(const wchar_t* attributes = L"") {
-        TestControl::Settings settings;
-        settings.windowless = false;
-        Configure(settings);
+        ConfigureWindowed();
         auto* browser = new CWebBrowserUI();
         browser->SetAttribute(L"modulename", TestControl::kModuleName);
         browser->ApplyAttributeString(attributes);
