@@ -312,6 +312,31 @@ TEST_F(ActiveXHost, ALayeredWindowGetsTheCaretDrawnIntoTheObjectsPicture) {
     DestroyCaret();
 }
 
+// Focus on the object's window makes the object UI-active; a click
+// activates it unless it never takes the UI; the wheel ends there.
+TEST_F(ActiveXHost, TheHostWindowActivatesItsObject) {
+    for (const DWORD misc : {0ul, static_cast<unsigned long>(OLEMISC_NOUIACTIVATE)}) {
+        TestControl::Settings settings;
+        settings.windowless = false;
+        settings.miscStatus = misc;
+        Configure(settings);
+        CActiveXUI* control = HostTestControl();
+        HWND host = control->GetHostWindow();
+        TestControlClearLog();
+        SendMessageW(host, WM_SETFOCUS, 0, 0);
+        EXPECT_TRUE(control->GetSite()->IsFocused());
+        EXPECT_TRUE(Logged(L"DoVerb -4")) << LogText();
+        EXPECT_TRUE(control->GetSite()->IsUIActive());
+        SendMessageW(host, WM_KILLFOCUS, 0, 0);
+        EXPECT_FALSE(control->GetSite()->IsFocused());
+        const LRESULT answer = SendMessageW(host, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(Window().Handle()),
+                                            MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+        EXPECT_EQ(answer != 0, misc == 0) << misc;
+        EXPECT_EQ(SendMessageW(host, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0), 0);
+        Remove(control);
+    }
+}
+
 TEST_F(ActiveXHost, AnObjectWithoutTheWindowlessInterfaceGetsAWindow) {
     TestControl::Settings settings;
     settings.refuseWindowless = true;
