@@ -217,10 +217,35 @@ def window_images():
     }
 
 
+# The settings window: the on/off switch (a 36 x 20 track with a 16-pixel
+# knob) and the logo of the about page, the program icon's tile with its
+# selection frame and corner handles, drawn at 64 pixels.
+SWITCH_OFF_TRACK = "#C9CDD4"
+LOGO_TILE = "#2080F0"
+
+
+def switch(on):
+    track = ACCENT if on else SWITCH_OFF_TRACK
+    knob_x = 28 if on else 12
+    return svg(40, 24, rect(2, 2, 36, 20, 10, track, filled=True)
+               + f'  <circle cx="{knob_x}" cy="12" r="8" fill="{WHITE}"/>\n')
+
+
+def logo():
+    handles = "".join(rect(x - 4, y - 4, 8, 8, 1, WHITE, filled=True) for x, y in ((16, 18), (48, 18), (16, 46), (48, 46)))
+    return svg(64, 64, rect(2, 2, 60, 60, 14, LOGO_TILE, filled=True)
+               + f'  <rect x="16" y="18" width="32" height="28" fill="none" stroke="{WHITE}" stroke-width="4"/>\n'
+               + handles)
+
+
+def setup_images():
+    return {"setup/switch_off.svg": switch(False), "setup/switch_on.svg": switch(True), "setup/qelix.svg": logo()}
+
+
 def main():
     skin = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "skin"
     images = {}
-    for make in (toolsbar_images, palette_images, common_images, window_images):
+    for make in (toolsbar_images, palette_images, common_images, window_images, setup_images):
         images.update(make())
     for name, text in sorted(images.items()):
         path = skin / name

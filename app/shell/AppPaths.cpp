@@ -3,9 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-namespace {
-
-std::wstring ModuleFileName() {
+std::wstring GetExecutablePath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -19,6 +17,8 @@ std::wstring ModuleFileName() {
     }
 }
 
+namespace {
+
 std::wstring SpecialFolder(int folder) {
     wchar_t path[MAX_PATH] = {};
     if (!SHGetSpecialFolderPathW(nullptr, path, folder, FALSE)) return std::wstring();
@@ -28,7 +28,7 @@ std::wstring SpecialFolder(int folder) {
 }  // namespace
 
 std::wstring GetBaseDirectory() {
-    const std::wstring path = ModuleFileName();
+    const std::wstring path = GetExecutablePath();
     const size_t slash = path.rfind(L'\\');
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }

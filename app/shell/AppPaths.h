@@ -3,6 +3,8 @@
 // All paths are UTF-16; each is empty when the system cannot give it.
 #include <string>
 
+// The executable's full path.
+std::wstring GetExecutablePath();
 // The folder of the executable, without a trailing backslash.
 std::wstring GetBaseDirectory();
 // "qelix.ini" in the executable's folder.

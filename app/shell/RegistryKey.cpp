@@ -29,6 +29,16 @@ RegistryKey::~RegistryKey() {
     if (key_) RegCloseKey(key_);
 }
 
+bool RegistryKey::HasValue(const wchar_t* name) const {
+    return key_ && RegQueryValueExW(key_, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+bool RegistryKey::DeleteValue(const wchar_t* name) {
+    if (!key_) return false;
+    const LONG result = RegDeleteValueW(key_, name);
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+}
+
 bool RegistryKey::ReadDword(const wchar_t* name, DWORD* value) const {
     DWORD read = 0;
     DWORD size = sizeof read;

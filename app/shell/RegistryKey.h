@@ -19,6 +19,10 @@ public:
     RegistryKey& operator=(const RegistryKey&) = delete;
 
     bool IsOpen() const { return key_ != nullptr; }
+    // Whether a value of that name exists, of any type.
+    bool HasValue(const wchar_t* name) const;
+    // True when the value is gone (also when it was never there).
+    bool DeleteValue(const wchar_t* name);
     // A value of 4 bytes.
     bool ReadDword(const wchar_t* name, DWORD* value) const;
     bool WriteDword(const wchar_t* name, DWORD value);
