@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "app/shell/ScreenSurface.h"
+#include "framework/core/UIDpi.h"
 
 namespace {
 
-constexpr int kMaxWindow = 100;
-constexpr int kHeaderTolerance = 8;
+constexpr int kMinOverlapRows = 16;   // at 96 DPI
+constexpr int kMaxOverlayRows = 160;  // at 96 DPI: the tallest floating button
+constexpr int kOverlayMarginRows = 24;  // at 96 DPI: a button's rim around its icon
 constexpr int kUnchangedFramesAtEnd = 3;  // the next unchanged frame ends the capture
 constexpr int kRetriesBeforeRebaseline = 2;
 
@@ -35,11 +37,16 @@ bool ScrollStitcher::Start(const RECT& rectangle) {
         rectangle_ = {};
         return false;
     }
+    const int dpi = Wui::CUIDpi::GetMonitorDpi(MonitorFromRect(&rectangle, MONITOR_DEFAULTTONEAREST));
+    minOverlapRows_ = MulDiv(kMinOverlapRows, dpi, 96);
+    maxOverlayRows_ = MulDiv(kMaxOverlayRows, dpi, 96);
+    overlayMarginRows_ = MulDiv(kOverlayMarginRows, dpi, 96);
     image_.reserve(frame_.pixels.size() * 4);
     image_.assign(frame_.pixels.begin(), frame_.pixels.end());
     imageWidth_ = frame_.width;
     imageHeight_ = frame_.height;
-    std::swap(lastFrame_, frame_);
+    ToGreyFrame(frame_, &frameGrey_);
+    AcceptFrame();
     active_ = true;
     return true;
 }
@@ -69,8 +76,9 @@ void ScrollStitcher::Release() {
     std::vector<uint8_t>().swap(image_);
     std::vector<uint8_t>().swap(lastFrame_.pixels);
     std::vector<uint8_t>().swap(frame_.pixels);
-    std::vector<uint8_t>().swap(lastGrey_);
-    std::vector<uint8_t>().swap(frameGrey_);
+    lastGrey_ = GreyFrame();
+    frameGrey_ = GreyFrame();
+    std::vector<uint16_t>().swap(overlayBands_);
 }
 
 StitchResult ScrollStitcher::Step(int direction) {
@@ -80,82 +88,100 @@ StitchResult ScrollStitcher::Step(int direction) {
 
     // A resized window: the new size becomes the baseline after a wait.
     if (frame_.width != lastFrame_.width || frame_.height != lastFrame_.height) {
+        ToGreyFrame(frame_, &frameGrey_);
         AcceptFrame();
         headerNeeded_ = true;
         return Result(StitchResult::kRetry);
     }
+    const int fixedTop = FindFixedHeader(frame_);
+    if (fixedTop < 0) return NoChangeResult();
+    MoveSearch search;
+    search.top = headerNeeded_ ? 0 : headerRows_;
+    search.fixedTop = std::max(search.top, fixedTop);
+    search.bottom = frame_.height;
+    search.fixedBottom = frame_.height - CountFixedFooterRows(search.fixedTop);
+    if (search.fixedBottom <= search.fixedTop) return NoChangeResult();  // only header rows changed
+    search.minOverlap = std::min(minOverlapRows_, (search.bottom - search.top + 1) / 2);
+    search.direction = directionHint_ < 0 ? -1 : (directionHint_ > 0 ? 1 : 0);
+
+    ToGreyFrame(frame_, &frameGrey_);
+    const MoveMatch match = FindMove(search);
+    if (!match.found) return MissResult();
+    // The header is what stays in place above the content. Rows the move
+    // cannot check serve as header for this step only, as far as they leave
+    // room in the frame for the rows the move brought in.
+    bool checked = true;
+    const int contentTop = FindContentTop(search, match, &checked);
     if (headerNeeded_) {
-        headerRows_ = FindFixedHeader(frame_);
-        if (headerRows_ < 0) return NoChangeResult();
-        headerNeeded_ = false;
-    }
-    int move = 0;
-    if (!FindMove(frame_, &move)) return Result(StitchResult::kNothingNew);
-    if (move == 0) {
-        if (frame_.pixels == lastFrame_.pixels) return NoChangeResult();
-        return MissResult();
+        headerRows_ = checked ? contentTop : std::min(contentTop, frame_.height - std::abs(match.move));
+        headerNeeded_ = !checked;
     }
     sameFrameCount_ = 0;
     retryCount_ = 0;
-    if (move < 0) return MoveUp(-move);
-    const int first = atBottom_ ? imageHeight_ : position_ + headerRows_ + move;
-    return AppendRowsBelow(first, first + frame_.height - headerRows_);
+    if (match.move < 0) return MoveUp(-match.move);
+    const int first = atBottom_ ? imageHeight_ : position_ + headerRows_ + match.move;
+    const int keptRows = atBottom_ ? 0 : contentTop - headerRows_;
+    return AppendRowsBelow(first, first + frame_.height - headerRows_, keptRows);
 }
 
 // The number of leading rows in which the new frame equals the last one
 // (within a small tolerance), or -1 when the two frames do not differ.
 int ScrollStitcher::FindFixedHeader(const StitchFrame& frame) const {
     if (frame.width != lastFrame_.width || frame.height != lastFrame_.height) return 0;
-    const size_t rowBytes = RowBytes(frame.width);
     for (int row = 0; row < frame.height; ++row) {
-        const uint8_t* a = frame.Row(row);
-        const uint8_t* b = lastFrame_.Row(row);
-        for (size_t i = 0; i < rowBytes; ++i) {
-            if (std::abs(a[i] - b[i]) > kHeaderTolerance) return row;
-        }
+        if (!BytesAgree(frame.Row(row), lastFrame_.Row(row), RowBytes(frame.width))) return row;
     }
     return -1;
 }
 
-// False when there is nothing to compare below the header; otherwise `move`
-// is the rows the content moved up (> 0), down (< 0) or 0 for no match.
-bool ScrollStitcher::FindMove(const StitchFrame& frame, int* move) {
-    const int rows = frame.height - headerRows_;
-    const int window = std::min(rows, kMaxWindow);
-    if (window <= 0) return false;
-    const int width = frame.width;
-    ToGreyRows(lastFrame_, headerRows_, rows, &lastGrey_);
-    ToGreyRows(frame, headerRows_, rows, &frameGrey_);
-    const uint8_t* last = lastGrey_.data();
-    const uint8_t* current = frameGrey_.data();
+// Trailing rows below `top` that stayed in place (a footer, a status bar).
+int ScrollStitcher::CountFixedFooterRows(int top) const {
+    int rows = 0;
+    for (int row = frame_.height - 1; row >= top; --row, ++rows) {
+        if (!BytesAgree(frame_.Row(row), lastFrame_.Row(row), RowBytes(frame_.width))) break;
+    }
+    return rows;
+}
 
-    // Pass 1: the new frame's top rows found anywhere in the last frame, and
-    // the reverse; the expected direction is tried first.
-    if (rows > window) {
-        const int order = directionHint_ >= 0 ? 1 : -1;
-        for (const int sign : {order, -order}) {
-            const RowMatch match = sign > 0 ? FindBestOffset(last, rows, current, window, width)
-                                            : FindBestOffset(current, rows, last, window, width);
-            if (IsBlockMatch(match)) {
-                *move = sign * match.offset;
-                return true;
-            }
+// The move of the content, checked over the whole overlap of the two frames.
+MoveMatch ScrollStitcher::FindMove(const MoveSearch& search) {
+    const MoveMatch plain = FindContentMove(lastGrey_, frameGrey_, search);
+    // A floating button stays in place while the page moves beneath it, so
+    // no move explains it: compare once more without it. A move that
+    // explains every pixel of an overlap of half the moving rows or more
+    // leaves no room for one: in the last frame's part of the overlap or in
+    // the new frame's, it would disagree.
+    const bool explainsAll = plain.found && plain.mismatches == 0 &&
+                             plain.overlapRows * 2 >= search.fixedBottom - search.fixedTop;
+    if (explainsAll || !FindFixedOverlays(lastGrey_, frameGrey_, search.fixedTop, search.fixedBottom,
+                                          maxOverlayRows_, overlayMarginRows_, &overlayBands_)) {
+        return plain;
+    }
+    MoveSearch withOverlays = search;
+    withOverlays.overlayBands = &overlayBands_;
+    return FindContentMove(lastGrey_, frameGrey_, withOverlays);
+}
+
+// The first row of the new frame that shows content under the move. Rows
+// that stayed in place above search.fixedTop are content as far as the move
+// explains them (the frames show them again `move` rows away, pixel for
+// pixel: content rows are written into the image); the first row the move
+// contradicts is fixed, and so is everything above it. `checked` turns false
+// when the move brought the rows above in from beyond the last frame.
+int ScrollStitcher::FindContentTop(const MoveSearch& search, const MoveMatch& match, bool* checked) const {
+    const RowsMatch identicalRows = [this](int frameRow, int lastRow) {
+        return std::memcmp(frame_.Row(frameRow), lastFrame_.Row(lastRow), RowBytes(frame_.width)) == 0;
+    };
+    RowSpan content = {search.fixedTop, match.content.end};
+    *checked = true;
+    for (; content.first > search.top; --content.first) {
+        const RowUnderMove relation = ExplainFixedRow(identicalRows, content, content.first - 1, match.move);
+        if (relation != RowUnderMove::kExplained) {
+            *checked = relation != RowUnderMove::kUnchecked;
+            break;
         }
     }
-
-    // Pass 2: small shifts within the bottom window.
-    const size_t windowStart = static_cast<size_t>(rows - window) * width;
-    const RowMatch down = FindOffsetFromBottom(last + windowStart, current + windowStart, width, window);
-    const RowMatch up = FindOffsetFromTop(last + windowStart, current + windowStart, width, window);
-    if (down.offset > 0 && up.offset > 0) {
-        const bool preferDown = directionHint_ > 0 || (directionHint_ == 0 && up.score >= down.score);
-        *move = preferDown ? down.offset : -up.offset;
-    } else if (down.offset > 0) {
-        *move = down.offset;
-    } else {
-        *move = -up.offset;
-    }
-    return true;
+    return content.first;
 }
 
 StitchResult ScrollStitcher::NoChangeResult() {
@@ -194,16 +220,23 @@ bool ScrollStitcher::FitsLimits(int rows, int width) const {
     return rows <= kMaxRows && static_cast<long long>(rows) * width * 4 <= kMaxBytes;
 }
 
-// The new frame's rows below the header go to image rows first .. end - 1.
-StitchResult ScrollStitcher::AppendRowsBelow(int first, int end) {
+// The new frame's rows below the header go to image rows first .. end - 1,
+// but for its first `keptRows`: rows under the header that stayed in place
+// without following the move (more of the header) cover the page there, so
+// the image keeps the rows it has.
+StitchResult ScrollStitcher::AppendRowsBelow(int first, int end, int keptRows) {
     if (first < 0 || !FitsImageRows()) return Result(StitchResult::kNothingNew);
     if (!FitsLimits(end, frame_.width)) return Result(StitchResult::kTooLarge);
     const int oldHeight = imageHeight_;
     if (end > imageHeight_) {
+        // Rows up to the image's end are overwritten, the rest appended.
         const size_t rowBytes = RowBytes(frame_.width);
-        image_.resize(static_cast<size_t>(end) * rowBytes);
-        std::memcpy(image_.data() + static_cast<size_t>(first) * rowBytes, frame_.Row(headerRows_),
-                    static_cast<size_t>(end - first) * rowBytes);
+        const int copyFirst = std::max(first, std::min(first + keptRows, oldHeight));
+        image_.resize(std::max(image_.size(), static_cast<size_t>(copyFirst) * rowBytes));
+        const uint8_t* source = frame_.Row(headerRows_ + copyFirst - first);
+        const size_t overwritten = image_.size() - static_cast<size_t>(copyFirst) * rowBytes;
+        std::memcpy(image_.data() + static_cast<size_t>(copyFirst) * rowBytes, source, overwritten);
+        image_.insert(image_.end(), source + overwritten, source + static_cast<size_t>(end - copyFirst) * rowBytes);
         imageHeight_ = end;
     }
     position_ = first - headerRows_;
@@ -241,8 +274,10 @@ StitchResult ScrollStitcher::AppendRowsAbove(int rows) {
     return Result(StitchResult::kRowsAdded, rows);
 }
 
+// The new frame and its grey rows become the ones the next step compares with.
 void ScrollStitcher::AcceptFrame() {
     std::swap(lastFrame_, frame_);
+    std::swap(lastGrey_, frameGrey_);
 }
 
 bool ScrollStitcher::GrabFrame(StitchFrame* frame) {

@@ -1,8 +1,11 @@
 #pragma once
 // Builds one tall image from a screen rectangle whose content is scrolled:
-// every step grabs the rectangle again, finds how far the content moved and
-// adds the rows that came into view below or above. Rows at the top that
-// never change (a toolbar) are kept once.
+// every step grabs the rectangle again, finds how far the content moved (a
+// move must explain the whole overlap of the two grabs) and adds the rows
+// that came into view below or above. Rows at the top that stay in place
+// while the content below them moves (a toolbar) are kept once, and so are a
+// footer and a floating button, where the last grab that wrote them shows
+// them.
 #include <windows.h>
 
 #include <vector>
@@ -58,10 +61,12 @@ protected:
 
 private:
     int FindFixedHeader(const StitchFrame& frame) const;
-    bool FindMove(const StitchFrame& frame, int* move);
+    int CountFixedFooterRows(int top) const;
+    MoveMatch FindMove(const MoveSearch& search);
+    int FindContentTop(const MoveSearch& search, const MoveMatch& match, bool* checked) const;
     StitchResult NoChangeResult();
     StitchResult MissResult();
-    StitchResult AppendRowsBelow(int first, int end);
+    StitchResult AppendRowsBelow(int first, int end, int keptRows);
     StitchResult MoveUp(int rows);
     StitchResult AppendRowsAbove(int rows);
     bool FitsImageRows() const;
@@ -71,6 +76,9 @@ private:
 
     RECT rectangle_ = {};
     bool active_ = false;
+    int minOverlapRows_ = 0;  // these three scaled to the rectangle's DPI
+    int maxOverlayRows_ = 0;
+    int overlayMarginRows_ = 0;
     int imageWidth_ = 0;
     int imageHeight_ = 0;
     std::vector<uint8_t> image_;
@@ -83,6 +91,7 @@ private:
     int directionHint_ = 0;
     int sameFrameCount_ = 0;
     int retryCount_ = 0;
-    std::vector<uint8_t> lastGrey_;
-    std::vector<uint8_t> frameGrey_;
+    GreyFrame lastGrey_;
+    GreyFrame frameGrey_;
+    std::vector<uint16_t> overlayBands_;
 };

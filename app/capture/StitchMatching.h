@@ -1,9 +1,10 @@
 #pragma once
 // Row matching for the scrolling-capture stitcher: how far did the content
-// of one frame move against another? Frames are compared as grey rows, on
-// even columns only.
+// of one frame move against another? Frames are compared as grey rows of
+// their even columns.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // 32-bit pixels (blue, green, red, alpha), rows top-down, back to back.
@@ -15,22 +16,96 @@ struct StitchFrame {
     const uint8_t* Row(int row) const { return pixels.data() + static_cast<size_t>(row) * width * 4; }
 };
 
-// Rows first .. first + count - 1 of the frame as one grey byte per pixel.
-void ToGreyRows(const StitchFrame& frame, int first, int count, std::vector<uint8_t>* grey);
+// Two runs of bytes agree when no byte differs by more than a small
+// tolerance (rows of 32-bit pixels, or of grey).
+bool BytesAgree(const uint8_t* a, const uint8_t* b, size_t count);
 
-struct RowMatch {
-    int offset = 0;
-    double score = 0;
+// The grey rows of a frame (even columns only) and, per row, the sums of a
+// few column bands: rows that show the same content have the same sums, so
+// the sums rule most moves out before single pixels are compared.
+struct GreyFrame {
+    static constexpr int kMaxBands = 16;
+    int columns = 0;
+    int rows = 0;
+    int bands = 0;
+    int bandColumns = 0;  // columns summed per band; the last band also owns the rest of the row
+    std::vector<uint8_t> grey;
+    std::vector<uint32_t> bandSums;  // rows x bands
+
+    const uint8_t* Row(int row) const { return grey.data() + static_cast<size_t>(row) * columns; }
+    const uint32_t* Sums(int row) const { return bandSums.data() + static_cast<size_t>(row) * bands; }
+    int BandStart(int band) const { return band * bandColumns; }
+    int BandEnd(int band) const { return band == bands - 1 ? columns : (band + 1) * bandColumns; }
 };
 
-// The first offset i in 0 .. rows - window at which the `window` rows of Y
-// best match X's rows from i on (mean squared grey difference).
-RowMatch FindBestOffset(const uint8_t* x, int rows, const uint8_t* y, int window, int width);
-// A block match found real movement.
-bool IsBlockMatch(const RowMatch& match);
+// grey = (299 red + 587 green + 114 blue) / 1000 of every even column.
+void ToGreyFrame(const StitchFrame& frame, GreyFrame* grey);
 
-// Shift searches within one window of rows: FindOffsetFromBottom finds how
-// many rows X's content sits lower than Y's, FindOffsetFromTop the reverse.
-// The offset is 0 unless the best shift is clearly better than no shift.
-RowMatch FindOffsetFromBottom(const uint8_t* x, const uint8_t* y, int width, int window);
-RowMatch FindOffsetFromTop(const uint8_t* x, const uint8_t* y, int width, int window);
+// Where to look for the move between the last frame and a new one of the
+// same size. After a move m, row r of the new frame shows what row r + m of
+// the last frame showed: m > 0 when the content moved up (the page was
+// scrolled down), m < 0 when it moved down.
+struct MoveSearch {
+    // Rows top .. bottom - 1 of both frames may hold content (top: below a
+    // known header). Of these, rows top .. fixedTop - 1 and fixedBottom ..
+    // bottom - 1 stayed in place: a fixed header and footer, unless the move
+    // explains them as content.
+    int top = 0;
+    int fixedTop = 0;
+    int fixedBottom = 0;
+    int bottom = 0;
+    int minOverlap = 1;  // the fewest content rows the two frames must share
+    // +1 or -1: moves this way are taken when any matches, the other way only
+    // when none does (the way the page was scrolled). 0: both ways alike,
+    // down first where a move down and one up match equally.
+    int direction = 0;
+    // Per frame row, a bit per column band covered by something that stays in
+    // place while the content moves (a floating button); those bands are not
+    // compared in that row. Null: none.
+    const std::vector<uint16_t>* overlayBands = nullptr;
+};
+
+// Rows first .. end - 1 of a frame.
+struct RowSpan {
+    int first = 0;
+    int end = 0;
+};
+
+struct MoveMatch {
+    bool found = false;
+    int move = 0;
+    int64_t mismatches = 0;  // compared pixels that disagree
+    RowSpan content;         // the rows that hold content under the move
+    int overlapRows = 0;     // content rows the two frames share under the move
+    int fixedRows = 0;       // rows in place that the move leaves unexplained
+};
+
+// Whether row `frameRow` of the new frame shows what row `lastRow` of the
+// last frame showed.
+using RowsMatch = std::function<bool(int frameRow, int lastRow)>;
+
+// How a row that stayed in place relates to a move, given rows known to hold
+// content: the frames show it again `move` rows away among those rows
+// (content), show something else there (a fixed part), or do not show it
+// among them at all.
+enum class RowUnderMove { kExplained, kContradicted, kUnchecked };
+RowUnderMove ExplainFixedRow(const RowsMatch& rowsMatch, RowSpan content, int row, int move);
+
+// The move under which the two frames agree over their whole overlap: at
+// most one compared pixel in 1024 may disagree (a blinking caret). Rows in
+// place count as content as far as the move explains them. Of the moves
+// that qualify the one with the fewest disagreeing pixels wins, then the one
+// that leaves the fewest rows in place unexplained, then the smallest move
+// (the longest overlap); moves the other way than the search's direction
+// only count when none its way qualifies.
+MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search);
+
+// Finds small regions that stay in place while the content around them
+// moves (a floating button): clusters of small cells whose pixels nearly all
+// agree in both frames and hold edges (steps between two rows) that do too,
+// no wider than a quarter of the frame and at most `maxRows` high, taken
+// with `margin` pixels more all round (a button's flat rim has no edges of
+// its own). Fills `bandsPerRow` (one entry per frame row) in the form
+// MoveSearch::overlayBands takes; answers whether any region was found.
+bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, int bottom, int maxRows, int margin,
+                       std::vector<uint16_t>* bandsPerRow);

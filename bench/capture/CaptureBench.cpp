@@ -1,5 +1,7 @@
 // Figures for the capture engines and image writers:
 //   stitching 200 scrolled 1920 x 1080 frames, against a plain memcmp of them;
+//   stitching a UI-like page (sticky header and footer, a floating button)
+//   scrolled by wheel steps and by page-sized jumps;
 //   recording 10 s of a 1280 x 720 region at 15 frames per second;
 //   a 1920 x 1080 screenshot as lossless WebP and as PDF, against cwebp.
 #include <windows.h>
@@ -7,6 +9,7 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include "app/shell/WebPImage.h"
 #include "tests/support/BenchScreenshot.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/SyntheticPage.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -114,6 +118,67 @@ void BenchStitching() {
     std::printf("stitch: %d frames of %dx%d, %d of %d rows added, %.2f ms per frame; memcmp %.2f ms per frame "
                 "(frame copy included); ratio %.1f\n",
                 frames, width, rows, added, frames * scroll, stitchMs, compareMs, stitchMs / compareMs);
+}
+
+// A stitcher that grabs views of a synthetic page.
+class ViewStitcher : public ScrollStitcher {
+public:
+    explicit ViewStitcher(const QelixTest::SyntheticPage& page) : page_(page) {}
+    int offset = 0;
+
+protected:
+    bool GrabFrame(StitchFrame* frame) override {
+        frame->width = page_.GetLayout().width;
+        frame->height = page_.GetLayout().viewRows;
+        page_.View(offset, &frame->pixels);
+        return true;
+    }
+
+private:
+    const QelixTest::SyntheticPage& page_;
+};
+
+void BenchStitchingPage() {
+    QelixTest::SyntheticPage::Layout layout;
+    layout.width = 1920;
+    layout.viewRows = 1080;
+    layout.contentRows = 20000;
+    layout.headerRows = 64;
+    layout.footerRows = 56;
+    layout.floatingButton = true;
+    const QelixTest::SyntheticPage page(layout);
+    const int contentView = page.ContentViewRows();
+    struct Run {
+        const char* name;
+        int move, frames;
+    };
+    const Run runs[] = {{"wheel steps of 120 rows", 120, 100},
+                        {"jumps leaving 32 rows of overlap", contentView - 32, 20}};
+    for (const Run& run : runs) {
+        // The best of three captures: the image's growth makes single runs vary.
+        int added = 0;
+        double stitchMs = 1e300;
+        for (int round = 0; round < 3; ++round) {
+            ViewStitcher stitcher(page);
+            stitcher.Start(RECT{0, 0, layout.width, layout.viewRows});
+            added = 0;
+            const auto start = Clock::now();
+            for (int i = 1; i <= run.frames; ++i) {
+                stitcher.offset = i * run.move;
+                const StitchResult result = stitcher.Step(1);
+                if (result.type == StitchResult::kRowsAdded) added += result.rows;
+            }
+            stitchMs = std::min(stitchMs, MillisecondsSince(start) / run.frames);
+        }
+        std::vector<uint8_t> view;
+        const auto viewStart = Clock::now();
+        for (int i = 1; i <= run.frames; ++i) page.View(i * run.move, &view);
+        const double viewMs = MillisecondsSince(viewStart) / run.frames;
+        std::printf("stitch page: %s, %d frames of %dx%d, %d of %d rows added, %.2f ms per frame "
+                    "(of which %.2f ms drawing the view)\n",
+                    run.name, run.frames, layout.width, layout.viewRows, added, run.frames * run.move, stitchMs,
+                    viewMs);
+    }
 }
 
 // A window whose content moves on every repaint, to give the recorder changing frames.
@@ -226,6 +291,7 @@ int wmain() {
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
     BenchStitching();
+    BenchStitchingPage();
     BenchWriters();
     BenchRecording();
     Gdiplus::GdiplusShutdown(token);

@@ -76,14 +76,14 @@ bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
 
 int CContainerUI::GetCount() const { return items_.GetSize(); }
 
-bool CContainerUI::Add(CControlUI* control) { return InsertChild(control, GetCount()); }
+bool CContainerUI::Add(CControlUI* control) { return InsertChild(control, CContainerUI::GetCount()); }
 
 bool CContainerUI::AddAt(CControlUI* control, int index) { return InsertChild(control, index); }
 
 // A bad index is refused before the control is bound, so the caller keeps
 // a control that nothing else refers to.
 bool CContainerUI::InsertChild(CControlUI* control, int index) {
-    if (control == nullptr || index < 0 || index > GetCount()) return false;
+    if (control == nullptr || index < 0 || index > CContainerUI::GetCount()) return false;
     if (CPaintManagerUI* manager = GetManager()) manager->BindControlTree(control, this);
     if (IsVisible()) {
         RequestLayout();
@@ -95,7 +95,7 @@ bool CContainerUI::InsertChild(CControlUI* control, int index) {
 
 bool CContainerUI::Remove(CControlUI* control) { return RemoveChild(control); }
 
-bool CContainerUI::RemoveAt(int index) { return RemoveChild(GetItemAt(index)); }
+bool CContainerUI::RemoveAt(int index) { return RemoveChild(CContainerUI::GetItemAt(index)); }
 
 bool CContainerUI::RemoveChild(CControlUI* control) {
     const int index = control != nullptr ? items_.Find(control) : -1;
@@ -106,7 +106,7 @@ bool CContainerUI::RemoveChild(CControlUI* control) {
 }
 
 void CContainerUI::RemoveAll() {
-    for (int i = 0; i < GetCount(); ++i) DisposeChild(GetItemAt(i));
+    for (int i = 0; i < CContainerUI::GetCount(); ++i) DisposeChild(CContainerUI::GetItemAt(i));
     items_.Empty();
     RequestLayout();
 }
@@ -121,7 +121,9 @@ void CContainerUI::DisposeChild(CControlUI* control) {
 }
 
 void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool initialize) {
-    for (int i = 0; i < GetCount(); ++i) GetItemAt(i)->SetManager(manager, this, initialize);
+    for (int i = 0; i < CContainerUI::GetCount(); ++i) {
+        CContainerUI::GetItemAt(i)->SetManager(manager, this, initialize);
+    }
     if (verticalBar_ != nullptr) verticalBar_->SetManager(manager, this, initialize);
     if (horizontalBar_ != nullptr) horizontalBar_->SetManager(manager, this, initialize);
     CControlUI::SetManager(manager, parent, initialize);
@@ -132,8 +134,8 @@ void CContainerUI::Move(SIZE offset, bool invalidate) {
     for (CScrollBarUI* bar : {verticalBar_, horizontalBar_}) {
         if (IsBarShown(bar)) bar->Move(offset, invalidate);
     }
-    for (int i = 0; i < GetCount(); ++i) {
-        CControlUI* child = GetItemAt(i);
+    for (int i = 0; i < CContainerUI::GetCount(); ++i) {
+        CControlUI* child = CContainerUI::GetItemAt(i);
         if (child->IsVisible()) child->Move(offset, invalidate);
     }
 }
@@ -141,18 +143,18 @@ void CContainerUI::Move(SIZE offset, bool invalidate) {
 void CContainerUI::SetVisible(bool visible) {
     if (GetVisibleFlag() == visible) return;
     CControlUI::SetVisible(visible);
-    for (int i = 0; i < GetCount(); ++i) GetItemAt(i)->SetParentVisible(IsVisible());
+    for (int i = 0; i < CContainerUI::GetCount(); ++i) CContainerUI::GetItemAt(i)->SetParentVisible(IsVisible());
 }
 
 void CContainerUI::SetParentVisible(bool visible) {
     CControlUI::SetParentVisible(visible);
-    for (int i = 0; i < GetCount(); ++i) GetItemAt(i)->SetParentVisible(IsVisible());
+    for (int i = 0; i < CContainerUI::GetCount(); ++i) CContainerUI::GetItemAt(i)->SetParentVisible(IsVisible());
 }
 
 void CContainerUI::SetEnabled(bool enabled) {
     if (IsEnabled() == enabled) return;
     CControlUI::SetEnabled(enabled);
-    for (int i = 0; i < GetCount(); ++i) GetItemAt(i)->SetEnabled(enabled);
+    for (int i = 0; i < CContainerUI::GetCount(); ++i) CContainerUI::GetItemAt(i)->SetEnabled(enabled);
 }
 
 void CContainerUI::SetMouseEnabled(bool enabled) {
@@ -199,11 +201,11 @@ bool CContainerUI::IsMouseChildEnabled() const { return mouseChildEnabled_; }
 void CContainerUI::SetMouseChildEnabled(bool on) { mouseChildEnabled_ = on; }
 
 int CContainerUI::FindSelectable(int index, bool forward) const {
-    const int count = GetCount();
+    const int count = CContainerUI::GetCount();
     if (count == 0) return -1;
     index = std::clamp(index, 0, count - 1);
     auto selectable = [this](int i) {
-        CControlUI* child = GetItemAt(i);
+        CControlUI* child = CContainerUI::GetItemAt(i);
         return child->GetInterfaceByName(L"ListItem") != nullptr && child->IsVisible() && child->IsEnabled();
     };
     if (forward) {
@@ -234,17 +236,17 @@ void CContainerUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     } else if (IsAttributeName(name, L"mousechild")) {
         SetMouseChildEnabled(IsTrueText(value));
     } else if (IsAttributeName(name, L"vscrollbar")) {
-        EnableScrollBar(IsTrueText(value), horizontalBar_ != nullptr);
+        EnableScrollBar(IsTrueText(value), GetHorizontalScrollBar() != nullptr);
     } else if (IsAttributeName(name, L"vscrollbarstyle")) {
         verticalBarStyle_.Assign(value);
-        EnableScrollBar(true, horizontalBar_ != nullptr);
-        verticalBar_->ApplyAttributeString(value);  // a style's name, or the attributes themselves
+        EnableScrollBar(true, GetHorizontalScrollBar() != nullptr);
+        GetVerticalScrollBar()->ApplyAttributeString(value);  // a style's name, or the attributes themselves
     } else if (IsAttributeName(name, L"hscrollbar")) {
-        EnableScrollBar(verticalBar_ != nullptr, IsTrueText(value));
+        EnableScrollBar(GetVerticalScrollBar() != nullptr, IsTrueText(value));
     } else if (IsAttributeName(name, L"hscrollbarstyle")) {
         horizontalBarStyle_.Assign(value);
-        EnableScrollBar(verticalBar_ != nullptr, true);
-        horizontalBar_->ApplyAttributeString(value);
+        EnableScrollBar(GetVerticalScrollBar() != nullptr, true);
+        GetHorizontalScrollBar()->ApplyAttributeString(value);
     } else if (IsAttributeName(name, L"childpadding")) {
         SetChildPadding(ReadInteger(value));
     } else if (std::wcscmp(name, L"childalign") == 0) {
@@ -288,8 +290,8 @@ CControlUI* CContainerUI::FindControl(FindControlCallback callback, void* data, 
     if (!hitTest || mouseChildEnabled_) {
         const bool topFirst = (flags & kFindTopFirst) != 0;
         // The list is read afresh at each step: a callback may change it.
-        for (int step = 0; step < GetCount(); ++step) {
-            CControlUI* child = GetItemAt(topFirst ? GetCount() - 1 - step : step);
+        for (int step = 0; step < CContainerUI::GetCount(); ++step) {
+            CControlUI* child = CContainerUI::GetItemAt(topFirst ? CContainerUI::GetCount() - 1 - step : step);
             CControlUI* found = child->FindControl(callback, data, flags);
             if (found == nullptr) continue;
             if (!hitTest || found->IsFloat()) return found;
@@ -349,7 +351,7 @@ bool CContainerUI::PaintContent(HDC dc, const RECT& paintRect, CControlUI* stop)
     ScopedClip outer(dc, own);
     CControlUI::PaintContent(dc, paintRect, stop);
 
-    if (GetCount() > 0 && !PaintChildren(dc, paintRect, stop)) return false;
+    if (CContainerUI::GetCount() > 0 && !PaintChildren(dc, paintRect, stop)) return false;
     for (CScrollBarUI* bar : {verticalBar_, horizontalBar_}) {
         if (!IsBarShown(bar)) continue;
         if (bar == stop) return false;
@@ -365,8 +367,8 @@ bool CContainerUI::PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop
     RECT inner;
     std::optional<ScopedClip> clientClip;
     if (IntersectRect(&inner, &paintRect, &client)) clientClip.emplace(dc, inner);
-    for (int i = 0; i < GetCount(); ++i) {
-        CControlUI* child = GetItemAt(i);
+    for (int i = 0; i < CContainerUI::GetCount(); ++i) {
+        CControlUI* child = CContainerUI::GetItemAt(i);
         if (child == stop) return false;
         if (!child->IsVisible() || !Meets(paintRect, child->GetPos())) continue;
         if (child->IsFloat()) {

@@ -53,7 +53,9 @@ public:
     const wchar_t* GetClassName() const override;
     void* GetInterfaceByName(const wchar_t* name) override;
 
-    // Item operations.
+    // Item operations. The container's own passes (layout, painting,
+    // search, binding) call its own versions by name: a list answers the
+    // virtual ones for the body that holds its items.
     CControlUI* GetItemAt(int index) const override;
     int GetItemIndex(CControlUI* control) const override;
     bool SetItemIndex(CControlUI* control, int index) override;

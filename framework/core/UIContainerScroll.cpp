@@ -34,8 +34,8 @@ CUIRect CContainerUI::GetVisibleClientRect() const {
 
 CUIRect CContainerUI::GetClientPos() const {
     CUIRect content = GetVisibleClientRect();
-    const SIZE position = GetScrollPos();
-    const SIZE range = GetScrollRange();
+    const SIZE position = CContainerUI::GetScrollPos();
+    const SIZE range = CContainerUI::GetScrollRange();
     content.Offset(-position.cx, -position.cy);
     content.right += range.cx;
     content.bottom += range.cy;
@@ -44,9 +44,9 @@ CUIRect CContainerUI::GetClientPos() const {
 
 void CContainerUI::SetPos(const RECT& rect, bool invalidate) {
     CControlUI::SetPos(rect, invalidate);
-    if (GetCount() == 0) return;
+    if (CContainerUI::GetCount() == 0) return;
     const CUIRect content = GetClientPos();
-    for (int i = 0; i < GetCount(); ++i) {
+    for (int i = 0; i < CContainerUI::GetCount(); ++i) {
         CControlUI* child = GetChildToPlace(i);
         if (child == nullptr) continue;
         const int width = LimitLength(content.GetWidth(), child->GetMinWidth(), child->GetMaxWidth());
@@ -56,7 +56,7 @@ void CContainerUI::SetPos(const RECT& rect, bool invalidate) {
 }
 
 CControlUI* CContainerUI::GetChildToPlace(int index) {
-    CControlUI* child = GetItemAt(index);
+    CControlUI* child = CContainerUI::GetItemAt(index);
     if (child == nullptr || !child->IsVisible()) return nullptr;
     if (!child->IsFloat()) return child;
     SetFloatPos(index);
@@ -66,7 +66,7 @@ CControlUI* CContainerUI::GetChildToPlace(int index) {
 // A floating child without float alignment keeps whatever rectangle its
 // owner gives it.
 void CContainerUI::SetFloatPos(int index) {
-    CControlUI* child = GetItemAt(index);
+    CControlUI* child = CContainerUI::GetItemAt(index);
     if (child == nullptr || !child->IsVisible() || !child->IsFloat()) return;
     const UINT align = child->GetFloatAlign();
     if (align == 0) return;
@@ -107,8 +107,8 @@ void CContainerUI::SetScrollPos(SIZE position, bool notify) {
     const int dy = IsBarShown(verticalBar_) ? MoveBar(verticalBar_, position.cy) : 0;
     const int dx = IsBarShown(horizontalBar_) ? MoveBar(horizontalBar_, position.cx) : 0;
     if (dx == 0 && dy == 0) return;
-    for (int i = 0; i < GetCount(); ++i) {
-        CControlUI* child = GetItemAt(i);
+    for (int i = 0; i < CContainerUI::GetCount(); ++i) {
+        CControlUI* child = CContainerUI::GetItemAt(i);
         if (!child->IsVisible() || child->IsFloat()) continue;
         CUIRect moved = child->GetPos();
         moved.Offset(-dx, -dy);

@@ -177,7 +177,9 @@ public:
     SIZE GetBorderRound() const;
     const wchar_t* GetBackgroundImage() const { return backImage_.GetData(); }
     void SetBackgroundImage(const wchar_t* image);
+    const wchar_t* GetForegroundImage() const { return foreImage_.GetData(); }
     void SetForegroundImage(const wchar_t* image);
+    DWORD GetForegroundColor() const { return foreColor_; }
     void SetGradient(const wchar_t* direction);
     bool IsLayoutPending() const { return layoutPending_; }
     CUIString GetVirtualWindowName() const;
@@ -206,6 +208,9 @@ protected:
     // The part of the position being painted in the current pass.
     const CUIRect& GetPaintRect() const { return paintRect_; }
     int Scale(int value) const;
+    // The border's own geometry (size, round corners, sides, style) in
+    // another colour.
+    void PaintBorderInColor(HDC dc, DWORD color);
     void SetFocused(bool focused) { focused_ = focused; }
     // The control's own visible flag, apart from its parents' visibility;
     // the setter skips the layout request and focus change of SetVisible.

@@ -178,17 +178,24 @@ void CControlUI::PaintBorder(HDC dc) {
     if (borderColor_ == 0 && focusBorderColor_ == 0) return;
     const int size = GetBorderSize();
     const SIZE round = GetBorderRound();
-    const DWORD border = AdjustColorByHsl(borderColor_);
-    const bool focusColor = focused_ && focusBorderColor_ != 0;
-    const DWORD focusBorder = AdjustColorByHsl(focusBorderColor_);
-
-    if (size >= 1 && (round.cx >= 1 || round.cy >= 1)) {
-        CUIRenderer::DrawRoundRect(dc, position_, size, round.cx, round.cy, focusColor ? focusBorder : border,
-                                   borderStyle_);
+    if (focused_ && focusBorderColor_ != 0 && size >= 1) {
+        const DWORD focusBorder = AdjustColorByHsl(focusBorderColor_);
+        if (round.cx >= 1 || round.cy >= 1) {
+            CUIRenderer::DrawRoundRect(dc, position_, size, round.cx, round.cy, focusBorder, borderStyle_);
+        } else {
+            CUIRenderer::DrawRect(dc, position_, size, focusBorder, borderStyle_);
+        }
         return;
     }
-    if (focusColor && size >= 1) {
-        CUIRenderer::DrawRect(dc, position_, size, focusBorder, borderStyle_);
+    PaintBorderInColor(dc, borderColor_);
+}
+
+void CControlUI::PaintBorderInColor(HDC dc, DWORD color) {
+    const int size = GetBorderSize();
+    const SIZE round = GetBorderRound();
+    const DWORD border = AdjustColorByHsl(color);
+    if (size >= 1 && (round.cx >= 1 || round.cy >= 1)) {
+        CUIRenderer::DrawRoundRect(dc, position_, size, round.cx, round.cy, border, borderStyle_);
         return;
     }
     const CUIRect sides(Scale(borderSides_.left), Scale(borderSides_.top), Scale(borderSides_.right),

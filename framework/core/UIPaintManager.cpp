@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "framework/controls/UIRichEdit.h"
 #include "framework/core/UIControl.h"
 #include "framework/core/UIGdiplusSession.h"
 #include "framework/core/UIRenderer.h"
@@ -169,6 +170,13 @@ namespace {
 CControlUI* VisitRegisterName(CControlUI* control, void* data) {
     const CUIString name = control->GetName();
     if (!name.IsEmpty()) static_cast<CUIStringMap*>(data)->Set(name.GetData(), control);
+    return nullptr;
+}
+
+CControlUI* CollectRichEdits(CControlUI* control, void* data) {
+    if (std::wcscmp(control->GetClassName(), L"RichEditUI") == 0) {
+        static_cast<std::vector<CControlUI*>*>(data)->push_back(control);
+    }
     return nullptr;
 }
 
@@ -377,6 +385,20 @@ void CPaintManagerUI::ResetDpiAssets() {
         }
     }
     RebuildFont(resources_.defaultFont);
+    RefreshRichEditFonts();
+}
+
+// Rich edits hand their font to the text services, which keep a copy: they
+// get the rebuilt font again.
+void CPaintManagerUI::RefreshRichEditFonts() {
+    if (root_ == nullptr) return;
+    found_.clear();
+    root_->FindControl(CollectRichEdits, &found_, 0);
+    for (CControlUI* control : found_) {
+        auto* edit = static_cast<CRichEditUI*>(control->GetInterfaceByName(L"RichEdit"));
+        if (edit != nullptr) edit->SetFont(edit->GetFont());
+    }
+    found_.clear();
 }
 
 HPEN CPaintManagerUI::GetUpdatePen() { return Process().updatePen.Get(); }

@@ -247,6 +247,7 @@ private:
     void OnMouseWheel(WPARAM wParam, LPARAM lParam);
     bool OnSetCursor(WPARAM wParam, LPARAM lParam);
     void OnClose();
+    bool FocusWantsTab() const;
     void DropFocus(CControlUI* taker);
     void HideToolTip();
     bool IsOwnControl(const CControlUI* control) const;
@@ -266,6 +267,7 @@ private:
     void ApplyLayeredAlpha(const RECT& update);
     void UpdateLayered();
     void RebuildFont(UIFontRecord& record);
+    void RefreshRichEditFonts();
     static HPEN GetUpdatePen();
 
     UIResourceInfo& TargetResources(bool shared);

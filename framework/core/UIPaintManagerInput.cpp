@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "framework/controls/UIRichEdit.h"
 #include "framework/core/UIControl.h"
 #include "framework/core/UIPaintManager.h"
 
@@ -555,6 +556,14 @@ bool CPaintManagerUI::HandleShortcut(wchar_t letter) {
     return true;
 }
 
+// A focused rich edit that wants tabs types them instead of moving on.
+bool CPaintManagerUI::FocusWantsTab() const {
+    if (focus_ == nullptr || !focus_->IsVisible() || !focus_->IsEnabled()) return false;
+    if (std::wcsstr(focus_->GetClassName(), L"RichEditUI") == nullptr) return false;
+    auto* edit = static_cast<CRichEditUI*>(focus_->GetInterfaceByName(L"RichEdit"));
+    return edit != nullptr && edit->IsWantTab();
+}
+
 bool CPaintManagerUI::FilterLoopMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     for (size_t i = 0; i < loopFilters_.size(); ++i) {
         bool handled = false;
@@ -575,7 +584,7 @@ bool CPaintManagerUI::FilterLoopMessage(UINT message, WPARAM wParam, LPARAM lPar
             return HandleShortcut(static_cast<wchar_t>(wParam));
         case WM_KEYDOWN:
             // The key itself still reaches the new focus control as KeyDown.
-            if (wParam == VK_TAB) MoveFocusToNextTabStop(GetKeyState(VK_SHIFT) >= 0);
+            if (wParam == VK_TAB && !FocusWantsTab()) MoveFocusToNextTabStop(GetKeyState(VK_SHIFT) >= 0);
             return false;
         default:
             return false;

@@ -75,25 +75,25 @@ void CStackLayoutUI::SetPos(const RECT& rect, bool invalidate) {
     CControlUI::SetPos(rect, invalidate);
     const UIAxis& a = rule_.axis;
     const CUIRect area = GetVisibleClientRect();
-    if (GetCount() == 0) {
+    if (CContainerUI::GetCount() == 0) {
         UpdateScrollBars(area, 0, 0);
         return;
     }
-    CScrollBarUI* alongBar = a.vertical ? GetVerticalScrollBar() : GetHorizontalScrollBar();
-    CScrollBarUI* crossBar = a.vertical ? GetHorizontalScrollBar() : GetVerticalScrollBar();
+    CScrollBarUI* alongBar = a.vertical ? CContainerUI::GetVerticalScrollBar() : CContainerUI::GetHorizontalScrollBar();
+    CScrollBarUI* crossBar = a.vertical ? CContainerUI::GetHorizontalScrollBar() : CContainerUI::GetVerticalScrollBar();
     const bool alongScrolls = IsBarShown(alongBar);
     const bool crossScrolls = IsBarShown(crossBar);
     const int available = a.Length(area) + (rule_.sharesScrollRange && alongScrolls ? alongBar->GetScrollRange() : 0);
     const int crossAvailable = a.Breadth(area) + (crossScrolls ? crossBar->GetScrollRange() : 0);
-    const int gap = GetChildPadding();
+    const int gap = CContainerUI::GetChildPadding();
 
     // Pass 1: children that know their length keep it (between their
     // minimum and maximum); the others, of desired length 0, stretch.
     std::vector<ChildMetrics> metrics;  // of the stacked children, for pass 2
-    metrics.reserve(static_cast<size_t>(GetCount()));
+    metrics.reserve(static_cast<size_t>(CContainerUI::GetCount()));
     int stacked = 0, stretching = 0, fixedTotal = 0, crossNeeded = 0;
-    for (int i = 0; i < GetCount(); ++i) {
-        CControlUI* child = GetItemAt(i);
+    for (int i = 0; i < CContainerUI::GetCount(); ++i) {
+        CControlUI* child = CContainerUI::GetItemAt(i);
         if (!IsStacked(*child)) continue;
         ++stacked;
         metrics.push_back(Measure(*child, a));
@@ -131,7 +131,7 @@ void CStackLayoutUI::SetPos(const RECT& rect, bool invalidate) {
     // Pass 2: place the children. Stretching ones get the share, except
     // the last, which takes what the fixed children after it leave.
     int remaining = available, placed = 0, stretched = 0, needed = 0;
-    for (int i = 0; i < GetCount(); ++i) {
+    for (int i = 0; i < CContainerUI::GetCount(); ++i) {
         CControlUI* child = GetChildToPlace(i);
         if (child == nullptr) continue;
         // A child shown by a size delegate meanwhile waits for the next pass.

@@ -107,7 +107,7 @@ TEST(ScrollStitcher, ScrollingDownAppendsTheNewRows) {
     ExpectResult(stitcher.ScrollTo(40, 1), StitchResult::kRowsAdded, 40);
     EXPECT_EQ(stitcher.ImageHeight(), 340);
     ExpectResult(stitcher.ScrollTo(137, 1), StitchResult::kRowsAdded, 97);
-    ExpectResult(stitcher.ScrollTo(140, 1), StitchResult::kRowsAdded, 3);  // within the bottom window only
+    ExpectResult(stitcher.ScrollTo(140, 1), StitchResult::kRowsAdded, 3);
     EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(0, 440));
 }
 
@@ -131,7 +131,7 @@ TEST(ScrollStitcher, FixedHeaderIsKeptOnceBothWays) {
     EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(150, 550));
 }
 
-TEST(ScrollStitcher, ShortRectangleUsesTheBottomWindow) {
+TEST(ScrollStitcher, ShortRectangleBelowAHeader) {
     const ScrolledPage page(64, 300, 20, 100);  // 80 rows below the header
     PageStitcher stitcher(page);
     ASSERT_TRUE(stitcher.Begin());

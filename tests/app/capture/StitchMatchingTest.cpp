@@ -1,80 +1,210 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "app/capture/StitchMatching.h"
 
 namespace {
 
-constexpr int kWidth = 40;
+constexpr int kWidth = 96;
+constexpr int kRows = 120;
 
-// Grey rows of distinct noise; row r of the result is row `first + r` of one
-// long sequence, so two calls with different `first` overlap shifted.
-std::vector<uint8_t> NoiseRows(int first, int rows, int add = 0) {
-    std::vector<uint8_t> grey(static_cast<size_t>(rows) * kWidth);
-    for (int row = 0; row < rows; ++row) {
-        uint32_t seed = 0x12345u + 7919u * static_cast<uint32_t>(first + row);
+// The grey of page row `row` at column `x`: distinct noise, the same for every call.
+uint8_t NoiseAt(int row, int x) {
+    uint32_t hash = static_cast<uint32_t>(row) * 0x9E3779B1u ^ static_cast<uint32_t>(x) * 0x85EBCA77u;
+    hash ^= hash >> 15;
+    hash *= 0x2C1B3C6Du;
+    hash ^= hash >> 12;
+    hash *= 0x297A2D39u;
+    hash ^= hash >> 15;
+    return static_cast<uint8_t>((hash & 0x7F) + 64);
+}
+
+// A frame of kRows rows showing page rows from `offset` on, in grey.
+GreyFrame FrameOf(int offset, const std::function<uint8_t(int row, int x)>& page = NoiseAt) {
+    StitchFrame frame;
+    frame.width = kWidth;
+    frame.height = kRows;
+    for (int y = 0; y < kRows; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            grey[static_cast<size_t>(row) * kWidth + x] = static_cast<uint8_t>(((seed >> 16) & 0x7F) + 64 + add);
+            const uint8_t grey = page(offset + y, x);
+            frame.pixels.insert(frame.pixels.end(), {grey, grey, grey, 255});
         }
     }
+    GreyFrame grey;
+    ToGreyFrame(frame, &grey);
     return grey;
 }
 
-TEST(StitchMatching, BlockSearchFindsTheFirstBestOffset) {
+MoveSearch WholeFrame() {
+    MoveSearch search;
+    search.top = search.fixedTop = 0;
+    search.bottom = search.fixedBottom = kRows;
+    search.minOverlap = 16;
+    return search;
+}
+
+// Rows at the top and bottom in which the two frames agree count as rows in
+// place, as the stitcher finds them.
+MoveSearch RowsInPlace(const GreyFrame& last, const GreyFrame& frame) {
+    MoveSearch search = WholeFrame();
+    auto agree = [&](int row) { return BytesAgree(last.Row(row), frame.Row(row), last.columns); };
+    while (search.fixedTop < kRows && agree(search.fixedTop)) ++search.fixedTop;
+    while (search.fixedBottom > search.fixedTop && agree(search.fixedBottom - 1)) --search.fixedBottom;
+    return search;
+}
+
+// Rows that repeat every 10 rows, but for one row that stands out.
+uint8_t RepeatingWithOneMark(int row, int x) {
+    return row == 137 ? 0 : NoiseAt(row % 10, x);
+}
+
+TEST(StitchMatching, FindsTheMoveThatExplainsTheWholeOverlap) {
     struct Case {
         const char* name;
-        std::vector<uint8_t> x, y;
-        int rows, window;
-        int offset;
-        bool matched;
+        GreyFrame last, frame;
+        MoveSearch search;
+        bool found;
+        int move;
     };
-    std::vector<uint8_t> periodic = NoiseRows(0, 10);
-    for (int i = 0; i < 3; ++i) periodic.insert(periodic.end(), periodic.begin(), periodic.begin() + 10 * kWidth);
     const Case cases[] = {
-        {"exact", NoiseRows(0, 120), NoiseRows(23, 40), 120, 40, 23, true},
-        {"brighter by 3", NoiseRows(0, 120), NoiseRows(23, 40, 3), 120, 40, 23, true},
-        {"repeating content: the first", periodic, NoiseRows(0, 10), 40, 10, 0, false},
-        {"unrelated", NoiseRows(0, 120), NoiseRows(500, 40), 120, 40, -1, false},
-        {"fewer rows than the window", NoiseRows(0, 30), NoiseRows(5, 40), 30, 40, 0, false},
+        {"down", FrameOf(0), FrameOf(23), WholeFrame(), true, 23},
+        {"up", FrameOf(23), FrameOf(0), WholeFrame(), true, -23},
+        {"brighter by 3", FrameOf(0), FrameOf(23, [](int row, int x) { return NoiseAt(row, x) + 3; }), WholeFrame(),
+         true, 23},
+        {"down to the smallest overlap", FrameOf(0), FrameOf(104), WholeFrame(), true, 104},
+        {"overlap one row too small", FrameOf(0), FrameOf(105), WholeFrame(), false, 0},
+        {"no overlap", FrameOf(0), FrameOf(500), WholeFrame(), false, 0},
+        // Content repeating with a shorter period than the move: only the
+        // marked row decides, far from the top of the new frame.
+        {"repeating, one row decides", FrameOf(50, RepeatingWithOneMark), FrameOf(80, RepeatingWithOneMark),
+         WholeFrame(), true, 30},
+        // Nothing decides: the smallest move (the longest overlap) wins.
+        {"repeating throughout", FrameOf(50, [](int row, int x) { return NoiseAt(row % 10, x); }),
+         FrameOf(80, [](int row, int x) { return NoiseAt(row % 10, x); }), WholeFrame(), true, 10},
     };
     for (const Case& c : cases) {
-        const RowMatch match = FindBestOffset(c.x.data(), c.rows, c.y.data(), c.window, kWidth);
-        if (c.offset >= 0) {
-            EXPECT_EQ(match.offset, c.offset) << c.name;
-        }
-        EXPECT_EQ(IsBlockMatch(match), c.matched) << c.name << " score " << match.score;
+        const MoveMatch match = FindContentMove(c.last, c.frame, c.search);
+        EXPECT_EQ(match.found, c.found) << c.name;
+        EXPECT_EQ(match.move, c.found ? c.move : match.move) << c.name;
     }
-    const RowMatch brighter = FindBestOffset(NoiseRows(0, 120).data(), 120, NoiseRows(23, 40, 3).data(), 40, kWidth);
-    EXPECT_DOUBLE_EQ(brighter.score, 9.0);
 }
 
-TEST(StitchMatching, ShiftSearchNeedsAClearlyBetterShift) {
-    const int window = 50;
-    const std::vector<uint8_t> lower = NoiseRows(0, window);   // content sits 6 rows lower here
-    const std::vector<uint8_t> upper = NoiseRows(6, window);
-    EXPECT_EQ(FindOffsetFromBottom(lower.data(), upper.data(), kWidth, window).offset, 6);
-    EXPECT_EQ(FindOffsetFromTop(lower.data(), upper.data(), kWidth, window).offset, 0);
-    EXPECT_EQ(FindOffsetFromTop(upper.data(), lower.data(), kWidth, window).offset, 6);
-
-    // Unchanged content: no shift beats shift 0.
-    EXPECT_EQ(FindOffsetFromBottom(lower.data(), lower.data(), kWidth, window).offset, 0);
-    // Unrelated content: the best shift stays far too different.
-    const std::vector<uint8_t> unrelated = NoiseRows(900, window);
-    EXPECT_EQ(FindOffsetFromBottom(lower.data(), unrelated.data(), kWidth, window).offset, 0);
-    // Too little to compare.
-    EXPECT_EQ(FindOffsetFromBottom(lower.data(), upper.data(), kWidth, 1).offset, 0);
-    EXPECT_EQ(FindOffsetFromBottom(lower.data(), upper.data(), 0, window).offset, 0);
+TEST(StitchMatching, OnlyACaretsWorthOfPixelsMayDisagree) {
+    // A move of 30 rows leaves 90 rows of 48 compared columns: one pixel in
+    // 1024 of them is 4.
+    struct Case {
+        int changedPixels;
+        bool found;
+    };
+    const Case cases[] = {{4, true}, {5, false}, {16, false}};
+    for (const Case& c : cases) {
+        const GreyFrame frame = FrameOf(30, [&](int row, int x) {
+            return row == 70 && x < 2 * c.changedPixels ? static_cast<uint8_t>(0) : NoiseAt(row, x);
+        });
+        const MoveMatch match = FindContentMove(FrameOf(0), frame, WholeFrame());
+        EXPECT_EQ(match.found, c.found) << c.changedPixels;
+        EXPECT_EQ(match.move, c.found ? 30 : match.move) << c.changedPixels;
+    }
 }
 
-TEST(StitchMatching, WideRowsDoNotOverflowTheSums) {
-    // 100 rows of 1000 even columns that differ by 255 sum to 6.5e9.
-    const int width = 2000, rows = 100;
-    const std::vector<uint8_t> dark(static_cast<size_t>(width) * rows, 0);
-    const std::vector<uint8_t> light(dark.size(), 255);
-    EXPECT_DOUBLE_EQ(FindBestOffset(dark.data(), rows, light.data(), rows, width).score, 65025.0);
-    EXPECT_DOUBLE_EQ(FindOffsetFromBottom(dark.data(), light.data(), width, rows).score, 65025.0);
+TEST(StitchMatching, MovesTheWayOfTheScrollComeFirst) {
+    const std::function<uint8_t(int, int)> periodic = [](int row, int x) { return NoiseAt(row % 10, x); };
+    struct Case {
+        const char* name;
+        std::function<uint8_t(int, int)> page;
+        int lastOffset, offset, direction, move;
+    };
+    const Case cases[] = {
+        {"down", periodic, 50, 70, 1, 10},
+        {"up", periodic, 50, 70, -1, -10},
+        {"either", periodic, 50, 70, 0, 10},
+        {"only up matches", NoiseAt, 80, 50, 1, -30},
+    };
+    for (const Case& c : cases) {
+        MoveSearch search = WholeFrame();
+        search.direction = c.direction;
+        EXPECT_EQ(FindContentMove(FrameOf(c.lastOffset, c.page), FrameOf(c.offset, c.page), search).move, c.move)
+            << c.name;
+    }
+}
+
+TEST(StitchMatching, RowsInPlaceAreContentWhereTheMoveExplainsThem) {
+    // Rows 0..9 and 110..119 of the view never move: a header and a footer.
+    const auto withHeaderAndFooter = [](int offset) {
+        return FrameOf(offset, [offset](int row, int x) {
+            const int inView = row - offset;
+            return inView < 10 || inView >= 110 ? static_cast<uint8_t>(inView * 2) : NoiseAt(row, x);
+        });
+    };
+    struct Case {
+        const char* name;
+        GreyFrame last, frame;
+        int move, fixedRows;
+    };
+    const Case cases[] = {
+        {"a header and a footer", withHeaderAndFooter(0), withHeaderAndFooter(40), 40, 20},
+        // A move of ten repeats leaves the top and bottom rows alike in both
+        // frames; only as content do they give the move its 20 rows of
+        // overlap, and the marked row rules the shorter moves out.
+        {"rows that only look fixed", FrameOf(20, RepeatingWithOneMark), FrameOf(120, RepeatingWithOneMark), 100, 0},
+    };
+    for (const Case& c : cases) {
+        MoveSearch search = RowsInPlace(c.last, c.frame);
+        search.direction = 1;
+        ASSERT_GT(search.fixedTop, 0) << c.name;
+        const MoveMatch match = FindContentMove(c.last, c.frame, search);
+        EXPECT_TRUE(match.found) << c.name;
+        EXPECT_EQ(match.move, c.move) << c.name;
+        EXPECT_EQ(match.fixedRows, c.fixedRows) << c.name;
+    }
+}
+
+// Moving noise with a fixed square of `side` rows and columns, its
+// top-left corner at (60, 70) of the frame.
+GreyFrame FrameWithSquare(int offset, int side) {
+    return FrameOf(offset, [offset, side](int row, int x) {
+        const int inView = row - offset;
+        if (x >= 60 && x < 60 + side && inView >= 70 && inView < 70 + side) {
+            return static_cast<uint8_t>((x - 60 + inView - 70) % 8 < 4 ? 20 : 240);
+        }
+        return NoiseAt(row, x);
+    });
+}
+
+TEST(StitchMatching, FixedOverlaysAreLeftOutOfTheComparison) {
+    const GreyFrame last = FrameWithSquare(0, 20);
+    const GreyFrame frame = FrameWithSquare(30, 20);
+    EXPECT_FALSE(FindContentMove(last, frame, WholeFrame()).found);
+
+    std::vector<uint16_t> bands;
+    ASSERT_TRUE(FindFixedOverlays(last, frame, 0, kRows, 40, 8, &bands));
+    for (int row = 70; row < 90; ++row) {
+        for (int x = 60; x < 80; x += 2) EXPECT_TRUE((bands[row] >> (x / 2 / last.bandColumns)) & 1) << row << "," << x;
+    }
+    EXPECT_EQ(bands[20], 0);
+    MoveSearch search = WholeFrame();
+    search.overlayBands = &bands;
+    const MoveMatch match = FindContentMove(last, frame, search);
+    EXPECT_TRUE(match.found);
+    EXPECT_EQ(match.move, 30);
+}
+
+TEST(StitchMatching, OverlaysAreSmallAndStayInPlace) {
+    std::vector<uint16_t> bands;
+    // Content that only moves has no fixed edges.
+    EXPECT_FALSE(FindFixedOverlays(FrameOf(0), FrameOf(30), 0, kRows, 40, 8, &bands));
+    // Fixed, but taller than allowed.
+    EXPECT_FALSE(FindFixedOverlays(FrameWithSquare(0, 40), FrameWithSquare(30, 40), 0, kRows, 24, 8, &bands));
+}
+
+TEST(StitchMatching, BytesAgreeWithinTheTolerance) {
+    const std::vector<uint8_t> row = {10, 20, 30, 255, 200, 100, 0, 255};
+    std::vector<uint8_t> near = {18, 12, 30, 255, 200, 108, 0, 247};
+    EXPECT_TRUE(BytesAgree(row.data(), near.data(), row.size()));
+    near[6] = 9;
+    EXPECT_FALSE(BytesAgree(row.data(), near.data(), row.size()));
 }
 
 }  // namespace

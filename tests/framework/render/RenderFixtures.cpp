@@ -1,7 +1,6 @@
 #include "tests/framework/render/RenderFixtures.h"
 
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <cstdio>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/ScreenCapture.h"
 
 namespace RenderTest {
 
@@ -39,32 +39,9 @@ int Surface::Count(uint32_t rgb) const {
     return count;
 }
 
-namespace {
-
-void AppendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<unsigned char>*>(context);
-    out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
-}
-
-}  // namespace
-
 bool Surface::SavePng(const std::wstring& path) const {
     GdiFlush();
-    std::vector<unsigned char> rgba(static_cast<size_t>(width_) * height_ * 4);
-    for (size_t i = 0; i < static_cast<size_t>(width_) * height_; ++i) {
-        rgba[4 * i] = static_cast<unsigned char>(bits_[i] >> 16);
-        rgba[4 * i + 1] = static_cast<unsigned char>(bits_[i] >> 8);
-        rgba[4 * i + 2] = static_cast<unsigned char>(bits_[i]);
-        rgba[4 * i + 3] = 255;
-    }
-    std::vector<unsigned char> png;
-    if (!stbi_write_png_to_func(&AppendBytes, &png, width_, height_, 4, rgba.data(), width_ * 4)) return false;
-    FILE* file = _wfopen(path.c_str(), L"wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) _wremove(path.c_str());
-    return written && closed;
+    return QelixTest::SaveBgraPng(bits_, width_, height_, path);
 }
 
 const std::wstring& FixtureFolder() {

@@ -1,0 +1,236 @@
+// Scrolling captures of UI-like pages, checked row for row against the page:
+// no row missing, none repeated, none out of place.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "app/capture/ScrollStitcher.h"
+#include "tests/support/SyntheticPage.h"
+
+namespace {
+
+using QelixTest::SyntheticPage;
+using Content = SyntheticPage::Content;
+
+// A stitcher that grabs the page's view at `offset` instead of the screen.
+class PageStitcher : public ScrollStitcher {
+public:
+    explicit PageStitcher(const SyntheticPage& page) : page_(page) {}
+
+    int offset = 0;
+
+protected:
+    bool GrabFrame(StitchFrame* frame) override {
+        frame->width = page_.GetLayout().width;
+        frame->height = page_.GetLayout().viewRows;
+        frame->pixels = page_.View(offset);
+        return true;
+    }
+
+private:
+    const SyntheticPage& page_;
+};
+
+// The image that stitching the views at `offsets` (in the order taken) must
+// give: the header once, every content row seen once and in page order, the
+// footer once. Each content row shows the view that wrote it last: a view
+// reaching below every row seen before is written whole, one reaching above
+// them adds only the rows above. (That only tells where a floating button
+// ends up.)
+std::vector<uint8_t> ExpectedImage(const SyntheticPage& page, const std::vector<int>& offsets) {
+    const SyntheticPage::Layout& layout = page.GetLayout();
+    const int viewContent = page.ContentViewRows();
+    std::map<int, std::vector<uint8_t>> views;
+    std::map<int, int> writer;  // content row -> offset of the view that wrote it last
+    int top = offsets[0], end = offsets[0] + viewContent;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        const int offset = offsets[i];
+        if (!views.count(offset)) views[offset] = page.View(offset);
+        const bool reachesBelow = i == 0 || offset + viewContent > end;
+        const int writtenEnd = reachesBelow ? offset + viewContent : std::min(top, offset + viewContent);
+        for (int row = offset; row < writtenEnd; ++row) writer[row] = offset;
+        top = std::min(top, offset);
+        end = std::max(end, offset + viewContent);
+    }
+    const size_t rowBytes = page.RowBytes();
+    std::vector<uint8_t> image;
+    auto appendRows = [&](int offset, int first, int count) {
+        const auto start = views[offset].begin() + static_cast<ptrdiff_t>(first * rowBytes);
+        image.insert(image.end(), start, start + static_cast<ptrdiff_t>(count * rowBytes));
+    };
+    appendRows(offsets[0], 0, layout.headerRows);
+    for (int row = top; row < end; ++row) appendRows(writer[row], layout.headerRows + row - writer[row], 1);
+    appendRows(offsets.back(), layout.viewRows - layout.footerRows, layout.footerRows);
+    return image;
+}
+
+::testing::AssertionResult SameRows(const std::vector<uint8_t>& image, const std::vector<uint8_t>& expected,
+                                    size_t rowBytes) {
+    const size_t rows = image.size() / rowBytes, expectedRows = expected.size() / rowBytes;
+    for (size_t row = 0; row < std::min(rows, expectedRows); ++row) {
+        if (!std::equal(image.begin() + row * rowBytes, image.begin() + (row + 1) * rowBytes,
+                        expected.begin() + row * rowBytes)) {
+            return ::testing::AssertionFailure()
+                   << "image row " << row << " differs (image " << rows << " rows, expected " << expectedRows << ")";
+        }
+    }
+    if (rows != expectedRows) {
+        return ::testing::AssertionFailure() << "image has " << rows << " rows, expected " << expectedRows;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct Sequence {
+    const char* name;
+    SyntheticPage::Layout layout;
+    std::vector<int> offsets;  // the capture starts at the first
+};
+
+SyntheticPage::Layout Page(Content content, int headerRows = 0, int footerRows = 0, bool button = false,
+                           int viewRows = 360) {
+    SyntheticPage::Layout layout;
+    layout.content = content;
+    layout.headerRows = headerRows;
+    layout.footerRows = footerRows;
+    layout.floatingButton = button;
+    layout.viewRows = viewRows;
+    return layout;
+}
+
+// Steps through the offsets, each with the direction of its scroll; every
+// step must stitch, and the image must match the page after each.
+void CaptureAndCompare(const Sequence& sequence) {
+    SCOPED_TRACE(sequence.name);
+    const SyntheticPage page(sequence.layout);
+    PageStitcher stitcher(page);
+    stitcher.offset = sequence.offsets[0];
+    ASSERT_TRUE(stitcher.Start(RECT{0, 0, sequence.layout.width, sequence.layout.viewRows}));
+    std::vector<int> taken = {sequence.offsets[0]};
+    for (size_t i = 1; i < sequence.offsets.size(); ++i) {
+        const int previous = taken.back();
+        stitcher.offset = sequence.offsets[i];
+        const int direction = stitcher.offset > previous ? 1 : (stitcher.offset < previous ? -1 : 0);
+        const StitchResult result = stitcher.Step(direction);
+        ASSERT_TRUE(result.type == StitchResult::kRowsAdded || result.type == StitchResult::kNothingNew)
+            << "step " << i << " to offset " << stitcher.offset << ": type " << result.type;
+        taken.push_back(stitcher.offset);
+        ASSERT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, taken), page.RowBytes()))
+            << "after step " << i << " to offset " << stitcher.offset;
+    }
+}
+
+TEST(StitchedPages, RepeatedContentLosesNoRows) {
+    // Table rows repeat every 2 rows (56 pixels) but for a subtotal every
+    // seventh; list rows repeat every 48 pixels but for their labels.
+    const Sequence sequences[] = {
+        {"table, moves of whole row pairs", Page(Content::kTable), {0, 112, 224, 280, 392, 448, 560}},
+        {"table, other moves", Page(Content::kTable), {0, 100, 184, 300, 384, 412, 520}},
+        {"table under a header, above a footer", Page(Content::kTable, 44, 40), {300, 356, 412, 480, 536}},
+        {"labelled list, moves of whole rows", Page(Content::kLabelledList), {0, 96, 144, 288, 336, 432}},
+        {"labelled list under a header", Page(Content::kLabelledList, 44, 40), {480, 576, 624, 700, 796}},
+    };
+    for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
+}
+
+TEST(StitchedPages, FastScrollingKeepsEveryRow) {
+    // Moves of 81 to 94 % of the content rows, leaving 20 to 40 rows of overlap.
+    const Sequence sequences[] = {
+        {"feed", Page(Content::kFeed), {0, 340, 680, 1020, 1360, 1700}},
+        {"feed under a header, above a footer", Page(Content::kFeed, 44, 40), {0, 236, 486, 742, 980, 1230}},
+        {"feed with a floating button", Page(Content::kFeed, 44, 40, true), {0, 250, 500, 750, 1000, 1250}},
+        {"feed in a short view", Page(Content::kFeed, 44, 0, false, 200), {0, 130, 260, 390, 520, 650}},
+        {"labelled list in a short view", Page(Content::kLabelledList, 0, 0, false, 160), {0, 140, 270, 410}},
+    };
+    for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
+}
+
+TEST(StitchedPages, ScrollingUpPutsNewRowsAboveTheContent) {
+    // Offsets a whole number of rows apart show the same rows at the top of
+    // the view: they stay in place without being a header.
+    const Sequence sequences[] = {
+        {"labelled list", Page(Content::kLabelledList), {2400, 2304, 2160, 2112, 2012, 2212, 2012, 1812}},
+        // The first move, of 7 rows, brings in rows from beyond the last frame
+        // that look fixed: whether they are a header shows only later.
+        {"labelled list, a long move up first", Page(Content::kLabelledList), {464, 128, 28, 200, 100, 0}},
+        {"table", Page(Content::kTable), {1800, 1744, 1632, 1548, 1436}},
+        {"feed under a header, above a footer", Page(Content::kFeed, 44, 40), {1500, 1380, 1180, 950, 1180, 1000}},
+        {"labelled list under a header", Page(Content::kLabelledList, 44, 0),
+         {2400, 2304, 2208, 2064, 2360, 2060, 1770}},
+        {"feed with a floating button", Page(Content::kFeed, 44, 40, true), {1500, 1400, 1250, 1350, 1600}},
+    };
+    for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
+}
+
+TEST(StitchedPages, FixedPartsAreKeptOnce) {
+    const Sequence sequences[] = {
+        {"header and footer", Page(Content::kFeed, 44, 40), {0, 90, 180, 300, 420, 420, 530}},
+        // The first move finds the header's flat bottom rows again in a gap of
+        // the page, so they pass for content; later moves show they are not.
+        {"header ending in flat rows", Page(Content::kFeed, 44, 40), {0, 12, 100, 190, 300}},
+        {"floating button", Page(Content::kFeed, 44, 40, true), {0, 100, 120, 240, 330, 480}},
+        {"floating button without a footer", Page(Content::kTable, 0, 0, true), {0, 56, 200, 300, 420, 480, 528}},
+    };
+    for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
+}
+
+TEST(StitchedPages, NoOverlapIsAMissNotAGuess) {
+    struct Case {
+        const char* name;
+        SyntheticPage::Layout layout;
+        int from, to;  // no content row in common
+    };
+    const Case cases[] = {
+        {"feed", Page(Content::kFeed), 0, 400},
+        {"feed with a header, a footer and a floating button", Page(Content::kFeed, 44, 40, true), 500, 800},
+        {"feed, scrolled up", Page(Content::kFeed), 1500, 1100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SyntheticPage page(c.layout);
+        PageStitcher stitcher(page);
+        stitcher.offset = c.from;
+        ASSERT_TRUE(stitcher.Start(RECT{0, 0, c.layout.width, c.layout.viewRows}));
+        const std::vector<uint8_t> before = stitcher.ImagePixels();
+        stitcher.offset = c.to;
+        const int direction = c.to > c.from ? 1 : -1;
+        EXPECT_EQ(stitcher.Step(direction).type, StitchResult::kRetry);
+        EXPECT_EQ(stitcher.Step(direction).type, StitchResult::kRetry);
+        EXPECT_TRUE(stitcher.ImagePixels() == before);
+        EXPECT_EQ(stitcher.Step(direction).type, StitchResult::kRebaselined);
+        EXPECT_TRUE(stitcher.ImagePixels() == before);
+    }
+}
+
+TEST(StitchedPages, EndOfThePageIsDetected) {
+    struct Case {
+        const char* name;
+        std::vector<int> offsets;
+        int end;
+    };
+    const SyntheticPage page(Page(Content::kFeed, 44, 40, true, 360));
+    const int bottom = page.MaxOffset();
+    const Case cases[] = {
+        {"bottom", {bottom - 500, bottom - 250, bottom}, StitchResult::kBottomReached},
+        {"top", {500, 250, 0}, StitchResult::kTopReached},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageStitcher stitcher(page);
+        stitcher.offset = c.offsets[0];
+        ASSERT_TRUE(stitcher.Start(RECT{0, 0, 480, 360}));
+        const int direction = c.offsets[1] > c.offsets[0] ? 1 : -1;
+        for (size_t i = 1; i < c.offsets.size(); ++i) {
+            stitcher.offset = c.offsets[i];
+            EXPECT_EQ(stitcher.Step(direction).type, StitchResult::kRowsAdded);
+        }
+        const std::vector<uint8_t> stitched = stitcher.ImagePixels();
+        // The page no longer moves: three steps see nothing new, the fourth ends the capture.
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(stitcher.Step(direction).type, StitchResult::kNothingNew);
+        EXPECT_EQ(stitcher.Step(direction).type, c.end);
+        EXPECT_TRUE(stitcher.ImagePixels() == stitched);
+        EXPECT_TRUE(SameRows(stitched, ExpectedImage(page, c.offsets), page.RowBytes()));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// Screenshots kept by tests: 32-bit pixels or a part of the screen written
+// as PNG files.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+namespace QelixTest {
+
+// Top-down 0xAARRGGBB rows as an RGBA PNG with opaque alpha; a failed write
+// leaves no file.
+bool SaveBgraPng(const uint32_t* pixels, int width, int height, const std::wstring& path);
+
+// The screen's pixels inside the rectangle (screen coordinates), as shown.
+bool SaveScreenPng(const RECT& area, const std::wstring& path);
+
+}  // namespace QelixTest

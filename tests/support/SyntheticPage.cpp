@@ -1,0 +1,302 @@
+#include "tests/support/SyntheticPage.h"
+
+#include <algorithm>
+#include <array>
+
+namespace QelixTest {
+
+namespace {
+
+constexpr uint32_t kPageBackground = 0xF5F6F8;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kInk = 0x202124;
+constexpr uint32_t kGreyInk = 0x6B7280;
+constexpr uint32_t kLine = 0xDADCE0;
+
+class Random {
+public:
+    explicit Random(uint32_t seed) : state_(seed ? seed : 1) {}
+    uint32_t Next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return state_;
+    }
+    int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
+    int Between(int low, int high) { return low + Below(high - low + 1); }
+
+private:
+    uint32_t state_;
+};
+
+// Glyphs of 5 x 7 dots, made up once: pseudo letters that read like text.
+using Glyph = std::array<uint8_t, 7>;  // one byte of 5 bits per dot row
+
+const std::vector<Glyph>& Glyphs() {
+    static const std::vector<Glyph> glyphs = [] {
+        std::vector<Glyph> made;
+        Random random(0xC0FFEE);
+        for (int i = 0; i < 48; ++i) {
+            Glyph glyph = {};
+            int dots = 0;
+            while (dots < 9) {
+                dots = 0;
+                for (uint8_t& row : glyph) {
+                    row = static_cast<uint8_t>(random.Next() & 0x1F);
+                    dots += __builtin_popcount(row);
+                }
+            }
+            made.push_back(glyph);
+        }
+        return made;
+    }();
+    return glyphs;
+}
+
+class Canvas {
+public:
+    Canvas(int width, int rows, uint32_t background)
+        : width_(width), rows_(rows), pixels_(static_cast<size_t>(width) * rows * 4) {
+        Fill(0, 0, width, rows, background);
+    }
+    Canvas(int width, std::vector<uint8_t> pixels)
+        : width_(width), rows_(static_cast<int>(pixels.size() / (static_cast<size_t>(width) * 4))),
+          pixels_(std::move(pixels)) {}
+
+    int Rows() const { return rows_; }
+    std::vector<uint8_t> Take() { return std::move(pixels_); }
+
+    void Fill(int left, int top, int right, int bottom, uint32_t colour) {
+        for (int y = std::max(0, top); y < std::min(rows_, bottom); ++y) {
+            for (int x = std::max(0, left); x < std::min(width_, right); ++x) Put(x, y, colour);
+        }
+    }
+
+    void Dot(int x, int y, uint32_t colour) { Fill(x, y, x + 1, y + 1, colour); }
+
+    void Frame(int left, int top, int right, int bottom, uint32_t colour) {
+        Fill(left, top, right, top + 1, colour);
+        Fill(left, bottom - 1, right, bottom, colour);
+        Fill(left, top, left + 1, bottom, colour);
+        Fill(right - 1, top, right, bottom, colour);
+    }
+
+    void Disc(int centreX, int centreY, int radius, uint32_t colour) {
+        for (int y = -radius; y <= radius; ++y) {
+            for (int x = -radius; x <= radius; ++x) {
+                if (x * x + y * y <= radius * radius) Dot(centreX + x, centreY + y, colour);
+            }
+        }
+    }
+
+    // Words of pseudo letters in a line `size` rows high (dots of size / 8
+    // pixels), from `left` until the words run out or reach `right`.
+    void Text(int left, int top, int right, int size, int words, uint32_t colour, Random* random, bool bold = false) {
+        const int dot = std::max(1, size / 8);
+        const int baseline = top + (size - 7 * dot) / 2;
+        int x = left;
+        for (int word = 0; word < words; ++word) {
+            const int letters = random->Between(2, 8);
+            if (x + letters * 6 * dot > right) return;
+            for (int letter = 0; letter < letters; ++letter, x += 6 * dot) {
+                const Glyph& glyph = Glyphs()[random->Below(static_cast<int>(Glyphs().size()))];
+                for (int row = 0; row < 7; ++row) {
+                    for (int bit = 0; bit < 5; ++bit) {
+                        if (!((glyph[row] >> bit) & 1)) continue;
+                        const int px = x + bit * dot, py = baseline + row * dot;
+                        Fill(px, py, px + dot + (bold ? 1 : 0), py + dot, colour);
+                    }
+                }
+            }
+            x += 4 * dot;
+        }
+    }
+
+    // A picture: a soft gradient with a few blocks on it.
+    void Picture(int left, int top, int right, int bottom, Random* random) {
+        const int red = random->Between(60, 200), green = random->Between(60, 200), blue = random->Between(60, 200);
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                const int shade =
+                    (x - left) * 40 / std::max(1, right - left) + (y - top) * 50 / std::max(1, bottom - top);
+                Dot(x, y, Rgb(red + shade / 2, green + shade / 3, blue - shade / 3));
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            const int x = random->Between(left, right - 20), y = random->Between(top, bottom - 16);
+            const uint32_t colour = Rgb(random->Below(256), random->Below(256), 90);
+            Fill(x, y, x + random->Between(8, 20), y + random->Between(6, 16), colour);
+        }
+    }
+
+    static uint32_t Rgb(int red, int green, int blue) {
+        auto clamp = [](int value) { return static_cast<uint32_t>(std::min(255, std::max(0, value))); };
+        return clamp(red) << 16 | clamp(green) << 8 | clamp(blue);
+    }
+
+private:
+    void Put(int x, int y, uint32_t colour) {
+        uint8_t* pixel = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+        pixel[0] = static_cast<uint8_t>(colour);
+        pixel[1] = static_cast<uint8_t>(colour >> 8);
+        pixel[2] = static_cast<uint8_t>(colour >> 16);
+        pixel[3] = 255;
+    }
+
+    int width_;
+    int rows_;
+    std::vector<uint8_t> pixels_;
+};
+
+// Returns the next free row after the block drawn from row `y`.
+int DrawCard(Canvas* page, int width, int y, Random* random) {
+    const int bodyLines = random->Between(2, 5);
+    const bool hasPicture = random->Below(3) == 0;
+    const int height = 12 + 22 + bodyLines * 18 + (hasPicture ? 96 : 0) + 12;
+    page->Fill(12, y, width - 12, y + height, kWhite);
+    page->Frame(12, y, width - 12, y + height, kLine);
+    page->Text(24, y + 12, width - 24, 16, 6, kInk, random, true);
+    int line = y + 34;
+    for (int i = 0; i < bodyLines; ++i, line += 18) page->Text(24, line, width - 24, 12, 12, kGreyInk, random);
+    if (hasPicture) page->Picture(24, line + 4, width - 24, line + 92, random);
+    return y + height + 16;
+}
+
+int DrawShortList(Canvas* page, int width, int y, Random* random) {
+    const int rows = random->Between(3, 7);
+    for (int i = 0; i < rows; ++i, y += 36) {
+        page->Fill(0, y, width, y + 36, i % 2 ? 0xEEF1F5 : kWhite);
+        page->Disc(28, y + 18, 11, Canvas::Rgb(random->Below(200), 120, random->Below(200)));
+        page->Text(48, y + 10, width - 16, 12, 8, kInk, random);
+    }
+    page->Fill(0, y, width, y + 1, kLine);
+    return y + 17;
+}
+
+void DrawFeed(Canvas* page, int width, Random* random) {
+    int y = 16;
+    while (y < page->Rows()) {
+        switch (random->Below(6)) {
+            case 0:  // section title over a separator
+                page->Text(16, y, width - 16, 24, 4, kInk, random, true);
+                page->Fill(16, y + 32, width - 16, y + 33, kLine);
+                y += 45;
+                break;
+            case 1:
+            case 2:
+                y = DrawCard(page, width, y, random);
+                break;
+            case 3:
+                y = DrawShortList(page, width, y, random);
+                break;
+            case 4:  // a flat gap
+                y += random->Between(24, 60);
+                break;
+            default:  // a caption
+                page->Text(16, y, width - 16, 12, 10, kGreyInk, random);
+                y += 26;
+                break;
+        }
+    }
+}
+
+// Alike rows on alternating backgrounds with grid lines; every seventh row
+// is a subtotal with its own text.
+void DrawTable(Canvas* page, int width, Random* random) {
+    const int rowHeight = 28;
+    for (int row = 0, y = 0; y < page->Rows(); ++row, y += rowHeight) {
+        const bool subtotal = row % 7 == 6;
+        page->Fill(0, y, width, y + rowHeight, subtotal ? 0xDCE6F2 : (row % 2 ? 0xEEF1F5 : kWhite));
+        Random cells(subtotal ? random->Next() : 0x7AB1E);
+        for (int x = 0; x < width; x += 120) {
+            page->Fill(x, y, x + 1, y + rowHeight, kLine);
+            page->Text(x + 8, y + 8, x + 112, 12, 2, subtotal ? kInk : kGreyInk, &cells, subtotal);
+        }
+    }
+}
+
+// Alike rows of 48 pixels (avatar, title, subtitle, separator); some carry a
+// label of their own.
+void DrawLabelledList(Canvas* page, int width, Random* random) {
+    const int rowHeight = 48;
+    for (int row = 0, y = 0; y < page->Rows(); ++row, y += rowHeight) {
+        Random alike(0x5EED);
+        page->Disc(28, y + 24, 14, 0x7E57C2);
+        page->Text(56, y + 8, width - 120, 12, 2, kInk, &alike, true);
+        page->Text(56, y + 26, width - 120, 12, 4, kGreyInk, &alike);
+        page->Fill(56, y + rowHeight - 1, width, y + rowHeight, kLine);
+        if (row % 7 == 2 || row % 5 == 4) {
+            page->Fill(width - 104, y + 14, width - 16, y + 34, 0xFFE3E3);
+            page->Text(width - 98, y + 16, width - 22, 16, 2, 0xC62828, random);
+        }
+    }
+}
+
+// A toolbar over a strip of page background: flat rows that stay in place
+// and look like the page's own gaps.
+std::vector<uint8_t> DrawHeader(int width, int rows) {
+    const int bar = rows * 3 / 4;
+    Canvas header(width, rows, kPageBackground);
+    Random random(0x4EAD);
+    header.Fill(0, 0, width, bar, 0x2B3A4F);
+    header.Text(16, (bar - 16) / 2, width / 2, 16, 3, kWhite, &random, true);
+    for (int i = 0; i < 3; ++i) {
+        header.Fill(width - 40 - i * 32, bar / 2 - 8, width - 24 - i * 32, bar / 2 + 8, 0xC8D1DC);
+    }
+    return header.Take();
+}
+
+std::vector<uint8_t> DrawFooter(int width, int rows) {
+    Canvas footer(width, rows, kWhite);
+    Random random(0xF007);
+    footer.Fill(0, 0, width, 1, 0xC4C7CC);
+    for (int i = 0; i < 4; ++i) {
+        const int centre = width * (2 * i + 1) / 8;
+        footer.Fill(centre - 8, 6, centre + 8, 20, i == 0 ? 0x1E88E5 : 0x9AA0A6);
+        footer.Text(centre - 16, 24, centre + 24, 8, 1, kGreyInk, &random);
+    }
+    return footer.Take();
+}
+
+}  // namespace
+
+SyntheticPage::SyntheticPage(const Layout& layout) : layout_(layout) {
+    Canvas page(layout.width, layout.contentRows, kPageBackground);
+    Random random(layout.seed);
+    switch (layout.content) {
+        case Content::kFeed: DrawFeed(&page, layout.width, &random); break;
+        case Content::kTable: DrawTable(&page, layout.width, &random); break;
+        case Content::kLabelledList: DrawLabelledList(&page, layout.width, &random); break;
+    }
+    content_ = page.Take();
+    header_ = DrawHeader(layout.width, layout.headerRows);
+    footer_ = DrawFooter(layout.width, layout.footerRows);
+}
+
+std::vector<uint8_t> SyntheticPage::View(int offset) const {
+    std::vector<uint8_t> pixels;
+    View(offset, &pixels);
+    return pixels;
+}
+
+void SyntheticPage::View(int offset, std::vector<uint8_t>* pixels) const {
+    offset = std::min(std::max(offset, 0), MaxOffset());
+    pixels->clear();
+    pixels->insert(pixels->end(), header_.begin(), header_.end());
+    const auto first = content_.begin() + static_cast<ptrdiff_t>(offset * RowBytes());
+    pixels->insert(pixels->end(), first, first + static_cast<ptrdiff_t>(ContentViewRows() * RowBytes()));
+    pixels->insert(pixels->end(), footer_.begin(), footer_.end());
+    if (!layout_.floatingButton) return;
+    // A round "back to top" button in the bottom right corner, above the footer.
+    Canvas view(layout_.width, std::move(*pixels));
+    const int radius = 22;
+    const int centreX = layout_.width - 24 - radius;
+    const int centreY = layout_.viewRows - layout_.footerRows - 24 - radius;
+    view.Disc(centreX, centreY, radius, 0x1E88E5);
+    for (int row = 0; row < 12; ++row) {  // an arrow pointing up
+        view.Fill(centreX - row, centreY - 6 + row, centreX + row + 1, centreY - 5 + row, kWhite);
+    }
+    *pixels = view.Take();
+}
+
+}  // namespace QelixTest
