@@ -91,6 +91,8 @@ public:
     // Takes the id over; the caller's string is left empty.
     virtual void SetUuid(std::string& uuid);
     virtual std::string GetUuid() const;
+    // Whether the id is this one, without copying it.
+    bool HasUuid(const std::string& uuid) const { return uuid_ == uuid; }
 
     uint32_t GetColor() const { return penColor_; }
     int GetPenWidth() const { return width_; }

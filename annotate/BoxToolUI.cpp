@@ -82,12 +82,17 @@ void COutlineToolUI::PaintBorder(HDC dc) {
     style.dash = LineStyleDash(GetLineStyle(), GetPenWidth());
     style.roundJoins = !HasSquareCorners();
     ShapeRaster raster;
-    AddStroke(raster, Shifted(outline, kPixelCentre), true, style);
+    AddOutlineStroke(raster, drawn, outline, style);
     ShapePainter(dc, GetPaintRect()).Fill(raster, GetColor());
 
     hitPen_.MakeIfMissing(static_cast<float>(std::min(3 * GetPenWidth(), GetHandleSize())));
     hitOutline_ = outline;
     PaintSelection(dc);
+}
+
+void COutlineToolUI::AddOutlineStroke(ShapeRaster& raster, const RECT&, const PathPoints& outline,
+                                      const StrokeStyle& style) const {
+    AddStroke(raster, Shifted(outline, kPixelCentre), true, style);
 }
 
 PathPoints CRectangleToolUI::MakeOutline(const RECT& drawn) const {
@@ -121,4 +126,16 @@ void CMosaicRectToolUI::PaintBorder(HDC dc) {
                    static_cast<float>(drawn.bottom));
     ShapePainter(dc, GetPaintRect()).FillTexture(raster, *texture_);
     PaintSelection(dc);
+}
+
+void CEllipseToolUI::AddOutlineStroke(ShapeRaster& raster, const RECT& drawn, const PathPoints& outline,
+                                      const StrokeStyle& style) const {
+    if (!style.dash.IsSolid()) {
+        COutlineToolUI::AddOutlineStroke(raster, drawn, outline, style);
+        return;
+    }
+    const float rx = static_cast<float>(drawn.right - drawn.left) / 2;
+    const float ry = static_cast<float>(drawn.bottom - drawn.top) / 2;
+    raster.AddEllipseRing(RasterPoint{drawn.left + rx + kPixelCentre, drawn.top + ry + kPixelCentre}, rx, ry,
+                          style.width / 2);
 }

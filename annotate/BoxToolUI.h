@@ -48,6 +48,9 @@ protected:
     // The outline through the drawn rectangle, in floating point.
     virtual PathPoints MakeOutline(const RECT& drawn) const = 0;
     virtual bool HasSquareCorners() const = 0;
+    // The outline's stroke, with pixel centres on whole coordinates.
+    virtual void AddOutlineStroke(ShapeRaster& raster, const RECT& drawn, const PathPoints& outline,
+                                  const StrokeStyle& style) const;
 
 private:
     OutlineHitPen hitPen_;
@@ -72,6 +75,9 @@ public:
 protected:
     PathPoints MakeOutline(const RECT& drawn) const override;
     bool HasSquareCorners() const override { return false; }
+    // A solid outline is the ring between two ellipses.
+    void AddOutlineStroke(ShapeRaster& raster, const RECT& drawn, const PathPoints& outline,
+                          const StrokeStyle& style) const override;
 };
 
 class CMosaicRectToolUI : public CBoxToolUI {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -39,23 +40,57 @@ void ShapeRaster::AddConvex(const RasterPoint* points, int count) {
     Extend(left, top, right, bottom);
 }
 
-void ShapeRaster::AddCapsule(RasterPoint a, RasterPoint b, float radius) {
+void ShapeRaster::AddDisc(RasterPoint centre, float radius) {
     if (!(radius > 0)) return;
-    Capsule capsule{a, b, radius, {}, false};
+    Round disc{};
+    disc.a = centre;
+    disc.radius = radius;
+    pieces_.push_back(Piece{Kind::Disc, centre.y - radius, centre.y + radius, static_cast<int>(shapes_.size()), 0});
+    shapes_.push_back(disc);
+    Extend(centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius);
+}
+
+void ShapeRaster::AddBody(RasterPoint a, RasterPoint b, float halfWidth, bool roundA, bool roundB) {
     const float dx = b.x - a.x, dy = b.y - a.y;
     const float length = std::sqrt(dx * dx + dy * dy);
-    if (length > 0) {
-        const float nx = -dy / length * radius, ny = dx / length * radius;
-        capsule.corners[0] = RasterPoint{a.x + nx, a.y + ny};
-        capsule.corners[1] = RasterPoint{b.x + nx, b.y + ny};
-        capsule.corners[2] = RasterPoint{b.x - nx, b.y - ny};
-        capsule.corners[3] = RasterPoint{a.x - nx, a.y - ny};
-        capsule.hasBody = true;
+    if (!(halfWidth > 0)) return;
+    if (!(length > 0)) {
+        if (roundA || roundB) AddDisc(a, halfWidth);
+        return;
     }
-    const float top = std::min(a.y, b.y) - radius, bottom = std::max(a.y, b.y) + radius;
-    pieces_.push_back(Piece{Kind::Capsule, top, bottom, static_cast<int>(capsules_.size()), 0});
-    capsules_.push_back(capsule);
-    Extend(std::min(a.x, b.x) - radius, top, std::max(a.x, b.x) + radius, bottom);
+    Round body{};
+    body.a = a;
+    body.b = b;
+    body.roundA = roundA;
+    body.roundB = roundB;
+    body.ux = dx / length;
+    body.uy = dy / length;
+    // Directions this close to an axis count as on it: their inverse would
+    // overflow.
+    body.inverseUx = std::fabs(body.ux) > 1e-6f ? 1 / body.ux : 0;
+    body.inverseNx = std::fabs(body.uy) > 1e-6f ? -1 / body.uy : 0;
+    body.length = length;
+    body.radius = halfWidth;
+    // The discs reach at most the half width beyond the ends in any way.
+    const float reach = halfWidth;
+    const float left = std::min(a.x, b.x) - reach, right = std::max(a.x, b.x) + reach;
+    const float top = std::min(a.y, b.y) - reach, bottom = std::max(a.y, b.y) + reach;
+    pieces_.push_back(Piece{Kind::Body, top, bottom, static_cast<int>(shapes_.size()), 0});
+    shapes_.push_back(body);
+    Extend(left, top, right, bottom);
+}
+
+void ShapeRaster::AddEllipseRing(RasterPoint centre, float rx, float ry, float halfWidth) {
+    if (!(halfWidth > 0) || rx < 0 || ry < 0) return;
+    Round ring{};
+    ring.a = centre;
+    ring.ux = rx + halfWidth;
+    ring.uy = ry + halfWidth;
+    ring.inverseUx = rx - halfWidth;
+    ring.inverseNx = ry - halfWidth;
+    pieces_.push_back(Piece{Kind::Ring, centre.y - ring.uy, centre.y + ring.uy, static_cast<int>(shapes_.size()), 0});
+    shapes_.push_back(ring);
+    Extend(centre.x - ring.ux, centre.y - ring.uy, centre.x + ring.ux, centre.y + ring.uy);
 }
 
 void ShapeRaster::AddRect(float left, float top, float right, float bottom) {
@@ -82,7 +117,7 @@ RECT ShapeRaster::GetBounds() const {
 
 namespace {
 
-// Where the sub-row y crosses the convex outline, widened into `left`..`right`.
+// Where the sub-row y crosses the convex outline.
 bool CrossConvex(const RasterPoint* points, int count, float y, float& left, float& right) {
     bool crossed = false;
     for (int i = 0; i < count; ++i) {
@@ -97,31 +132,197 @@ bool CrossConvex(const RasterPoint* points, int count, float y, float& left, flo
     return crossed;
 }
 
-bool CrossDisc(RasterPoint centre, float radius, float y, float& left, float& right, bool crossed) {
+// Half the width of an ellipse (radii rx, ry) at dy from its centre, or a
+// negative number off it.
+float EllipseHalfWidth(float rx, float ry, float dy) {
+    if (!(rx > 0 && ry > 0) || std::fabs(dy) >= ry) return -1;
+    const float t = dy / ry;
+    return rx * std::sqrt(1 - t * t);
+}
+
+}  // namespace
+
+void ShapeRaster::Push(std::vector<Span>& out, float left, float right) {
+    if (!(left < right)) return;
+    if (!out.empty() && left <= out.back().second && right >= out.back().first) {
+        out.back().first = std::min(out.back().first, left);
+        out.back().second = std::max(out.back().second, right);
+        return;
+    }
+    out.emplace_back(left, right);
+}
+
+namespace {
+
+// Widens low..high (found is whether there is one yet) by the disc's chord.
+bool AddChord(RasterPoint centre, float radius, float y, float& low, float& high, bool found) {
     const float dy = y - centre.y;
     const float squared = radius * radius - dy * dy;
-    if (squared < 0) return crossed;
+    if (squared <= 0) return found;
     const float half = std::sqrt(squared);
-    left = crossed ? std::min(left, centre.x - half) : centre.x - half;
-    right = crossed ? std::max(right, centre.x + half) : centre.x + half;
+    low = found ? std::min(low, centre.x - half) : centre.x - half;
+    high = found ? std::max(high, centre.x + half) : centre.x + half;
     return true;
 }
 
 }  // namespace
 
-bool ShapeRaster::SpanOf(const Piece& piece, float y, Span& span) const {
-    if (piece.kind == Kind::Convex) return CrossConvex(&points_[piece.first], piece.count, y, span.left, span.right);
-    // A capsule is convex, so the row meets it in one interval: the union of
-    // what it meets of the two discs and of the body between them.
-    const Capsule& capsule = capsules_[piece.first];
-    bool crossed = capsule.hasBody && CrossConvex(capsule.corners, 4, y, span.left, span.right);
-    crossed = CrossDisc(capsule.a, capsule.radius, y, span.left, span.right, crossed);
-    return CrossDisc(capsule.b, capsule.radius, y, span.left, span.right, crossed);
+void ShapeRaster::SpansOf(const Piece& piece, float y, std::vector<Span>& out) const {
+    float low = 0, high = 0;
+    if (piece.kind == Kind::Convex) {
+        if (CrossConvex(&points_[piece.index], piece.count, y, low, high)) Push(out, low, high);
+        return;
+    }
+    const Round& shape = shapes_[piece.index];
+    const float dy = y - shape.a.y;
+    if (piece.kind == Kind::Disc) {
+        if (AddChord(shape.a, shape.radius, y, low, high, false)) Push(out, low, high);
+    } else if (piece.kind == Kind::Body) {
+        // Along the segment: 0 <= (x - a.x) ux + dy uy <= length; across
+        // it: |(x - a.x) nx + dy ny| <= radius, with n = (-uy, ux). The body
+        // and its end discs make one convex shape, so one span.
+        bool found = true;
+        low = -1e30f, high = 1e30f;
+        auto narrow = [&low, &high](float a, float b) {
+            low = std::max(low, std::min(a, b));
+            high = std::min(high, std::max(a, b));
+        };
+        const float along = dy * shape.uy, across = dy * shape.ux;
+        if (shape.inverseUx != 0) {
+            narrow(-along * shape.inverseUx, (shape.length - along) * shape.inverseUx);
+        } else if (along < 0 || along > shape.length) {
+            found = false;
+        }
+        if (shape.inverseNx != 0) {
+            narrow((-shape.radius - across) * shape.inverseNx, (shape.radius - across) * shape.inverseNx);
+        } else if (std::fabs(across) > shape.radius) {
+            found = false;
+        }
+        found = found && low < high;
+        if (found) {
+            low += shape.a.x;
+            high += shape.a.x;
+        }
+        if (shape.roundA) found = AddChord(shape.a, shape.radius, y, low, high, found);
+        if (shape.roundB) found = AddChord(shape.b, shape.radius, y, low, high, found);
+        if (found) Push(out, low, high);
+    } else {
+        const float outer = EllipseHalfWidth(shape.ux, shape.uy, dy);
+        if (outer < 0) return;
+        const float inner = EllipseHalfWidth(shape.inverseUx, shape.inverseNx, dy);
+        if (inner <= 0) {
+            Push(out, shape.a.x - outer, shape.a.x + outer);
+            return;
+        }
+        Push(out, shape.a.x - outer, shape.a.x - inner);
+        Push(out, shape.a.x + inner, shape.a.x + outer);
+    }
 }
 
-// Pass 1, per sub-row: the spans of the active pieces and the even-odd
-// pairs of edge crossings. Pass 2: the spans, sorted and merged, add their
-// exact horizontal coverage to the row. Pass 3: the row goes to the sink.
+namespace {
+
+using Span = std::pair<float, float>;
+
+// Sorts and joins overlapping spans.
+void Merge(std::vector<Span>& spans) {
+    std::sort(spans.begin(), spans.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (kept > 0 && spans[i].first <= spans[kept - 1].second) {
+            spans[kept - 1].second = std::max(spans[kept - 1].second, spans[i].second);
+        } else {
+            spans[kept++] = spans[i];
+        }
+    }
+    spans.resize(kept);
+}
+
+bool SameSpans(const std::vector<Span>& a, const std::vector<Span>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::fabs(a[i].first - b[i].first) > 1e-3f || std::fabs(a[i].second - b[i].second) > 1e-3f) return false;
+    }
+    return true;
+}
+
+// The coverage of one row: what each sub-row's spans add, and the pixel
+// runs they touched. A span adds its partly covered end pixels directly and
+// its fully covered inside as a step up and a step down, summed once when
+// the row is handed on; wide spans cost no more than narrow ones.
+class RowCoverage {
+public:
+    // Starts a render of rows `width` pixels wide from `left`; the buffers
+    // of earlier renders are kept.
+    void Reset(int left, int width) {
+        origin_ = static_cast<float>(left);
+        width_ = width;
+        if (cover_.size() < static_cast<size_t>(width) + 1) {
+            cover_.assign(static_cast<size_t>(width) + 1, 0);
+            steps_.assign(static_cast<size_t>(width) + 1, 0);
+            row_.resize(static_cast<size_t>(width));
+        }
+        touched_.clear();
+    }
+
+    // Adds spans that hold for `subRows` of the four sub-rows.
+    void Add(const std::vector<Span>& spans, int subRows) {
+        const int full = kSubRowCoverage * subRows;
+        for (const Span& span : spans) {
+            const float left = std::max(span.first - origin_, 0.0f);
+            const float right = std::min(span.second - origin_, static_cast<float>(width_));
+            if (!(left < right)) continue;
+            const int first = static_cast<int>(left), end = static_cast<int>(right);
+            auto part = [full](float amount) { return static_cast<int>(amount * full + 0.5f); };
+            if (first == end) {
+                cover_[first] += part(right - left);
+            } else {
+                cover_[first] += part(first + 1 - left);
+                steps_[first + 1] += full;
+                steps_[end] -= full;
+                cover_[end] += part(right - end);
+            }
+            touched_.emplace_back(first, std::min(end, width_ - 1));
+        }
+    }
+
+    // Hands each touched run of the row to the sink and clears it.
+    void Emit(LONG y, const ShapeRaster::RowSink& sink) {
+        std::sort(touched_.begin(), touched_.end());
+        for (size_t i = 0; i < touched_.size();) {
+            const int first = touched_[i].first;
+            int last = touched_[i].second;
+            for (++i; i < touched_.size() && touched_[i].first <= last + 1; ++i) last = std::max(last, touched_[i].second);
+            int inside = 0;
+            for (int x = first; x <= last; ++x) {
+                inside += steps_[x];
+                row_[x] = static_cast<uint8_t>(std::min(cover_[x] + inside, 255));
+                cover_[x] = 0;
+                steps_[x] = 0;
+            }
+            sink(y, static_cast<int>(origin_) + first, static_cast<int>(origin_) + last + 1, row_.data() + first);
+        }
+        cover_[width_] = 0;
+        steps_[width_] = 0;
+        touched_.clear();
+    }
+
+private:
+    float origin_ = 0;
+    int width_ = 0;
+    std::vector<int> cover_;  // of the end pixels
+    std::vector<int> steps_;  // of the inside: +full where it starts, -full where it ends
+    std::vector<uint8_t> row_;
+    std::vector<std::pair<int, int>> touched_;
+};
+
+}  // namespace
+
+// Row by row: the pieces and edges that reach into the row become active,
+// those that ended above it leave. The spans of the first and the last
+// sub-row are worked out; when they agree (straight vertical edges, the
+// inside of a shape) they stand for all four, else the two middle sub-rows
+// are sampled too. The sub-rows' spans add their exact horizontal coverage,
+// and the runs they touched go to the sink.
 void ShapeRaster::Render(const RECT& clip, const RowSink& sink) const {
     RECT area{};
     const RECT bounds = GetBounds();
@@ -135,77 +336,67 @@ void ShapeRaster::Render(const RECT& clip, const RowSink& sink) const {
     const std::vector<int> pieceOrder = byTop(pieces_);
     const std::vector<int> edgeOrder = byTop(edges_);
     size_t nextPiece = 0, nextEdge = 0;
-    std::vector<int> activePieces, activeEdges;
-    std::vector<Span> spans;
-    std::vector<float> crossings;
-    const int width = area.right - area.left;
-    std::vector<uint16_t> cover(static_cast<size_t>(width), 0);
-    std::vector<uint8_t> row(static_cast<size_t>(width), 0);
-    const float origin = static_cast<float>(area.left);
+    // Working storage kept from one render to the next.
+    struct Scratch {
+        std::vector<int> activePieces, activeEdges;
+        std::vector<float> crossings;
+        std::vector<Span> spans[kSubRows];
+        RowCoverage row;
+    };
+    thread_local Scratch scratch;
+    std::vector<int>& activePieces = scratch.activePieces;
+    std::vector<int>& activeEdges = scratch.activeEdges;
+    std::vector<float>& crossings = scratch.crossings;
+    std::vector<Span> (&spans)[kSubRows] = scratch.spans;
+    RowCoverage& row = scratch.row;
+    activePieces.clear();
+    activeEdges.clear();
+    row.Reset(area.left, area.right - area.left);
+
+    auto sample = [&](float y, std::vector<Span>& out) {
+        out.clear();
+        for (int index : activePieces) {
+            const Piece& piece = pieces_[index];
+            if (y >= piece.top && y <= piece.bottom) SpansOf(piece, y, out);
+        }
+        crossings.clear();
+        for (int index : activeEdges) {
+            const Edge& edge = edges_[index];
+            if (edge.top <= y && y < edge.bottom) crossings.push_back(edge.x + (y - edge.top) * edge.slope);
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t i = 0; i + 1 < crossings.size(); i += 2) Push(out, crossings[i], crossings[i + 1]);
+        Merge(out);
+    };
+    auto subRowY = [](LONG y, int sub) { return static_cast<float>(y) + (sub + 0.5f) / kSubRows; };
 
     for (LONG y = area.top; y < area.bottom; ++y) {
-        int first = INT_MAX, last = INT_MIN;
-        for (int sub = 0; sub < kSubRows; ++sub) {
-            const float sampleY = static_cast<float>(y) + (sub + 0.5f) / kSubRows;
-            while (nextPiece < pieceOrder.size() && pieces_[pieceOrder[nextPiece]].top <= sampleY) {
-                activePieces.push_back(pieceOrder[nextPiece++]);
-            }
-            while (nextEdge < edgeOrder.size() && edges_[edgeOrder[nextEdge]].top <= sampleY) {
-                activeEdges.push_back(edgeOrder[nextEdge++]);
-            }
-            spans.clear();
-            for (size_t i = 0; i < activePieces.size();) {
-                const Piece& piece = pieces_[activePieces[i]];
-                if (piece.bottom < sampleY) {
-                    activePieces[i] = activePieces.back();
-                    activePieces.pop_back();
-                    continue;
-                }
-                Span span{};
-                if (SpanOf(piece, sampleY, span) && span.left < span.right) spans.push_back(span);
-                ++i;
-            }
-            crossings.clear();
-            for (size_t i = 0; i < activeEdges.size();) {
-                const Edge& edge = edges_[activeEdges[i]];
-                if (edge.bottom <= sampleY) {
-                    activeEdges[i] = activeEdges.back();
-                    activeEdges.pop_back();
-                    continue;
-                }
-                crossings.push_back(edge.x + (sampleY - edge.top) * edge.slope);
-                ++i;
-            }
-            std::sort(crossings.begin(), crossings.end());
-            for (size_t i = 0; i + 1 < crossings.size(); i += 2) spans.push_back(Span{crossings[i], crossings[i + 1]});
-            if (spans.empty()) continue;
+        const float rowTop = static_cast<float>(y), rowBottom = rowTop + 1;
+        // The active pieces stay in the order they were added, so spans of
+        // neighbouring segments come one after the other and join at once.
+        while (nextPiece < pieceOrder.size() && pieces_[pieceOrder[nextPiece]].top < rowBottom) {
+            const int index = pieceOrder[nextPiece++];
+            activePieces.insert(std::upper_bound(activePieces.begin(), activePieces.end(), index), index);
+        }
+        while (nextEdge < edgeOrder.size() && edges_[edgeOrder[nextEdge]].top < rowBottom) {
+            activeEdges.push_back(edgeOrder[nextEdge++]);
+        }
+        activePieces.erase(std::remove_if(activePieces.begin(), activePieces.end(),
+                                          [&](int i) { return pieces_[i].bottom < rowTop; }),
+                           activePieces.end());
+        activeEdges.erase(std::remove_if(activeEdges.begin(), activeEdges.end(),
+                                         [&](int i) { return edges_[i].bottom <= rowTop; }),
+                          activeEdges.end());
+        if (activePieces.empty() && activeEdges.empty()) continue;
 
-            std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
-            for (size_t i = 0; i < spans.size();) {
-                float left = spans[i].left, right = spans[i].right;
-                for (++i; i < spans.size() && spans[i].left <= right; ++i) right = std::max(right, spans[i].right);
-                left = std::max(left - origin, 0.0f);
-                right = std::min(right - origin, static_cast<float>(width));
-                if (!(left < right)) continue;
-                const int firstPixel = static_cast<int>(left);
-                const int lastPixel = std::min(static_cast<int>(right), width - 1);
-                auto part = [](float amount) { return static_cast<uint16_t>(amount * kSubRowCoverage + 0.5f); };
-                if (firstPixel == static_cast<int>(right)) {
-                    cover[firstPixel] += part(right - left);
-                } else {
-                    cover[firstPixel] += part(firstPixel + 1 - left);
-                    for (int x = firstPixel + 1; x < static_cast<int>(right); ++x) cover[x] += kSubRowCoverage;
-                    if (static_cast<int>(right) < width) cover[lastPixel] += part(right - lastPixel);
-                }
-                first = std::min(first, firstPixel);
-                last = std::max(last, lastPixel);
-            }
+        sample(subRowY(y, 0), spans[0]);
+        sample(subRowY(y, kSubRows - 1), spans[kSubRows - 1]);
+        if (SameSpans(spans[0], spans[kSubRows - 1])) {
+            row.Add(spans[0], kSubRows);
+        } else {
+            for (int sub = 1; sub < kSubRows - 1; ++sub) sample(subRowY(y, sub), spans[sub]);
+            for (const std::vector<Span>& subRow : spans) row.Add(subRow, 1);
         }
-        if (first > last) continue;
-        for (int x = first; x <= last; ++x) {
-            row[x] = static_cast<uint8_t>(std::min<int>(cover[x], 255));
-            cover[x] = 0;
-        }
-        sink(y, area.left + first, area.left + last + 1, row.data() + first);
+        row.Emit(y, sink);
     }
 }

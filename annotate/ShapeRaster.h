@@ -1,14 +1,16 @@
 #pragma once
 // A small scan converter for the annotation shapes: the union of convex
-// pieces (polygons and capsules, i.e. segments with round ends) and of
-// even-odd polygons, turned into rows of coverage. Pixel (x, y) covers
-// [x, x + 1) x [y, y + 1); each row is sampled on four sub-rows with exact
-// horizontal coverage, so edges come out smoothed. Much faster than GDI+
-// under Wine, and it never asks a device context for anything.
+// polygons, discs, segment bodies (a segment widened on both sides, with
+// flat ends), elliptic rings and even-odd polygons, turned into rows of
+// coverage. Pixel (x, y) covers [x, x + 1) x [y, y + 1); each row is
+// sampled on four sub-rows with exact horizontal coverage (sub-rows that
+// agree are worked out once), so edges come out smoothed. It is much faster
+// than GDI+ under Wine, and it never asks a device context for anything.
 #include <windows.h>
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 struct RasterPoint {
@@ -18,15 +20,21 @@ struct RasterPoint {
 
 class ShapeRaster {
 public:
-    // Receives one row: coverage[i] (0..255) is that of pixel left + i; the
-    // run ends before `right`. Rows arrive top to bottom.
+    // Receives one run of a row: coverage[i] (0..255) is that of pixel
+    // left + i; the run ends before `right`. Rows arrive top to bottom.
     using RowSink = std::function<void(int y, int left, int right, const uint8_t* coverage)>;
 
     // A convex polygon, either orientation.
     void AddConvex(const RasterPoint* points, int count);
-    // All points within `radius` of the segment (a disc when a equals b).
-    void AddCapsule(RasterPoint a, RasterPoint b, float radius);
     void AddRect(float left, float top, float right, float bottom);
+    void AddDisc(RasterPoint centre, float radius);
+    // The points within `halfWidth` of the segment whose projection falls
+    // on it (a rectangle along the segment), with a disc at either end when
+    // asked: round ends or joins.
+    void AddBody(RasterPoint a, RasterPoint b, float halfWidth, bool roundA = false, bool roundB = false);
+    // The ring between the ellipses of radii (rx +- halfWidth, ry +-
+    // halfWidth) around the centre: an ellipse's outline.
+    void AddEllipseRing(RasterPoint centre, float rx, float ry, float halfWidth);
     // A polygon filled by the even-odd rule, together with every other
     // polygon added this way; the result joins the union.
     void AddEvenOddPolygon(const RasterPoint* points, int count);
@@ -38,35 +46,42 @@ public:
     void Render(const RECT& clip, const RowSink& sink) const;
 
 private:
-    enum class Kind : uint8_t { Convex, Capsule };
+    using Span = std::pair<float, float>;
+    enum class Kind : uint8_t { Convex, Disc, Body, Ring };
     struct Piece {
         Kind kind;
         float top;
         float bottom;
-        int first;  // Convex: index into points_; Capsule: index into capsules_
+        int index;  // into points_ (Convex, `count` points) or shapes_
         int count;
     };
-    struct Capsule {
-        RasterPoint a, b;
-        float radius;
-        RasterPoint corners[4];  // the segment's body, when a differs from b
-        bool hasBody;
+    // The numbers of a disc, a body or a ring.
+    struct Round {
+        RasterPoint a;
+        RasterPoint b;          // Body: the other end
+        float ux, uy;           // Body: unit direction; Ring: outer radii
+        float inverseUx;        // Body: 1 / ux, 0 when ux is 0; Ring: inner rx
+        float inverseNx;        // Body: 1 / nx (n = (-uy, ux)), 0 when nx is 0; Ring: inner ry
+        float length;           // Body
+        float radius;           // Disc, Body (half width)
+        bool roundA, roundB;    // Body: discs at the ends
     };
     struct Edge {
         float top, bottom;  // top < bottom
         float x;            // at `top`
         float slope;        // dx / dy
     };
-    struct Span {
-        float left, right;
-    };
 
-    bool SpanOf(const Piece& piece, float y, Span& span) const;
+    void SpansOf(const Piece& piece, float y, std::vector<Span>& out) const;
     void Extend(float left, float top, float right, float bottom);
+
+    // Adds the span, joined to the last one when they overlap (pieces added
+    // one after another, like the segments of a line, mostly do).
+    static void Push(std::vector<Span>& out, float left, float right);
 
     std::vector<Piece> pieces_;
     std::vector<RasterPoint> points_;
-    std::vector<Capsule> capsules_;
+    std::vector<Round> shapes_;
     std::vector<Edge> edges_;
     float left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
     bool hasBounds_ = false;

@@ -21,6 +21,11 @@ CShapeToolUI::CShapeToolUI(int toolType, uint32_t color, int width) : BaseTool(t
 
 void* CShapeToolUI::GetInterfaceByName(const wchar_t* name) { return AnswerOwnClassName(this, name); }
 
+bool CShapeToolUI::PaintContent(HDC dc, const RECT& paintRect, Wui::CControlUI* stop) {
+    if (GetCount() > 0) return Wui::CContainerUI::PaintContent(dc, paintRect, stop);
+    return Wui::CControlUI::PaintContent(dc, paintRect, stop);
+}
+
 void CShapeToolUI::SetState(int state) {
     StoreState(state);
     Invalidate();

@@ -41,6 +41,9 @@ public:
 
     void* GetInterfaceByName(const wchar_t* name) override;
     UINT GetInputFlags() const override { return Wui::kInputSetCursor; }
+    // A shape draws only inside its position and has no children: it needs
+    // none of the clipping a container sets up around them.
+    bool PaintContent(HDC dc, const RECT& paintRect, Wui::CControlUI* stop) override;
     void SetState(int state) override;
 };
 

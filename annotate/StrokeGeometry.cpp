@@ -13,50 +13,67 @@ RasterPoint Along(RasterPoint a, RasterPoint b, float fraction) {
     return RasterPoint{a.x + (b.x - a.x) * fraction, a.y + (b.y - a.y) * fraction};
 }
 
-// The body of a segment: its rectangle of the given half width, lengthened
-// at the start and the end by the given amounts.
-void AddSegmentBody(ShapeRaster& raster, RasterPoint a, RasterPoint b, float half, float extendStart,
-                    float extendEnd) {
-    const float length = Distance(a, b);
-    if (length <= 0) {
-        if (extendStart > 0 || extendEnd > 0) raster.AddRect(a.x - half, a.y - half, a.x + half, a.y + half);
-        return;
-    }
-    const float ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
-    const RasterPoint start{a.x - ux * extendStart, a.y - uy * extendStart};
-    const RasterPoint end{b.x + ux * extendEnd, b.y + uy * extendEnd};
-    const float nx = -uy * half, ny = ux * half;
-    const RasterPoint corners[4] = {{start.x + nx, start.y + ny},
-                                    {end.x + nx, end.y + ny},
-                                    {end.x - nx, end.y - ny},
-                                    {start.x - nx, start.y - ny}};
-    raster.AddConvex(corners, 4);
+// A round join is drawn as a mitre (the two bodies lengthened to meet)
+// where the mitre's point stands out of the round join by at most this.
+constexpr float kMitreOvershoot = 0.25f;
+// How far a solid line may pass from the points it was given.
+constexpr float kSimplifyTolerance = 0.5f;
+
+// How far the bodies meeting at `at` must be lengthened to meet as a mitre,
+// or a negative number when the join needs its round disc.
+float MitreExtension(RasterPoint before, RasterPoint at, RasterPoint after, float half) {
+    const float inLength = Distance(before, at), outLength = Distance(at, after);
+    if (inLength <= 0 || outLength <= 0) return -1;
+    const float cosine = ((at.x - before.x) * (after.x - at.x) + (at.y - before.y) * (after.y - at.y)) /
+                         (inLength * outLength);
+    // The mitre's point lies half / cos(turn / 2) from the joint.
+    const float halfTurnCosine = std::sqrt(std::max(0.0f, (1 + cosine) / 2));
+    if (halfTurnCosine <= 0 || half / halfTurnCosine - half > kMitreOvershoot) return -1;
+    return half * std::sqrt(std::max(0.0f, (1 - cosine) / (1 + cosine)));
 }
 
 // One piece of line (a whole line or one dash): its segments, joined as the
-// style says, with round or flat ends.
+// style says, with round or flat ends. A round join is a disc on the inner
+// point (a mitre where the line hardly turns); square joins lengthen both
+// segments that meet by half the width, which fills the corner of a right
+// angle.
 void AddPiece(ShapeRaster& raster, const PathPoints& piece, bool closed, const StrokeStyle& style, bool roundStart,
               bool roundEnd) {
     const float half = style.width / 2;
-    const size_t segments = closed ? piece.size() : piece.size() - 1;
-    if (piece.size() == 1 || segments == 0) {
-        if (roundStart || roundEnd) raster.AddCapsule(piece[0], piece[0], half);
+    const size_t count = piece.size();
+    const size_t segments = closed ? count : count - 1;
+    if (count == 1 || segments == 0) {
+        if (roundStart || roundEnd) raster.AddDisc(piece[0], half);
         return;
     }
-    for (size_t i = 0; i < segments; ++i) {
-        const RasterPoint a = piece[i], b = piece[(i + 1) % piece.size()];
-        const bool innerStart = closed || i > 0, innerEnd = closed || i + 1 < segments;
-        if (style.roundJoins && (innerStart || roundStart) && (innerEnd || roundEnd)) {
-            raster.AddCapsule(a, b, half);
-            continue;
+    // Per point: how far the bodies meeting there are lengthened, and
+    // whether a disc covers the join.
+    std::vector<float> extension(count, 0);
+    std::vector<bool> disc(count, false);
+    for (size_t i = 0; i < count; ++i) {
+        const bool inner = closed || (i > 0 && i + 1 < count);
+        if (!inner) {
+            disc[i] = i == 0 ? roundStart : roundEnd;
+        } else if (!style.roundJoins) {
+            extension[i] = half;
+        } else {
+            extension[i] = MitreExtension(piece[(i + count - 1) % count], piece[i], piece[(i + 1) % count], half);
+            disc[i] = extension[i] < 0;
+            extension[i] = std::max(extension[i], 0.0f);
         }
-        // Square joins lengthen both segments that meet by half the width,
-        // which fills the corner of a right angle.
-        const float squareStart = innerStart && !style.roundJoins ? half : 0;
-        const float squareEnd = innerEnd && !style.roundJoins ? half : 0;
-        AddSegmentBody(raster, a, b, half, squareStart, squareEnd);
-        if (innerStart ? style.roundJoins : roundStart) raster.AddCapsule(a, a, half);
-        if (innerEnd ? style.roundJoins : roundEnd) raster.AddCapsule(b, b, half);
+    }
+    for (size_t i = 0; i < segments; ++i) {
+        const size_t j = (i + 1) % count;
+        RasterPoint a = piece[i], b = piece[j];
+        const float length = Distance(a, b);
+        if (length > 0) {
+            const float ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+            a = RasterPoint{a.x - ux * extension[i], a.y - uy * extension[i]};
+            b = RasterPoint{b.x + ux * extension[j], b.y + uy * extension[j]};
+        }
+        // Each disc is carried by one segment: the first one's start, and
+        // every segment's end.
+        raster.AddBody(a, b, half, i == 0 && !closed && disc[i], disc[j]);
     }
 }
 
@@ -93,6 +110,48 @@ void AddDashes(ShapeRaster& raster, const PathPoints& line, bool closed, const S
     if (!dash.empty()) AddPiece(raster, dash, false, style, firstDash && style.roundEnds, !closed && style.roundEnds);
 }
 
+// Drops the points a line passes within `tolerance` of anyway: a line of
+// many short steps (as mouse input gives) becomes one of fewer, longer
+// segments that no kept point strays from by more than the tolerance. Each
+// kept segment's direction must lie in the cone of directions from its
+// start that pass every dropped point closely enough.
+PathPoints Simplify(const PathPoints& line, float tolerance) {
+    PathPoints kept;
+    if (line.size() < 3) return line;
+    kept.reserve(line.size());
+    kept.push_back(line[0]);
+    RasterPoint anchor = line[0], last = line[0];
+    bool hasCone = false;
+    float lowX = 0, lowY = 0, highX = 0, highY = 0;  // the cone's edges, anticlockwise from low to high
+    auto cross = [](float ax, float ay, float bx, float by) { return ax * by - ay * bx; };
+    for (size_t i = 1; i < line.size(); ++i) {
+        const RasterPoint point = line[i];
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const float vx = point.x - anchor.x, vy = point.y - anchor.y;
+            const float distance = std::sqrt(vx * vx + vy * vy);
+            if (distance <= tolerance) break;
+            if (hasCone && (cross(lowX, lowY, vx, vy) < 0 || cross(vx, vy, highX, highY) < 0)) {
+                // The point leaves the cone: the segment ends at the last point.
+                kept.push_back(last);
+                anchor = last;
+                hasCone = false;
+                continue;
+            }
+            const float sine = tolerance / distance, cosine = std::sqrt(1 - sine * sine);
+            const float ux = vx / distance, uy = vy / distance;
+            const float fromX = ux * cosine + uy * sine, fromY = uy * cosine - ux * sine;
+            const float toX = ux * cosine - uy * sine, toY = uy * cosine + ux * sine;
+            if (!hasCone || cross(lowX, lowY, fromX, fromY) > 0) lowX = fromX, lowY = fromY;
+            if (!hasCone || cross(toX, toY, highX, highY) > 0) highX = toX, highY = toY;
+            hasCone = true;
+            break;
+        }
+        last = point;
+    }
+    kept.push_back(last);
+    return kept;
+}
+
 }  // namespace
 
 PathPoints Shifted(PathPoints line, float offset) {
@@ -103,9 +162,19 @@ PathPoints Shifted(PathPoints line, float offset) {
     return line;
 }
 
-void AddStroke(ShapeRaster& raster, const PathPoints& line, bool closed, const StrokeStyle& style) {
-    if (line.empty() || !(style.width > 0)) return;
+void AddStroke(ShapeRaster& raster, const PathPoints& points, bool closed, const StrokeStyle& style) {
+    if (points.empty() || !(style.width > 0)) return;
+    // A point repeated adds nothing but a join without a direction.
+    PathPoints line;
+    line.reserve(points.size());
+    for (const RasterPoint& point : points) {
+        if (line.empty() || point.x != line.back().x || point.y != line.back().y) line.push_back(point);
+    }
+    if (closed && line.size() > 1 && line.front().x == line.back().x && line.front().y == line.back().y) line.pop_back();
     if (style.dash.IsSolid() || line.size() == 1) {
+        // A solid line only needs its outline to within a small fraction of
+        // a pixel.
+        if (!closed && style.roundJoins) line = Simplify(line, kSimplifyTolerance);
         AddPiece(raster, line, closed && line.size() > 2, style, style.roundEnds, style.roundEnds);
         return;
     }

@@ -45,6 +45,7 @@ void ToolsManager::AddShape(Wui::CControlUI* control, bool newId) {
     }
     usedIds_.insert(tool->GetUuid());
     shapes_.push_back(control);
+    tools_.push_back(tool);
     ReportCount();
 }
 
@@ -58,7 +59,11 @@ std::string ToolsManager::MakeFreeId() {
 }
 
 void ToolsManager::RemoveShape(Wui::CControlUI* control) {
-    shapes_.erase(std::remove(shapes_.begin(), shapes_.end(), control), shapes_.end());
+    for (size_t i = shapes_.size(); i-- > 0;) {
+        if (shapes_[i] != control) continue;
+        shapes_.erase(shapes_.begin() + static_cast<ptrdiff_t>(i));
+        tools_.erase(tools_.begin() + static_cast<ptrdiff_t>(i));
+    }
     selection_.erase(std::remove(selection_.begin(), selection_.end(), control), selection_.end());
     ReportCount();
 }
@@ -66,34 +71,36 @@ void ToolsManager::RemoveShape(Wui::CControlUI* control) {
 void ToolsManager::RemoveAllFromContainer() {
     const std::vector<Wui::CControlUI*> shapes = std::move(shapes_);
     shapes_.clear();
+    tools_.clear();
     selection_.clear();
     if (container_ == nullptr) return;
     for (Wui::CControlUI* shape : shapes) container_->Remove(shape);
 }
 
-bool ToolsManager::IsListed(Wui::CControlUI* control) const {
-    return std::find(shapes_.begin(), shapes_.end(), control) != shapes_.end();
-}
-
 Wui::CControlUI* ToolsManager::FindShapeAtPoint(POINT point) const {
-    for (Wui::CControlUI* shape : shapes_) {
-        if (AsTool(shape)->HitTest(point) != kHitNothing) return shape;
+    for (size_t i = 0; i < shapes_.size(); ++i) {
+        if (tools_[i]->HitTest(point) != kHitNothing) return shapes_[i];
     }
     return nullptr;
 }
 
 Wui::CControlUI* ToolsManager::FindShapeWithRotateHandleAt(POINT point) const {
-    for (Wui::CControlUI* shape : shapes_) {
-        if (AsTool(shape)->HitRotateHandle(point)) return shape;
+    for (size_t i = 0; i < shapes_.size(); ++i) {
+        if (tools_[i]->HitRotateHandle(point)) return shapes_[i];
     }
     return nullptr;
 }
 
-Wui::CControlUI* ToolsManager::FindShapeByUuid(const std::string& uuid) const {
-    for (Wui::CControlUI* shape : shapes_) {
-        if (AsTool(shape)->GetUuid() == uuid) return shape;
+int ToolsManager::FindIndexByUuid(const std::string& uuid) const {
+    for (size_t i = 0; i < shapes_.size(); ++i) {
+        if (tools_[i]->HasUuid(uuid)) return static_cast<int>(i);
     }
-    return nullptr;
+    return -1;
+}
+
+Wui::CControlUI* ToolsManager::FindShapeByUuid(const std::string& uuid) const {
+    const int index = FindIndexByUuid(uuid);
+    return index < 0 ? nullptr : shapes_[static_cast<size_t>(index)];
 }
 
 std::vector<Wui::CControlUI*> ToolsManager::FindShapesInRect(const RECT& rect) const {
@@ -121,8 +128,9 @@ void ToolsManager::SelectShape(Wui::CControlUI* control) {
 }
 
 void ToolsManager::ClearSelection() {
+    const std::unordered_set<Wui::CControlUI*> listed(shapes_.begin(), shapes_.end());
     for (Wui::CControlUI* shape : selection_) {
-        if (IsListed(shape)) AsTool(shape)->SetState(kShapeNormal);
+        if (listed.count(shape) != 0) AsTool(shape)->SetState(kShapeNormal);
     }
     selection_.clear();
 }
@@ -167,13 +175,14 @@ void ToolsManager::Replay(const UndoRecord& record) {
         return;
     }
     const std::string uuid = RecordReader(record.snapshot).Text("uuid");
-    Wui::CControlUI* shape = uuid.empty() ? nullptr : FindShapeByUuid(uuid);
-    if (shape == nullptr) return;
+    const int index = uuid.empty() ? -1 : FindIndexByUuid(uuid);
+    if (index < 0) return;
+    Wui::CControlUI* shape = shapes_[static_cast<size_t>(index)];
     if (record.operation == kUndoAdded) {
         RemoveShape(shape);
         if (container_ != nullptr) container_->Remove(shape);
     } else if (record.operation == kUndoModified) {
-        AsTool(shape)->FromJson(record.snapshot);
+        tools_[static_cast<size_t>(index)]->FromJson(record.snapshot);
     }
 }
 

@@ -12,6 +12,8 @@
 #include "annotate/ScreenTexture.h"
 #include "libs/json/JsonValue.h"
 
+class BaseTool;
+
 namespace Wui {
 class CControlUI;
 class CContainerUI;
@@ -93,9 +95,11 @@ private:
     void RestoreDeleted(const Json::Value& snapshot);
     std::string MakeFreeId();
     void ReportCount();
-    bool IsListed(Wui::CControlUI* control) const;
+    // The oldest listed shape with the id, or -1.
+    int FindIndexByUuid(const std::string& uuid) const;
 
     std::vector<Wui::CControlUI*> shapes_;
+    std::vector<BaseTool*> tools_;  // the BaseTool part of each listed shape, in step
     std::vector<Wui::CControlUI*> selection_;
     Wui::CContainerUI* container_ = nullptr;
     std::vector<UndoStep> undo_;

@@ -8,6 +8,7 @@
 #include "tests/annotate/AnnotateKit.h"
 #include "tests/support/BenchScreenshot.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/ScreenCapture.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ TEST(AnnotationsWindow, ShowsOneShapeOfEachKind) {
     window.FinishRepaint();
     RECT area{};
     GetWindowRect(window.Handle(), &area);
-    Wui::UIBitmapHandle desktop(CaptureVirtualScreen());
-    Wui::UIBitmapHandle shot(CropBitmap(desktop.Get(), area));
-    EXPECT_TRUE(SaveBitmapToFile(QelixTest::ArtifactPath(L"annotations.png"), shot.Get(), 0));
+    EXPECT_TRUE(QelixTest::SaveScreenPng(area, QelixTest::ArtifactPath(L"annotations.png")));
 }
 
 }  // namespace

@@ -55,14 +55,27 @@ TEST(ShapeRaster, EdgesBetweenPixelsAreSmoothed) {
     EXPECT_EQ(cover.At(4, 4), 0);
 }
 
-TEST(ShapeRaster, DiscsAndCapsulesHaveTheirArea) {
+TEST(ShapeRaster, RoundPiecesHaveTheirArea) {
     ShapeRaster disc;
-    disc.AddCapsule(RasterPoint{20, 20}, RasterPoint{20, 20}, 8);
+    disc.AddDisc(RasterPoint{20, 20}, 8);
     EXPECT_NEAR(Coverage(disc, 40, 40).Area(), 3.14159 * 64, 3.14159 * 64 * 0.02);
 
-    ShapeRaster capsule;  // a slanted one: a rectangle 2r by the length, and a disc
-    capsule.AddCapsule(RasterPoint{5, 5}, RasterPoint{29, 23}, 3);
-    EXPECT_NEAR(Coverage(capsule, 40, 40).Area(), 30 * 6 + 3.14159 * 9, 4);
+    // Slanted, vertical and horizontal bodies: rectangles 2r by the length.
+    const RasterPoint ends[][2] = {{{5, 5}, {29, 23}}, {{10, 2}, {10, 32}}, {{32, 20}, {4, 20}}};
+    const float lengths[] = {30, 30, 28};
+    for (int i = 0; i < 3; ++i) {
+        ShapeRaster body;
+        body.AddBody(ends[i][0], ends[i][1], 3);
+        EXPECT_NEAR(Coverage(body, 40, 40).Area(), lengths[i] * 6, 1) << i;
+    }
+
+    // A ring is the outer ellipse less the inner one.
+    ShapeRaster ring;
+    ring.AddEllipseRing(RasterPoint{30, 20}, 20, 10, 2);
+    EXPECT_NEAR(Coverage(ring, 60, 40).Area(), 3.14159 * (22 * 12 - 18 * 8), 4);
+    const Coverage cover(ring, 60, 40);
+    EXPECT_EQ(cover.At(30, 20), 0);
+    EXPECT_EQ(cover.At(10, 20), 255);
 }
 
 TEST(ShapeRaster, OverlappingPiecesCountOnce) {
