@@ -431,13 +431,12 @@ void CImageToolUI::PaintKnob(HDC dc) {
     const auto side = static_cast<float>(knob.right - knob.left);
     const RasterPoint middle{static_cast<float>(knob.left) + side / 2, static_cast<float>(knob.top) + side / 2};
     ShapeRaster disc;
-    disc.AddCapsule(middle, middle, side / 2);
+    disc.AddDisc(middle, side / 2);
     ShapePainter(dc, area).Fill(disc, 0xFFFFFFFFu);
-    const float ringInset = static_cast<float>(lineWidth) / 2;
-    StrokeLine(dc, area,
-               FlattenEllipse(static_cast<float>(knob.left) + ringInset, static_cast<float>(knob.top) + ringInset,
-                              side - 2 * ringInset, side - 2 * ringInset),
-               true, lineWidth, frameColor);
+    const float ring = static_cast<float>(lineWidth) / 2;
+    ShapeRaster outline;
+    outline.AddEllipseRing(middle, side / 2 - ring, side / 2 - ring, ring);
+    ShapePainter(dc, area).Fill(outline, frameColor);
     // Three quarters of a circle, clockwise from below the centre, and the
     // arrow's head at its end.
     const POINT m{(knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2};

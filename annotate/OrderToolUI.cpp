@@ -144,7 +144,7 @@ void COrderToolUI::PaintBorder(HDC dc) {
     const float radius = static_cast<float>(dot.right - dot.left) / 2;
     const RasterPoint centre{static_cast<float>(dot.left) + radius, static_cast<float>(dot.top) + radius};
     ShapeRaster raster;
-    raster.AddCapsule(centre, centre, radius);
+    raster.AddDisc(centre, radius);
     ShapePainter(dc, GetPaintRect()).Fill(raster, GetColor());
     if (GetState() == kShapeSelected || !GetText().IsEmpty()) return;
     HideOwnCaret();

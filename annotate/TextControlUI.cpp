@@ -396,6 +396,8 @@ LRESULT CTextControlUI::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam
 
 bool CTextControlUI::CreateOwnCaret(HBITMAP bitmap, int width, int height) {
     if (GetManager() != nullptr) CreateCaret(GetManager()->GetWindowHandle(), bitmap, width, height);
+    // Width 0 asks for the system's caret width, as it does of CreateCaret.
+    if (width <= 0) width = GetSystemMetrics(SM_CXBORDER);
     caretRect_ = RECT{caretRect_.left, caretRect_.top, caretRect_.left + width, caretRect_.top + height};
     return true;
 }

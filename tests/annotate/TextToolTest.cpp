@@ -2,7 +2,6 @@
 // keys, growing with its text, moved, restyled and undone.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "annotate/TextToolGeometry.h"
@@ -10,6 +9,7 @@
 #include "annotate/TextToolUI.h"
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIPaintManager.h"
+#include "libs/json/JsonWriter.h"
 #include "tests/annotate/TextKit.h"
 #include "tests/support/TestWindow.h"
 
@@ -138,14 +138,196 @@ TEST(TextTool, TheBoxOfEachStyleAndSize) {
             const SIZE extent = GdiExtent(sample, pixels, &lineHeight);
             const int frame = 2 * (3 + 1 + 2 + WuiText::TextStylePadding(style, pixels));
             const RECT& box = text->GetPos();
-            std::printf("style %d level %d: %ld x %ld (gdi %ld x %d)\n", style, level, box.right - box.left,
-                        box.bottom - box.top, extent.cx, lineHeight);
             EXPECT_EQ(box.bottom - box.top, lineHeight + frame) << "style " << style << " level " << level;
             EXPECT_NEAR(box.right - box.left, extent.cx + frame, 2) << "style " << style << " level " << level;
             window.Click(1000, 450);  // ends the edit
             window.Tools().RemoveShape(text);
             window.Region().Remove(text);
         }
+    }
+}
+
+TEST(TextTool, ATextMovedByItsBodyTakesItsTextAlong) {
+    TextCanvas window;
+    CTextToolUI* text = ClickNewText(window, POINT{100, 100}, 0xFF1E88E5);
+    ASSERT_NE(text, nullptr);
+    window.PostChars(L"move me");
+    ASSERT_TRUE(window.WaitForText(text, L"move me"));
+    window.Click(500, 350);  // ends the edit
+    const RECT before = text->GetPos();
+    const RECT area = text->GetTextHost()->GetClientRect();
+
+    window.UseTextTool(0);
+    window.Drag(POINT{before.left + 20, before.top + 10}, POINT{before.left + 140, before.top + 90});
+    const RECT after = text->GetPos();
+    EXPECT_EQ(after.left - before.left, 120);
+    EXPECT_EQ(after.top - before.top, 80);
+    RECT moved = area;
+    OffsetRect(&moved, 120, 80);
+    EXPECT_TRUE(EqualRect(&text->GetTextHost()->GetClientRect(), &moved)) << "the text area moved with the box";
+    window.FinishRepaint();
+    const auto bluePixels = [&](const RECT& r) {
+        int count = 0;
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) count += AnnotateTest::Near(window.Pixel(x, y) & 0xFFFFFF, 0x1E88E5, 40);
+        }
+        return count;
+    };
+    EXPECT_GT(bluePixels(moved), 20) << "the text is drawn where it is now";
+    EXPECT_EQ(bluePixels(area), 0);
+
+    // The press on the body selected it and left a record: undo puts it back.
+    window.Tools().Undo();
+    EXPECT_TRUE(EqualRect(&text->GetPos(), &before));
+    EXPECT_TRUE(EqualRect(&text->GetTextHost()->GetClientRect(), &area));
+}
+
+TEST(TextTool, RestylingIsUndoneFromTheRecord) {
+    TextCanvas window;
+    CTextToolUI* text = ClickNewText(window, POINT{100, 100});
+    ASSERT_NE(text, nullptr);
+    window.PostChars(L"style");
+    ASSERT_TRUE(window.WaitForText(text, L"style"));
+    const RECT plain = text->GetPos();
+    window.Tools().PushUndo(kUndoModified, text);
+
+    text->SetTextStyle(WuiText::kTextBackground);
+    EXPECT_EQ(text->GetPos().bottom - text->GetPos().top, plain.bottom - plain.top + 12) << "padding 6 all round";
+    text->SetSizeLevel(5);
+    EXPECT_EQ(text->GetFontPixelSize(), 60);
+    EXPECT_GT(text->GetPos().right - text->GetPos().left, 2 * (plain.right - plain.left));
+
+    window.Tools().Undo();
+    EXPECT_EQ(text->GetTextStyle(), WuiText::kTextNormal);
+    EXPECT_EQ(text->GetSizeLevel(), 2);
+    EXPECT_EQ(text->GetFontPixelSize(), 24);
+    EXPECT_TRUE(EqualRect(&text->GetPos(), &plain));
+    EXPECT_STREQ(text->GetText().GetData(), L"style");
+    // Measured again, the text still fits the recorded box.
+    text->FitToText();
+    EXPECT_TRUE(EqualRect(&text->GetPos(), &plain));
+}
+
+TEST(TextTool, ADeletedTextComesBackWithItsTextAndStyle) {
+    TextCanvas window;
+    CTextToolUI* text = ClickNewText(window, POINT{120, 140}, 0xFF43A047, 4, WuiText::kTextOutline);
+    ASSERT_NE(text, nullptr);
+    window.PostChars(L"back 回来");
+    ASSERT_TRUE(window.WaitForText(text, L"back 回来"));
+    window.Click(500, 350);
+    Json::Value before;
+    text->ToJson(before);
+    window.Tools().PushUndo(kUndoDeleted, text);
+    window.Tools().RemoveShape(text);
+    window.Region().Remove(text);
+    QelixTest::PumpFor(20);
+
+    window.Tools().Undo();
+    ASSERT_EQ(window.Tools().GetShapeCount(), 1);
+    auto* back = dynamic_cast<CTextToolUI*>(window.Tools().GetShapes().back());
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->GetTextHost(), nullptr) << "its window made its text services";
+    Json::Value after;
+    back->ToJson(after);
+    EXPECT_EQ(Json::FastWriter().write(after), Json::FastWriter().write(before));
+    EXPECT_EQ(back->GetFontPixelSize(), 48);
+    EXPECT_EQ(back->GetColor(), 0xFF43A047u);
+}
+
+COLORREF ShownColor(CTextToolUI* text) {
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof(format);
+    LRESULT result = 0;
+    text->SendTextServicesMessage(EM_GETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format), &result);
+    return format.crTextColor;
+}
+
+// A colour picked while a text is edited is the colour of its text.
+TEST(TextTool, TheColourOfATextIsItsPenColour) {
+    TextCanvas window;
+    CTextToolUI* text = ClickNewText(window, POINT{100, 100}, 0xFFE53935);
+    ASSERT_NE(text, nullptr);
+    window.PostChars(L"colour");
+    ASSERT_TRUE(window.WaitForText(text, L"colour"));
+    EXPECT_EQ(ShownColor(text), RGB(0xE5, 0x39, 0x35));
+
+    text->SetColor(0xFF1E88E5);
+    EXPECT_EQ(text->GetTextColor(), 0xFF1E88E5u);
+    EXPECT_EQ(ShownColor(text), RGB(0x1E, 0x88, 0xE5)) << "the text there takes it";
+    window.PostChars(L"!");
+    ASSERT_TRUE(window.WaitForText(text, L"colour!"));
+    EXPECT_EQ(ShownColor(text), RGB(0x1E, 0x88, 0xE5)) << "and so does what is typed next";
+
+    // On a background the text stands out from the pen colour instead.
+    text->SetTextStyle(WuiText::kTextBackground);
+    EXPECT_EQ(ShownColor(text), RGB(0xFF, 0xFF, 0xFF));
+    text->SetColor(0xFFFFFF00);
+    EXPECT_EQ(ShownColor(text), RGB(0x1F, 0x23, 0x29));
+}
+
+int CountNear(TextCanvas& window, const RECT& area, uint32_t rgb, int tolerance = 24) {
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) count += AnnotateTest::Near(window.Pixel(x, y) & 0xFFFFFF, rgb, tolerance);
+    }
+    return count;
+}
+
+TEST(TextTool, TheBackgroundAndTheHaloAreInThePenColour) {
+    TextCanvas window;
+    CTextToolUI* boxed = ClickNewText(window, POINT{60, 80}, 0xFF3370FF, 4, WuiText::kTextBackground);
+    ASSERT_NE(boxed, nullptr);
+    boxed->SetText(L"Box");
+    window.Click(600, 400);
+    CTextToolUI* outlined = ClickNewText(window, POINT{60, 250}, 0xFF3370FF, 4, WuiText::kTextOutline);
+    ASSERT_NE(outlined, nullptr);
+    outlined->SetText(L"Halo");
+    window.Click(600, 400);
+    window.FinishRepaint();
+
+    const RECT box = boxed->GetPos();
+    const int middle = (box.top + box.bottom) / 2;
+    EXPECT_EQ(window.Pixel(box.left + 3, middle) & 0xFFFFFF, 0x3370FFu) << "inside the rounded box";
+    EXPECT_EQ(window.Pixel(box.left + 1, box.top + 1) & 0xFFFFFF, 0xFFFFFFu) << "its corner is round";
+    EXPECT_GT(CountNear(window, box, 0xFFFFFF, 8), 40) << "white letters on it";
+
+    const RECT halo = outlined->GetPos();
+    EXPECT_GT(CountNear(window, halo, 0x3370FF, 8), 80) << "the halo round the letters";
+    EXPECT_GT(CountNear(window, halo, 0xFFFFFF, 8), 40) << "white letters and the page around";
+    EXPECT_EQ(window.Pixel(halo.left + 1, halo.bottom - 2) & 0xFFFFFF, 0xFFFFFFu) << "no halo away from the letters";
+
+    // Repainting reuses the halo; a new colour makes it again.
+    HBITMAP made = outlined->GetOutlineHalo().GetBitmap();
+    ASSERT_NE(made, nullptr);
+    outlined->Invalidate();
+    window.FinishRepaint();
+    EXPECT_EQ(outlined->GetOutlineHalo().GetBitmap(), made);
+    outlined->SetColor(0xFFE53935);
+    window.FinishRepaint();
+    EXPECT_GT(CountNear(window, halo, 0xE53935, 8), 80);
+}
+
+TEST(TextTool, OnALayeredWindowTheTextDrawsItsOwnCaret) {
+    struct Case {
+        uint32_t color;
+        uint32_t caret;
+    };
+    for (const Case& c : {Case{0xFF1E88E5, 0x1E88E5}, Case{0, 0xFF0000}}) {
+        TextCanvas window(640, 420, RECT{}, true);
+        CTextToolUI* text = ClickNewText(window, POINT{100, 100}, c.color);
+        ASSERT_NE(text, nullptr);
+        window.PostChars(L"x");
+        ASSERT_TRUE(window.WaitForText(text, L"x"));
+        ASSERT_TRUE(QelixTest::PumpUntil([&] { return text->IsOwnCaretDrawn(); }, 3000));
+        const RECT caret = text->GetOwnCaretRect();
+        ASSERT_FALSE(IsRectEmpty(&caret));
+        const auto caretDrawn = [&] {
+            window.FinishRepaint();
+            return (window.Pixel(caret.left, caret.top + 1) & 0xFFFFFF) == c.caret;
+        };
+        EXPECT_TRUE(caretDrawn()) << std::hex << c.color;
+        EXPECT_TRUE(QelixTest::PumpUntil([&] { return !caretDrawn(); }, 3000)) << "the blink hides it";
+        EXPECT_TRUE(QelixTest::PumpUntil(caretDrawn, 3000)) << "and shows it again";
     }
 }
 
