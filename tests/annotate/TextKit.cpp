@@ -2,11 +2,15 @@
 
 #include <windowsx.h>
 
-#include "annotate/TextToolUI.h"
+#include <vector>
+
 #include "annotate/OrderToolUI.h"
+#include "annotate/TextToolUI.h"
 #include "annotate/ToolFactory.h"
+#include "app/shell/BitmapUtils.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
+#include "tests/support/HostTools.h"
 #include "tests/support/TestWindow.h"
 
 namespace AnnotateTest {
@@ -24,6 +28,28 @@ void OpenEmbeddedSkin() {
     }();
     (void)opened;
 }
+
+std::wstring WritePicture(const std::wstring& name, int width, int height) {
+    BYTE* bits = nullptr;
+    Wui::UIBitmapHandle bitmap(Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits));
+    auto* pixels = reinterpret_cast<uint32_t*>(bits);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) pixels[y * width + x] = kQuarterColors[(y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1)];
+    }
+    const std::wstring path = QelixTest::OutputPath(name);
+    SaveBitmapToFile(path, bitmap.Get(), 0);
+    return path;
+}
+
+KeyHeld::KeyHeld(int key) {
+    GetKeyboardState(saved_);
+    BYTE state[256];
+    GetKeyboardState(state);
+    state[key] = 0x80;
+    SetKeyboardState(state);
+}
+
+KeyHeld::~KeyHeld() { SetKeyboardState(saved_); }
 
 TextCanvas::TextCanvas(int width, int height, RECT region, bool layered) : CanvasWindow(width, height, region) {
     OpenEmbeddedSkin();
@@ -90,8 +116,27 @@ bool TextCanvas::BeginTextPress(POINT point) {
     return true;
 }
 
+bool TextCanvas::BeginRotation(POINT point) {
+    rotating_ = Tools().FindShapeWithRotateHandleAt(point);
+    if (rotating_ == nullptr) return false;
+    if (!Tools().IsSelected(rotating_)) Tools().ClearSelection();
+    Tools().SelectShape(rotating_);
+    Tools().PushUndo(kUndoModified, rotating_);
+    AsTool(rotating_)->BeginRotate(point);
+    return true;
+}
+
 LRESULT TextCanvas::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (message == WM_LBUTTONDOWN && BeginRotation(point)) return 0;
+    if (rotating_ != nullptr && (message == WM_MOUSEMOVE || message == WM_LBUTTONUP)) {
+        if (message == WM_MOUSEMOVE) AsTool(rotating_)->RotateTo(point);
+        if (message == WM_LBUTTONUP) {
+            AsTool(rotating_)->EndRotate(point);
+            rotating_ = nullptr;
+        }
+        return 0;
+    }
     if (message == WM_LBUTTONDOWN) textPress_ = BeginTextPress(point);
     if (!textPress_) return CanvasWindow::HandleMessage(message, wParam, lParam);
     if (message == WM_LBUTTONUP) {

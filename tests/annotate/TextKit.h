@@ -4,7 +4,8 @@
 // open, and a press with the text or tag tool starts a new annotation as the
 // capture overlay does (placed at the press, focused by the same press,
 // recorded as added at the release; a press beside the one being edited
-// ends that edit instead). Keys and characters arrive as posted messages.
+// ends that edit instead); a press on a picture's knob turns it as the
+// overlay does. Keys and characters arrive as posted messages.
 #include <windows.h>
 
 #include <cstdint>
@@ -20,6 +21,23 @@ constexpr const wchar_t* kTextFace = L"WenQuanYi Micro Hei";
 
 // Opens the program's embedded skin archive (once).
 void OpenEmbeddedSkin();
+
+// A PNG file in the test's output folder: four quarters of kQuarterColors
+// (top left, top right, bottom left, bottom right).
+constexpr uint32_t kQuarterColors[4] = {0xFFE53935, 0xFF1E88E5, 0xFF43A047, 0xFFFFB300};
+std::wstring WritePicture(const std::wstring& name, int width, int height);
+
+// Holds a key down in the thread's key state for its lifetime.
+class KeyHeld {
+public:
+    explicit KeyHeld(int key);
+    ~KeyHeld();
+    KeyHeld(const KeyHeld&) = delete;
+    KeyHeld& operator=(const KeyHeld&) = delete;
+
+private:
+    BYTE saved_[256];
+};
 
 class TextCanvas : public CanvasWindow {
 public:
@@ -44,12 +62,16 @@ public:
 private:
     // True when the press belongs to the text steps.
     bool BeginTextPress(POINT point);
+    // True when the press is on a picture's knob: the picture is selected,
+    // recorded and starts turning.
+    bool BeginRotation(POINT point);
 
     int textTool_ = 0;
     uint32_t color_ = 0;
     int sizeLevel_ = 2;
     int textStyle_ = 0;
     bool textPress_ = false;
+    Wui::CControlUI* rotating_ = nullptr;
     Wui::CControlUI* placed_ = nullptr;
 };
 
