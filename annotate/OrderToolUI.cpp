@@ -122,7 +122,7 @@ bool COrderToolUI::FromJson(const Json::Value& record) {
     const std::string text = reader.Text("text_content");
     if (!reader.IsValid()) return false;
     SetUuid(uuid);
-    SetText(Utf8ToWide(text).c_str());
+    SetTextFromRecord(text);
     if (record.isMember("font_size")) SetSizeLevel(level);
     LayoutText(pos);
     return true;

@@ -6,6 +6,7 @@
 #include "annotate/ShapeGeometry.h"
 #include "annotate/TextToolGeometry.h"
 #include "annotate/TextToolHost.h"
+#include "app/shell/TextConversion.h"
 #include "framework/controls/UIMouseForwarding.h"
 #include "framework/controls/UIStateImages.h"
 #include "framework/controls/UITextServicesControl.h"
@@ -79,6 +80,17 @@ void CTextControlUI::SetText(const wchar_t* text) {
     if (host_ == nullptr) return;
     ApplyTextColor();
     Wui::ReplaceTextServicesText(host_->GetTextServices(), text);
+}
+
+void CTextControlUI::SetTextFromRecord(const std::string& utf8) {
+    std::wstring text = Utf8ToWide(utf8);
+    const size_t limit = limit_ > 0 ? static_cast<size_t>(limit_) : 0;
+    if (limit > 0 && text.size() > limit) {
+        text.resize(limit);
+        // Half a surrogate pair is no character.
+        if (IS_HIGH_SURROGATE(text.back())) text.pop_back();
+    }
+    SetText(text.c_str());
 }
 
 void CTextControlUI::SetEnabled(bool enabled) {

@@ -8,6 +8,8 @@
 // while it has the focus.
 #include <windows.h>
 
+#include <string>
+
 #include "annotate/BaseTool.h"
 #include "framework/controls/UITxtWinHost.h"
 #include "framework/core/UIContainer.h"
@@ -130,6 +132,8 @@ protected:
     virtual int GetExtraPadding() const { return 0; }
     // What a tool does once its text services exist.
     virtual void OnTextServicesReady() {}
+    // The text of a record (UTF-8), cut to the characters the control holds.
+    void SetTextFromRecord(const std::string& utf8);
     // The font of the font id at `pixels` high, handed to the text services;
     // its text metrics go to `metrics` when asked for.
     void ApplyFontPixelSize(int pixels, TEXTMETRICW* metrics = nullptr);

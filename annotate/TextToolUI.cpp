@@ -153,7 +153,7 @@ bool CTextToolUI::FromJson(const Json::Value& record) {
     SetUuid(uuid);
     textStyle_ = ClampTextStyle(style);
     DropOutlineBitmap();
-    SetText(Utf8ToWide(text).c_str());
+    SetTextFromRecord(text);
     if (record.isMember("font_size")) SetSizeLevel(level);
     LayoutText(pos);
     return true;
