@@ -242,10 +242,9 @@ void CTextControlUI::LayoutText(const RECT& rect) { SetPos(rect, true); }
 void CTextControlUI::PlaceTextArea() {
     if (host_ == nullptr) return;
     RECT area = Deflated(GetPos(), GetInset());
-    RECT padding = textPadding_;
     const int extra = GetExtraPadding();
-    InflateRect(&padding, extra, extra);
-    area = Deflated(area, padding);
+    area = Deflated(area, RECT{textPadding_.left + extra, textPadding_.top + extra, textPadding_.right + extra,
+                               textPadding_.bottom + extra});
     if (area.right < area.left) area.right = area.left;
     if (area.bottom < area.top) area.bottom = area.top;
     host_->SetClientRect(area);

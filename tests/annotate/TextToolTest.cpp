@@ -140,6 +140,10 @@ TEST(TextTool, TheBoxOfEachStyleAndSize) {
             const RECT& box = text->GetPos();
             EXPECT_EQ(box.bottom - box.top, lineHeight + frame) << "style " << style << " level " << level;
             EXPECT_NEAR(box.right - box.left, extent.cx + frame, 2) << "style " << style << " level " << level;
+            // The text lies inside the inset, the padding and the style's own padding.
+            const int inside = 1 + 3 + WuiText::TextStylePadding(style, pixels);
+            const RECT area{box.left + inside, box.top + inside, box.right - inside, box.bottom - inside};
+            EXPECT_TRUE(EqualRect(&text->GetTextHost()->GetClientRect(), &area)) << "style " << style << " level " << level;
             window.Click(1000, 450);  // ends the edit
             window.Tools().RemoveShape(text);
             window.Region().Remove(text);
