@@ -36,8 +36,6 @@ public:
     void SetSizeLevel(int level) override;
     // Clamped to 1..40.
     void SetWidth(int width) override;
-    bool UndoGeometry() override { return true; }
-    void SaveGeometry() override {}
     void ToJson(Json::Value& record) override;
     bool FromJson(const Json::Value& record) override;
 

@@ -40,9 +40,9 @@ constexpr int kLineSolid = 0;
 constexpr int kLineDashed = 1;
 constexpr int kLineDotted = 2;
 
-// Hit-test answers besides the handles 0..8.
+// The hit-test answer off the shape (besides the handles 0..8 and the
+// picture's rotation knob, 9).
 constexpr int kHitNothing = -1;
-constexpr int kHitRotationKnob = 9;
 
 // The rectangle, in window client coordinates, inside which shapes are
 // placed, drawn and moved.

@@ -9,6 +9,7 @@ CMosaicToolUI::CMosaicToolUI() : CShapeToolUI(kToolMosaicBrush, 0xFFFF0000u, 1) 
 void CMosaicToolUI::SetTextureBitmap(ScreenTexturePtr texture) {
     texture_ = std::move(texture);
     penWidth_ = texture_ ? brushWidth_ : 0;
+    Invalidate();
 }
 
 void CMosaicToolUI::AddToPath(POINT point) {

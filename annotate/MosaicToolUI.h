@@ -30,8 +30,6 @@ public:
     void SetColor(uint32_t) override {}
     // Brush width 15, 20 or 30.
     void SetSizeLevel(int level) override;
-    bool UndoGeometry() override { return true; }
-    void SaveGeometry() override {}
     void ToJson(Json::Value& record) override;
     bool FromJson(const Json::Value& record) override;
 

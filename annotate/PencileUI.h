@@ -21,8 +21,6 @@ public:
     void MoveBy(int dx, int dy) override;
     void SetSizeLevel(int level) override;
     void SetWidth(int width) override;
-    bool UndoGeometry() override { return true; }
-    void SaveGeometry() override {}
     void ToJson(Json::Value& record) override;
     bool FromJson(const Json::Value& record) override;
     void PaintBorder(HDC dc) override;

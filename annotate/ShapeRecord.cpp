@@ -1,7 +1,6 @@
 #include "annotate/ShapeRecord.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace {

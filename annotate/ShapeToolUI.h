@@ -45,6 +45,9 @@ public:
     // none of the clipping a container sets up around them.
     bool PaintContent(HDC dc, const RECT& paintRect, Wui::CControlUI* stop) override;
     void SetState(int state) override;
+    // No history of rectangles, unless a shape keeps one.
+    bool UndoGeometry() override { return true; }
+    void SaveGeometry() override {}
 };
 
 // The input of the rectangle family, the pen and the highlighter: the

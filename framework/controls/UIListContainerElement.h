@@ -41,6 +41,10 @@ public:
 
     bool IsHot() const { return item_.IsHot(); }
 
+protected:
+    UIListItemCore& GetItemCore() { return item_; }
+    const UIListItemCore& GetItemCore() const { return item_; }
+
 private:
     RECT PlaceInGrid(RECT rect) const;
     void FollowHeaderColumns();

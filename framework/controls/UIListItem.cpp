@@ -223,13 +223,14 @@ bool UIListItemCore::DrawImages(HDC dc, const UIListInfo& info, bool container) 
     return drew;
 }
 
-void UIListItemCore::DrawText(HDC dc, const RECT& rect) {
+void UIListItemCore::DrawText(HDC dc, const RECT& rect, UINT addedStyle) {
     const UIListInfo* info = GetInfo();
     const CUIString text = item_->GetText();
     CPaintManagerUI* manager = item_->GetManager();
     if (info == nullptr || text.IsEmpty() || manager == nullptr) return;
     RECT area = ShrinkRect(rect, manager->GetDpiScaler()->GetScaledRect(info->textPadding));
-    DrawControlText(dc, manager, area, text.GetData(), TextColor(*info), info->font, info->textStyle, info->showHtml);
+    DrawControlText(dc, manager, area, text.GetData(), TextColor(*info), info->font, info->textStyle | addedStyle,
+                    info->showHtml);
 }
 
 }  // namespace Wui

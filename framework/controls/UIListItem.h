@@ -49,8 +49,8 @@ public:
     // elements clip the fill to their rounded border and add the fore
     // images.
     void DrawBackground(HDC dc, const RECT& rect, bool container);
-    // The item's text in the owner's look.
-    void DrawText(HDC dc, const RECT& rect);
+    // The item's text in the owner's look, with `addedStyle` DrawText bits.
+    void DrawText(HDC dc, const RECT& rect, UINT addedStyle = 0);
     // The text colour by state: hot, then selected, then disabled replace
     // the plain colour, whatever their value.
     DWORD TextColor(const UIListInfo& info) const;

@@ -2,15 +2,9 @@
 
 #include <cwchar>
 
+#include "framework/core/UILayoutBuilder.h"
+
 namespace Wui {
-
-namespace {
-
-CChildLayoutUI::FileBuilder fileBuilder = nullptr;
-
-}  // namespace
-
-void CChildLayoutUI::SetFileBuilder(FileBuilder builder) { fileBuilder = builder; }
 
 CControlUI* CChildLayoutUI::CreateInstance() { return new CChildLayoutUI(); }
 
@@ -26,7 +20,8 @@ void* CChildLayoutUI::GetInterfaceByName(const wchar_t* name) {
 void CChildLayoutUI::Initialize() {
     if (fileName_.IsEmpty()) return;
     RemoveAll();
-    CControlUI* content = fileBuilder != nullptr ? fileBuilder(fileName_.GetData(), GetManager()) : nullptr;
+    CUILayoutBuilder builder;
+    CControlUI* content = builder.Create(fileName_.GetData(), nullptr, nullptr, GetManager());
     if (content != nullptr) Add(content);
 }
 

@@ -7,16 +7,8 @@
 
 namespace Wui {
 
-class CPaintManagerUI;
-
 class CChildLayoutUI : public CContainerUI {
 public:
-    // Builds the control tree of a layout file for a window's manager;
-    // null when the file cannot be built.
-    using FileBuilder = CControlUI* (*)(const wchar_t* fileName, CPaintManagerUI* manager);
-    // The layout builder installs itself here; without one no file builds.
-    static void SetFileBuilder(FileBuilder builder);
-
     static CControlUI* CreateInstance();
 
     const wchar_t* GetClassName() const override;

@@ -350,7 +350,12 @@ bool CContainerUI::PaintContent(HDC dc, const RECT& paintRect, CControlUI* stop)
     if (!IntersectRect(&own, &paintRect, &GetPos())) return true;
     ScopedClip outer(dc, own);
     CControlUI::PaintContent(dc, paintRect, stop);
+    return PaintItems(dc, paintRect, stop);
+}
 
+bool CContainerUI::IsPaintedChild(const CControlUI*) const { return true; }
+
+bool CContainerUI::PaintItems(HDC dc, const RECT& paintRect, CControlUI* stop) {
     if (CContainerUI::GetCount() > 0 && !PaintChildren(dc, paintRect, stop)) return false;
     for (CScrollBarUI* bar : {verticalBar_, horizontalBar_}) {
         if (!IsBarShown(bar)) continue;
@@ -370,7 +375,7 @@ bool CContainerUI::PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop
     for (int i = 0; i < CContainerUI::GetCount(); ++i) {
         CControlUI* child = CContainerUI::GetItemAt(i);
         if (child == stop) return false;
-        if (!child->IsVisible() || !Meets(paintRect, child->GetPos())) continue;
+        if (!child->IsVisible() || !IsPaintedChild(child) || !Meets(paintRect, child->GetPos())) continue;
         if (child->IsFloat()) {
             if (!Meets(GetPos(), child->GetPos())) continue;
             if (clientClip) clientClip->Suspend();

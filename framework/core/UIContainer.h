@@ -142,6 +142,11 @@ protected:
     // The child at the index when the layout is to place it: visible and
     // not floating. A floating child is placed here, by its alignment.
     CControlUI* GetChildToPlace(int index);
+    // The children, then the visible bars, as PaintContent paints them after
+    // the container's own look; false when `stop` was reached.
+    bool PaintItems(HDC dc, const RECT& paintRect, CControlUI* stop);
+    // Whether a visible child is painted with the container (all are here).
+    virtual bool IsPaintedChild(const CControlUI* child) const;
     // The container's own removal, whatever a derived class makes of Remove.
     bool RemoveChild(CControlUI* control);
     bool IsBarShown(const CScrollBarUI* bar) const { return bar != nullptr && bar->IsVisible(); }

@@ -161,6 +161,7 @@ void CPaintManagerUI::Init(HWND window, const wchar_t* name) {
     if (window_ != nullptr && windowDc_ != nullptr) ReleaseDC(window_, windowDc_);
     window_ = window;
     windowDc_ = window != nullptr ? GetDC(window) : nullptr;
+    SetDropWindow(window);
     CUIPtrArray& managers = Process().managers;
     if (managers.Find(this) < 0) managers.Add(this);
 }

@@ -14,6 +14,7 @@
 
 #include "framework/core/UIDpi.h"
 #include "framework/core/UIDrawInfo.h"
+#include "framework/core/UIDropTarget.h"
 #include "framework/core/UIEvents.h"
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIListeners.h"
@@ -29,10 +30,10 @@ namespace Wui {
 class CControlUI;
 class COptionUI;
 
-class CPaintManagerUI {
+class CPaintManagerUI : public CIDropTarget {
 public:
     CPaintManagerUI();
-    virtual ~CPaintManagerUI();
+    ~CPaintManagerUI() override;
     CPaintManagerUI(const CPaintManagerUI&) = delete;
     CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
 
@@ -153,6 +154,17 @@ public:
     void ShowToolTipAt(POINT point);
     HWND GetToolTipWindow() const { return toolTip_; }
 
+    // Outgoing drags of the picture of a control with the "drag" attribute:
+    // off unless switched on. A drag handler that answers true for the
+    // pressed control takes the drag instead.
+    using DragHandler = bool (*)(CControlUI* control);
+    void SetDragEnabled(bool on) { dragEnabled_ = on; }
+    void SetDragHandler(DragHandler handler) { dragHandler_ = handler; }
+    bool IsDragging() const { return dragging_; }
+    // A drop on the window (once registered as a drop target): the dropped
+    // picture goes to the window with STM_SETIMAGE.
+    bool OnDrop(FORMATETC* format, STGMEDIUM& medium, DWORD* effect) override;
+
     // Control timers, mapped onto timers of the window; each tick reaches
     // the control as a Timer event carrying the control's own id.
     bool SetTimer(CControlUI* control, UINT id, UINT elapse);
@@ -253,6 +265,10 @@ private:
     bool IsOwnControl(const CControlUI* control) const;
     bool HandleShortcut(wchar_t letter);
 
+    // Drags.
+    void ArmDrag(CControlUI* control);
+    void StartDrag();
+
     // Timers, queues.
     void OnTimer(WPARAM wParam, LPARAM lParam);
     void FlushQueues();
@@ -334,6 +350,10 @@ private:
     std::unique_ptr<CUIDpi> dpi_;
     bool gdiplusText_ = false;
     UINT textRenderingHint_ = 0;
+    bool dragEnabled_ = false;
+    bool dragging_ = false;
+    UIBitmapHandle dragImage_;
+    DragHandler dragHandler_ = nullptr;
 };
 
 }  // namespace Wui

@@ -112,6 +112,7 @@ void CPaintManagerUI::SetCapture() {
 void CPaintManagerUI::ReleaseCapture() {
     ::ReleaseCapture();
     captured_ = false;
+    dragging_ = false;
 }
 
 bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) { return AddUnique(messageFilters_, filter); }
@@ -267,9 +268,14 @@ void CPaintManagerUI::OnMouseMove(WPARAM wParam, LPARAM lParam) {
         mouseTracking_ = true;
     }
     const POINT point = PointOf(lParam);
+    const bool moved = point.x != lastMousePos_.x || point.y != lastMousePos_.y;
     lastMousePos_ = point;
     CControlUI* control = FindControlAtPoint(point);
     if (control != nullptr && control->GetManager() != this) return;
+    if (moved && dragging_ && wParam == MK_LBUTTON) {
+        StartDrag();
+        return;
+    }
 
     // While a button holds the capture, the hover control stays.
     if (!captured_ && hover_ != control) {
@@ -296,6 +302,7 @@ void CPaintManagerUI::OnButtonDown(UINT message, WPARAM wParam, LPARAM lParam) {
     const WORD buttons = LOWORD(wParam);
     switch (message) {
         case WM_LBUTTONDOWN:
+            ArmDrag(control);
             SetCapture();
             click_ = control;
             control->SetFocus();

@@ -10,6 +10,7 @@
 #include "annotate/MosaicToolUI.h"
 #include "annotate/PencileUI.h"
 #include "annotate/ToolFactory.h"
+#include "framework/core/UIRenderer.h"
 #include "tests/support/TestWindow.h"
 
 namespace AnnotateTest {
@@ -212,6 +213,25 @@ void CanvasWindow::ShapeTheNewShape(POINT point) {
                               std::min(std::max(anchor_.y, point.y), b.bottom) + 3},
                          true);
     }
+}
+
+std::string Text(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+uint32_t Pattern(int x, int y) { return static_cast<uint32_t>((x * 3) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | 0x40; }
+
+ScreenTexturePtr PatternTexture(int width, int height) {
+    BYTE* bits = nullptr;
+    Wui::UIBitmapHandle bitmap(Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits));
+    auto* pixels = reinterpret_cast<uint32_t*>(bits);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) pixels[y * width + x] = 0xFF000000u | Pattern(x, y);
+    }
+    return ScreenTexture::FromBitmap(bitmap.Get());
 }
 
 uint32_t OverWhite(uint32_t argb) {

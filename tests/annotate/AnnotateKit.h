@@ -101,6 +101,15 @@ private:
     Wui::CControlUI* current_ = nullptr;
 };
 
+// "left,top,right,bottom", for messages and comparisons.
+std::string Text(const RECT& rect);
+POINT Centre(const RECT& rect);
+
+// The screen a mosaic or a free-form fill shows: the picture's colour
+// (0xRRGGBB) at each point.
+uint32_t Pattern(int x, int y);
+ScreenTexturePtr PatternTexture(int width, int height);
+
 // A premultiplied colour's channels blended over white, as 0xRRGGBB.
 uint32_t OverWhite(uint32_t argb);
 // Whether two colours differ by at most `tolerance` in each channel.

@@ -14,25 +14,10 @@
 namespace {
 
 using AnnotateTest::CanvasWindow;
-
-POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
-
-uint32_t Pattern(int x, int y) { return static_cast<uint32_t>((x * 7) & 0xFF) << 16 | ((y * 3) & 0xFF) << 8 | 0x80; }
-
-ScreenTexturePtr PatternTexture(int width, int height) {
-    BYTE* bits = nullptr;
-    Wui::UIBitmapHandle bitmap(Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits));
-    auto* pixels = reinterpret_cast<uint32_t*>(bits);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) pixels[y * width + x] = Pattern(x, y);
-    }
-    return ScreenTexture::FromBitmap(bitmap.Get());
-}
+using AnnotateTest::Centre;
+using AnnotateTest::Pattern;
+using AnnotateTest::PatternTexture;
+using AnnotateTest::Text;
 
 const RECT kRegion{100, 80, 401, 301};
 
@@ -143,7 +128,9 @@ TEST(CaptureRegion, FreeFormOutlineIsFilledWithTheScreenAndFollowsTheRegion) {
     EXPECT_EQ(region.GetLassoPoints().front().x, 150);  // the points stay as drawn
 
     // Without a frame, the fill is still drawn.
+    EXPECT_EQ(window.Pixel(300, 113) & 0xFFFFFF, 0x00A200u);  // the closed outline's frame
     region.SetBorderSize(-1);
+    EXPECT_EQ(window.Pixel(300, 113) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(window.Pixel(310, 210) & 0xFFFFFF, Pattern(310, 210));
     region.ResetToRectangleMode();
     EXPECT_EQ(region.GetSelectionMode(), kSelectionRectangle);
@@ -211,6 +198,14 @@ TEST(Canvas, SetImageRepaintsOnlyWhatChanged) {
         return rects;
     };
     auto settle = [&window] { UpdateWindow(window.Handle()); };
+
+    // The canvas shows the arrow cursor.
+    const POINT over = window.ToScreen(320, 200);
+    SetCursorPos(over.x, over.y);
+    ::SendMessageW(window.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(window.Handle()),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadToolCursor(kCursorArrow));
+    ASSERT_NE(LoadToolCursor(kCursorArrow), nullptr);
 
     const RECT hole{100, 100, 300, 200};
     canvas->SetImage(L"file='mask' hole='true'", &hole);

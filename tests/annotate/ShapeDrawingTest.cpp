@@ -16,6 +16,8 @@
 namespace {
 
 using AnnotateTest::CanvasWindow;
+using AnnotateTest::Pattern;
+using AnnotateTest::PatternTexture;
 using AnnotateTest::Near;
 using AnnotateTest::OverWhite;
 
@@ -61,19 +63,6 @@ PathPoints Corners(const RECT& r) {
     const auto l = static_cast<float>(r.left), t = static_cast<float>(r.top), rr = static_cast<float>(r.right),
                b = static_cast<float>(r.bottom);
     return PathPoints{{l, t}, {rr, t}, {rr, b}, {l, b}};
-}
-
-// The screen a mosaic shows: a colour that changes with x and y.
-uint32_t Pattern(int x, int y) { return static_cast<uint32_t>((x * 3) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | 0x40; }
-
-ScreenTexturePtr PatternTexture(int width, int height) {
-    BYTE* bits = nullptr;
-    Wui::UIBitmapHandle bitmap(Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits));
-    auto* pixels = reinterpret_cast<uint32_t*>(bits);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) pixels[y * width + x] = 0xFF000000u | Pattern(x, y);
-    }
-    return ScreenTexture::FromBitmap(bitmap.Get());
 }
 
 TEST(ShapeDrawing, RectangleOutlinesTheDrag) {

@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "annotate/ShapeGeometry.h"
+#include "tests/annotate/AnnotateKit.h"
 
 namespace {
 
-bool Same(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
+using AnnotateTest::Text;
 
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
+bool Same(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
 
 TEST(ShapeGeometry, ShapeHandlesAreCentredOnTheDrawnOutline) {
     // Position (100, 50)-(201, 151), inset 1, handles 7 a side: the drawn

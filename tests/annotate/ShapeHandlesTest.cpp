@@ -13,13 +13,8 @@
 namespace {
 
 using AnnotateTest::CanvasWindow;
-
-POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
+using AnnotateTest::Centre;
+using AnnotateTest::Text;
 
 TEST(ShapeHandles, HandleSquaresHitBeforeTheFirstPaintAndTheOutlineAfterIt) {
     CanvasWindow window;

@@ -15,11 +15,7 @@
 namespace {
 
 using AnnotateTest::CanvasWindow;
-
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
+using AnnotateTest::Text;
 
 class CountLog : public ToolsManager::Delegate {
 public:
@@ -180,6 +176,12 @@ TEST(ToolsManager, SearchesAnswerInListOrder) {
     // A selection wider than the limit does not jump the other way.
     window.Tools().MoveSelection(30, 0, RECT{150, 0, 240, 400});
     EXPECT_EQ(newer->GetPos().left, 147);
+
+    // Tearing down takes every shape out of the region and forgets them all.
+    window.Tools().RemoveAllFromContainer();
+    EXPECT_EQ(window.Region().GetItemCount(), 0);
+    EXPECT_EQ(window.Tools().GetShapeCount(), 0);
+    EXPECT_EQ(window.Tools().GetSelectionCount(), 0);
 }
 
 TEST(ToolsManager, RestoredMosaicsShowTheCurrentTexture) {

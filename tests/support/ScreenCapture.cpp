@@ -53,4 +53,9 @@ bool SaveScreenPng(const RECT& area, const std::wstring& path) {
     return copied && SaveBgraPng(reinterpret_cast<const uint32_t*>(bits), width, height, path);
 }
 
+bool SaveWindowPng(HWND window, const std::wstring& path) {
+    RECT area{};
+    return GetWindowRect(window, &area) && SaveScreenPng(area, path);
+}
+
 }  // namespace QelixTest

@@ -14,5 +14,7 @@ bool SaveBgraPng(const uint32_t* pixels, int width, int height, const std::wstri
 
 // The screen's pixels inside the rectangle (screen coordinates), as shown.
 bool SaveScreenPng(const RECT& area, const std::wstring& path);
+// The window as it is on the screen.
+bool SaveWindowPng(HWND window, const std::wstring& path);
 
 }  // namespace QelixTest

@@ -78,20 +78,6 @@ TEST(TabLayout, TheSelectionStaysOnTheSamePageAsPagesComeAndGo) {
     EXPECT_STREQ(tabs.tab.GetCustomAttribute(L"selectedid"), L"1");
 }
 
-// Stands in for the layout builder: a container holding one control named
-// after the file, or nothing for the file "missing".
-int builds = 0;
-
-CControlUI* BuildFile(const wchar_t* fileName, Wui::CPaintManagerUI*) {
-    ++builds;
-    if (std::wstring(fileName) == L"missing") return nullptr;
-    auto* content = new Wui::CContainerUI();
-    auto* named = new CControlUI();
-    named->SetName(fileName);
-    content->Add(named);
-    return content;
-}
-
 struct InitCounter {
     int calls = 0;
     bool OnInit(void*) {
@@ -100,32 +86,31 @@ struct InitCounter {
     }
 };
 
-TEST(ChildLayout, BuildsItsFileAtEachInitialisationAndHoldsItOnce) {
-    Wui::CChildLayoutUI::SetFileBuilder(&BuildFile);
+TEST(ChildLayout, BuildsItsLayoutAtEachInitialisationAndHoldsItOnce) {
     struct Case {
-        const wchar_t* file;
-        int builds;
-        int count;  // children after two initialisations
+        const wchar_t* layout;  // a file name or the layout's text
+        int count;              // children after two initialisations
     };
-    const Case cases[] = {{L"", 0, 0}, {L"panel.xml", 2, 1}, {L"missing", 2, 0}};
+    const Case cases[] = {
+        {L"", 0},
+        {L"<Window><VerticalLayout><Control name=\"inner\"/></VerticalLayout></Window>", 1},
+        {L"missing.xml", 0},
+    };
     for (const Case& c : cases) {
-        builds = 0;
         auto* root = new Wui::CContainerUI();
         QelixTest::LayoutScene scene(root);
         auto* child = new Wui::CChildLayoutUI();
         InitCounter init;
         child->initSource.Add(Wui::CDelegate<InitCounter, InitCounter>(&init, &InitCounter::OnInit));
-        child->SetAttribute(L"xmlfile", c.file);
+        child->SetAttribute(L"xmlfile", c.layout);
         root->Add(child);
         child->SetManager(&scene.Manager(), root, true);  // bound again
-        EXPECT_EQ(builds, c.builds) << c.file;
-        EXPECT_EQ(child->GetCount(), c.count) << c.file;
-        EXPECT_EQ(init.calls, 0) << c.file;
+        EXPECT_EQ(child->GetCount(), c.count) << c.layout;
+        EXPECT_EQ(init.calls, 0) << c.layout;
         if (c.count == 1) {
-            EXPECT_EQ(scene.Manager().FindControlByName(c.file)->GetManager(), &scene.Manager());
+            EXPECT_EQ(scene.Manager().FindControlByName(L"inner")->GetManager(), &scene.Manager());
         }
     }
-    Wui::CChildLayoutUI::SetFileBuilder(nullptr);
     Wui::CChildLayoutUI child;
     EXPECT_EQ(child.GetInterfaceByName(L"Container"), nullptr);
     EXPECT_EQ(child.GetInterfaceByName(L"childlayout"), &child);

@@ -3,11 +3,9 @@
 // and a layered window with partial alpha over it. Its screenshot is kept
 // as build/artifacts/framework-demo.png.
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "tests/support/HostTools.h"
 #include "tests/support/LayoutKit.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -174,38 +173,6 @@ TestContainer* BuildLayeredTree() {
     return root;
 }
 
-void AppendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<unsigned char>*>(context);
-    out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
-}
-
-// The screen inside `area` as an RGB PNG.
-bool SaveScreen(const RECT& area, const std::wstring& path) {
-    const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
-    BYTE* bits = nullptr;
-    Wui::UIBitmapHandle shot(Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits));
-    {
-        Wui::UIMemoryDc dc(nullptr);
-        dc.SelectBitmap(shot.Get());
-        HDC screen = GetDC(nullptr);
-        BitBlt(dc.Get(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-        ReleaseDC(nullptr, screen);
-    }
-    GdiFlush();
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-        rgb[3 * i] = bits[4 * i + 2];
-        rgb[3 * i + 1] = bits[4 * i + 1];
-        rgb[3 * i + 2] = bits[4 * i];
-    }
-    std::vector<unsigned char> png;
-    if (stbi_write_png_to_func(AppendBytes, &png, width, height, 3, rgb.data(), width * 3) == 0) return false;
-    std::ofstream file(path.c_str(), std::ios::binary);
-    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return file.good();
-}
-
 uint32_t Offscreen(ManagedWindow& window, int x, int y) {
     RECT client{};
     GetClientRect(window.Handle(), &client);
@@ -266,7 +233,7 @@ TEST(DemoWindow, ShowsControlsTextImagesAndALayeredWindow) {
     GetWindowRect(layered.Handle(), &second);
     UnionRect(&area, &area, &second);
     InflateRect(&area, 20, 20);
-    EXPECT_TRUE(SaveScreen(area, QelixTest::ArtifactPath(L"framework-demo.png")));
+    EXPECT_TRUE(QelixTest::SaveScreenPng(area, QelixTest::ArtifactPath(L"framework-demo.png")));
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+#include "framework/core/UIControlFactory.h"
+
+#include "framework/controls/UIButton.h"
+#include "framework/controls/UIColorPalette.h"
+#include "framework/controls/UICombo.h"
+#include "framework/controls/UIEdit.h"
+#include "framework/controls/UILabel.h"
+#include "framework/controls/UIList.h"
+#include "framework/controls/UIListContainerElement.h"
+#include "framework/controls/UIListElements.h"
+#include "framework/controls/UIListHeader.h"
+#include "framework/controls/UIMenu.h"
+#include "framework/controls/UIOption.h"
+#include "framework/controls/UIProgress.h"
+#include "framework/controls/UIRichEdit.h"
+#include "framework/controls/UISlider.h"
+#include "framework/core/UIChildLayout.h"
+#include "framework/core/UIContainer.h"
+#include "framework/core/UIControl.h"
+#include "framework/core/UIScrollBar.h"
+#include "framework/core/UIStackLayout.h"
+#include "framework/core/UITabLayout.h"
+#include "framework/core/UITileLayout.h"
+
+namespace Wui {
+
+namespace {
+
+struct Registration {
+    const wchar_t* className;
+    UIControlCreator creator;  // null: the class is not part of this build yet
+};
+
+// In registration order. The extra controls (text with links, tree view,
+// ActiveX hosts, ...) have no creator yet: the factory answers null for them.
+const Registration kClasses[] = {
+    {L"CControlUI", &CControlUI::CreateInstance},
+    {L"CContainerUI", &CContainerUI::CreateInstance},
+    {L"CButtonUI", &CButtonUI::CreateInstance},
+    {L"CComboUI", &CComboUI::CreateInstance},
+    {L"CComboBoxUI", nullptr},
+    {L"CDateTimeUI", nullptr},
+    {L"CEditUI", &CEditUI::CreateInstance},
+    {L"CActiveXUI", nullptr},
+    {L"CFlashUI", nullptr},
+    {L"CGifAnimUI", nullptr},
+    {L"CGroupBoxUI", nullptr},
+    {L"CIPAddressUI", nullptr},
+    {L"CIPAddressExUI", nullptr},
+    {L"CLabelUI", &CLabelUI::CreateInstance},
+    {L"CListUI", &CListUI::CreateInstance},
+    {L"CListHeaderUI", &CListHeaderUI::CreateInstance},
+    {L"CListHeaderItemUI", &CListHeaderItemUI::CreateInstance},
+    {L"CListLabelElementUI", &CListLabelElementUI::CreateInstance},
+    {L"CListTextElementUI", &CListTextElementUI::CreateInstance},
+    {L"CListContainerElementUI", &CListContainerElementUI::CreateInstance},
+    {L"CMenuUI", &CMenuUI::CreateInstance},
+    {L"CMenuElementUI", &CMenuElementUI::CreateInstance},
+    {L"COptionUI", &COptionUI::CreateInstance},
+    {L"CCheckBoxUI", &CCheckBoxUI::CreateInstance},
+    {L"CProgressUI", &CProgressUI::CreateInstance},
+    {L"CRichEditUI", &CRichEditUI::CreateInstance},
+    {L"CScrollBarUI", &CScrollBarUI::CreateInstance},
+    {L"CSliderUI", &CSliderUI::CreateInstance},
+    {L"CTextUI", nullptr},
+    {L"CTreeNodeUI", nullptr},
+    {L"CTreeViewUI", nullptr},
+    {L"CWebBrowserUI", nullptr},
+    {L"CAnimationTabLayoutUI", nullptr},
+    {L"CChildLayoutUI", &CChildLayoutUI::CreateInstance},
+    {L"CHorizontalLayoutUI", &CHorizontalLayoutUI::CreateInstance},
+    {L"CTabLayoutUI", &CTabLayoutUI::CreateInstance},
+    {L"CTileLayoutUI", &CTileLayoutUI::CreateInstance},
+    {L"CVerticalLayoutUI", &CVerticalLayoutUI::CreateInstance},
+    {L"CRollTextUI", nullptr},
+    {L"CColorPaletteUI", &CColorPaletteUI::CreateInstance},
+    {L"CListExUI", nullptr},
+    {L"CListContainerHeaderItemUI", nullptr},
+    {L"CListTextExtElementUI", nullptr},
+    {L"CHotKeyUI", nullptr},
+    {L"CFadeButtonUI", nullptr},
+    {L"CRingUI", nullptr},
+    {L"CLoadingUI", nullptr},
+    {L"CPageControlUI", nullptr},
+};
+
+// Short tags for the containers and layouts.
+const Registration kAliases[] = {
+    {L"Box", &CContainerUI::CreateInstance},
+    {L"HBox", &CHorizontalLayoutUI::CreateInstance},
+    {L"VBox", &CVerticalLayoutUI::CreateInstance},
+    {L"TabBox", &CTabLayoutUI::CreateInstance},
+    {L"TileBox", &CTileLayoutUI::CreateInstance},
+    {L"ChildBox", &CChildLayoutUI::CreateInstance},
+};
+
+}  // namespace
+
+CControlFactory* CControlFactory::GetInstance() {
+    static CControlFactory factory;
+    return &factory;
+}
+
+CControlFactory::CControlFactory() {
+    for (const Registration& entry : kClasses) {
+        if (entry.creator != nullptr) RegisterControl(entry.className, entry.creator);
+    }
+    for (const Registration& alias : kAliases) {
+        CUIString name;
+        name.Format(L"C%lsUI", alias.className);
+        RegisterControl(name.GetData(), alias.creator);
+    }
+}
+
+void CControlFactory::RegisterControl(const wchar_t* className, UIControlCreator creator) {
+    if (className == nullptr || creator == nullptr) return;
+    CUIString key(className);
+    key.MakeLower();
+    creators_.emplace(key, creator);
+}
+
+CControlUI* CControlFactory::CreateControl(const wchar_t* className) const {
+    if (className == nullptr) return nullptr;
+    CUIString key(className);
+    key.MakeLower();
+    const auto found = creators_.find(key);
+    return found != creators_.end() ? found->second() : nullptr;
+}
+
+}  // namespace Wui
