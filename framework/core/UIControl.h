@@ -172,6 +172,7 @@ public:
     void SetBackgroundColor(DWORD color);
     DWORD GetBorderColor() const { return borderColor_; }
     void SetBorderColor(DWORD color);
+    DWORD GetFocusBorderColor() const { return focusBorderColor_; }
     int GetBorderSize() const;
     void SetBorderSize(int size);
     SIZE GetBorderRound() const;

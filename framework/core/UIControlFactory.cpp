@@ -21,6 +21,19 @@
 #include "framework/core/UIStackLayout.h"
 #include "framework/core/UITabLayout.h"
 #include "framework/core/UITileLayout.h"
+#include "framework/extra/UIAnimationTabLayout.h"
+#include "framework/extra/UIComboBox.h"
+#include "framework/extra/UIDateTime.h"
+#include "framework/extra/UIFadeButton.h"
+#include "framework/extra/UIGifAnim.h"
+#include "framework/extra/UIGroupBox.h"
+#include "framework/extra/UIHotKey.h"
+#include "framework/extra/UIIPAddress.h"
+#include "framework/extra/UIIPAddressEx.h"
+#include "framework/extra/UIRing.h"
+#include "framework/extra/UIRollText.h"
+#include "framework/extra/UIText.h"
+#include "framework/extra/UITreeView.h"
 
 namespace Wui {
 
@@ -31,22 +44,22 @@ struct Registration {
     UIControlCreator creator;  // null: the class is not part of this build yet
 };
 
-// In registration order. The extra controls (text with links, tree view,
-// ActiveX hosts, ...) have no creator yet: the factory answers null for them.
+// In registration order. Classes without a creator are not part of this
+// build yet: the factory answers null for them.
 const Registration kClasses[] = {
     {L"CControlUI", &CControlUI::CreateInstance},
     {L"CContainerUI", &CContainerUI::CreateInstance},
     {L"CButtonUI", &CButtonUI::CreateInstance},
     {L"CComboUI", &CComboUI::CreateInstance},
-    {L"CComboBoxUI", nullptr},
-    {L"CDateTimeUI", nullptr},
+    {L"CComboBoxUI", &CComboBoxUI::CreateInstance},
+    {L"CDateTimeUI", &CDateTimeUI::CreateInstance},
     {L"CEditUI", &CEditUI::CreateInstance},
     {L"CActiveXUI", nullptr},
     {L"CFlashUI", nullptr},
-    {L"CGifAnimUI", nullptr},
-    {L"CGroupBoxUI", nullptr},
-    {L"CIPAddressUI", nullptr},
-    {L"CIPAddressExUI", nullptr},
+    {L"CGifAnimUI", &CGifAnimUI::CreateInstance},
+    {L"CGroupBoxUI", &CGroupBoxUI::CreateInstance},
+    {L"CIPAddressUI", &CIPAddressUI::CreateInstance},
+    {L"CIPAddressExUI", &CIPAddressExUI::CreateInstance},
     {L"CLabelUI", &CLabelUI::CreateInstance},
     {L"CListUI", &CListUI::CreateInstance},
     {L"CListHeaderUI", &CListHeaderUI::CreateInstance},
@@ -62,25 +75,25 @@ const Registration kClasses[] = {
     {L"CRichEditUI", &CRichEditUI::CreateInstance},
     {L"CScrollBarUI", &CScrollBarUI::CreateInstance},
     {L"CSliderUI", &CSliderUI::CreateInstance},
-    {L"CTextUI", nullptr},
-    {L"CTreeNodeUI", nullptr},
-    {L"CTreeViewUI", nullptr},
+    {L"CTextUI", &CTextUI::CreateInstance},
+    {L"CTreeNodeUI", &CTreeNodeUI::CreateInstance},
+    {L"CTreeViewUI", &CTreeViewUI::CreateInstance},
     {L"CWebBrowserUI", nullptr},
-    {L"CAnimationTabLayoutUI", nullptr},
+    {L"CAnimationTabLayoutUI", &CAnimationTabLayoutUI::CreateInstance},
     {L"CChildLayoutUI", &CChildLayoutUI::CreateInstance},
     {L"CHorizontalLayoutUI", &CHorizontalLayoutUI::CreateInstance},
     {L"CTabLayoutUI", &CTabLayoutUI::CreateInstance},
     {L"CTileLayoutUI", &CTileLayoutUI::CreateInstance},
     {L"CVerticalLayoutUI", &CVerticalLayoutUI::CreateInstance},
-    {L"CRollTextUI", nullptr},
+    {L"CRollTextUI", &CRollTextUI::CreateInstance},
     {L"CColorPaletteUI", &CColorPaletteUI::CreateInstance},
     {L"CListExUI", nullptr},
     {L"CListContainerHeaderItemUI", nullptr},
     {L"CListTextExtElementUI", nullptr},
-    {L"CHotKeyUI", nullptr},
-    {L"CFadeButtonUI", nullptr},
-    {L"CRingUI", nullptr},
-    {L"CLoadingUI", nullptr},
+    {L"CHotKeyUI", &CHotKeyUI::CreateInstance},
+    {L"CFadeButtonUI", &CFadeButtonUI::CreateInstance},
+    {L"CRingUI", &CRingUI::CreateInstance},
+    {L"CLoadingUI", &CLoadingUI::CreateInstance},
     {L"CPageControlUI", nullptr},
 };
 

@@ -28,6 +28,10 @@ public:
     // -1 while no page is selected.
     int GetCurrentIndex() const { return current_; }
 
+protected:
+    // For layouts that select pages their own way.
+    void SetCurrentIndex(int index) { current_ = index; }
+
 private:
     void OnAdded(CControlUI* control, int index);
 

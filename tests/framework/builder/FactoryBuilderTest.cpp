@@ -45,15 +45,17 @@ private:
     const wchar_t* answer_;
 };
 
-// Application tags: "Counted", and "TreeNode" / "TreeView" stand-ins that
-// only answer to their interface names. Remembers every tag it was asked for.
+// Application tags: "Counted", and "StandInNode" / "StandInView" stand-ins
+// for tree classes that only answer to the names "TreeNode" / "TreeView".
+// Remembers every tag it was asked for.
 struct Callback : Wui::IDialogBuilderCallback {
     std::vector<std::wstring> asked;
     CControlUI* CreateControl(const wchar_t* tag) override {
         asked.push_back(tag);
         const std::wstring name = tag;
         if (name == L"Counted") return new CountedControl();
-        if (name == L"TreeNode" || name == L"TreeView") return new CountedContainer(tag);
+        if (name == L"StandInNode") return new CountedContainer(L"TreeNode");
+        if (name == L"StandInView") return new CountedContainer(L"TreeView");
         return nullptr;
     }
 };
@@ -105,8 +107,8 @@ TEST(ControlFactory, NamesAndAliasesMatchWithoutCase) {
         {L"CScrollBarUI", L"ScrollBarUI"},
         {L"CCheckBoxUI", L"CheckBoxUI"},
         {L"CCanvasUI", nullptr},    // an application control
-        {L"CTreeViewUI", nullptr},  // extra controls are not built yet
-        {L"CWebBrowserUI", nullptr},
+        {L"CTreeViewUI", L"TreeViewUI"},
+        {L"CWebBrowserUI", nullptr},  // ActiveX hosts are not built yet
         {L"Button", nullptr},
     };
     for (const Case& c : cases) {
@@ -273,10 +275,11 @@ TEST(LayoutBuilder, ElementsThatCannotBeInsertedAreDeleted) {
         // Children of a control that takes none stop their level.
         {L"<Window><VBox><Label><Counted/><Counted/></Label><Counted/></VBox></Window>", 2},
         // A tree node outside any tree.
-        {L"<Window><VBox><TreeNode/><Counted/></VBox></Window>", 1},
+        {L"<Window><VBox><StandInNode/><Counted/></VBox></Window>", 1},
         // A tree node inside a tree view, with no tree classes to join it.
-        {L"<Window><VBox><TreeView><TreeNode/></TreeView></VBox></Window>", 1},
+        {L"<Window><VBox><StandInView><StandInNode/></StandInView></VBox></Window>", 1},
     };
+    CUILayoutBuilder::SetTreeOperations(nullptr);
     for (const Case& c : cases) {
         Callback callback;
         {
@@ -312,9 +315,9 @@ TEST(LayoutBuilder, TreeNodesJoinThroughTheTreeOperations) {
     Callback callback;
     {
         BuiltTree tree;
-        Build(LR"(<Window><TreeView name="view">
-                    <TreeNode name="outer"><Label name="part"/><TreeNode name="inner"/></TreeNode>
-                  </TreeView></Window>)",
+        Build(LR"(<Window><StandInView name="view">
+                    <StandInNode name="outer"><Label name="part"/><StandInNode name="inner"/></StandInNode>
+                  </StandInView></Window>)",
               tree, &callback);
         ASSERT_NE(tree.root, nullptr);
         // The label goes to the outer node's row, the inner node to the outer
