@@ -45,6 +45,26 @@ private:
     int saved_;
 };
 
+// The decoded pixels, premultiplied, in a bitmap of their own: a bitmap
+// read from a file keeps the file open for as long as it lives. Null for a
+// picture that is missing, failed or empty.
+std::unique_ptr<Gdiplus::Bitmap> CopyIntoMemory(std::unique_ptr<Gdiplus::Bitmap> loaded) {
+    if (!loaded || loaded->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    const INT width = static_cast<INT>(loaded->GetWidth()), height = static_cast<INT>(loaded->GetHeight());
+    if (width <= 0 || height <= 0) return nullptr;
+    auto copy = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppPARGB);
+    if (copy->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    Gdiplus::Graphics graphics(copy.get());
+    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    if (graphics.DrawImage(loaded.get(), Gdiplus::Rect(0, 0, width, height), 0, 0, width, height, Gdiplus::UnitPixel) !=
+        Gdiplus::Ok) {
+        return nullptr;
+    }
+    return copy;
+}
+
 RasterPoint ToRaster(POINT point) { return RasterPoint{static_cast<float>(point.x), static_cast<float>(point.y)}; }
 
 void StrokeLine(HDC dc, const RECT& area, const PathPoints& line, bool closed, int width, DWORD color) {
@@ -70,10 +90,8 @@ bool CImageToolUI::LoadImageFile(const std::wstring& path) {
     picture_.reset();
     SetBackgroundImage(L"");
     if (path.empty()) return false;
-    std::unique_ptr<Gdiplus::Bitmap> bitmap = ::LoadImageFile(path);
-    if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0) {
-        return false;
-    }
+    std::unique_ptr<Gdiplus::Bitmap> bitmap = CopyIntoMemory(::LoadImageFile(path));
+    if (!bitmap) return false;
     natural_ = SIZE{static_cast<LONG>(bitmap->GetWidth()), static_cast<LONG>(bitmap->GetHeight())};
     picture_ = std::move(bitmap);
     aspect_ = natural_.cy < 1 ? 1.0 : static_cast<double>(natural_.cx) / natural_.cy;

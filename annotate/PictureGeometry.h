@@ -13,6 +13,8 @@
 constexpr double kUnrotatedAngle = 0.01;
 // The smallest side a handle drag leaves.
 constexpr int kPictureMinSide = 16;
+// The hit-test answer for the rotation knob (handles are 0..8).
+constexpr int kHitRotationKnob = 9;
 // Half the side of the rotation knob, and how far its centre lies outside
 // the top edge.
 constexpr int kKnobHalfSide = 12;

@@ -93,6 +93,20 @@ TEST(PictureTool, APastedPictureIsFittedCentredAndSelected) {
     EXPECT_TRUE(window.Overlay().toasts.empty());
 }
 
+// The picture is read into memory: its file may go once it is pasted.
+TEST(PictureTool, APastedPictureLeavesItsFileFree) {
+    TextCanvas window;
+    const std::wstring path = WritePicture(L"free.png", 60, 40);
+    CImageToolUI* picture = Paste(window, path);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(DeleteFileW(path.c_str()));
+    window.Tools().ClearSelection();
+    window.FinishRepaint();
+    const RECT pos = picture->GetPos();
+    EXPECT_EQ(window.Pixel(pos.left + 5, pos.top + 5) & 0xFFFFFF, AnnotateTest::kQuarterColors[0] & 0xFFFFFF);
+    EXPECT_EQ(window.Pixel(pos.right - 5, pos.bottom - 5) & 0xFFFFFF, AnnotateTest::kQuarterColors[3] & 0xFFFFFF);
+}
+
 TEST(PictureTool, AFileThatCannotBeReadIsToldAndMakesNothing) {
     TextCanvas window;
     const std::wstring garbage = QelixTest::OutputPath(L"garbage.png");
