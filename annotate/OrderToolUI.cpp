@@ -4,10 +4,8 @@
 #include <string>
 
 #include "annotate/ShapePainter.h"
-#include "annotate/ShapeRecord.h"
 #include "annotate/TextToolGeometry.h"
 #include "annotate/TextToolHost.h"
-#include "app/shell/TextConversion.h"
 
 namespace WuiText {
 
@@ -84,47 +82,16 @@ void COrderToolUI::SetColor(uint32_t color) {
     Invalidate();
 }
 
-void COrderToolUI::SetSizeLevel(int level) {
-    StoreSizeLevel(ClampFontLevel(level));
-    const int pixels = FontPixelSizeOfLevel(level);
-    if (pixels == GetFontPixelSize()) {
-        UpdatePadding();
-        return;
-    }
-    SetFontPixelSizeField(pixels);
-    UpdatePadding();
-    if (GetTextHost() == nullptr) return;
-    SetFontPixelSize(pixels);
-    if (GetPos().left < GetPos().right) FitToText();
-    Invalidate();
-}
-
 RECT COrderToolUI::GetDotRect() const { return TagDotRect(GetPos(), GetFontPixelSize(), lineHeight_, textHeight_); }
 
 // Records.
 
-void COrderToolUI::ToJson(Json::Value& record) {
-    record = Json::Value(Json::objectValue);
-    WriteCommonKeys(record);
-    record["pen_size"] = GetSizeLevel();
-    record["font_size"] = GetSizeLevel();
-    record["pen_color"] = static_cast<Json::UInt>(GetColor());
-    // Before the text services exist the text is the one kept for them.
-    const Wui::CUIString text = GetTextHost() != nullptr ? GetText() : Wui::CControlUI::GetText();
-    record["text_content"] = WideToUtf8(text.GetData());
-}
+void COrderToolUI::ToJson(Json::Value& record) { WriteTextRecord(record); }
 
 bool COrderToolUI::FromJson(const Json::Value& record) {
-    RecordReader reader(record);
-    const RECT pos = reader.Rect();
-    std::string uuid = reader.Text("uuid");
-    const int level = reader.Integer("font_size");
-    const std::string text = reader.Text("text_content");
-    if (!reader.IsValid()) return false;
-    SetUuid(uuid);
-    SetTextFromRecord(text);
-    if (record.isMember("font_size")) SetSizeLevel(level);
-    LayoutText(pos);
+    TextRecord read;
+    if (!ReadTextRecord(record, read)) return false;
+    ApplyTextRecord(read);
     return true;
 }
 
@@ -163,7 +130,6 @@ Wui::CControlUI* CreateOrderTool(uint32_t color, int sizeLevel) {
     tool->SetSizeLevel(sizeLevel);
     tool->SetFont(WuiText::kTextToolFontId);
     tool->SetRich(false);
-    tool->UpdatePadding();
     tool->SetMouseEnabled(true);
     tool->SetLimitText(WuiText::kTextToolLimit);
     return tool;

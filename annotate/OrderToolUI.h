@@ -26,7 +26,7 @@ public:
     // The padding that leaves room for the dot: it follows the font size,
     // and the tag is fitted again when it changes.
     void UpdatePadding();
-    void SetFontPixelSize(int pixels);
+    void SetFontPixelSize(int pixels) override;
     void SetTextColor(uint32_t color);
     // The host takes the text colour (white unless set otherwise).
     void ApplyTextColor() override;
@@ -37,8 +37,6 @@ public:
 
     // BaseTool.
     void SetColor(uint32_t color) override;
-    // Font size preset 0..7 (12 to 96 pixels).
-    void SetSizeLevel(int level) override;
     void ToJson(Json::Value& record) override;
     // Refuses a record whose numbers cannot be what they claim.
     bool FromJson(const Json::Value& record) override;
@@ -50,6 +48,8 @@ public:
 
 protected:
     void OnTextServicesReady() override;
+    // The padding follows each size chosen, the same one too.
+    void OnSizeLevelChosen() override { UpdatePadding(); }
 
 private:
     int textHeight_ = 0;

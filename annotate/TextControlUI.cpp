@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "annotate/ShapeGeometry.h"
+#include "annotate/ShapeRecord.h"
 #include "annotate/TextToolGeometry.h"
 #include "annotate/TextToolHost.h"
 #include "app/shell/TextConversion.h"
@@ -82,8 +83,32 @@ void CTextControlUI::SetText(const wchar_t* text) {
     Wui::ReplaceTextServicesText(host_->GetTextServices(), text);
 }
 
-void CTextControlUI::SetTextFromRecord(const std::string& utf8) {
-    std::wstring text = Utf8ToWide(utf8);
+// Records.
+
+void CTextControlUI::WriteTextRecord(Json::Value& record) {
+    record = Json::Value(Json::objectValue);
+    WriteCommonKeys(record);
+    record["pen_size"] = GetSizeLevel();
+    record["font_size"] = GetSizeLevel();
+    record["pen_color"] = static_cast<Json::UInt>(GetColor());
+    // Before the text services exist the text is the one kept for them.
+    const Wui::CUIString text = host_ != nullptr ? GetText() : Wui::CControlUI::GetText();
+    record["text_content"] = WideToUtf8(text.GetData());
+}
+
+bool CTextControlUI::ReadTextRecord(const Json::Value& record, TextRecord& read) {
+    RecordReader reader(record);
+    read.rect = reader.Rect();
+    read.uuid = reader.Text("uuid");
+    read.text = reader.Text("text_content");
+    const int level = reader.Integer("font_size");
+    if (record.isObject() && record.isMember("font_size")) read.sizeLevel = level;
+    return reader.IsValid();
+}
+
+void CTextControlUI::ApplyTextRecord(TextRecord& read) {
+    SetUuid(read.uuid);
+    std::wstring text = Utf8ToWide(read.text);
     const size_t limit = limit_ > 0 ? static_cast<size_t>(limit_) : 0;
     if (limit > 0 && text.size() > limit) {
         text.resize(limit);
@@ -91,6 +116,8 @@ void CTextControlUI::SetTextFromRecord(const std::string& utf8) {
         if (IS_HIGH_SURROGATE(text.back())) text.pop_back();
     }
     SetText(text.c_str());
+    if (read.sizeLevel) SetSizeLevel(*read.sizeLevel);
+    LayoutText(read.rect);
 }
 
 void CTextControlUI::SetEnabled(bool enabled) {
@@ -278,6 +305,19 @@ HDC CTextControlUI::GetPaintDc() const { return GetManager() != nullptr ? GetMan
 // BaseTool.
 
 int CTextControlUI::HitTest(POINT point) { return PtInRect(&GetPos(), point) ? kHandleBody : kHitNothing; }
+
+void CTextControlUI::SetSizeLevel(int level) {
+    StoreSizeLevel(ClampFontLevel(level));
+    const int pixels = FontPixelSizeOfLevel(level);
+    const bool changed = pixels != fontPixelSize_;
+    fontPixelSize_ = pixels;
+    OnSizeLevelChosen();
+    // Without text services only the size is kept.
+    if (!changed || host_ == nullptr) return;
+    SetFontPixelSize(pixels);
+    if (GetPos().left < GetPos().right) FitToText();
+    Invalidate();
+}
 
 void CTextControlUI::MoveBy(int dx, int dy) {
     RECT pos = GetPos();

@@ -8,6 +8,7 @@
 // while it has the focus.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "annotate/BaseTool.h"
@@ -90,6 +91,8 @@ public:
 
     // BaseTool: the whole box is the body, without handles or rotation.
     int HitTest(POINT point) override;
+    // Font size preset 0..7 (12 to 96 pixels); a new size refits the box.
+    void SetSizeLevel(int level) override;
     void MoveBy(int dx, int dy) override;
     void SetState(int state) override;
     bool UndoGeometry() override { return true; }
@@ -112,6 +115,8 @@ public:
     void LayoutText(const RECT& rect);
     // Resizes the box to its text.
     virtual void FitToText() = 0;
+    // Gives the text services the font of the font id at this height.
+    virtual void SetFontPixelSize(int pixels) = 0;
     // Gives the text services the colour the text shows.
     virtual void ApplyTextColor() = 0;
 
@@ -127,13 +132,28 @@ protected:
     CTextControlUI(int toolType, uint32_t penColor, UINT caretTimerId);
 
     void SetTextColorField(DWORD color) { textColor_ = color; }
-    void SetFontPixelSizeField(int pixels) { fontPixelSize_ = pixels; }
     // Added to the text padding on every side.
     virtual int GetExtraPadding() const { return 0; }
     // What a tool does once its text services exist.
     virtual void OnTextServicesReady() {}
-    // The text of a record (UTF-8), cut to the characters the control holds.
-    void SetTextFromRecord(const std::string& utf8);
+    // What a tool does each time a size preset is chosen, before anything
+    // else follows from it.
+    virtual void OnSizeLevelChosen() {}
+    // The keys both annotations record.
+    struct TextRecord {
+        RECT rect{};
+        std::string uuid;
+        std::string text;  // UTF-8
+        std::optional<int> sizeLevel;
+    };
+    // The common keys, "pen_size" and "font_size" (both the size level),
+    // "pen_color" and "text_content".
+    void WriteTextRecord(Json::Value& record);
+    // False when the record holds numbers it cannot.
+    static bool ReadTextRecord(const Json::Value& record, TextRecord& read);
+    // The id, the text (cut to the characters the control holds), the size
+    // level when recorded, then the recorded rectangle as it stands.
+    void ApplyTextRecord(TextRecord& read);
     // The font of the font id at `pixels` high, handed to the text services;
     // its text metrics go to `metrics` when asked for.
     void ApplyFontPixelSize(int pixels, TEXTMETRICW* metrics = nullptr);

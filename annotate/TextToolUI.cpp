@@ -8,7 +8,6 @@
 #include "annotate/TextToolGeometry.h"
 #include "annotate/TextToolHost.h"
 #include "app/shell/SelectionDrawing.h"
-#include "app/shell/TextConversion.h"
 #include "framework/core/UIPaintManager.h"
 
 namespace WuiText {
@@ -117,45 +116,21 @@ void CTextToolUI::SetFontPixelSize(int pixels) {
     ApplyFontPixelSize(pixels);
 }
 
-void CTextToolUI::SetSizeLevel(int level) {
-    StoreSizeLevel(ClampFontLevel(level));
-    const int pixels = FontPixelSizeOfLevel(level);
-    if (pixels == GetFontPixelSize()) return;
-    SetFontPixelSizeField(pixels);
-    if (GetTextHost() == nullptr) return;
-    SetFontPixelSize(pixels);
-    if (GetPos().left < GetPos().right) FitToText();
-    Invalidate();
-}
-
 // Records.
 
 void CTextToolUI::ToJson(Json::Value& record) {
-    record = Json::Value(Json::objectValue);
-    WriteCommonKeys(record);
-    record["pen_size"] = GetSizeLevel();
-    record["font_size"] = GetSizeLevel();
-    record["pen_color"] = static_cast<Json::UInt>(GetColor());
-    // Before the text services exist the text is the one kept for them.
-    const Wui::CUIString text = GetTextHost() != nullptr ? GetText() : Wui::CControlUI::GetText();
-    record["text_content"] = WideToUtf8(text.GetData());
+    WriteTextRecord(record);
     record["text_style"] = textStyle_;
 }
 
 bool CTextToolUI::FromJson(const Json::Value& record) {
     RecordReader reader(record);
-    const RECT pos = reader.Rect();
-    std::string uuid = reader.Text("uuid");
     const int style = reader.Integer("text_style");
-    const int level = reader.Integer("font_size");
-    const std::string text = reader.Text("text_content");
-    if (!reader.IsValid()) return false;
-    SetUuid(uuid);
+    TextRecord read;
+    if (!ReadTextRecord(record, read) || !reader.IsValid()) return false;
     textStyle_ = ClampTextStyle(style);
     DropOutlineBitmap();
-    SetTextFromRecord(text);
-    if (record.isMember("font_size")) SetSizeLevel(level);
-    LayoutText(pos);
+    ApplyTextRecord(read);
     return true;
 }
 

@@ -33,15 +33,13 @@ public:
     void ApplyTextColor() override;
     // Applies the colour again when the text services show another one.
     void RefreshTextColor();
-    void SetFontPixelSize(int pixels);
+    void SetFontPixelSize(int pixels) override;
     int GetOutlineRadius() const;
     void DropOutlineBitmap() { halo_.Drop(); }
     const OutlineHalo& GetOutlineHalo() const { return halo_; }
 
     // BaseTool. The pen colour is the colour of the text too.
     void SetColor(uint32_t color) override;
-    // Font size preset 0..7 (12 to 96 pixels).
-    void SetSizeLevel(int level) override;
     void ToJson(Json::Value& record) override;
     // Refuses a record whose numbers cannot be what they claim; the
     // recorded rectangle is used as it stands.

@@ -12,6 +12,7 @@
 #include "framework/core/UIPaintManager.h"
 #include "tests/annotate/TextKit.h"
 #include "tests/support/ControlWindow.h"
+#include "tests/support/ManagedWindow.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -138,6 +139,27 @@ TEST(TextControl, AttributesSetTheTextServices) {
     EXPECT_EQ(host->GetClientRect().left, text->GetPos().left + 1 + 10);
     text->SetAttribute(L"readonly", L"true");
     EXPECT_TRUE(text->IsReadOnly());
+}
+
+// An annotation that is not edited moves as a whole; an edited one shows
+// the text cursor over its text.
+TEST(TextControl, TheCursorTellsMovingFromEditing) {
+    TextCanvas window;
+    CTextControlUI* text = ClickNew(window, kToolText, POINT{100, 100});
+    ASSERT_NE(text, nullptr);
+    window.PostChars(L"cursor");
+    ASSERT_TRUE(window.WaitForText(text, L"cursor"));
+    const RECT area = text->GetTextHost()->GetClientRect();
+    const POINT inside{area.left + 5, (area.top + area.bottom) / 2};
+    const auto cursorAt = [&](POINT at) {
+        SetCursor(nullptr);
+        window.Hover(at.x, at.y);
+        return GetCursor();
+    };
+    EXPECT_EQ(cursorAt(inside), LoadCursorW(nullptr, IDC_IBEAM));
+    window.Click(500, 350);  // ends the edit
+    EXPECT_EQ(cursorAt(inside), LoadCursorW(nullptr, IDC_SIZEALL));
+    QelixTest::ParkCursor();
 }
 
 }  // namespace
