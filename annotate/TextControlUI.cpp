@@ -38,13 +38,14 @@ CTextControlUI::CTextControlUI(int toolType, uint32_t penColor, UINT caretTimerI
 
 CTextControlUI::~CTextControlUI() {
     Wui::CPaintManagerUI* manager = GetManager();
+    // The tool's own part is gone already: no notification may reach it.
+    if (manager != nullptr) manager->RemoveNotifier(this);
     if (host_ != nullptr) {
         // The host may call back while it goes; by then the control has none.
         CTxtWinHost* host = std::exchange(host_, nullptr);
         host->Release();
         if (manager != nullptr) manager->RemoveMessageFilter(this);
     }
-    if (manager != nullptr) manager->RemoveNotifier(this);
 }
 
 void* CTextControlUI::GetInterfaceByName(const wchar_t* name) {
