@@ -24,7 +24,7 @@ constexpr uint32_t kMarletColor = 0xFF3370FF;
 constexpr uint32_t kPondelColor = 0xFF07C160;
 
 constexpr wchar_t kStatement[] =
-    L"qelix 截图常驻在系统托盘里：冻结整个桌面，框选区域或窗口，标注之后复制、保存、钉在屏幕上，"
+    L"这是一个常驻系统托盘的截图工具：冻结整个桌面，框选区域或窗口，标注之后复制、保存、钉在屏幕上，"
     L"也能长截图、录制 GIF 和识别二维码。\r\n"
     L"设置保存在程序目录下的 qelix.ini 和当前用户的注册表里，每改一项立即生效。\r\n"
     L"qelix 不联网，不收集、不上传任何数据；截图只保存在你选择的位置。\r\n"
@@ -37,6 +37,25 @@ void Trace(const wchar_t* text) { OutputDebugStringW((std::wstring(L"[qelix] ") 
 }  // namespace
 
 const wchar_t SetupWnd::kHomePage[] = L"https://qelix.example/";
+
+void OpenSetupWindow() {
+    static HWND openWindow = nullptr;
+    if (openWindow != nullptr && IsWindow(openWindow)) {
+        if (IsIconic(openWindow)) ShowWindow(openWindow, SW_RESTORE);
+        ShowWindow(openWindow, SW_SHOW);
+        SetForegroundWindow(openWindow);
+        return;
+    }
+    auto* setup = new SetupWnd();
+    openWindow = setup->Create(nullptr, L"设置", SetupWnd::kWindowStyle, 0);
+    if (openWindow == nullptr) {
+        delete setup;
+        return;
+    }
+    setup->CenterWindow();
+    setup->ShowModal();
+    openWindow = nullptr;
+}
 
 bool ParseBorderColorText(const std::wstring& text, uint32_t* color) {
     std::wstring digits;

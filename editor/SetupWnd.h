@@ -2,22 +2,14 @@
 // The settings window: a column of page options on the left switches five
 // pages (general, hot keys, output, appearance, about). Every change is
 // stored at once through AppSettings and OutputSettings; there is no OK
-// button. The main window runs it modally, one at a time:
-//
-//   auto* setup = new SetupWnd();
-//   if (setup->Create(nullptr, L"设置", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION |
-//                     WS_SYSMENU, 0) == nullptr) {
-//       delete setup;
-//       return;
-//   }
-//   setup->CenterWindow();
-//   setup->ShowModal();
+// button. OpenSetupWindow runs it modally, one at a time.
 //
 // The object deletes itself when its window is destroyed (after a failed
 // Create it is left to its creator). While a hot-key field waits for a
 // key every global hot key of the process is unregistered; the wait ends,
-// and the hot keys are registered again, when a key is taken, when the
-// field loses the focus, when the window is deactivated and when it goes.
+// and the hot keys are registered again on the owner window AppSettings
+// knows (the main window), when a key is taken, when the field loses the
+// focus, when the window is deactivated and when it goes.
 #include <windows.h>
 
 #include <cstdint>
@@ -43,8 +35,16 @@ bool ParseBorderColorText(const std::wstring& text, uint32_t* color);
 // "#RRGGBB" of the colour's low 24 bits.
 std::wstring FormatBorderColorText(uint32_t color);
 
+// Opens the settings window and returns when it has closed; while one is
+// open a second call only brings that one to the front (restored when
+// minimised) and returns at once.
+void OpenSetupWindow();
+
 class SetupWnd : public Wui::WindowImplBase {
 public:
+    static constexpr DWORD kWindowStyle =
+        WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
+
     enum Page { kGeneralPage = 0, kHotKeyPage = 1, kOutputPage = 2, kAppearancePage = 3, kAboutPage = 4 };
     enum SaveKind { kAutoSave = 0, kQuickSave = 1 };
 

@@ -12,6 +12,7 @@
 #include "editor/SetupWnd.h"
 #include "framework/controls/UIEdit.h"
 #include "framework/controls/UIOption.h"
+#include "framework/core/UIContainer.h"
 #include "framework/core/UIControl.h"
 #include "framework/core/UITabLayout.h"
 #include "tests/app/shell/settings/SettingsTestSupport.h"
@@ -50,8 +51,7 @@ inline void WriteRunValue(const std::wstring& value) {
 class SetupWindow {
 public:
     explicit SetupWindow(SetupWnd* window = new SetupWnd()) : window_(window) {
-        handle_ = window_->Create(nullptr, L"设置",
-                                  WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU, 0);
+        handle_ = window_->Create(nullptr, L"设置", SetupWnd::kWindowStyle, 0);
         if (handle_ == nullptr) {
             delete window_;
             window_ = nullptr;
@@ -87,9 +87,12 @@ public:
             ->GetCurrentIndex();
     }
 
-    // A click in the middle of the named control, as the mouse gives it.
+    // A click in the middle of the named control, as the mouse gives it,
+    // after the page scrolled it into view as a user would.
     void Click(const wchar_t* name) {
-        const RECT rect = Control(name)->GetPos();
+        Wui::CControlUI* control = Control(name);
+        ScrollIntoView(control);
+        const RECT rect = control->GetPos();
         const LPARAM point = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
         SendMessageW(handle_, WM_MOUSEMOVE, 0, point);
         SendMessageW(handle_, WM_LBUTTONDOWN, MK_LBUTTON, point);
@@ -109,6 +112,21 @@ public:
         SetWindowTextW(edit->GetNativeWindow(), text.c_str());
         QelixTest::PumpFor(10);
     }
+    // A key pressed while the given modifier keys (MOD_ bits) are held: the
+    // thread's key state says so, as it would for real input.
+    void PressKey(UINT key, UINT modifiers = 0) {
+        BYTE state[256] = {};
+        if ((modifiers & MOD_CONTROL) != 0) state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
+        if ((modifiers & MOD_SHIFT) != 0) state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
+        if ((modifiers & MOD_ALT) != 0) state[VK_MENU] = state[VK_LMENU] = 0x80;
+        if ((modifiers & MOD_WIN) != 0) state[VK_LWIN] = 0x80;
+        SetKeyboardState(state);
+        const UINT message = (modifiers & MOD_ALT) != 0 ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        PostMessageW(handle_, message, key, 1);
+        QelixTest::PumpFor(20);
+        BYTE released[256] = {};
+        SetKeyboardState(released);
+    }
     bool SaveScreenshot(const std::wstring& fileName) {
         UpdateWindow(handle_);
         QelixTest::PumpFor(60);
@@ -116,6 +134,22 @@ public:
     }
 
 private:
+    void ScrollIntoView(Wui::CControlUI* control) {
+        for (Wui::CControlUI* parent = control->GetParent(); parent != nullptr; parent = parent->GetParent()) {
+            auto* container = static_cast<Wui::CContainerUI*>(parent->GetInterfaceByName(L"Container"));
+            if (container == nullptr || container->GetVerticalScrollBar() == nullptr) continue;
+            const LONG below = control->GetPos().bottom - container->GetPos().bottom;
+            const LONG above = container->GetPos().top - control->GetPos().top;
+            SIZE position = container->GetScrollPos();
+            if (below > 0) position.cy += below;
+            if (above > 0) position.cy -= above;
+            container->SetScrollPos(position);
+            UpdateWindow(handle_);
+            QelixTest::PumpFor(20);
+            return;
+        }
+    }
+
     SetupWnd* window_;
     HWND handle_ = nullptr;
 };
