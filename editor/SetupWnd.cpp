@@ -237,32 +237,38 @@ void SetupWnd::InitAppearancePage() {
     DWORD magnifierColor = kDefaultBorderColor;
     GetAppSettings().GetClipBorderColor(&frameColor);
     GetAppSettings().GetMagnifierBorderColor(&magnifierColor);
+    ShowBorderColorTexts(frameColor, magnifierColor);
+    ShowBorderSwatches(frameColor, magnifierColor);
+}
+
+void SetupWnd::ShowBorderColorTexts(uint32_t frameColor, uint32_t magnifierColor) {
     if (clipBorderEdit_ != nullptr) clipBorderEdit_->SetText(FormatBorderColorText(frameColor).c_str());
     if (magnifierBorderEdit_ != nullptr) magnifierBorderEdit_->SetText(FormatBorderColorText(magnifierColor).c_str());
+}
+
+void SetupWnd::ShowBorderSwatches(uint32_t frameColor, uint32_t magnifierColor) {
     if (clipColorSwatch_ != nullptr) clipColorSwatch_->SetBackgroundColor(frameColor);
     if (magnifierColorSwatch_ != nullptr) magnifierColorSwatch_->SetBackgroundColor(magnifierColor);
+}
+
+void SetupWnd::ApplyBorderColors(uint32_t frameColor, uint32_t magnifierColor) {
+    ShowBorderSwatches(frameColor, magnifierColor);
+    GetAppSettings().SetClipBorderColor(frameColor);
+    GetAppSettings().SetMagnifierBorderColor(magnifierColor);
 }
 
 void SetupWnd::OnBorderColorTextChanged() {
     if (clipBorderEdit_ == nullptr || magnifierBorderEdit_ == nullptr) return;
     uint32_t frameColor = 0, magnifierColor = 0;
-    if (!ParseBorderColorText(clipBorderEdit_->GetText().GetData(), &frameColor) ||
-        !ParseBorderColorText(magnifierBorderEdit_->GetText().GetData(), &magnifierColor)) {
-        return;
+    if (ParseBorderColorText(clipBorderEdit_->GetText().GetData(), &frameColor) &&
+        ParseBorderColorText(magnifierBorderEdit_->GetText().GetData(), &magnifierColor)) {
+        ApplyBorderColors(frameColor, magnifierColor);
     }
-    if (clipColorSwatch_ != nullptr) clipColorSwatch_->SetBackgroundColor(frameColor);
-    if (magnifierColorSwatch_ != nullptr) magnifierColorSwatch_->SetBackgroundColor(magnifierColor);
-    GetAppSettings().SetClipBorderColor(frameColor);
-    GetAppSettings().SetMagnifierBorderColor(magnifierColor);
 }
 
 void SetupWnd::SetBorderColors(uint32_t frameColor, uint32_t magnifierColor) {
-    if (clipBorderEdit_ != nullptr) clipBorderEdit_->SetText(FormatBorderColorText(frameColor).c_str());
-    if (magnifierBorderEdit_ != nullptr) magnifierBorderEdit_->SetText(FormatBorderColorText(magnifierColor).c_str());
-    if (clipColorSwatch_ != nullptr) clipColorSwatch_->SetBackgroundColor(frameColor);
-    if (magnifierColorSwatch_ != nullptr) magnifierColorSwatch_->SetBackgroundColor(magnifierColor);
-    GetAppSettings().SetClipBorderColor(frameColor);
-    GetAppSettings().SetMagnifierBorderColor(magnifierColor);
+    ShowBorderColorTexts(frameColor, magnifierColor);
+    ApplyBorderColors(frameColor, magnifierColor);
 }
 
 void SetupWnd::OnStartWithWindowsChanged() {

@@ -106,6 +106,10 @@ protected:
 private:
     void FindControls();
     void InitAppearancePage();
+    void ShowBorderColorTexts(uint32_t frameColor, uint32_t magnifierColor);
+    void ShowBorderSwatches(uint32_t frameColor, uint32_t magnifierColor);
+    // Shows the colours in the swatches and stores them.
+    void ApplyBorderColors(uint32_t frameColor, uint32_t magnifierColor);
     void OnWindowInit();
     void OnTabSelected(int page);
     void OnStartWithWindowsChanged();

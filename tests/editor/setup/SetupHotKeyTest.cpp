@@ -45,7 +45,9 @@ protected:
     }
     static int RegisteredCount() {
         int count = 0;
-        for (int action = 0; action < kHotKeyActionCount; ++action) count += GetAppSettings().IsHotKeyRegistered(action);
+        for (int action = 0; action < kHotKeyActionCount; ++action) {
+            count += GetAppSettings().IsHotKeyRegistered(action) ? 1 : 0;
+        }
         return count;
     }
     // The defaults give seven actions a key.
