@@ -97,6 +97,36 @@ RECT FitPreviewRect(const RECT& box, SIZE picture, int margin) {
     return RECT{left, top, left + static_cast<LONG>(width), top + static_cast<LONG>(height)};
 }
 
+POINT PlaceOverRegion(const RECT& region, SIZE size, const RECT& work) {
+    auto place = [](LONG low, LONG high, LONG length, LONG workLow, LONG workHigh) {
+        const LONG start = low + (high - low) / 2 - length / 2;
+        return std::max(workLow, std::min(start, workHigh - length));
+    };
+    return POINT{place(region.left, region.right, size.cx, work.left, work.right),
+                 place(region.top, region.bottom, size.cy, work.top, work.bottom)};
+}
+
+GifEditWnd* GifEditWnd::OpenRecording(const std::wstring& path, const RECT& recordedRegion) {
+    auto* editor = new GifEditWnd();
+    HWND window = editor->Create(nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+    if (window == nullptr) {
+        delete editor;
+        return nullptr;
+    }
+    editor->SetDeleteSourceOnClose(true);
+    editor->LoadGif(path);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    MONITORINFO monitor{sizeof monitor};
+    RECT work{};
+    if (GetMonitorInfoW(MonitorFromRect(&recordedRegion, MONITOR_DEFAULTTONEAREST), &monitor)) work = monitor.rcWork;
+    if (IsRectEmpty(&work)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const POINT corner = PlaceOverRegion(recordedRegion, SIZE{frame.right - frame.left, frame.bottom - frame.top}, work);
+    SetWindowPos(window, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    editor->ShowWindow(true, false);
+    return editor;
+}
+
 const Wui::UIMessageMap GifEditWnd::messageMap{&Wui::WindowImplBase::messageMap, kGifEditEntries};
 
 Wui::CControlUI* GifEditWnd::CreateControl(const wchar_t* tag) {
@@ -117,6 +147,9 @@ void GifEditWnd::InitWindow() {
     toLabel_ = manager_.FindControlByName(L"to_label");
     rangeLabel_ = manager_.FindControlByName(L"range_label");
     statusLabel_ = manager_.FindControlByName(L"status_label");
+    if (previewBox_ != nullptr) {
+        previewBox_->sizeSource.Add(Wui::CDelegate<GifEditWnd, GifEditWnd>(this, &GifEditWnd::OnPreviewBoxPlaced));
+    }
     if (preview_ != nullptr) {
         preview_->SetFrameVisible(false);
         preview_->Invalidate();
@@ -178,11 +211,16 @@ void GifEditWnd::LayoutPreview() {
     if (!IsRectEmpty(&place)) preview_->SetPos(place);
 }
 
+// The box is placed on the paint after a resize (WM_SIZE comes before it):
+// the preview follows once the box has its new place.
+bool GifEditWnd::OnPreviewBoxPlaced(void*) {
+    if (preview_ != nullptr && IsLoaded()) PostMessage(kLayoutMessage);
+    return true;
+}
+
 LRESULT GifEditWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM, bool& handled) {
     handled = false;
-    if (message == WM_SIZE) {
-        if (preview_ != nullptr && IsLoaded()) PostMessage(kLayoutMessage);
-    } else if (message == kLayoutMessage) {
+    if (message == kLayoutMessage) {
         handled = true;
         OnLayoutRequest();
     } else if (message == WM_TIMER && wParam == kPlaybackTimer) {

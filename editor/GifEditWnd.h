@@ -4,16 +4,9 @@
 // saves that range as a new GIF file or copies it to the clipboard as a
 // file. It stands alone once created and deletes its object when its window
 // is destroyed (after a failed Create the object is left to its creator).
-// The capture overlay hands it a recording, which it then owns:
+// The capture overlay hands it a finished recording, which it then owns:
 //
-//   auto* editor = new GifEditWnd();
-//   if (!editor->Create(nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) {
-//       delete editor;
-//       ...
-//   }
-//   editor->SetDeleteSourceOnClose(true);
-//   if (!editor->LoadGif(path)) editor->Close();   // the recording goes with it
-//   ... move it, then editor->ShowWindow(true, false);
+//   GifEditWnd::OpenRecording(path, recordedRegion);
 #include <windows.h>
 
 #include <string>
@@ -33,8 +26,20 @@ std::wstring FormatGifDuration(int milliseconds);
 // margins, or the picture has no size.
 RECT FitPreviewRect(const RECT& box, SIZE picture, int margin);
 
+// The top-left corner of a window of `size` centred over `region` and moved
+// into `work` (against its left and top edges when it is larger).
+POINT PlaceOverRegion(const RECT& region, SIZE size, const RECT& work);
+
 class GifEditWnd : public Wui::WindowImplBase {
 public:
+    // Opens an editor for a finished recording, which it owns from then on
+    // (the file goes when the window closes): a topmost tool window centred
+    // over the recorded region, inside that monitor's work area, shown
+    // without taking the activation. A recording it cannot show stays open
+    // with the reason in its status line. Null, with the file left where it
+    // is, when the window cannot be made.
+    static GifEditWnd* OpenRecording(const std::wstring& path, const RECT& recordedRegion);
+
     static constexpr UINT kPlaybackTimer = 4609;
     static constexpr UINT kLayoutTimer = 4610;
     static constexpr UINT kLayoutRetryMs = 30;
@@ -85,6 +90,7 @@ private:
     bool IsLoaded() const { return document_.IsLoaded(); }
     void LayoutPreview();
     void OnLayoutRequest();
+    bool OnPreviewBoxPlaced(void*);
     void AdvancePlayback();
     void RestartPlayback();
     void SetKeptRange(int from, int to);

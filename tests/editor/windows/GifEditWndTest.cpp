@@ -18,6 +18,7 @@
 #include "editor/GifEditWnd.h"
 #include "editor/RangeSliderUI.h"
 #include "framework/core/UIControl.h"
+#include "framework/core/UIPaintManager.h"
 #include "tests/support/GifFileBuilder.h"
 #include "tests/support/GifTestFiles.h"
 #include "tests/support/HostTools.h"
@@ -57,23 +58,16 @@ std::wstring WriteColourGif(const std::wstring& name, int count, int delay = 4, 
     return SaveFile(name, file.Finish());
 }
 
-// The editor as the capture overlay makes it: a topmost tool window, owning
-// its source file, moved and shown without taking the activation. The
+// The editor as the capture overlay opens it, over a recorded region at the
+// screen's top left; `ownsSource` false keeps the file when it closes. The
 // window deletes its object when it goes.
 class Editor {
 public:
-    explicit Editor(const std::wstring& path, bool ownsSource = true) : window_(new GifEditWnd()) {
-        handle_ = window_->Create(nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
-        if (handle_ == nullptr) {
-            delete window_;
-            return;
-        }
+    explicit Editor(const std::wstring& path, bool ownsSource = true)
+        : window_(GifEditWnd::OpenRecording(path, RECT{40, 30, 400, 300})) {
+        if (window_ == nullptr) return;
+        handle_ = window_->GetHWND();
         window_->SetDeleteSourceOnClose(ownsSource);
-        loaded_ = window_->LoadGif(path);
-        RECT frame{};
-        GetWindowRect(handle_, &frame);
-        MoveWindow(handle_, 40, 30, frame.right - frame.left, frame.bottom - frame.top, FALSE);
-        window_->ShowWindow(true, false);
         UpdateWindow(handle_);
         QelixTest::PumpFor(80);
     }
@@ -83,7 +77,7 @@ public:
         if (IsOpen()) DestroyWindow(handle_);
     }
     bool IsOpen() const { return handle_ != nullptr && IsWindow(handle_) != FALSE; }
-    bool Loaded() const { return loaded_; }
+    bool Loaded() const { return window_ != nullptr && window_->GetDocument().IsLoaded(); }
     HWND Handle() const { return handle_; }
     GifEditWnd* Window() const { return window_; }
 
@@ -119,7 +113,6 @@ public:
 private:
     GifEditWnd* window_;
     HWND handle_ = nullptr;
-    bool loaded_ = false;
 };
 
 // Frames first..last of a GIF as the document renders them, back to back,
@@ -266,27 +259,38 @@ TEST_F(GifEditWndTest, PlaysAnImageMagickAnimationWithItsDelaysAndCopiesARange) 
     ASSERT_TRUE(editor.Loaded());
     EXPECT_EQ(editor.Text(L"info_label").substr(0, 17), L"100 帧 · 200 × 150");
 
-    // Frames go forwards, none shown for less than its delay (100, 40, 80
-    // and 250 ms in turn, give or take the polling); the slider's playhead
-    // follows.
+    // Frames go forwards, each shown at least its delay (100, 40, 80 and 250
+    // ms in turn): the time between two playback ticks, taken as each is
+    // dispatched, since a tick arms the next one. The slider's playhead follows.
     unsigned last = editor.Preview()->GetCurrentFrame();
-    DWORD lastChange = 0;
+    DWORD lastTick = 0;
     int timed = 0;
-    QelixTest::PumpUntil([&] {
-        const unsigned current = editor.Preview()->GetCurrentFrame();
-        if (current == last) return false;
-        EXPECT_GT(current, last);
-        EXPECT_EQ(editor.Slider()->GetPlayhead(), static_cast<int>(current));
+    const DWORD start = GetTickCount();
+    while (last < 9 && GetTickCount() - start < 10000) {
+        MSG message;
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            continue;
+        }
+        const bool tick = message.hwnd == editor.Handle() && message.message == WM_TIMER &&
+                          message.wParam == GifEditWnd::kPlaybackTimer;
         const DWORD now = GetTickCount();
-        if (lastChange != 0 && current == last + 1) {
+        if (!Wui::CPaintManagerUI::TranslateLoopMessage(&message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (!tick) continue;
+        const unsigned current = editor.Preview()->GetCurrentFrame();
+        EXPECT_EQ(current, last + 1);
+        EXPECT_EQ(editor.Slider()->GetPlayhead(), static_cast<int>(current));
+        if (lastTick != 0) {
             const int delay = editor.Window()->GetDocument().GetDelays()[last];
-            EXPECT_GE(static_cast<int>(now - lastChange) + 25, delay) << "frame " << last;
+            EXPECT_GE(static_cast<int>(now - lastTick) + 2, delay) << "frame " << last;
             ++timed;
         }
         last = current;
-        lastChange = now;
-        return last >= 9;
-    }, 10000);
+        lastTick = now;
+    }
     EXPECT_GE(last, 9u);
     EXPECT_GE(timed, 4);
 
@@ -429,6 +433,56 @@ TEST_F(GifEditWndTest, ThePreviewKeepsThePicturesShapeInItsBox) {
     SetWindowPos(editor.Handle(), nullptr, 0, 0, frame.right - frame.left + 300, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     EXPECT_TRUE(QelixTest::PumpUntil([&] { return placed() && editor.Preview()->GetPos().left != first.left; }));
+}
+
+TEST_F(GifEditWndTest, ARecordingOpensOverItsRegionWithoutTakingTheActivation) {
+    QelixTest::TestWindow active;
+    SetForegroundWindow(active.Handle());
+    QelixTest::PumpFor(50);
+    const std::wstring path = WriteColourGif(L"handed-over.gif", 4);
+    const RECT region{300, 200, 900, 700};
+    GifEditWnd* editor = GifEditWnd::OpenRecording(path, region);
+    ASSERT_NE(editor, nullptr);
+    const HWND window = editor->GetHWND();
+    EXPECT_TRUE(editor->GetDocument().IsLoaded());
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(GetActiveWindow(), active.Handle());
+    const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    EXPECT_EQ(extended & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW), WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetWindowLongPtrW(window, GWL_STYLE) & WS_POPUP, WS_POPUP);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    MONITORINFO monitor{sizeof monitor};
+    GetMonitorInfoW(MonitorFromRect(&region, MONITOR_DEFAULTTONEAREST), &monitor);
+    const POINT expected = PlaceOverRegion(region, SIZE{frame.right - frame.left, frame.bottom - frame.top},
+                                           monitor.rcWork);
+    EXPECT_EQ(frame.left, expected.x);
+    EXPECT_EQ(frame.top, expected.y);
+    DestroyWindow(window);
+    EXPECT_FALSE(Exists(path));   // it was the editor's
+}
+
+TEST(GifEditText, TheEditorIsCentredOverTheRegionInsideTheWorkArea) {
+    struct Case {
+        const char* name;
+        RECT region;
+        SIZE size;
+        RECT work;
+        POINT expected;
+    };
+    const Case cases[] = {
+        {"centred", {300, 200, 900, 700}, {200, 100}, {0, 0, 1920, 1040}, {500, 400}},
+        {"past the left and top", {-50, -20, 50, 20}, {200, 100}, {0, 0, 1920, 1040}, {0, 0}},
+        {"past the right and bottom", {1800, 1000, 1920, 1080}, {200, 100}, {0, 0, 1920, 1040}, {1720, 940}},
+        {"a second monitor left of the first", {-1500, 300, -1300, 400}, {200, 100}, {-1920, 0, 0, 1040},
+         {-1500, 300}},
+        {"larger than the work area", {0, 0, 100, 100}, {800, 700}, {10, 20, 610, 520}, {10, 20}},
+    };
+    for (const Case& c : cases) {
+        const POINT corner = PlaceOverRegion(c.region, c.size, c.work);
+        EXPECT_EQ(corner.x, c.expected.x) << c.name;
+        EXPECT_EQ(corner.y, c.expected.y) << c.name;
+    }
 }
 
 TEST(GifEditText, DurationsReadInSecondsWithOneDecimalBelowTen) {

@@ -297,11 +297,11 @@ TEST(GifDecoder, ABrokenFrameIsReportedAndTheFramesBeforeItStillShow) {
     Bytes file = GifTest::EncodeToMemory(48, 32, frames);
     GifDecoder gif;
     ASSERT_EQ(OpenBytes(gif, file), GifReadResult::Ok);
-    // Replace frame 4's data by a chain that ends after its first code.
+    // Replace frame 4's data by an empty chain: not one of its pixels.
     const size_t data = gif.GetFrame(4).dataOffset;
     size_t end = data + 1;
     while (file[end] != 0) end += file[end] + 1u;
-    const Bytes shortData = {file[data], 1, static_cast<std::uint8_t>(1u << file[data]), 0};
+    const Bytes shortData = {file[data], 0};
     file.erase(file.begin() + static_cast<std::ptrdiff_t>(data), file.begin() + static_cast<std::ptrdiff_t>(end + 1));
     file.insert(file.begin() + static_cast<std::ptrdiff_t>(data), shortData.begin(), shortData.end());
 
