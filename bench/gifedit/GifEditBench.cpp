@@ -125,6 +125,7 @@ void Measure(const char* name, const std::wstring& path) {
     const double window = QelixTest::BestMilliseconds(5, [&] {
         auto* editor = new GifEditWnd();
         HWND handle = editor->Create(nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+        editor->SetDeleteSourceOnClose(false);   // the file is measured again
         if (handle == nullptr || !editor->LoadGif(path)) std::printf("  editor failed\n");
         editor->ShowWindow(true, false);
         UpdateWindow(handle);
@@ -147,6 +148,11 @@ void Measure(const char* name, const std::wstring& path) {
     });
     std::printf("  going back (last frame -> frame 49):  %8.2f ms\n", back / 3);
 
+    const double rendering = QelixTest::BestMilliseconds(3, [&] {
+        std::vector<std::uint8_t> rgb;
+        for (int i = 25; i <= 74; ++i) document.RenderFrame(i, rgb);
+    });
+    std::printf("  rendering those 50 frames alone:     %8.1f ms\n", rendering);
     const std::wstring exported = QelixTest::OutputPath(L"exported.gif");
     const double exporting = QelixTest::BestMilliseconds(3, [&] {
         int written = 0;
