@@ -67,10 +67,11 @@ bool CPreviewerUI::ShowFrames(IPreviewFrames* frames, int* width, int* height) {
     *width = 0;
     *height = 0;
     const int count = frames != nullptr ? frames->GetPreviewFrameCount() : 0;
+    HBITMAP picture = count > 0 ? frames->GetPreviewFrame(0) : nullptr;
     BITMAP first{};
-    if (count < 1 || GetObjectW(frames->GetPreviewFrame(0), sizeof(first), &first) == 0) return false;
+    if (picture == nullptr || GetObjectW(picture, sizeof(first), &first) == 0) return false;
     frames_ = frames;
-    framePicture_ = frames->GetPreviewFrame(0);
+    framePicture_ = picture;
     frameCount_ = static_cast<unsigned>(count);
     rangeFirst_ = 0;
     rangeLast_ = frameCount_ - 1;

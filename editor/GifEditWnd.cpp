@@ -117,11 +117,8 @@ GifEditWnd* GifEditWnd::OpenRecording(const std::wstring& path, const RECT& reco
     editor->LoadGif(path);
     RECT frame{};
     GetWindowRect(window, &frame);
-    MONITORINFO monitor{sizeof monitor};
-    RECT work{};
-    if (GetMonitorInfoW(MonitorFromRect(&recordedRegion, MONITOR_DEFAULTTONEAREST), &monitor)) work = monitor.rcWork;
-    if (IsRectEmpty(&work)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const POINT corner = PlaceOverRegion(recordedRegion, SIZE{frame.right - frame.left, frame.bottom - frame.top}, work);
+    const POINT corner = PlaceOverRegion(recordedRegion, SIZE{frame.right - frame.left, frame.bottom - frame.top},
+                                         GetMonitorWorkAreaNear(recordedRegion));
     SetWindowPos(window, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     editor->ShowWindow(true, false);
     return editor;

@@ -6,13 +6,11 @@
 #include <new>
 #include <utility>
 
+#include "libs/gif/GifBlockCodes.h"
+
 namespace Gif {
 namespace {
 
-constexpr std::uint8_t kExtensionIntroducer = 0x21;
-constexpr std::uint8_t kImageSeparator = 0x2C;
-constexpr std::uint8_t kTrailer = 0x3B;
-constexpr std::uint8_t kGraphicControlLabel = 0xF9;
 constexpr unsigned kMaxCodes = 4096;
 constexpr int kMaxCodeSize = 12;
 
