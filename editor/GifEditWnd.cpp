@@ -368,7 +368,7 @@ void GifEditWnd::SaveGif() {
     int written = 0;
     if (document_.ExportRange(from_, to_, path, &written)) {
         lastSavedPath_ = path;
-        SetStatus(Format(L"已保存 %d 帧：%ls", written, path.c_str()));
+        SetStatus(Format(L"已保存 %d 帧：", written) + path);   // the path may be longer than any buffer
     } else if (document_.GetLastError() == GifDocumentError::BrokenData) {
         SetStatus(L"导出失败：" + DescribeDocumentError());
     } else {

@@ -368,6 +368,22 @@ TEST_F(GifEditWndTest, TheSourceGoesWithTheWindowOnlyWhenItIsTheWindows) {
     }
 }
 
+TEST_F(GifEditWndTest, ASaveIntoADeepFolderNamesTheWholePath) {
+    std::wstring folder = OutputPath(L"");
+    for (wchar_t letter : {L'a', L'b', L'c'}) {
+        folder += std::wstring(200, letter) + L"\\";
+        CreateDirectoryW(folder.c_str(), nullptr);
+    }
+    const std::wstring saved = folder + L"kept.gif";
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswer = saved;
+    Editor editor(WriteColourGif(L"deep-source.gif", 2));
+    ASSERT_TRUE(editor.Loaded());
+    editor.Click(L"save_button");
+    EXPECT_TRUE(Exists(saved));
+    EXPECT_EQ(editor.Text(L"status_label"), L"已保存 2 帧：" + saved);
+}
+
 TEST_F(GifEditWndTest, FilesItCannotShowSayWhyAndAreStillRemoved) {
     const Bytes good = QelixTest::GifFileBuilder(40, 30, {0xFF0000}).Add(GifImage{0, 0, 40, 30, Bytes(1200, 0)}).Finish();
     struct Case {
