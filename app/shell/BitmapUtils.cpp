@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/CheckedFileWriter.h"
+#include "app/shell/FilePaths.h"
 #include "app/shell/GaussianBlur.h"
 #include "app/shell/PdfWriter.h"
 #include "app/shell/ScreenSurface.h"
@@ -70,22 +71,12 @@ HBITMAP MakeCompatibleBitmap(HDC dc, int width, int height, Draw draw) {
 }
 
 // The bitmap's pixels as top-down rows of blue, green, red and an alpha of 255.
-bool ReadOpaquePixels(HBITMAP bitmap, SIZE size, std::vector<uint8_t>* pixels) {
-    if (size.cx <= 0 || size.cy <= 0 || uint64_t{4} * size.cx * size.cy > kMaxPixelBytes) return false;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    pixels->resize(static_cast<size_t>(size.cx) * size.cy * 4);
-    Wui::UIWindowDc screen;
-    if (GetDIBits(screen.Get(), bitmap, 0, static_cast<UINT>(size.cy), pixels->data(), &info, DIB_RGB_COLORS) !=
-        size.cy) {
-        return false;
-    }
+bool ReadOpaquePixels(HBITMAP bitmap, SIZE* size, std::vector<uint8_t>* pixels) {
+    int width = 0;
+    int height = 0;
+    if (!ReadBitmapPixels(bitmap, pixels, &width, &height)) return false;
     for (size_t alpha = 3; alpha < pixels->size(); alpha += 4) (*pixels)[alpha] = 255;
+    *size = SIZE{width, height};
     return true;
 }
 
@@ -94,19 +85,6 @@ bool StretchHalftone(HDC target, int width, int height, HDC source, int sourceWi
     SetStretchBltMode(target, HALFTONE);
     SetBrushOrgEx(target, 0, 0, nullptr);
     return StretchBlt(target, 0, 0, width, height, source, 0, 0, sourceWidth, sourceHeight, SRCCOPY) != FALSE;
-}
-
-// The lower-cased last extension of the file name, with its dot.
-std::wstring LowerCaseExtension(const std::wstring& path) {
-    const size_t slash = path.find_last_of(L"\\/");
-    const size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
-    const size_t dot = path.rfind(L'.');
-    if (dot == std::wstring::npos || dot < nameStart) return std::wstring();
-    std::wstring extension = path.substr(dot);
-    for (wchar_t& unit : extension) {
-        if (unit >= L'A' && unit <= L'Z') unit = static_cast<wchar_t>(unit - L'A' + L'a');
-    }
-    return extension;
 }
 
 void WriteToFile(void* context, void* data, int size) {
@@ -127,6 +105,29 @@ bool WriteStbFile(const std::wstring& path, Encode encode) {
 }
 
 }  // namespace
+
+bool ReadBitmapPixels(HBITMAP bitmap, std::vector<uint8_t>* pixels, int* width, int* height) {
+    pixels->clear();
+    const SIZE size = BitmapSize(bitmap);
+    if (size.cx <= 0 || size.cy <= 0 || uint64_t{4} * size.cx * size.cy > kMaxPixelBytes) return false;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    pixels->resize(static_cast<size_t>(size.cx) * size.cy * 4);
+    Wui::UIWindowDc screen;
+    if (GetDIBits(screen.Get(), bitmap, 0, static_cast<UINT>(size.cy), pixels->data(), &info, DIB_RGB_COLORS) !=
+        size.cy) {
+        pixels->clear();
+        return false;
+    }
+    *width = size.cx;
+    *height = size.cy;
+    return true;
+}
 
 HBITMAP CaptureVirtualScreen() {
     const RECT screen = VirtualScreenRect();
@@ -149,6 +150,11 @@ HBITMAP CreateDimMaskBitmap(HWND window) {
     });
 }
 
+HBITMAP CopyBitmapHandle(HBITMAP bitmap) {
+    const SIZE size = BitmapSize(bitmap);
+    return CropBitmap(bitmap, RECT{0, 0, size.cx, size.cy});
+}
+
 HBITMAP CropBitmap(HBITMAP bitmap, const RECT& rect) {
     BitmapSource source(bitmap);
     if (!source.IsReady()) return nullptr;
@@ -161,9 +167,9 @@ HBITMAP CropBitmap(HBITMAP bitmap, const RECT& rect) {
 }
 
 std::unique_ptr<Gdiplus::Bitmap> CreateGdiplusBitmapFromHandle(HBITMAP bitmap) {
-    const SIZE size = BitmapSize(bitmap);
+    SIZE size{};
     std::vector<uint8_t> pixels;
-    if (!ReadOpaquePixels(bitmap, size, &pixels)) return nullptr;
+    if (!ReadOpaquePixels(bitmap, &size, &pixels)) return nullptr;
     auto result = std::make_unique<Gdiplus::Bitmap>(size.cx, size.cy, PixelFormat32bppPARGB);
     if (result->GetLastStatus() != Gdiplus::Ok) return nullptr;
     Gdiplus::Rect whole(0, 0, size.cx, size.cy);
@@ -226,9 +232,9 @@ HBITMAP PixelateBitmap(HBITMAP bitmap, int cell) {
 }
 
 bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap, int quality) {
-    const SIZE size = BitmapSize(bitmap);
+    SIZE size{};
     std::vector<uint8_t> pixels;
-    if (path.empty() || !ReadOpaquePixels(bitmap, size, &pixels)) return false;
+    if (path.empty() || !ReadOpaquePixels(bitmap, &size, &pixels)) return false;
     for (size_t i = 0; i < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
     const int width = size.cx;
     const int height = size.cy;

@@ -7,8 +7,10 @@
 #include <windows.h>
 #include <gdiplus.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The whole virtual screen, layered windows included.
 HBITMAP CaptureVirtualScreen();
@@ -17,6 +19,13 @@ HBITMAP CaptureVirtualScreen();
 HBITMAP CreateDimMaskBitmap(HWND window);
 // A new bitmap holding `rect` of the source; null for an empty rectangle.
 HBITMAP CropBitmap(HBITMAP bitmap, const RECT& rect);
+// A new bitmap, compatible with the screen, holding the whole source; null
+// for a null or empty bitmap.
+HBITMAP CopyBitmapHandle(HBITMAP bitmap);
+// The pixels as top-down rows of 32-bit blue, green, red, alpha (as
+// stored); false (and no pixels) for a null or empty bitmap, one too large
+// to hold, or pixels that cannot be read.
+bool ReadBitmapPixels(HBITMAP bitmap, std::vector<uint8_t>* pixels, int* width, int* height);
 // A 32-bit premultiplied copy with every alpha set to 255.
 std::unique_ptr<Gdiplus::Bitmap> CreateGdiplusBitmapFromHandle(HBITMAP bitmap);
 

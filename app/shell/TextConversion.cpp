@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <memory>
 
 #include "framework/core/UIXmlDocument.h"
@@ -9,12 +10,7 @@
 namespace {
 
 std::wstring MultiByteToWide(const std::string& text, UINT codePage) {
-    const int units = MultiByteToWideChar(codePage, 0, text.c_str(), -1, nullptr, 0);
-    if (units <= 1) return std::wstring();
-    std::wstring wide(static_cast<size_t>(units), L'\0');
-    MultiByteToWideChar(codePage, 0, text.c_str(), -1, wide.data(), units);
-    wide.resize(wide.find(L'\0'));
-    return wide;
+    return CodePageToWide(text.c_str(), static_cast<int>(std::strlen(text.c_str())), codePage, 0);
 }
 
 std::string WideToMultiByteText(const std::wstring& text, UINT codePage) {
@@ -23,6 +19,15 @@ std::string WideToMultiByteText(const std::wstring& text, UINT codePage) {
 }
 
 }  // namespace
+
+std::wstring CodePageToWide(const char* bytes, int length, unsigned codePage, unsigned long flags) {
+    if (bytes == nullptr || length <= 0) return std::wstring();
+    const int units = MultiByteToWideChar(codePage, flags, bytes, length, nullptr, 0);
+    if (units <= 0) return std::wstring();
+    std::wstring wide(static_cast<size_t>(units), L'\0');
+    if (MultiByteToWideChar(codePage, flags, bytes, length, wide.data(), units) != units) return std::wstring();
+    return wide;
+}
 
 std::wstring AnsiToWide(const std::string& text) { return MultiByteToWide(text, CP_ACP); }
 std::wstring Utf8ToWide(const std::string& text) { return MultiByteToWide(text, CP_UTF8); }

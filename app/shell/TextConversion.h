@@ -10,6 +10,9 @@ std::wstring AnsiToWide(const std::string& text);
 std::wstring Utf8ToWide(const std::string& text);
 std::string WideToAnsi(const std::wstring& text);
 std::string WideToUtf8(const std::wstring& text);
+// Exactly `length` bytes (zeros included) in the code page, with the
+// MultiByteToWideChar flags; empty when they do not convert.
+std::wstring CodePageToWide(const char* bytes, int length, unsigned codePage, unsigned long flags);
 
 // The pieces between the occurrences of `delimiter`, always ending with the
 // remainder after the last one (so a trailing delimiter gives an empty last

@@ -131,46 +131,50 @@ int CListTextElementUI::LinkAt(POINT point) const {
     return -1;
 }
 
-void CListTextElementUI::HandleEvent(UIEventRecord& event) {
-    if (IsMouseEvent(event.type) && !IsMouseEnabled()) {
-        if (ownerList_ != nullptr) {
-            ownerList_->HandleEvent(event);
-        } else {
-            CListLabelElementUI::HandleEvent(event);
-        }
-        return;
+bool CListTextElementUI::HandOnMouseEvent(UIEventRecord& event) {
+    if (!IsMouseEvent(event.type) || IsMouseEnabled()) return false;
+    if (ownerList_ != nullptr) {
+        ownerList_->HandleEvent(event);
+    } else {
+        CListLabelElementUI::HandleEvent(event);
     }
+    return true;
+}
+
+bool CListTextElementUI::HandleLinkEvent(UIEventRecord& event) {
     const int link = LinkAt(event.mouse);
     switch (event.type) {
         case UIEventType::SetCursor:
-            if (link >= 0) {
-                ::SetCursor(LoadCursorW(nullptr, IDC_HAND));
-                return;
-            }
-            break;
+            if (link < 0) return false;
+            ::SetCursor(LoadCursorW(nullptr, IDC_HAND));
+            return true;
         case UIEventType::ButtonUp:
-            if (link >= 0 && IsEnabled()) {
-                if (GetManager() != nullptr) GetManager()->SendNotify(this, L"link", link);
-                return;
-            }
-            break;
+            if (link < 0 || !IsEnabled()) return false;
+            if (GetManager() != nullptr) GetManager()->SendNotify(this, L"link", link);
+            return true;
         case UIEventType::MouseMove:
             if (linkCount_ > 0 && link != hotLink_) {
                 hotLink_ = link;
                 InvalidateListItem(this);
             }
-            break;
+            return false;
         case UIEventType::MouseLeave:
             if (linkCount_ > 0 && hotLink_ != -1) {
                 hotLink_ = -1;
                 InvalidateListItem(this);
             }
-            break;
+            return false;
         default:
-            break;
+            return false;
     }
+}
+
+void CListTextElementUI::HandleEvent(UIEventRecord& event) {
+    if (HandOnMouseEvent(event) || HandleLinkEvent(event)) return;
     CListLabelElementUI::HandleEvent(event);
 }
+
+int CListTextElementUI::GetCellIndent(int) const { return 0; }
 
 SIZE CListTextElementUI::GetDesiredSize(SIZE) {
     SIZE size = GetFixedSize();
@@ -188,7 +192,7 @@ void CListTextElementUI::DrawItemText(HDC dc, const RECT& rect) {
     linkCount_ = 0;
     for (int i = 0; i < info->columnCount; ++i) {
         const RECT& column = info->columns[i];
-        RECT cell{column.left + padding.left, rect.top + padding.top, column.right - padding.right,
+        RECT cell{column.left + padding.left + GetCellIndent(i), rect.top + padding.top, column.right - padding.right,
                   rect.bottom - padding.bottom};
         CUIString text;
         DWORD color = 0;

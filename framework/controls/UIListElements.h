@@ -81,6 +81,17 @@ public:
     using CListLabelElementUI::SetText;
     int GetLinkCount() const { return linkCount_; }
 
+protected:
+    IListUI* GetOwnerList() const { return ownerList_; }
+    // A mouse event the row does not take goes to the owner list (or the
+    // label element's handling without one); true when it went there.
+    bool HandOnMouseEvent(UIEventRecord& event);
+    // The cursor and the press over a link, and the hovered link; true when
+    // the event ends there.
+    bool HandleLinkEvent(UIEventRecord& event);
+    // How far the text of a column moves right inside its cell.
+    virtual int GetCellIndent(int column) const;
+
 private:
     int LinkAt(POINT point) const;
 

@@ -99,7 +99,9 @@ void CListHeaderUI::SetPos(const RECT& rect, bool invalidate) {
     }
 }
 
-CListHeaderItemUI::CListHeaderItemUI() { SetMinWidth(16); }
+CListHeaderItemUI::CListHeaderItemUI(const wchar_t* clickNotification) : clickNotification_(clickNotification) {
+    SetMinWidth(16);
+}
 
 CControlUI* CListHeaderItemUI::CreateInstance() { return new CListHeaderItemUI(); }
 
@@ -238,7 +240,7 @@ void CListHeaderItemUI::HandleEvent(UIEventRecord& event) {
                 }
             } else {
                 state_ |= kStatePushed;
-                if (GetManager() != nullptr) GetManager()->SendNotify(this, L"headerclick");
+                if (GetManager() != nullptr) GetManager()->SendNotify(this, clickNotification_);
                 Invalidate();
             }
             return;
@@ -287,13 +289,16 @@ void CListHeaderItemUI::PaintStateImage(HDC dc) {
     DrawImageSpec(dc, separatorImage_.GetData(), separatorDest_.GetData());
 }
 
-void CListHeaderItemUI::PaintText(HDC dc) {
+void CListHeaderItemUI::PaintText(HDC dc) { PaintCaption(dc, 0); }
+
+void CListHeaderItemUI::PaintCaption(HDC dc, int indent) {
     CPaintManagerUI* manager = GetManager();
     if (manager == nullptr) return;
     if (textColor_ == 0) textColor_ = manager->GetDefaultFontColor();
     const CUIString text = GetText();
     if (text.IsEmpty()) return;
     RECT area = ShrinkRect(GetPos(), GetTextPadding());
+    area.left += indent;
     DrawControlText(dc, manager, area, text.GetData(), textColor_, font_, textStyle_, showHtml_);
 }
 

@@ -29,7 +29,9 @@ private:
 
 class CListHeaderItemUI : public CHorizontalLayoutUI {
 public:
-    CListHeaderItemUI();
+    // `clickNotification`: the type of the notification a press outside the
+    // drag strip sends.
+    explicit CListHeaderItemUI(const wchar_t* clickNotification = L"headerclick");
 
     static CControlUI* CreateInstance();
 
@@ -63,6 +65,11 @@ public:
     void SetScale(int percent) { scale_ = percent; }
     UINT GetButtonState() const { return state_; }
 
+protected:
+    // The caption inside the text padding, its left edge moved right by
+    // `indent` pixels.
+    void PaintCaption(HDC dc, int indent);
+
 private:
     static constexpr UINT kDragging = 0x40;
 
@@ -71,6 +78,7 @@ private:
     void OnDrag(POINT point);
     void RelayOutList();
 
+    const wchar_t* clickNotification_;
     POINT lastMouse_{};
     bool draggable_ = true;
     UINT state_ = 0;

@@ -21,19 +21,26 @@
 #include "framework/core/UIStackLayout.h"
 #include "framework/core/UITabLayout.h"
 #include "framework/core/UITileLayout.h"
+#include "framework/extra/UIActiveX.h"
 #include "framework/extra/UIAnimationTabLayout.h"
 #include "framework/extra/UIComboBox.h"
 #include "framework/extra/UIDateTime.h"
 #include "framework/extra/UIFadeButton.h"
+#include "framework/extra/UIFlash.h"
 #include "framework/extra/UIGifAnim.h"
 #include "framework/extra/UIGroupBox.h"
 #include "framework/extra/UIHotKey.h"
 #include "framework/extra/UIIPAddress.h"
 #include "framework/extra/UIIPAddressEx.h"
+#include "framework/extra/UIListContainerHeaderItem.h"
+#include "framework/extra/UIListEx.h"
+#include "framework/extra/UIListTextExtElement.h"
+#include "framework/extra/UIPageControl.h"
 #include "framework/extra/UIRing.h"
 #include "framework/extra/UIRollText.h"
 #include "framework/extra/UIText.h"
 #include "framework/extra/UITreeView.h"
+#include "framework/extra/UIWebBrowser.h"
 
 namespace Wui {
 
@@ -54,8 +61,8 @@ const Registration kClasses[] = {
     {L"CComboBoxUI", &CComboBoxUI::CreateInstance},
     {L"CDateTimeUI", &CDateTimeUI::CreateInstance},
     {L"CEditUI", &CEditUI::CreateInstance},
-    {L"CActiveXUI", nullptr},
-    {L"CFlashUI", nullptr},
+    {L"CActiveXUI", &CActiveXUI::CreateInstance},
+    {L"CFlashUI", &CFlashUI::CreateInstance},
     {L"CGifAnimUI", &CGifAnimUI::CreateInstance},
     {L"CGroupBoxUI", &CGroupBoxUI::CreateInstance},
     {L"CIPAddressUI", &CIPAddressUI::CreateInstance},
@@ -78,7 +85,7 @@ const Registration kClasses[] = {
     {L"CTextUI", &CTextUI::CreateInstance},
     {L"CTreeNodeUI", &CTreeNodeUI::CreateInstance},
     {L"CTreeViewUI", &CTreeViewUI::CreateInstance},
-    {L"CWebBrowserUI", nullptr},
+    {L"CWebBrowserUI", &CWebBrowserUI::CreateInstance},
     {L"CAnimationTabLayoutUI", &CAnimationTabLayoutUI::CreateInstance},
     {L"CChildLayoutUI", &CChildLayoutUI::CreateInstance},
     {L"CHorizontalLayoutUI", &CHorizontalLayoutUI::CreateInstance},
@@ -87,14 +94,14 @@ const Registration kClasses[] = {
     {L"CVerticalLayoutUI", &CVerticalLayoutUI::CreateInstance},
     {L"CRollTextUI", &CRollTextUI::CreateInstance},
     {L"CColorPaletteUI", &CColorPaletteUI::CreateInstance},
-    {L"CListExUI", nullptr},
-    {L"CListContainerHeaderItemUI", nullptr},
-    {L"CListTextExtElementUI", nullptr},
+    {L"CListExUI", &CListExUI::CreateInstance},
+    {L"CListContainerHeaderItemUI", &CListContainerHeaderItemUI::CreateInstance},
+    {L"CListTextExtElementUI", &CListTextExtElementUI::CreateInstance},
     {L"CHotKeyUI", &CHotKeyUI::CreateInstance},
     {L"CFadeButtonUI", &CFadeButtonUI::CreateInstance},
     {L"CRingUI", &CRingUI::CreateInstance},
     {L"CLoadingUI", &CLoadingUI::CreateInstance},
-    {L"CPageControlUI", nullptr},
+    {L"CPageControlUI", &CPageControlUI::CreateInstance},
 };
 
 // Short tags for the containers and layouts.

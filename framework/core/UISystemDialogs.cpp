@@ -11,6 +11,10 @@ public:
     bool GetOpenFileName(OPENFILENAMEW* request) override { return ::GetOpenFileNameW(request) != FALSE; }
     bool GetSaveFileName(OPENFILENAMEW* request) override { return ::GetSaveFileNameW(request) != FALSE; }
     PIDLIST_ABSOLUTE BrowseForFolder(BROWSEINFOW* request) override { return ::SHBrowseForFolderW(request); }
+    bool ShellOpen(const wchar_t* target, const wchar_t* parameters) override {
+        const HINSTANCE result = ::ShellExecuteW(nullptr, L"open", target, parameters, nullptr, SW_SHOWNORMAL);
+        return reinterpret_cast<INT_PTR>(result) > 32;
+    }
 };
 
 NativeDialogs g_nativeDialogs;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 namespace QelixTest {
 
 ScriptedDialogs::ScriptedDialogs() : previous_(Wui::SetSystemDialogs(this)) {}
@@ -13,9 +15,25 @@ int ScriptedDialogs::MessageBox(HWND, const wchar_t* text, const wchar_t* captio
     return messageBoxAnswer;
 }
 
+namespace {
+
+std::wstring FilterList(const wchar_t* filter) {
+    if (filter == nullptr) return std::wstring();
+    const wchar_t* end = filter;
+    while (*end != 0) end += wcslen(end) + 1;
+    return std::wstring(filter, end);
+}
+
+}  // namespace
+
 bool ScriptedDialogs::AnswerFileDialog(OPENFILENAMEW* request) {
-    fileDialogTitles.push_back(request->lpstrTitle ? request->lpstrTitle : L"");
+    const std::wstring title = request->lpstrTitle ? request->lpstrTitle : L"";
+    fileDialogTitles.push_back(title);
+    fileDialogs.push_back({request->hwndOwner, title, FilterList(request->lpstrFilter), request->nFilterIndex,
+                           request->lpstrFile ? request->lpstrFile : L"",
+                           request->lpstrDefExt ? request->lpstrDefExt : L"", request->Flags});
     if (fileAnswer.empty() || fileAnswer.size() + 1 > request->nMaxFile) return false;
+    if (filterIndexAnswer != 0) request->nFilterIndex = filterIndexAnswer;
     fileAnswer.copy(request->lpstrFile, fileAnswer.size());
     request->lpstrFile[fileAnswer.size()] = 0;
     size_t slash = fileAnswer.find_last_of(L"\\/");
@@ -38,6 +56,11 @@ PIDLIST_ABSOLUTE ScriptedDialogs::BrowseForFolder(BROWSEINFOW*) {
     return list;
 }
 
+bool ScriptedDialogs::ShellOpen(const wchar_t* target, const wchar_t* parameters) {
+    shellLaunches.push_back({target ? target : L"", parameters ? parameters : L""});
+    return shellOpenAnswer;
+}
+
 namespace {
 
 class RefusingDialogs : public Wui::ISystemDialogs {
@@ -51,6 +74,10 @@ public:
     PIDLIST_ABSOLUTE BrowseForFolder(BROWSEINFOW*) override {
         Refuse("folder browser");
         return nullptr;
+    }
+    bool ShellOpen(const wchar_t* target, const wchar_t*) override {
+        ADD_FAILURE() << "unscripted shell launch: " << testing::PrintToString(std::wstring(target ? target : L""));
+        return false;
     }
 
 private:

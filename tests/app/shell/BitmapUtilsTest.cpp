@@ -84,6 +84,22 @@ TEST(BitmapUtils, DimMaskCoversTheVirtualScreen) {
     EXPECT_EQ(pixels.Rgb(pixels.width - 1, pixels.height - 1), 0u);
 }
 
+TEST(BitmapUtils, HandleCopyIsANewBitmapWithTheSamePixels) {
+    auto bitmap = ShellTest::MakeBitmap(37, 19, ShellTest::TestColor);
+    Wui::UIBitmapHandle copy(CopyBitmapHandle(bitmap.Get()));
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy.Get(), bitmap.Get());
+    const Pixels source = ShellTest::ReadPixels(bitmap.Get()), copied = ShellTest::ReadPixels(copy.Get());
+    ASSERT_EQ(copied.width, 37);
+    ASSERT_EQ(copied.height, 19);
+    int differing = 0;
+    for (int y = 0; y < 19; ++y) {
+        for (int x = 0; x < 37; ++x) differing += copied.Rgb(x, y) != source.Rgb(x, y);
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(CopyBitmapHandle(nullptr), nullptr);
+}
+
 TEST(BitmapUtils, GdiplusCopyIsOpaqueWithTheSameColors) {
     // Alpha 0 in the source: the copy must not turn it transparent.
     auto bitmap = ShellTest::MakeBitmap(23, 11, [](int x, int y) { return ShellTest::TestColor(x, y) & 0xFFFFFF; });

@@ -1,25 +1,14 @@
 #pragma once
-// Test images made on the host by qrencode (through make_qr_image.py) and a
-// decode loop that treats the library as its callers do.
+// A decode loop over the host-made test images that treats the library as
+// its callers do.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "libs/qr/QrTypes.h"
+#include "tests/support/QrImages.h"
 
 namespace QelixTest {
-
-struct GreyImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-    int modules = 0;  // symbol size reported by the generator
-};
-
-// payload: raw bytes; options: make_qr_image.py options ("--scale 3 --rotate 90").
-// The PNG is left in the test's output folder under `name`.
-GreyImage MakeQrImage(const std::string& name, const std::string& payload, const std::string& options);
-GreyImage LoadGreyPng(const std::wstring& path);
 
 struct DecodedCode {
     Qr::QrCode code;

@@ -1,0 +1,155 @@
+#include "annotate/PreviewerUI.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// GDI+'s time dimension of animated images.
+const GUID kFrameDimensionTime = {0x6AEDBD6D, 0x3FB5, 0x418A, {0x83, 0xA6, 0x7F, 0x45, 0x22, 0x9D, 0xC8, 0x72}};
+constexpr PROPID kFrameDelayProperty = 0x5100;
+constexpr int kDefaultDelay = 100;
+constexpr int kShortestDelay = 19;
+
+}  // namespace
+
+CPreviewerUI::CPreviewerUI() = default;
+
+CPreviewerUI::~CPreviewerUI() = default;
+
+const wchar_t* CPreviewerUI::GetClassName() const { return L"Previewer"; }
+
+void* CPreviewerUI::GetInterfaceByName(const wchar_t* name) {
+    if (name != nullptr && std::wcscmp(name, L"Previewer") == 0) return this;
+    return CContainerUI::GetInterfaceByName(name);
+}
+
+UINT CPreviewerUI::GetInputFlags() const { return 0; }
+
+void CPreviewerUI::HandleEvent(Wui::UIEventRecord& event) {
+    if (event.type == Wui::UIEventType::SetCursor && IsEnabled()) ::SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+}
+
+void CPreviewerUI::Notify(Wui::UINotifyRecord&) {}
+
+void CPreviewerUI::ReleaseImage() {
+    image_.reset();
+    frameCount_ = 0;
+    currentFrame_ = 0;
+    delays_.clear();
+}
+
+bool CPreviewerUI::LoadAnimatedImage(const std::wstring& path, int* width, int* height) {
+    ReleaseImage();
+    *width = 0;
+    *height = 0;
+    if (path.empty()) return false;
+    auto image = std::make_unique<Gdiplus::Image>(path.c_str());
+    if (image->GetLastStatus() != Gdiplus::Ok || image->GetWidth() == 0) return false;
+    image_ = std::move(image);
+    frameCount_ = std::max(1u, image_->GetFrameCount(&kFrameDimensionTime));
+    currentFrame_ = 0;
+    image_->SelectActiveFrame(&kFrameDimensionTime, 0);
+    rangeFirst_ = 0;
+    rangeLast_ = frameCount_ - 1;
+    ReadDelays();
+    *width = static_cast<int>(image_->GetWidth());
+    *height = static_cast<int>(image_->GetHeight());
+    Invalidate();
+    return true;
+}
+
+// Hundredths of a second per frame; 0 and 1 (as browsers do) and missing
+// values play at the default pace.
+void CPreviewerUI::ReadDelays() {
+    delays_.assign(frameCount_, kDefaultDelay);
+    const UINT size = image_->GetPropertyItemSize(kFrameDelayProperty);
+    if (size < sizeof(Gdiplus::PropertyItem)) return;
+    std::vector<BYTE> buffer(size);
+    auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buffer.data());
+    if (image_->GetPropertyItem(kFrameDelayProperty, size, item) != Gdiplus::Ok || item->value == nullptr) return;
+    const size_t present = std::min<size_t>(frameCount_, item->length / sizeof(UINT32));
+    const auto* values = static_cast<const UINT32*>(item->value);
+    for (size_t i = 0; i < present; ++i) {
+        const long long delay = static_cast<long long>(values[i]) * 10;
+        delays_[i] = delay < kShortestDelay ? kDefaultDelay : static_cast<int>(std::min<long long>(delay, INT32_MAX));
+    }
+}
+
+void CPreviewerUI::ShowBitmap(HBITMAP bitmap) {
+    ReleaseImage();
+    bitmap_ = bitmap;
+    Invalidate();
+}
+
+void CPreviewerUI::Clear() { ReleaseImage(); }
+
+void CPreviewerUI::SelectFrame(int index) {
+    if (!image_ || frameCount_ == 0) return;
+    currentFrame_ = static_cast<unsigned>(std::clamp(index, 0, static_cast<int>(frameCount_) - 1));
+    image_->SelectActiveFrame(&kFrameDimensionTime, currentFrame_);
+    Invalidate();
+}
+
+bool CPreviewerUI::AdvanceFrame() {
+    if (!image_ || frameCount_ == 0) return false;
+    unsigned first = rangeFirst_, last = rangeLast_;
+    if (first >= frameCount_ || last >= frameCount_ || first > last) {
+        first = 0;
+        last = frameCount_ - 1;
+    }
+    const unsigned next = currentFrame_ >= first && currentFrame_ < last ? currentFrame_ + 1 : first;
+    SelectFrame(static_cast<int>(next));
+    return true;
+}
+
+int CPreviewerUI::GetCurrentFrameDelay() const {
+    return currentFrame_ < delays_.size() ? delays_[currentFrame_] : kDefaultDelay;
+}
+
+void CPreviewerUI::SetFrameRange(int first, int last) {
+    if (frameCount_ == 0) {
+        rangeFirst_ = rangeLast_ = 0;
+        return;
+    }
+    const int highest = static_cast<int>(frameCount_) - 1;
+    first = std::clamp(first, 0, highest);
+    last = std::clamp(last, 0, highest);
+    if (first > last) std::swap(first, last);
+    rangeFirst_ = static_cast<unsigned>(first);
+    rangeLast_ = static_cast<unsigned>(last);
+    if (currentFrame_ < rangeFirst_ || currentFrame_ > rangeLast_) SelectFrame(first);
+}
+
+void CPreviewerUI::SetFrameColor(uint32_t argb) {
+    frameColor_ = argb;
+    Invalidate();
+}
+
+void CPreviewerUI::PaintBorder(HDC dc) {
+    const RECT& place = GetPos();
+    const int width = place.right - place.left;
+    const int height = place.bottom - place.top;
+    if (image_) {
+        Gdiplus::Graphics graphics(dc);
+        graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
+        graphics.DrawImage(image_.get(), static_cast<INT>(place.left), static_cast<INT>(place.top), width, height);
+    } else if (bitmap_ != nullptr) {
+        if (!memoryDc_) memoryDc_ = std::make_unique<Wui::UIMemoryDc>(dc);
+        BITMAP info{};
+        if (GetObjectW(bitmap_, sizeof(info), &info) != 0) {
+            Wui::UISelection selected(memoryDc_->Get(), bitmap_);
+            SetStretchBltMode(dc, HALFTONE);
+            SetBrushOrgEx(dc, 0, 0, nullptr);
+            StretchBlt(dc, place.left, place.top, width, height, memoryDc_->Get(), 0, 0, info.bmWidth, info.bmHeight,
+                       SRCCOPY);
+        }
+    }
+    if (frameShown_) {
+        Gdiplus::Graphics graphics(dc);
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
+        Gdiplus::Pen pen{Gdiplus::Color(frameColor_), 1.0f};
+        graphics.DrawRectangle(&pen, static_cast<INT>(place.left), static_cast<INT>(place.top), width - 1, height - 1);
+    }
+}

@@ -1,0 +1,169 @@
+#include "app/shell/DialogCentering.h"
+
+#include <cwchar>
+#include <map>
+#include <vector>
+
+#include "framework/core/UISystemDialogs.h"
+
+namespace {
+
+constexpr int kMaxRecenterings = 6;
+constexpr DWORD kSettlingMs = 1000;
+
+// One dialog opened under the hook.
+struct CenteringUser {
+    HWND owner = nullptr;
+    bool centred = false;
+    HWND dialog = nullptr;
+};
+
+// One subclassed dialog.
+struct CenteredDialog {
+    WNDPROC previous = nullptr;
+    DWORD subclassedAt = 0;
+    int recenterings = 0;
+    bool recentering = false;
+};
+
+// Everything runs on the UI thread: no lock.
+struct CenteringState {
+    HHOOK hook = nullptr;
+    std::vector<CenteringUser> users;  // innermost dialog last
+    std::map<HWND, CenteredDialog> dialogs;
+};
+
+CenteringState& State() {
+    static CenteringState state;
+    return state;
+}
+
+bool IsDialogClass(HWND window) {
+    wchar_t name[33] = {};
+    GetClassNameW(window, name, 33);
+    return wcscmp(name, L"#32770") == 0;
+}
+
+// The innermost user that waits for a dialog of this owner.
+CenteringUser* WaitingUserOf(HWND owner) {
+    auto& users = State().users;
+    for (auto user = users.rbegin(); user != users.rend(); ++user) {
+        if (user->owner == owner && !user->centred) return &*user;
+    }
+    return nullptr;
+}
+
+void Subclass(HWND dialog) {
+    CenteredDialog record;
+    record.subclassedAt = GetTickCount();
+    record.previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CenteredDialogWndProc)));
+    if (record.previous != nullptr) State().dialogs[dialog] = record;
+}
+
+// Gives the dialog its previous procedure back (unless a later subclass
+// sits on top of this one) and forgets it.
+void Unsubclass(HWND dialog) {
+    auto& dialogs = State().dialogs;
+    auto found = dialogs.find(dialog);
+    if (found == dialogs.end()) return;
+    const WNDPROC current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(dialog, GWLP_WNDPROC));
+    if (current == &CenteredDialogWndProc) {
+        SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(found->second.previous));
+    }
+    dialogs.erase(found);
+}
+
+bool ShouldRecenter(HWND dialog, const CenteredDialog& record) {
+    return !record.recentering && record.recenterings < kMaxRecenterings &&
+           GetTickCount() - record.subclassedAt < kSettlingMs && IsWindowVisible(dialog);
+}
+
+}  // namespace
+
+bool RegisterDialogCenteringOwner(HWND owner) {
+    CenteringState& state = State();
+    state.users.push_back(CenteringUser{owner});
+    if (state.hook == nullptr) {
+        state.hook = SetWindowsHookExW(WH_CBT, &CenterFileDialogHookProc, nullptr, GetCurrentThreadId());
+    }
+    return state.hook != nullptr;
+}
+
+void RemoveDialogCenteringHook() {
+    CenteringState& state = State();
+    if (state.users.empty()) return;
+    const CenteringUser user = state.users.back();
+    state.users.pop_back();
+    if (user.dialog != nullptr && IsWindow(user.dialog)) Unsubclass(user.dialog);
+    if (state.users.empty() && state.hook != nullptr) {
+        UnhookWindowsHookEx(state.hook);
+        state.hook = nullptr;
+    }
+}
+
+bool ShowCenteredSaveDialog(OPENFILENAMEW* request) {
+    RegisterDialogCenteringOwner(request->hwndOwner);
+    const bool chosen = Wui::SystemDialogs().GetSaveFileName(request);
+    RemoveDialogCenteringHook();
+    return chosen;
+}
+
+LRESULT CALLBACK CenterFileDialogHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        HWND window = reinterpret_cast<HWND>(wParam);
+        CenteringUser* user = WaitingUserOf(GetWindow(window, GW_OWNER));
+        if (user != nullptr && State().dialogs.count(window) == 0 && IsDialogClass(window)) {
+            user->centred = true;
+            user->dialog = window;
+            Subclass(window);
+            CenterDialogOnOwnerMonitor(window);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK CenteredDialogWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto& dialogs = State().dialogs;
+    auto found = dialogs.find(window);
+    if (found == dialogs.end()) return DefWindowProcW(window, message, wParam, lParam);
+    const WNDPROC previous = found->second.previous;
+    if (message == WM_NCDESTROY) {
+        Unsubclass(window);
+        return CallWindowProcW(previous, window, message, wParam, lParam);
+    }
+    const LRESULT result = CallWindowProcW(previous, window, message, wParam, lParam);
+    if (message != WM_WINDOWPOSCHANGED) return result;
+    // The call above may have ended the dialog: look it up again.
+    found = dialogs.find(window);
+    if (found == dialogs.end() || !ShouldRecenter(window, found->second)) return result;
+    ++found->second.recenterings;
+    found->second.recentering = true;
+    CenterDialogOnOwnerMonitor(window);
+    found = dialogs.find(window);
+    if (found != dialogs.end()) found->second.recentering = false;
+    return result;
+}
+
+void CenterDialogOnOwnerMonitor(HWND window) {
+    RECT frame{};
+    if (!GetWindowRect(window, &frame)) return;
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    if (width <= 0 || height <= 0) return;
+    const RECT work = GetOwnerMonitorWorkArea(window);
+    const int x = work.left + (work.right - work.left - width) / 2;
+    const int y = work.top + (work.bottom - work.top - height) / 2;
+    if (x == frame.left && y == frame.top) return;
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+RECT GetOwnerMonitorWorkArea(HWND window) {
+    HWND owner = GetWindow(window, GW_OWNER);
+    MONITORINFO info{sizeof info};
+    HMONITOR monitor = MonitorFromWindow(owner != nullptr ? owner : window, MONITOR_DEFAULTTONEAREST);
+    if (monitor != nullptr && GetMonitorInfoW(monitor, &info)) return info.rcWork;
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}

@@ -1,0 +1,79 @@
+#include "app/shell/FilePaths.h"
+
+#include <windows.h>
+
+namespace {
+
+constexpr int kLastUniqueNumber = 999;
+
+wchar_t FoldAscii(wchar_t unit) {
+    return unit >= L'A' && unit <= L'Z' ? static_cast<wchar_t>(unit - L'A' + L'a') : unit;
+}
+
+bool IsSeparator(wchar_t unit) { return unit == L'\\' || unit == L'/'; }
+
+enum class PathState { kFree, kTaken, kUnknown };
+
+PathState StateOf(const std::wstring& path) {
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return PathState::kTaken;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathState::kFree : PathState::kUnknown;
+}
+
+}  // namespace
+
+bool EndsWithNoCase(const std::wstring& text, const std::wstring& suffix) {
+    if (text.size() < suffix.size()) return false;
+    const size_t start = text.size() - suffix.size();
+    for (size_t i = 0; i < suffix.size(); ++i) {
+        if (FoldAscii(text[start + i]) != FoldAscii(suffix[i])) return false;
+    }
+    return true;
+}
+
+size_t FindExtensionDot(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    const size_t dot = path.rfind(L'.');
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return std::wstring::npos;
+    return dot;
+}
+
+std::wstring LowerCaseExtension(const std::wstring& path) {
+    const size_t dot = FindExtensionDot(path);
+    if (dot == std::wstring::npos) return std::wstring();
+    std::wstring extension = path.substr(dot);
+    for (wchar_t& unit : extension) unit = FoldAscii(unit);
+    return extension;
+}
+
+bool CreateDirectoryPath(const std::wstring& path) {
+    if (path.empty()) return false;
+    // Every folder above the last one first; those that exist (and a drive
+    // such as "C:") only fail, which is harmless.
+    for (size_t i = 1; i < path.size(); ++i) {
+        if (IsSeparator(path[i])) CreateDirectoryW(path.substr(0, i).c_str(), nullptr);
+    }
+    CreateDirectoryW(path.c_str(), nullptr);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::wstring MakeUniqueFilePath(const std::wstring& path) {
+    switch (StateOf(path)) {
+        case PathState::kFree: return path;
+        case PathState::kUnknown: return std::wstring();
+        case PathState::kTaken: break;
+    }
+    const size_t dot = FindExtensionDot(path);
+    const std::wstring stem = path.substr(0, dot);
+    const std::wstring extension = dot == std::wstring::npos ? std::wstring() : path.substr(dot);
+    for (int number = 2; number <= kLastUniqueNumber; ++number) {
+        std::wstring candidate = stem + L"_" + std::to_wstring(number) + extension;
+        switch (StateOf(candidate)) {
+            case PathState::kFree: return candidate;
+            case PathState::kUnknown: return std::wstring();
+            case PathState::kTaken: break;
+        }
+    }
+    return std::wstring();
+}

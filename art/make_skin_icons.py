@@ -1,0 +1,233 @@
+#!/usr/bin/python3
+"""Writes the SVG images of the bars and small windows into skin/.
+
+Usage: make_skin_icons.py [SKIN_FOLDER]   (default: the skin/ folder beside art/)
+
+One style for all of them: glyphs on a 24-pixel grid, strokes 2 pixels wide
+with round caps and joins, drawn along odd coordinates and filled shapes
+edged on even ones, so that edges fall on whole pixels at 100, 150 and
+200 %; tiles have corners of radius 4, shapes inside them of radius 2. A
+glyph is written once; its states differ only in the tile behind it and
+the ink it is drawn with.
+"""
+import sys
+from pathlib import Path
+
+INK = "#1F2329"
+ACCENT = "#3370FF"
+DISABLED = "#BBBFC4"
+WHITE = "#FFFFFF"
+HOVER_TILE = "#EBECEE"
+SELECTED_TILE = "#E1EAFF"
+SELECTED_HOVER_TILE = "#CCDBFF"
+BAR_BORDER = "#DEE0E3"
+FIELD_BORDER = "#E7E7E7"
+DANGER = "#F54A45"
+
+TILE_RADIUS = 4
+SHAPE_RADIUS = 2
+
+
+def svg(width, height, body):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+            f'viewBox="0 0 {width} {height}">\n{body}</svg>\n')
+
+
+def stroke(d, ink="{ink}"):
+    return (f'  <path d="{d}" fill="none" stroke="{ink}" stroke-width="2" '
+            f'stroke-linecap="round" stroke-linejoin="round"/>\n')
+
+
+def fill(d, ink="{ink}"):
+    return f'  <path d="{d}" fill="{ink}"/>\n'
+
+
+def rect(x, y, w, h, r=SHAPE_RADIUS, ink="{ink}", filled=False):
+    paint = f'fill="{ink}"' if filled else f'fill="none" stroke="{ink}" stroke-width="2"'
+    return f'  <rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" {paint}/>\n'
+
+
+def tile(color):
+    return rect(0, 0, 24, 24, TILE_RADIUS, color, filled=True) if color else ""
+
+
+# Tool box glyphs, 24 x 24.
+GLYPHS = {
+    "rect": rect(5, 7, 14, 10),
+    "round": '  <ellipse cx="12" cy="12" rx="7" ry="5" fill="none" stroke="{ink}" stroke-width="2"/>\n',
+    "arrow": stroke("M6 18 L17 7") + stroke("M10 7 H17 V14"),
+    "pen": stroke("M15 5 L19 9 L9 19 H5 V15 Z") + stroke("M13 7 L17 11"),
+    "hilighter2": stroke("M9 13 L16 6 L19 9 L12 16 Z") + stroke("M9 13 L7 17 L8 18 L12 16") + stroke("M13 20 H20"),
+    "mosaic": rect(5, 5, 14, 14) + fill("M6 6 H10 V10 H6 Z M14 6 H18 V10 H14 Z M10 10 H14 V14 H10 Z "
+                                       "M6 14 H10 V18 H6 Z M14 14 H18 V18 H14 Z"),
+    "text": stroke("M5 5 H17") + stroke("M11 5 V19") + stroke("M8 19 H14"),
+    "tag": '  <circle cx="7" cy="17" r="3" fill="{ink}"/>\n' + stroke("M9 5 H19 V13 H13 L10 15 V13 H9 Z"),
+    "picture": rect(5, 5, 14, 14) + stroke("M5 17 L10 12 L14 16 L16 14 L19 17")
+               + '  <circle cx="15" cy="9" r="1.5" fill="{ink}"/>\n',
+    "pin": stroke("M9 5 H15") + stroke("M10 5 V10 L7 13 V14 H17 V13 L14 10 V5") + stroke("M12 14 V19"),
+    "scroll": rect(7, 3, 10, 18) + stroke("M12 8 V15") + stroke("M9 12 L12 15 L15 12"),
+    "gif": rect(3, 7, 13, 10) + stroke("M16 11 L21 8 V16 L16 13"),
+    "watermark": stroke("M12 4 C12 4 6 10.5 6 14.5 A6 6 0 0 0 18 14.5 C18 10.5 12 4 12 4 Z")
+                 + stroke("M9 15 A3 3 0 0 0 12 18"),
+    "qr": rect(5, 5, 5, 5, 1) + rect(14, 5, 5, 5, 1) + rect(5, 14, 5, 5, 1)
+          + fill("M14 14 H16 V16 H14 Z M18 14 H20 V16 H18 Z M16 16 H18 V18 H16 Z M14 18 H16 V20 H14 Z "
+                 "M18 18 H20 V20 H18 Z"),
+    "undo": stroke("M9 9 H15 A4 4 0 0 1 15 17 H8") + stroke("M12 5 L8 9 L12 13"),
+    "edit": stroke("M15 5 L19 9 L10 18 L5 19 L6 14 Z") + stroke("M5 21 H19"),
+    "save": stroke("M12 4 V14") + stroke("M8 10 L12 14 L16 10") + stroke("M5 15 V19 H19 V15"),
+    "close": stroke("M7 7 L17 17") + stroke("M17 7 L7 17"),
+    "done": stroke("M5 12 L10 17 L19 7"),
+}
+
+# Tool box: options have four states, plain buttons two.
+TOOL_OPTIONS = ["rect", "round", "arrow", "pen", "hilighter2", "mosaic", "text", "tag", "picture", "pin",
+                "scroll", "gif", "watermark"]
+TOOL_BUTTONS = ["qr", "undo", "edit", "save", "close", "done"]
+
+OPTION_STATES = {
+    "normal": (None, INK),
+    "hover": (HOVER_TILE, INK),
+    "selected": (SELECTED_TILE, ACCENT),
+    "selected_hover": (SELECTED_HOVER_TILE, ACCENT),
+}
+BUTTON_STATES = {"normal": (None, INK), "hover": (HOVER_TILE, INK)}
+
+
+def glyph_image(glyph, tile_color, ink):
+    return svg(24, 24, tile(tile_color) + glyph.replace("{ink}", ink))
+
+
+def bar_background():
+    # A white panel with a one-pixel border; stretched by its nine-grid.
+    return svg(24, 24, rect(0, 0, 24, 24, TILE_RADIUS, BAR_BORDER, filled=True)
+               + rect(1, 1, 22, 22, TILE_RADIUS - 1, WHITE, filled=True))
+
+
+def toolsbar_images():
+    images = {"toolsbar/bkimage.svg": bar_background()}
+    for name in TOOL_OPTIONS:
+        for state, (tile_color, ink) in OPTION_STATES.items():
+            images[f"toolsbar/{name}_{state}.svg"] = glyph_image(GLYPHS[name], tile_color, ink)
+    for name in TOOL_BUTTONS:
+        for state, (tile_color, ink) in BUTTON_STATES.items():
+            done_ink = ACCENT if name == "done" else ink
+            images[f"toolsbar/{name}_{state}.svg"] = glyph_image(GLYPHS[name], tile_color, done_ink)
+    images["toolsbar/scroll_disabled.svg"] = glyph_image(GLYPHS["scroll"], None, DISABLED)
+    return images
+
+
+# Palette bar: colour swatches drawn like the custom colour swatch (a
+# 16-pixel rounded square, a ring in the colour around it when selected).
+SWATCHES = {
+    "red": "#FF4141", "yellow": "#FF8800", "blue": "#3370FF", "green": "#34C724",
+    "black": "#333333", "white": "#FFFFFF", "gray": "#C0C0C0",
+}
+
+
+def swatch(color, state):
+    edge = "#C0C0C0" if color == WHITE else color
+    body = ""
+    if state == "selected":
+        body += rect(1, 1, 22, 22, TILE_RADIUS, edge)
+    elif state == "hover":
+        body += tile(HOVER_TILE)
+    body += rect(4, 4, 16, 16, SHAPE_RADIUS, color, filled=True)
+    if color == WHITE:
+        body += '  <rect x="4.5" y="4.5" width="15" height="15" rx="2" fill="none" stroke="#C0C0C0" stroke-width="1"/>\n'
+    return svg(24, 24, body)
+
+
+PALETTE_GLYPHS = {
+    "size_small": '  <circle cx="12" cy="12" r="2" fill="{ink}"/>\n',
+    "size_middle": '  <circle cx="12" cy="12" r="4" fill="{ink}"/>\n',
+    "size_large": '  <circle cx="12" cy="12" r="6" fill="{ink}"/>\n',
+    "text_style_normal": stroke("M6 19 L12 5 L18 19") + stroke("M8.5 14 H15.5"),
+    "text_style_bg": rect(3, 3, 18, 18, SHAPE_RADIUS, "{ink}", filled=True)
+                     + stroke("M7 18 L12 6 L17 18", WHITE) + stroke("M9 14 H15", WHITE),
+    "text_style_outline": '  <path d="M6 19 L12 5 L18 19 M8.5 14 H15.5" fill="none" stroke="{ink}" '
+                          'stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>\n'
+                          + stroke("M6 19 L12 5 L18 19 M8.5 14 H15.5", WHITE).replace('stroke-width="2"',
+                                                                                     'stroke-width="1"'),
+    "mosaic_algo": GLYPHS["mosaic"],
+    "glass_algo": '  <defs><radialGradient id="frost"><stop offset="0" stop-color="{ink}" stop-opacity="0.9"/>'
+                  '<stop offset="1" stop-color="{ink}" stop-opacity="0"/></radialGradient></defs>\n'
+                  + rect(5, 5, 14, 14) + '  <circle cx="12" cy="12" r="6" fill="url(#frost)"/>\n',
+    "pencil_type": stroke("M4 16 C7 9 10 9 12 13 S17 17 20 8"),
+    "rect_type": stroke("M5 9 V5 H9") + stroke("M15 5 H19 V9") + stroke("M19 15 V19 H15") + stroke("M9 19 H5 V15"),
+}
+PALETTE_OPTIONS = ["size_small", "size_middle", "size_large", "text_style_normal", "text_style_bg",
+                   "text_style_outline", "mosaic_algo", "glass_algo", "pencil_type", "rect_type"]
+
+
+def combo(border, background):
+    # 48 x 24: the right 24 pixels hold the arrow and stay unstretched.
+    return svg(48, 24, rect(0, 0, 48, 24, TILE_RADIUS, border, filled=True)
+               + rect(1, 1, 46, 22, TILE_RADIUS - 1, background, filled=True)
+               + stroke("M31 10 L35 14 L39 10", INK))
+
+
+def palette_images():
+    images = {}
+    for name, color in SWATCHES.items():
+        for state in ("normal", "hover", "selected"):
+            images[f"palette_bar/{name}_{state}.svg"] = swatch(color, state)
+    for name in PALETTE_OPTIONS:
+        for state, (tile_color, ink) in OPTION_STATES.items():
+            images[f"palette_bar/{name}_{state}.svg"] = glyph_image(PALETTE_GLYPHS[name], tile_color, ink)
+    # The toggle of the pen-width row, 16 wide: a chevron down while the row
+    # is closed, up while it is open.
+    for state, (tile_color, ink) in OPTION_STATES.items():
+        chevron = "M4 14 L8 10 L12 14" if state.startswith("selected") else "M4 10 L8 14 L12 10"
+        back = rect(0, 0, 16, 24, TILE_RADIUS, tile_color, filled=True) if tile_color else ""
+        images[f"palette_bar/pen_tune_{state}.svg"] = svg(16, 24, back + stroke(chevron, ink))
+    images["palette_bar/combo_normal.svg"] = combo(FIELD_BORDER, WHITE)
+    images["palette_bar/combo_hover.svg"] = combo("#B6C9FF", WHITE)
+    images["palette_bar/combo_pushed.svg"] = combo(ACCENT, "#F0F4FF")
+    return images
+
+
+def common_images():
+    track = svg(24, 24, rect(0, 10, 24, 4, SHAPE_RADIUS, "#E3E5EC", filled=True))
+    filled = svg(24, 24, rect(0, 10, 24, 4, SHAPE_RADIUS, ACCENT, filled=True))
+    thumb = svg(14, 14, '  <circle cx="7" cy="7" r="6" fill="#FFFFFF" stroke="' + ACCENT + '" stroke-width="2"/>\n')
+    thumb_hot = svg(14, 14, '  <circle cx="7" cy="7" r="6" fill="' + SELECTED_TILE + '" stroke="' + ACCENT
+                    + '" stroke-width="2"/>\n')
+    return {"common/slider_track.svg": track, "common/slider_fill.svg": filled,
+            "common/slider_thumb.svg": thumb, "common/slider_thumb_hover.svg": thumb_hot}
+
+
+def round_close(circle, opacity):
+    return svg(24, 24, f'  <circle cx="12" cy="12" r="11" fill="{circle}" fill-opacity="{opacity}"/>\n'
+               + stroke("M8 8 L16 16", WHITE) + stroke("M16 8 L8 16", WHITE))
+
+
+def window_images():
+    # A pipette: its bulb up right, the collar across, the tube down left.
+    eyedropper = (stroke("M14 8 L17 5 A2.12 2.12 0 0 1 20 8 L17 11") + stroke("M11 7 L18 14")
+                  + stroke("M15 11 L7 19 H5 V17 L13 9"))
+    return {
+        "color_picker/eyedropper.svg": glyph_image(eyedropper, None, INK),
+        "color_picker/close_normal.svg": glyph_image(GLYPHS["close"], None, "#8F959E"),
+        "color_picker/close_hover.svg": glyph_image(GLYPHS["close"], HOVER_TILE, INK),
+        # The close button of the side windows' title rows.
+        "common/win_close_normal.svg": glyph_image(GLYPHS["close"], None, "#8F959E"),
+        "common/win_close_hover.svg": glyph_image(GLYPHS["close"], HOVER_TILE, INK),
+        "tools/close_normal.svg": round_close(INK, 0.7),
+        "tools/close_hover.svg": round_close(DANGER, 1),
+    }
+
+
+def main():
+    skin = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "skin"
+    images = {}
+    for make in (toolsbar_images, palette_images, common_images, window_images):
+        images.update(make())
+    for name, text in sorted(images.items()):
+        path = skin / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text, encoding="utf-8")
+    print(f"{len(images)} images written to {skin}")
+
+
+if __name__ == "__main__":
+    main()
