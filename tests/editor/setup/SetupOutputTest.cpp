@@ -19,10 +19,28 @@ using SetupTest::SetupWindowTest;
 const wchar_t* const kCombos[4] = {L"output_clip_format", L"output_saveas_format", L"output_autosave_format",
                                    L"output_quicksave_format"};
 
-std::wstring Expanded(const std::wstring& pattern) {
+// Whether the preview reads head + the pattern expanded at a time of the
+// last few seconds + tail: the page expanded it a moment before the test.
+testing::AssertionResult IsPreviewOf(const std::wstring& preview, const std::wstring& head,
+                                     const std::wstring& pattern, const std::wstring& tail) {
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    return ExpandFileNamePattern(pattern, now);
+    ULARGE_INTEGER ticks{};
+    FILETIME time{};
+    SystemTimeToFileTime(&now, &time);
+    ticks.LowPart = time.dwLowDateTime;
+    ticks.HighPart = time.dwHighDateTime;
+    for (int secondsAgo = 0; secondsAgo <= 3; ++secondsAgo) {
+        ULARGE_INTEGER then = ticks;
+        then.QuadPart -= secondsAgo * 10000000ull;
+        time.dwLowDateTime = then.LowPart;
+        time.dwHighDateTime = then.HighPart;
+        SYSTEMTIME moment{};
+        FileTimeToSystemTime(&time, &moment);
+        if (preview == head + ExpandFileNamePattern(pattern, moment) + tail) return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << testing::PrintToString(preview) << " is no preview of "
+                                       << testing::PrintToString(head + pattern + tail);
 }
 
 std::wstring TempFolder(const wchar_t* name) {
@@ -71,9 +89,9 @@ TEST_F(SetupOutputTest, ACleanStoreShowsTheDefaultsAndOpeningStoresNothing) {
     }
     EXPECT_EQ(setup_->Text(L"output_autosave_path"), GetDefaultAutoSaveFolder());
     EXPECT_EQ(setup_->Text(L"output_quicksave_path"), GetDefaultQuickSaveFolder());
-    EXPECT_EQ(setup_->Text(L"output_saveas_preview"), L"预览：" + Expanded(GetDefaultFileNamePattern()) + L".png");
-    EXPECT_EQ(setup_->Text(L"output_quicksave_preview"),
-              L"预览：" + GetDefaultQuickSaveFolder() + L"\\" + Expanded(GetDefaultFileNamePattern()) + L".png");
+    EXPECT_TRUE(IsPreviewOf(setup_->Text(L"output_saveas_preview"), L"预览：", GetDefaultFileNamePattern(), L".png"));
+    EXPECT_TRUE(IsPreviewOf(setup_->Text(L"output_quicksave_preview"), L"预览：" + GetDefaultQuickSaveFolder() + L"\\",
+                            GetDefaultFileNamePattern(), L".png"));
     EXPECT_EQ(ReadIni(L"Output", L"saveas_name"), L"<none>");
     EXPECT_TRUE(setup_->SaveScreenshot(L"setup_output_defaults.png"));
 }
@@ -102,7 +120,7 @@ TEST_F(SetupOutputTest, ShowsTheStoredRecord) {
     EXPECT_TRUE(setup_->IsSelected(L"save_to_clipboard_option"));
     EXPECT_EQ(setup_->Text(L"output_saveas_name"), L"shot_$HH");
     EXPECT_EQ(setup_->Text(L"output_quicksave_name"), GetDefaultFileNamePattern());
-    EXPECT_EQ(setup_->Text(L"output_saveas_preview"), L"预览：" + Expanded(L"shot_$HH") + L".bmp");
+    EXPECT_TRUE(IsPreviewOf(setup_->Text(L"output_saveas_preview"), L"预览：", L"shot_$HH", L".bmp"));
     // A folder that ends in a backslash gets no second one.
     EXPECT_EQ(setup_->Text(L"output_autosave_preview"), L"预览：" + folder + L"\\auto.webp");
 }
@@ -121,11 +139,11 @@ TEST_F(SetupOutputTest, EveryChangeIsStoredAtOnceWithItsPreview) {
     Combo(L"output_autosave_format")->SelectItem(kFormatJpeg);
     setup_->Type(L"output_saveas_name", L"a:b?c_$yyyy");
     EXPECT_EQ(Stored().saveas_name, L"a:b?c_$yyyy");
-    EXPECT_EQ(setup_->Text(L"output_saveas_preview"), L"预览：abc_" + Expanded(L"$yyyy") + L".png");
+    EXPECT_TRUE(IsPreviewOf(setup_->Text(L"output_saveas_preview"), L"预览：abc_", L"$yyyy", L".png"));
     setup_->Type(L"output_autosave_name", L"");
     EXPECT_EQ(ReadIni(L"Output", L"autosave_name"), L"");
-    EXPECT_EQ(setup_->Text(L"output_autosave_preview"),
-              L"预览：" + GetDefaultAutoSaveFolder() + L"\\" + Expanded(GetDefaultFileNamePattern()) + L".jpg");
+    EXPECT_TRUE(IsPreviewOf(setup_->Text(L"output_autosave_preview"), L"预览：" + GetDefaultAutoSaveFolder() + L"\\",
+                            GetDefaultFileNamePattern(), L".jpg"));
     setup_->Click(L"output_clip_as_file");
     setup_->Click(L"output_autosave_enabled");
     setup_->Click(L"save_to_clipboard_option");
