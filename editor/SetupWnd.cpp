@@ -47,14 +47,21 @@ void OpenSetupWindow() {
         return;
     }
     auto* setup = new SetupWnd();
-    openWindow = setup->Create(nullptr, L"设置", SetupWnd::kWindowStyle, 0);
-    if (openWindow == nullptr) {
-        delete setup;
-        return;
-    }
-    setup->CenterWindow();
+    openWindow = SetupWnd::CreateCentred(setup);
+    if (openWindow == nullptr) return;
     setup->ShowModal();
     openWindow = nullptr;
+}
+
+HWND SetupWnd::CreateCentred(SetupWnd* setup) {
+    const HWND window = setup->Create(nullptr, L"设置", kWindowStyle, 0);
+    if (window == nullptr) {
+        delete setup;
+        return nullptr;
+    }
+    setup->ownedByWindow_ = true;
+    setup->CenterWindow();
+    return window;
 }
 
 bool ParseBorderColorText(const std::wstring& text, uint32_t* color) {
@@ -110,8 +117,7 @@ void SetupWnd::OnWindowDestroyed(HWND window) {
         GetAppSettings().RegisterHotKeys();
     }
     WindowImplBase::OnWindowDestroyed(window);
-    // A window that failed in its creation is deleted by its creator.
-    if (initialized_) delete this;
+    if (ownedByWindow_) delete this;
 }
 
 LRESULT SetupWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -185,7 +191,6 @@ void SetupWnd::FindControls() {
 }
 
 void SetupWnd::InitWindow() {
-    initialized_ = true;
     SetIcon(kIconGroup);
     SetWindowTextW(GetHWND(), L"设置");
     manager_.SetDpi(Wui::CUIDpi::GetMainMonitorDpi());

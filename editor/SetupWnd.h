@@ -4,8 +4,7 @@
 // stored at once through AppSettings and OutputSettings; there is no OK
 // button. OpenSetupWindow runs it modally, one at a time.
 //
-// The object deletes itself when its window is destroyed (after a failed
-// Create it is left to its creator). While a hot-key field waits for a
+// The object deletes itself when its window is destroyed. While a hot-key field waits for a
 // key every global hot key of the process is unregistered; the wait ends,
 // and the hot keys are registered again on the owner window AppSettings
 // knows (the main window), when a key is taken, when the field loses the
@@ -55,6 +54,11 @@ public:
     static const wchar_t kHomePage[];
 
     SetupWnd() = default;
+
+    // Creates the window of a new object, shown and centred on its monitor;
+    // the object then belongs to its window. Null, with the object deleted,
+    // when the window cannot be made.
+    static HWND CreateCentred(SetupWnd* setup);
 
     const wchar_t* GetWindowClassName() const override { return L"SetupWnd"; }
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -180,5 +184,7 @@ private:
     Wui::CControlUI* marletStyleButton_ = nullptr;
     Wui::CControlUI* pondelStyleButton_ = nullptr;
 
-    bool initialized_ = false;
+    // Set once Create has succeeded: a window that goes while it is being
+    // created leaves the object to CreateCentred.
+    bool ownedByWindow_ = false;
 };

@@ -51,13 +51,12 @@ inline void WriteRunValue(const std::wstring& value) {
 class SetupWindow {
 public:
     explicit SetupWindow(SetupWnd* window = new SetupWnd()) : window_(window) {
-        handle_ = window_->Create(nullptr, L"设置", SetupWnd::kWindowStyle, 0);
+        handle_ = SetupWnd::CreateCentred(window_);
         if (handle_ == nullptr) {
-            delete window_;
+            ADD_FAILURE() << "the settings window cannot be made";
             window_ = nullptr;
             return;
         }
-        window_->CenterWindow();
         UpdateWindow(handle_);
         QelixTest::PumpFor(50);
     }

@@ -23,6 +23,21 @@ protected:
     std::wstring GetExecutablePath() const override { return std::wstring(); }
 };
 
+// A settings window whose creation fails after the window had begun: it
+// goes while Create runs.
+class StillbornSetupWnd : public SetupWnd {
+public:
+    explicit StillbornSetupWnd(int* deletions) : deletions_(deletions) {}
+    ~StillbornSetupWnd() override { ++*deletions_; }
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        const LRESULT result = SetupWnd::HandleMessage(message, wParam, lParam);
+        return message == WM_CREATE ? -1 : result;
+    }
+
+private:
+    int* deletions_;
+};
+
 std::wstring QuotedExecutablePath() { return L"\"" + GetExecutablePath() + L"\""; }
 
 TEST_F(SetupWindowTest, OpensOnTheGeneralPageAndShowsEveryPage) {
@@ -40,6 +55,12 @@ TEST_F(SetupWindowTest, OpensOnTheGeneralPageAndShowsEveryPage) {
         EXPECT_EQ(setup.Page(), page) << SetupTest::kPageNames[page];
         EXPECT_TRUE(setup.SaveScreenshot(std::wstring(L"setup_") + SetupTest::kPageNames[page] + L".png"));
     }
+}
+
+TEST_F(SetupWindowTest, AWindowThatGoesWhileBeingMadeIsDeletedOnce) {
+    int deletions = 0;
+    EXPECT_EQ(SetupWnd::CreateCentred(new StillbornSetupWnd(&deletions)), nullptr);
+    EXPECT_EQ(deletions, 1);
 }
 
 TEST_F(SetupWindowTest, StartWithWindowsWritesAndRemovesTheQuotedPath) {
