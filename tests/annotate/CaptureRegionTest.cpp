@@ -224,6 +224,20 @@ TEST(Canvas, SetImageRepaintsOnlyWhatChanged) {
     EXPECT_LE(area, 2 * 9 * 108);
     settle();
 
+    // The overlay's image names the hole in its nine-grid numbers: a moved
+    // hole is still only its bands.
+    canvas->SetImage(L"file='mask' scale9='101,100,339,220' hole='true'", &moved);
+    settle();
+    const RECT right{102, 100, 302, 200};
+    canvas->SetImage(L"file='mask' scale9='102,100,338,220' hole='true'", &right);
+    area = 0;
+    for (const RECT& r : pending()) area += (r.right - r.left) * (r.bottom - r.top);
+    EXPECT_GT(area, 0);
+    EXPECT_LE(area, 2 * 9 * 108);
+    settle();
+    canvas->SetImage(L"file='mask' scale9='101,100,339,220' hole='true'", &moved);
+    settle();
+
     canvas->SetImage(L"file='other'", &moved);
     const std::vector<RECT> whole = pending();
     ASSERT_EQ(whole.size(), 1u);

@@ -1,0 +1,278 @@
+#include "tests/app/capture/overlay/OverlayKit.h"
+
+#include <algorithm>
+
+#include "annotate/ToastUI.h"
+#include "app/shell/AppPaths.h"
+#include "app/shell/BitmapUtils.h"
+#include "framework/core/UIControl.h"
+#include "framework/core/UIGdiHolders.h"
+#include "framework/core/UIRenderer.h"
+#include "tests/support/HostTools.h"
+#include "tests/support/ScreenCapture.h"
+#include "tests/support/SkinKit.h"
+#include "tests/support/TestWindow.h"
+
+namespace OverlayTest {
+
+Picture ReadPicture(HBITMAP bitmap) {
+    Picture picture;
+    std::vector<uint8_t> bytes;
+    if (!ReadBitmapPixels(bitmap, &bytes, &picture.width, &picture.height)) return Picture{};
+    picture.pixels.resize(bytes.size() / 4);
+    std::copy(bytes.begin(), bytes.end(), reinterpret_cast<uint8_t*>(picture.pixels.data()));
+    return picture;
+}
+
+Picture GrabScreen() {
+    Wui::UIBitmapHandle screen(CaptureVirtualScreen());
+    return ReadPicture(screen.Get());
+}
+
+uint32_t PatternColor(int x, int y) {
+    static const uint32_t blocks[] = {0xD32F2F, 0x1976D2, 0x388E3C, 0xFBC02D, 0x7B1FA2, 0x00796B};
+    if ((x + y) % 29 == 0) return 0xFFFFFF;
+    return blocks[(x / 40 + y / 40) % 6];
+}
+
+namespace {
+
+LRESULT CALLBACK PatternProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client{};
+    GetClientRect(window, &client);
+    BYTE* bits = nullptr;
+    Wui::UIBitmapHandle picture(Wui::CUIRenderer::CreateDib32(dc, client.right, -client.bottom, &bits));
+    auto* pixels = reinterpret_cast<uint32_t*>(bits);
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) pixels[y * client.right + x] = 0xFF000000u | PatternColor(x, y);
+    }
+    Wui::UIMemoryDc memory(dc);
+    Wui::UISelection select(memory.Get(), picture.Get());
+    BitBlt(dc, 0, 0, client.right, client.bottom, memory.Get(), 0, 0, SRCCOPY);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+}  // namespace
+
+PatternWindow::PatternWindow(const RECT& screenRect) {
+    static const bool registered = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = PatternProcedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = L"QelixPatternWindow";
+        return RegisterClassW(&windowClass) != 0;
+    }();
+    (void)registered;
+    handle_ = CreateWindowExW(0, L"QelixPatternWindow", L"pattern", WS_POPUP | WS_VISIBLE, screenRect.left,
+                              screenRect.top, screenRect.right - screenRect.left, screenRect.bottom - screenRect.top,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    UpdateWindow(handle_);
+    QelixTest::PumpFor(50);
+}
+
+PatternWindow::~PatternWindow() {
+    if (IsWindow(handle_)) DestroyWindow(handle_);
+}
+
+RECT PatternWindow::ClientRect() const {
+    RECT rect{};
+    GetClientRect(handle_, &rect);
+    MapWindowPoints(handle_, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+uint32_t Dimmed(uint32_t rgb) {
+    auto channel = [](uint32_t value) { return value * (255 - 0xAF) / 255; };
+    const uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return channel(r) << 16 | channel(g) << 8 | channel(b);
+}
+
+Overlay::Overlay(int action) {
+    QelixTest::UseEmbeddedSkin();
+    window_ = CanvasViewWnd::StartCapture(action);
+    handle_ = window_ != nullptr ? window_->GetHWND() : nullptr;
+    if (handle_ == nullptr) return;
+    UpdateWindow(handle_);
+    QelixTest::PumpFor(30);
+}
+
+Overlay::~Overlay() {
+    if (!IsOpen()) return;
+    DestroyWindow(handle_);
+    QelixTest::PumpFor(10);
+}
+
+bool Overlay::WaitClosed(DWORD timeoutMs) {
+    return QelixTest::PumpUntil([this] { return !IsOpen(); }, timeoutMs);
+}
+
+POINT Overlay::ToScreen(POINT client) const {
+    ClientToScreen(handle_, &client);
+    return client;
+}
+
+void Overlay::Post(UINT message, WPARAM wParam, int x, int y) {
+    ::PostMessageW(handle_, message, wParam, MAKELPARAM(x, y));
+    QelixTest::PumpUntil([] { return true; });
+}
+
+void Overlay::Hover(int x, int y) {
+    const POINT screen = ToScreen(POINT{x, y});
+    SetCursorPos(screen.x, screen.y);
+    Post(WM_MOUSEMOVE, 0, x, y);
+    ::SendMessageW(handle_, WM_SETCURSOR, reinterpret_cast<WPARAM>(handle_), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+}
+
+void Overlay::Press(int x, int y) { Post(WM_LBUTTONDOWN, MK_LBUTTON, x, y); }
+
+void Overlay::MoveTo(int x, int y) {
+    const POINT screen = ToScreen(POINT{x, y});
+    SetCursorPos(screen.x, screen.y);
+    Post(WM_MOUSEMOVE, MK_LBUTTON, x, y);
+}
+
+void Overlay::Release(int x, int y) { Post(WM_LBUTTONUP, 0, x, y); }
+
+void Overlay::Drag(POINT from, POINT to, int steps) {
+    Hover(from.x, from.y);
+    Press(from.x, from.y);
+    for (int i = 1; i <= steps; ++i) {
+        MoveTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    }
+    Release(to.x, to.y);
+}
+
+void Overlay::DoubleClick(int x, int y) {
+    Hover(x, y);
+    Press(x, y);
+    Release(x, y);
+    Post(WM_LBUTTONDBLCLK, MK_LBUTTON, x, y);
+    Release(x, y);
+}
+
+void Overlay::RightClick(int x, int y, DWORD holdMs) {
+    Hover(x, y);
+    Post(WM_RBUTTONDOWN, MK_RBUTTON, x, y);
+    if (holdMs > 0) Sleep(holdMs);
+    Post(WM_RBUTTONUP, 0, x, y);
+}
+
+void Overlay::RightDrag(const std::vector<POINT>& points) {
+    Hover(points.front().x, points.front().y);
+    Post(WM_RBUTTONDOWN, MK_RBUTTON, points.front().x, points.front().y);
+    for (const POINT& point : points) Post(WM_MOUSEMOVE, MK_RBUTTON, point.x, point.y);
+    Post(WM_RBUTTONUP, 0, points.back().x, points.back().y);
+}
+
+void Overlay::Key(WORD key, bool control) {
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+    {
+        KeyHeld ctrl(control ? VK_CONTROL : 0);
+        KeyHeld left(control ? VK_LCONTROL : 0);
+        ::PostMessageW(handle_, WM_KEYDOWN, key, scan | 1);
+        QelixTest::PumpUntil([] { return true; });
+    }
+    ::PostMessageW(handle_, WM_KEYUP, key, scan | 0xC0000001);
+    QelixTest::PumpFor(20);
+}
+
+void Overlay::Select(POINT from, POINT to) { Drag(from, to); }
+
+uint32_t Overlay::Pixel(int x, int y) {
+    UpdateWindow(handle_);
+    RECT client{};
+    GetClientRect(handle_, &client);
+    const auto* bits = reinterpret_cast<const uint32_t*>(window_->GetManager().GetOffscreenBits());
+    if (bits == nullptr || x < 0 || y < 0 || x >= client.right || y >= client.bottom) return 0;
+    return bits[static_cast<size_t>(client.bottom - 1 - y) * client.right + x];
+}
+
+Picture Overlay::Screenshot() {
+    UpdateWindow(handle_);
+    RECT client{};
+    GetClientRect(handle_, &client);
+    Picture picture;
+    const auto* bits = reinterpret_cast<const uint32_t*>(window_->GetManager().GetOffscreenBits());
+    if (bits == nullptr) return picture;
+    picture.width = client.right;
+    picture.height = client.bottom;
+    picture.pixels.resize(static_cast<size_t>(client.right) * client.bottom);
+    for (int y = 0; y < client.bottom; ++y) {
+        std::copy_n(bits + static_cast<size_t>(client.bottom - 1 - y) * client.right, client.right,
+                    picture.pixels.begin() + static_cast<ptrdiff_t>(y) * client.right);
+    }
+    return picture;
+}
+
+bool Overlay::SaveScreenshot(const std::wstring& name) {
+    const Picture picture = Screenshot();
+    return !picture.IsEmpty() &&
+           QelixTest::SaveBgraPng(picture.pixels.data(), picture.width, picture.height, QelixTest::ArtifactPath(name));
+}
+
+std::vector<RECT> Overlay::PendingRepaint() const {
+    std::vector<RECT> rects;
+    Wui::UIRegionHandle region(CreateRectRgn(0, 0, 0, 0));
+    if (GetUpdateRgn(handle_, region.Get(), FALSE) <= NULLREGION) return rects;
+    std::vector<BYTE> data(GetRegionData(region.Get(), 0, nullptr));
+    GetRegionData(region.Get(), static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
+    const auto* header = reinterpret_cast<const RGNDATA*>(data.data());
+    const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
+    rects.assign(first, first + header->rdh.nCount);
+    return rects;
+}
+
+void Overlay::FinishRepaint() {
+    UpdateWindow(handle_);
+    QelixTest::PumpUntil([] { return true; });
+}
+
+Wui::CControlUI* Overlay::Control(const wchar_t* name) const {
+    return window_->GetManager().FindControlByName(name);
+}
+
+std::wstring Overlay::ToastText() const {
+    Wui::CControlUI* toast = Control(L"toast");
+    if (toast == nullptr || !toast->IsVisible()) return std::wstring();
+    Wui::CControlUI* label = window_->GetManager().FindControlByName(L"tip_text");
+    return label != nullptr ? std::wstring(label->GetText().GetData()) : std::wstring();
+}
+
+bool Overlay::IsShown(const wchar_t* name) const {
+    Wui::CControlUI* control = Control(name);
+    return control != nullptr && control->IsVisible();
+}
+
+RECT Overlay::PosOf(const wchar_t* name) const {
+    Wui::CControlUI* control = Control(name);
+    return control != nullptr ? static_cast<RECT>(control->GetPos()) : RECT{};
+}
+
+std::string Text(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+RECT Deflated(RECT rect, int by) {
+    InflateRect(&rect, -by, -by);
+    return rect;
+}
+
+KeyHeld::KeyHeld(int key) {
+    GetKeyboardState(saved_);
+    BYTE state[256];
+    GetKeyboardState(state);
+    if (key != 0) state[key] = 0x80;
+    SetKeyboardState(state);
+}
+
+KeyHeld::~KeyHeld() { SetKeyboardState(saved_); }
+
+void ClearSettingsFile() { DeleteFileW(GetIniFilePath().c_str()); }
+
+}  // namespace OverlayTest
