@@ -226,8 +226,11 @@ TEST(Selection, TheRightButton) {
         EXPECT_TRUE(overlay->HasSelection()) << "an outline makes a free-form selection";
         EXPECT_EQ(overlay->GetRegion()->GetSelectionMode(), 1);
         EXPECT_TRUE(overlay.IsShown(L"toolbar"));
-        const RECT selection = SelectionOf(overlay);
-        EXPECT_EQ(Text(selection), Text(RECT{Scaled(280) - 2, Scaled(200) - 2, Scaled(520) + 2, Scaled(420) + 2}));
+        // The region spans the outline's box widened by 5 pixels; the
+        // selection lies inside the region's inset.
+        const int widen = 5 - overlay->GetRegion()->GetInset().left;
+        EXPECT_EQ(Text(SelectionOf(overlay)),
+                  Text(RECT{Scaled(280) - widen, Scaled(200) - widen, Scaled(520) + widen, Scaled(420) + widen}));
         overlay.SaveScreenshot(QelixTest::ScreenDpi() == 96 ? L"overlay-free-form-100.png"
                                                             : L"overlay-free-form-150.png");
     }
