@@ -3,7 +3,14 @@
 // saving it in its three ways, and what a failure leaves open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "annotate/CanvasContainerUI.h"
 #include "app/capture/CanvasViewWnd.h"
+#include "app/shell/AppSettings.h"
+#include "app/shell/BitmapUtils.h"
+#include "app/shell/ScreenSurface.h"
+#include "editor/ProjectFile.h"
 #include "app/shell/OutputSettings.h"
 #include "app/shell/ToolColors.h"
 #include "framework/core/UIGdiHolders.h"
@@ -61,6 +68,31 @@ protected:
         return count;
     }
 
+    // The output settings with every automatic save going to `folder`
+    // under a fixed name.
+    void SaveInto(const std::wstring& folder, bool autoSave) {
+        OutputSettings settings;
+        settings.Load();
+        settings.quicksave_path = folder;
+        settings.quicksave_name = L"快照";
+        settings.autosave_path = folder;
+        settings.autosave_name = L"自动";
+        settings.autosave_enabled = autoSave;
+        settings.Save();
+    }
+    std::wstring FreshFolder(const std::wstring& name) {
+        const std::wstring folder = QelixTest::OutputPath(name);
+        QelixTest::RunHost("rm -rf " + QelixTest::ShellQuote(QelixTest::UnixPath(folder)));
+        return folder;
+    }
+    bool Exists(const std::wstring& path) { return ShellTest::FileExists(path); }
+    bool SameAsScreen(const Picture& picture) {
+        const Picture expected = Crop(screen, selection);
+        return picture.width == expected.width && picture.height == expected.height &&
+               std::equal(picture.pixels.begin(), picture.pixels.end(), expected.pixels.begin(),
+                          [](uint32_t a, uint32_t b) { return (a & 0xFFFFFF) == (b & 0xFFFFFF); });
+    }
+
     std::unique_ptr<PatternWindow> known;
     Picture screen;
     std::unique_ptr<Overlay> overlay;
@@ -95,6 +127,126 @@ TEST_F(Finish, TheResultHoldsTheScreenAndTheAnnotationsOnly) {
     // Rendering hid nothing of what the user sees.
     EXPECT_TRUE(overlay->IsShown(L"toolbar"));
     EXPECT_TRUE(overlay->IsShown(L"toast"));
+}
+
+TEST_F(Finish, ABusyClipboardKeepsTheCapture) {
+    QelixTest::TestWindow other;
+    ASSERT_TRUE(OpenClipboard(other.Handle()));
+    overlay->Key(VK_RETURN);
+    QelixTest::PumpFor(30);
+    EXPECT_TRUE(overlay->IsOpen());
+    EXPECT_EQ(overlay->ToastText(), L"复制失败，剪贴板正被占用，请重试");
+    EXPECT_TRUE(overlay->IsShown(L"toolbar"));
+    CloseClipboard();
+    overlay->Key(VK_RETURN);
+    EXPECT_TRUE(overlay->WaitClosed());
+}
+
+TEST_F(Finish, EnterAutoSavesButADoubleClickDoesNot) {
+    const std::wstring folder = FreshFolder(L"auto-save");
+    SaveInto(folder, true);
+    overlay->DoubleClick(selection.left + Scaled(50), selection.top + Scaled(50));
+    ASSERT_TRUE(overlay->WaitClosed());
+    EXPECT_FALSE(Exists(folder + L"\\自动.png"));
+    overlay = std::make_unique<Overlay>();
+    overlay->Select(POINT{selection.left, selection.top}, POINT{selection.right, selection.bottom});
+    overlay->Key(VK_RETURN);
+    ASSERT_TRUE(overlay->WaitClosed());
+    ASSERT_TRUE(Exists(folder + L"\\自动.png"));
+    LoadedProject saved;
+    ASSERT_TRUE(OpenImageFile(folder + L"\\自动.png", saved));
+    EXPECT_TRUE(SameAsScreen(ReadPicture(saved.baseImage.Get())));
+}
+
+TEST_F(Finish, QuickSaveNeverOverwrites) {
+    const std::wstring folder = FreshFolder(L"快速保存\\新目录");
+    SaveInto(folder, false);
+    KeyHeld shift(VK_SHIFT);
+    Click(L"save_button");
+    ASSERT_TRUE(overlay->WaitClosed());
+    overlay = std::make_unique<Overlay>(kHotKeyQuickSave);
+    overlay->Select(POINT{selection.left, selection.top}, POINT{selection.right, selection.bottom});
+    ASSERT_TRUE(overlay->WaitClosed());
+    EXPECT_TRUE(Exists(folder + L"\\快照.png"));
+    EXPECT_TRUE(Exists(folder + L"\\快照_2.png"));
+}
+
+TEST_F(Finish, AFailedOrCancelledSaveKeepsTheOverlayAsItWas) {
+    QelixTest::ScriptedDialogs dialogs;
+    Click(L"save_button");
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_TRUE(overlay->IsOpen());
+    EXPECT_EQ(overlay->ToastText(), L"");
+    dialogs.fileAnswer = QelixTest::OutputPath(L"没有这个目录\\截图.png");
+    Click(L"save_button");
+    QelixTest::PumpFor(30);
+    ASSERT_TRUE(overlay->IsOpen());
+    EXPECT_EQ(overlay->ToastText(), L"保存失败，请换个位置或格式再试");
+    EXPECT_TRUE(overlay->IsShown(L"toolbar"));
+    EXPECT_TRUE(overlay->IsShown(L"size_label"));
+    EXPECT_GT(overlay->Get().GetRegion()->GetBorderSize(), 0);
+}
+
+TEST_F(Finish, AProjectKeepsTheScreenAndTheAnnotationsApart) {
+    const RECT box{selection.left + Scaled(40), selection.top + Scaled(40), selection.left + Scaled(200),
+                   selection.top + Scaled(150)};
+    DrawRectangle(box);
+    const RECT drawn = (*overlay)->GetToolsManager().GetShapes()[0]->GetPos();
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswer = ShellTest::FreshPath(L"项目.png");
+    dialogs.filterIndexAnswer = 6;
+    Click(L"save_button");
+    ASSERT_TRUE(overlay->WaitClosed());
+    LoadedProject project;
+    ASSERT_TRUE(ProjectFile::Open(QelixTest::OutputPath(L"项目.qelix"),
+                                  project))
+        << project.error;
+    EXPECT_TRUE(SameAsScreen(ReadPicture(project.baseImage.Get())));
+    ASSERT_TRUE(project.tools.isArray());
+    ASSERT_EQ(project.tools.size(), 1u);
+    EXPECT_EQ(project.tools[0]["left"].asInt(), drawn.left - selection.left);
+    EXPECT_EQ(project.tools[0]["top"].asInt(), drawn.top - selection.top);
+}
+
+TEST_F(Finish, AnEmptyQrResultKeepsTheOverlay) {
+    Click(L"qrcode_button");
+    QelixTest::PumpFor(30);
+    ASSERT_TRUE(overlay->IsOpen());
+    EXPECT_EQ(overlay->ToastText(), L"未识别到二维码");
+    EXPECT_TRUE(overlay->IsShown(L"toolbar"));
+    EXPECT_EQ(FindWindowW(L"qelix_qr_result", nullptr), nullptr);
+}
+
+TEST_F(Finish, APictureIsFittedAndCentredInTheSelection) {
+    uint8_t* bits = nullptr;
+    Wui::UIBitmapHandle picture(CreateTopDownDib(1000, 500, &bits));
+    std::fill_n(reinterpret_cast<uint32_t*>(bits), 1000 * 500, 0xFF2266AAu);
+    const std::wstring file = ShellTest::FreshPath(L"贴图.png");
+    ASSERT_TRUE(SaveBitmapToFile(file, picture.Get(), 0));
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswer = file;
+    Click(L"picture_button");
+    ASSERT_EQ((*overlay)->GetToolsManager().GetShapeCount(), 1);
+    const RECT placed = (*overlay)->GetToolsManager().GetShapes()[0]->GetPos();
+    const int left = selection.left + ((selection.right - selection.left) - 250) / 2;
+    const int top = selection.top + ((selection.bottom - selection.top) - 125) / 2;
+    EXPECT_EQ(Text(placed), Text(RECT{left, top, left + 250, top + 125}));
+}
+
+TEST_F(Finish, TheWindowsStillToComeSaySo) {
+    Click(L"gif_button");
+    EXPECT_EQ(overlay->ToastText(), L"GIF 录制暂不可用");
+    Click(L"scoll_button");
+    EXPECT_EQ(overlay->ToastText(), L"截长图暂不可用");
+    EXPECT_TRUE(overlay->IsOpen());
+}
+
+TEST_F(Finish, TheFrozenPicturesGoWithTheOverlay) {
+    HBITMAP grab = (*overlay)->GetFrozenScreen();
+    EXPECT_EQ(GetObjectType(grab), static_cast<DWORD>(OBJ_BITMAP));
+    (*overlay)->Close(1);
+    ASSERT_TRUE(overlay->WaitClosed());
+    EXPECT_EQ(GetObjectType(grab), 0u);
 }
 
 }  // namespace
