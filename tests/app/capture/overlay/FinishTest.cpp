@@ -129,6 +129,20 @@ TEST_F(Finish, TheResultHoldsTheScreenAndTheAnnotationsOnly) {
     EXPECT_TRUE(overlay->IsShown(L"toast"));
 }
 
+TEST_F(Finish, TheWatermarkIsPartOfTheResult) {
+    EXPECT_TRUE(SameAsScreen(Result()));
+    Click(L"watermark_button");
+    ASSERT_TRUE(overlay->IsShown(L"watermark_bar"));
+    overlay->Key(VK_ESCAPE);
+    ASSERT_TRUE((*overlay)->IsWatermarkOn());
+    const Picture result = Result();
+    EXPECT_FALSE(SameAsScreen(result));
+    // The same picture as the window shows inside the selection.
+    const Picture shown = Crop(overlay->Screenshot(), Deflated(selection, Scaled(16)));
+    const Picture part = Crop(result, Deflated(RECT{0, 0, result.width, result.height}, Scaled(16)));
+    EXPECT_TRUE(shown.pixels == part.pixels);
+}
+
 TEST_F(Finish, ABusyClipboardKeepsTheCapture) {
     QelixTest::TestWindow other;
     ASSERT_TRUE(OpenClipboard(other.Handle()));
