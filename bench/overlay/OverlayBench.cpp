@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/capture/CanvasViewWnd.h"
+#include "tests/support/DesktopState.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
 
@@ -34,18 +35,10 @@ void CloseOverlay(HWND window) {
 
 // Pixels the window still has to repaint.
 long long PendingArea(HWND window) {
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
     long long area = 0;
-    if (GetUpdateRgn(window, region, FALSE) > NULLREGION) {
-        std::vector<BYTE> data(GetRegionData(region, 0, nullptr));
-        GetRegionData(region, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
-        const auto* header = reinterpret_cast<const RGNDATA*>(data.data());
-        const auto* rects = reinterpret_cast<const RECT*>(header->Buffer);
-        for (DWORD i = 0; i < header->rdh.nCount; ++i) {
-            area += static_cast<long long>(rects[i].right - rects[i].left) * (rects[i].bottom - rects[i].top);
-        }
+    for (const RECT& r : QelixTest::PendingRepaint(window)) {
+        area += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
     }
-    DeleteObject(region);
     return area;
 }
 

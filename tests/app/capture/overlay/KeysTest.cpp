@@ -17,16 +17,7 @@ int Scaled(int n) { return MulDiv(n, QelixTest::ScreenDpi(), 96); }
 
 POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
-std::wstring ClipboardText() {
-    if (!OpenClipboard(nullptr)) return L"(busy)";
-    std::wstring text;
-    if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
-        text = static_cast<const wchar_t*>(GlobalLock(block));
-        GlobalUnlock(block);
-    }
-    CloseClipboard();
-    return text;
-}
+using QelixTest::ClipboardText;
 
 void EmptyTheClipboard() {
     if (!OpenClipboard(nullptr)) return;

@@ -228,12 +228,7 @@ TEST(MainRoad, QrOpensTheResultWindowWithTheText) {
         QelixTest::PumpFor(30);
     };
     click(L"copy_button");
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    HANDLE block = GetClipboardData(CF_UNICODETEXT);
-    const std::wstring copied = block != nullptr ? static_cast<const wchar_t*>(GlobalLock(block)) : L"";
-    if (block != nullptr) GlobalUnlock(block);
-    CloseClipboard();
-    EXPECT_EQ(copied, link);
+    EXPECT_EQ(QelixTest::ClipboardText(), link);
 
     QelixTest::ScriptedDialogs dialogs;
     click(L"open_button");

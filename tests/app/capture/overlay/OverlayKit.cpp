@@ -244,23 +244,6 @@ Picture Overlay::Screenshot() { return PaintedPicture(window_->GetManager(), han
 
 bool Overlay::SaveScreenshot(const std::wstring& name) { return SavePicture(Screenshot(), name); }
 
-std::vector<RECT> Overlay::PendingRepaint() const {
-    std::vector<RECT> rects;
-    Wui::UIRegionHandle region(CreateRectRgn(0, 0, 0, 0));
-    if (GetUpdateRgn(handle_, region.Get(), FALSE) <= NULLREGION) return rects;
-    std::vector<BYTE> data(GetRegionData(region.Get(), 0, nullptr));
-    GetRegionData(region.Get(), static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
-    const auto* header = reinterpret_cast<const RGNDATA*>(data.data());
-    const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
-    rects.assign(first, first + header->rdh.nCount);
-    return rects;
-}
-
-void Overlay::FinishRepaint() {
-    UpdateWindow(handle_);
-    QelixTest::PumpUntil([] { return true; });
-}
-
 Wui::CControlUI* Overlay::Control(const wchar_t* name) const {
     return window_->GetManager().FindControlByName(name);
 }
@@ -303,16 +286,6 @@ RECT Deflated(RECT rect, int by) {
     InflateRect(&rect, -by, -by);
     return rect;
 }
-
-KeyHeld::KeyHeld(int key) {
-    GetKeyboardState(saved_);
-    BYTE state[256];
-    GetKeyboardState(state);
-    if (key != 0) state[key] = 0x80;
-    SetKeyboardState(state);
-}
-
-KeyHeld::~KeyHeld() { SetKeyboardState(saved_); }
 
 void ClearSettingsFile() { DeleteFileW(GetIniFilePath().c_str()); }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/capture/CanvasViewWnd.h"
+#include "tests/support/DesktopState.h"
 
 // What the tests reach inside the overlay beyond its public surface.
 class CanvasViewWndTestAccess {
@@ -112,9 +113,6 @@ public:
     Picture Screenshot();
     // Saves the window's picture as build/artifacts/NAME.
     bool SaveScreenshot(const std::wstring& name);
-    // The area the window still has to repaint.
-    std::vector<RECT> PendingRepaint() const;
-    void FinishRepaint();
 
     Wui::CControlUI* Control(const wchar_t* name) const;
     std::wstring ToastText() const;
@@ -139,17 +137,7 @@ std::string XDragWords(POINT from, POINT to);
 std::string Text(const RECT& rect);
 RECT Deflated(RECT rect, int by);
 
-// Holds a key down in the thread's key state for its lifetime (0: none).
-class KeyHeld {
-public:
-    explicit KeyHeld(int key);
-    ~KeyHeld();
-    KeyHeld(const KeyHeld&) = delete;
-    KeyHeld& operator=(const KeyHeld&) = delete;
-
-private:
-    BYTE saved_[256];
-};
+using QelixTest::KeyHeld;
 
 // Removes the settings file beside the test executable, so a test starts
 // from the default settings.
