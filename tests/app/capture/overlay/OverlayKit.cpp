@@ -9,6 +9,7 @@
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIRenderer.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/LayoutKit.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
@@ -203,6 +204,14 @@ void Overlay::DoubleClick(int x, int y) {
     Release(x, y);
 }
 
+void Overlay::Click(POINT point) {
+    Hover(point.x, point.y);
+    Press(point.x, point.y);
+    Release(point.x, point.y);
+}
+
+void Overlay::Click(const wchar_t* controlName) { Click(Centre(PosOf(controlName))); }
+
 void Overlay::RightClick(int x, int y, DWORD holdMs) {
     Hover(x, y);
     Post(WM_RBUTTONDOWN, MK_RBUTTON, x, y);
@@ -276,6 +285,10 @@ std::string XDragWords(POINT from, POINT to) {
     for (int i = 1; i <= 4; ++i) words += move(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
     return words + "mouseup 1";
 }
+
+int Scaled(int n) { return MulDiv(n, QelixTest::ScreenDpi(), 96); }
+
+POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
 std::string Text(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +

@@ -97,6 +97,9 @@ public:
     // Hover, press, `steps` moves along the line, release.
     void Drag(POINT from, POINT to, int steps = 5);
     void DoubleClick(int x, int y);
+    // Hover, press and release at a point, or in the middle of a control.
+    void Click(POINT point);
+    void Click(const wchar_t* controlName);
     void RightClick(int x, int y, DWORD holdMs = 0);
     // A right-button outline through the points, released at the last.
     void RightDrag(const std::vector<POINT>& points);
@@ -133,7 +136,11 @@ bool XInput(const std::string& commands, const std::function<bool()>& done, DWOR
 // xdotool words of a left-button drag between two screen points.
 std::string XDragWords(POINT from, POINT to);
 
+// A length of `n` pixels at 96 DPI on this screen.
+int Scaled(int n);
+
 // Rectangle helpers.
+POINT Centre(const RECT& rect);
 std::string Text(const RECT& rect);
 RECT Deflated(RECT rect, int by);
 
