@@ -332,13 +332,15 @@ void CanvasViewWnd::DrawWithTool(POINT point, bool& handled) {
             if (auto* arrow = dynamic_cast<CArrowToolUI*>(current_)) arrow->SetEndPoint(end);
             break;
         }
-        default:
-            current_->SetPos(RECT{std::max(std::min(anchor_.x, point.x), bounds.left) - 3,
-                                  std::max(std::min(anchor_.y, point.y), bounds.top) - 3,
-                                  std::min(std::max(anchor_.x, point.x), bounds.right) + 3,
-                                  std::min(std::max(anchor_.y, point.y), bounds.bottom) + 3},
+        default: {
+            // Both corners are held inside the selection, so a drag that
+            // started outside it never turns the box inside out.
+            const POINT from = ClampInside(anchor_, bounds, 0), to = ClampInside(point, bounds, 0);
+            current_->SetPos(RECT{std::min(from.x, to.x) - 3, std::min(from.y, to.y) - 3, std::max(from.x, to.x) + 3,
+                                  std::max(from.y, to.y) + 3},
                              true);
             break;
+        }
     }
 }
 

@@ -350,9 +350,11 @@ HBITMAP CanvasViewWnd::RenderArea(const RECT& area) {
     if (IsRectEmpty(&client) || desktopImage_ == nullptr) return nullptr;
     EndTextEditing();
     tools_.ClearSelection();
+    // Bottom-up rows, as the paint manager's own surface: the shapes' pixel
+    // painter cannot tell a top-down section from the bitmap's header.
     BYTE* bits = nullptr;
     Wui::UIBitmapHandle bitmap(Wui::CUIRenderer::CreateDib32(manager_.GetPaintContext(), client.right,
-                                                               -client.bottom, &bits));
+                                                               client.bottom, &bits));
     if (!bitmap) return nullptr;
     {
         Wui::UIMemoryDc dc(manager_.GetPaintContext());

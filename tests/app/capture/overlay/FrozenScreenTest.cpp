@@ -65,7 +65,7 @@ TEST(FrozenScreen, TheSelectionShowsTheScreenExactlyAndTheRestDimmed) {
     EXPECT_EQ(CountDifferences(shown, screen, Deflated(selection, margin), false), 0);
     // Beside the selection, away from the size label above it and the tool
     // box below it.
-    EXPECT_EQ(CountDifferences(shown, screen, RECT{selection.right + margin, 0, screen.width, screen.height}, true), 0);
+    EXPECT_EQ(CountDifferences(shown, screen, RECT{selection.right + margin, 0, screen.width, selection.bottom}, true), 0);
     EXPECT_EQ(CountDifferences(shown, screen, RECT{0, 0, selection.left - margin, selection.bottom}, true), 0);
     overlay.SaveScreenshot(dpi == 96 ? L"overlay-selection-100.png" : L"overlay-selection-150.png");
 }

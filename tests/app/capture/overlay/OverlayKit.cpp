@@ -24,6 +24,51 @@ Picture ReadPicture(HBITMAP bitmap) {
     return picture;
 }
 
+Picture PaintedPicture(Wui::CPaintManagerUI& manager, HWND window) {
+    UpdateWindow(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    Picture picture;
+    const auto* bits = reinterpret_cast<const uint32_t*>(manager.GetOffscreenBits());
+    if (bits == nullptr) return picture;
+    picture.width = client.right;
+    picture.height = client.bottom;
+    picture.pixels.resize(static_cast<size_t>(client.right) * client.bottom);
+    for (int y = 0; y < client.bottom; ++y) {
+        std::copy_n(bits + static_cast<size_t>(client.bottom - 1 - y) * client.right, client.right,
+                    picture.pixels.begin() + static_cast<ptrdiff_t>(y) * client.right);
+    }
+    return picture;
+}
+
+bool SavePicture(const Picture& picture, const std::wstring& name) {
+    return !picture.IsEmpty() &&
+           QelixTest::SaveBgraPng(picture.pixels.data(), picture.width, picture.height, QelixTest::ArtifactPath(name));
+}
+
+Picture Crop(const Picture& picture, const RECT& area) {
+    Picture part;
+    part.width = area.right - area.left;
+    part.height = area.bottom - area.top;
+    for (int y = area.top; y < area.bottom; ++y) {
+        const auto row = picture.pixels.begin() + static_cast<ptrdiff_t>(y) * picture.width;
+        part.pixels.insert(part.pixels.end(), row + area.left, row + area.right);
+    }
+    return part;
+}
+
+std::vector<uint8_t> RgbaBytes(const Picture& picture) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(picture.pixels.size() * 4);
+    for (uint32_t pixel : picture.pixels) {
+        bytes.push_back(static_cast<uint8_t>(pixel >> 16));
+        bytes.push_back(static_cast<uint8_t>(pixel >> 8));
+        bytes.push_back(static_cast<uint8_t>(pixel));
+        bytes.push_back(0xFF);
+    }
+    return bytes;
+}
+
 Picture GrabScreen() {
     Wui::UIBitmapHandle screen(CaptureVirtualScreen());
     return ReadPicture(screen.Get());
@@ -38,7 +83,8 @@ uint32_t PatternColor(int x, int y) {
 namespace {
 
 LRESULT CALLBACK PatternProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+    const auto* color = reinterpret_cast<const PatternWindow::ColorSource*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message != WM_PAINT || color == nullptr) return DefWindowProcW(window, message, wParam, lParam);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     RECT client{};
@@ -47,7 +93,7 @@ LRESULT CALLBACK PatternProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     Wui::UIBitmapHandle picture(Wui::CUIRenderer::CreateDib32(dc, client.right, -client.bottom, &bits));
     auto* pixels = reinterpret_cast<uint32_t*>(bits);
     for (int y = 0; y < client.bottom; ++y) {
-        for (int x = 0; x < client.right; ++x) pixels[y * client.right + x] = 0xFF000000u | PatternColor(x, y);
+        for (int x = 0; x < client.right; ++x) pixels[y * client.right + x] = 0xFF000000u | (*color)(x, y);
     }
     Wui::UIMemoryDc memory(dc);
     Wui::UISelection select(memory.Get(), picture.Get());
@@ -58,7 +104,7 @@ LRESULT CALLBACK PatternProcedure(HWND window, UINT message, WPARAM wParam, LPAR
 
 }  // namespace
 
-PatternWindow::PatternWindow(const RECT& screenRect) {
+PatternWindow::PatternWindow(const RECT& screenRect, ColorSource color) : color_(std::move(color)) {
     static const bool registered = [] {
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = PatternProcedure;
@@ -71,6 +117,8 @@ PatternWindow::PatternWindow(const RECT& screenRect) {
     handle_ = CreateWindowExW(0, L"QelixPatternWindow", L"pattern", WS_POPUP | WS_VISIBLE, screenRect.left,
                               screenRect.top, screenRect.right - screenRect.left, screenRect.bottom - screenRect.top,
                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&color_));
+    InvalidateRect(handle_, nullptr, FALSE);
     UpdateWindow(handle_);
     QelixTest::PumpFor(50);
 }
@@ -192,28 +240,9 @@ uint32_t Overlay::Pixel(int x, int y) {
     return bits[static_cast<size_t>(client.bottom - 1 - y) * client.right + x];
 }
 
-Picture Overlay::Screenshot() {
-    UpdateWindow(handle_);
-    RECT client{};
-    GetClientRect(handle_, &client);
-    Picture picture;
-    const auto* bits = reinterpret_cast<const uint32_t*>(window_->GetManager().GetOffscreenBits());
-    if (bits == nullptr) return picture;
-    picture.width = client.right;
-    picture.height = client.bottom;
-    picture.pixels.resize(static_cast<size_t>(client.right) * client.bottom);
-    for (int y = 0; y < client.bottom; ++y) {
-        std::copy_n(bits + static_cast<size_t>(client.bottom - 1 - y) * client.right, client.right,
-                    picture.pixels.begin() + static_cast<ptrdiff_t>(y) * client.right);
-    }
-    return picture;
-}
+Picture Overlay::Screenshot() { return PaintedPicture(window_->GetManager(), handle_); }
 
-bool Overlay::SaveScreenshot(const std::wstring& name) {
-    const Picture picture = Screenshot();
-    return !picture.IsEmpty() &&
-           QelixTest::SaveBgraPng(picture.pixels.data(), picture.width, picture.height, QelixTest::ArtifactPath(name));
-}
+bool Overlay::SaveScreenshot(const std::wstring& name) { return SavePicture(Screenshot(), name); }
 
 std::vector<RECT> Overlay::PendingRepaint() const {
     std::vector<RECT> rects;
@@ -251,6 +280,18 @@ bool Overlay::IsShown(const wchar_t* name) const {
 RECT Overlay::PosOf(const wchar_t* name) const {
     Wui::CControlUI* control = Control(name);
     return control != nullptr ? static_cast<RECT>(control->GetPos()) : RECT{};
+}
+
+bool XInput(const std::string& commands, const std::function<bool()>& done, DWORD timeoutMs) {
+    if (QelixTest::RunHost("xdotool " + commands).exitCode != 0) return false;
+    return QelixTest::PumpUntil(done, timeoutMs);
+}
+
+std::string XDragWords(POINT from, POINT to) {
+    auto move = [](int x, int y) { return "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.05 "; };
+    std::string words = move(from.x, from.y) + "mousedown 1 sleep 0.05 ";
+    for (int i = 1; i <= 4; ++i) words += move(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+    return words + "mouseup 1";
 }
 
 std::string Text(const RECT& r) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ struct Picture {
 };
 
 Picture ReadPicture(HBITMAP bitmap);
+// The picture a framework window last painted (its paint manager's
+// off-screen bits), after every pending repaint.
+Picture PaintedPicture(Wui::CPaintManagerUI& manager, HWND window);
+// Saves a picture as build/artifacts/NAME (PNG).
+bool SavePicture(const Picture& picture, const std::wstring& name);
+// A part of a picture.
+Picture Crop(const Picture& picture, const RECT& area);
+// The picture as R, G, B, A bytes, as the host-side checkers read them.
+std::vector<uint8_t> RgbaBytes(const Picture& picture);
 // What the screen shows now (the virtual screen, from its top-left corner).
 Picture GrabScreen();
 
@@ -37,10 +47,12 @@ Picture GrabScreen();
 // distinct colours with a fine diagonal.
 uint32_t PatternColor(int x, int y);
 
-// A plain top-level window painted with PatternColor, at a screen rectangle.
+// A plain top-level window at a screen rectangle whose client pixels come
+// from `color` (x, y -> 0xRRGGBB), PatternColor by default.
 class PatternWindow {
 public:
-    explicit PatternWindow(const RECT& screenRect);
+    using ColorSource = std::function<uint32_t(int x, int y)>;
+    explicit PatternWindow(const RECT& screenRect, ColorSource color = PatternColor);
     ~PatternWindow();
     PatternWindow(const PatternWindow&) = delete;
     PatternWindow& operator=(const PatternWindow&) = delete;
@@ -51,6 +63,7 @@ public:
 
 private:
     HWND handle_ = nullptr;
+    ColorSource color_;
 };
 
 // The dimmed colour of a screen pixel: black of alpha 0xAF laid over it.
@@ -114,6 +127,13 @@ private:
     CanvasViewWnd* window_ = nullptr;
     HWND handle_ = nullptr;
 };
+
+// The real pointer and keyboard, driven from the X side by xdotool (what
+// the user's hand does): the command's words after "xdotool", then the
+// window's messages until `done` answers true.
+bool XInput(const std::string& commands, const std::function<bool()>& done, DWORD timeoutMs = 3000);
+// xdotool words of a left-button drag between two screen points.
+std::string XDragWords(POINT from, POINT to);
 
 // Rectangle helpers.
 std::string Text(const RECT& rect);
