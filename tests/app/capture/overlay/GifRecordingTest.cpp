@@ -259,7 +259,9 @@ TEST(GifRecording, WhileRecordingOnlyTheBarTakesTheMouseAndTheClockRuns) {
     EXPECT_EQ(overlay->GetRecordingSeconds(), 7);
     EXPECT_EQ(std::wstring(overlay.Control(L"size_label")->GetText().GetData()), L"● 录制中 00:07 / 05:00");
     EXPECT_TRUE(overlay.IsShown(L"size_label"));
-    overlay.SaveScreenshot(L"gif-recording-bar.png");
+    const Picture screen = GrabScreen();
+    QelixTest::SaveBgraPng(screen.pixels.data(), screen.width, screen.height,
+                           QelixTest::ArtifactPath(L"gif-recording-clock.png"));
 
     // Hot-key actions wait for the recording to end.
     EXPECT_FALSE(overlay->RunHotKeyAction(kHotKeyPin));

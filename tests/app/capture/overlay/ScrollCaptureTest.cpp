@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
+#include <vector>
 
 #include "annotate/CanvasContainerUI.h"
 #include "app/capture/LiveCaptureRules.h"
@@ -402,15 +405,82 @@ TEST(ScrollCapture, CopyPutsTheStitchedImageOnTheClipboard) {
     EXPECT_EQ(CountListDifferences(pasted, scrolling.client_, scrolling.selection_), 0);
 }
 
-TEST(ScrollCapture, AnnotationsOrNothingStitchedRefuseAndSaySo) {
+TEST(ScrollCapture, TheEditorHandOffKeepsTheCaptureWhileThereIsNoEditor) {
     ScrollingList scrolling;
     Overlay& overlay = scrolling.overlay_;
-    // Nothing stitched yet beyond the first frame is still an image; the
-    // edit hand-off has no image editor to take it and keeps the capture.
     overlay->OnEditClicked();
     EXPECT_EQ(overlay.ToastText(), L"打开编辑窗口失败，请重试");
     EXPECT_TRUE(overlay->IsLongCaptureActive());
     EXPECT_NE(overlay->GetStitchedImage(), nullptr);
+}
+
+TEST(ScrollCapture, AnnotationsRefuseIt) {
+    ClearSettingsFile();
+    Overlay overlay;
+    overlay.Select(POINT{300, 200}, POINT{700, 500});
+    overlay->OnRectangleToolClicked(false);
+    overlay.Drag(POINT{350, 250}, POINT{450, 330});
+    ASSERT_EQ(overlay->GetToolsManager().GetShapeCount(), 1);
+    overlay->OnLongCaptureClicked();
+    EXPECT_FALSE(overlay->IsLongCaptureActive());
+    EXPECT_EQ(overlay.ToastText(), L"画布上还有标注，请先清空后再截长图");
+}
+
+TEST(ScrollCapture, PinShowsTheStitchedImageWhereTheSelectionIs) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    scrolling.Turn(-1);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
+    overlay->OnPinClicked();
+    ASSERT_TRUE(overlay.WaitClosed());
+    HWND pinned = FindWindowW(L"ClipPreview", nullptr);
+    ASSERT_NE(pinned, nullptr);
+    RECT frame{};
+    GetWindowRect(pinned, &frame);
+    DestroyWindow(pinned);
+    EXPECT_EQ(Text(frame), Text(RECT{scrolling.selection_.left, scrolling.selection_.top,
+                                     scrolling.selection_.left + image.width, scrolling.selection_.top + image.height}));
+}
+
+// Real input, sent from another thread: the hook runs on this one, which
+// keeps pumping meanwhile.
+bool Inject(std::vector<INPUT> inputs) {
+    std::atomic<UINT> sent{0};
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        done = true;
+    });
+    QelixTest::PumpUntil([&] { return done.load(); }, 5000);
+    sender.join();
+    return sent == inputs.size();
+}
+
+TEST(ScrollCapture, TheHookTurnsRealInputIntoRelaysAndToggles) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    const int height = ImageHeight(overlay.Get());
+    INPUT wheel{};
+    wheel.type = INPUT_MOUSE;
+    wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    wheel.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+    ASSERT_TRUE(Inject({wheel}));
+    QelixTest::PumpUntil([&] { return ImageHeight(overlay.Get()) != height; }, 2000);
+    EXPECT_EQ(LongList::WheelMessages(), 1);
+    EXPECT_EQ(ImageHeight(overlay.Get()), height + kNotchRows);
+
+    INPUT click[2]{};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_TRUE(Inject({click[0], click[1]}));
+    QelixTest::PumpUntil([] { return CanvasViewWnd::IsAutoScrolling(); }, 1000);
+    EXPECT_TRUE(CanvasViewWnd::IsAutoScrolling());
+    EXPECT_TRUE(overlay->IsLongCaptureActive());
+    RECT selection;
+    overlay->GetSelectionScreenRect(&selection);
+    EXPECT_EQ(Text(selection), Text(scrolling.selection_));
+    overlay->StopLongCapture();
 }
 
 }  // namespace
