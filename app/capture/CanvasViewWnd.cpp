@@ -202,7 +202,7 @@ bool CanvasViewWnd::FreezeScreen() {
     HBITMAP grab = CaptureVirtualScreen();
     if (grab == nullptr || manager_.AddBitmapImage(L"desktopimage", grab, width, height, false) == nullptr) return false;
     grab_ = grab;
-    HBITMAP mask = CreateDimMaskBitmap(GetHWND());
+    HBITMAP mask = CreateDimMaskBitmap();
     if (mask == nullptr || manager_.AddBitmapImage(L"desktopimagemask", mask, width, height, true) == nullptr) {
         return false;
     }

@@ -9,6 +9,7 @@
 #include "annotate/ToolCursors.h"
 #include "framework/core/UIRenderer.h"
 #include "tests/annotate/AnnotateKit.h"
+#include "tests/support/DesktopState.h"
 #include "tests/support/ManagedWindow.h"
 
 namespace {
@@ -186,17 +187,7 @@ TEST(Canvas, SetImageRepaintsOnlyWhatChanged) {
     QelixTest::ManagedWindow window(640, 420, WS_POPUP, 0, 30, 30);
     auto* canvas = new CCanvasUI();
     window.Show(canvas);
-    auto pending = [&window] {
-        std::vector<RECT> rects;
-        Wui::UIRegionHandle region(CreateRectRgn(0, 0, 0, 0));
-        if (GetUpdateRgn(window.Handle(), region.Get(), FALSE) <= NULLREGION) return rects;
-        std::vector<BYTE> data(GetRegionData(region.Get(), 0, nullptr));
-        GetRegionData(region.Get(), static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
-        const auto* header = reinterpret_cast<const RGNDATA*>(data.data());
-        const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
-        rects.assign(first, first + header->rdh.nCount);
-        return rects;
-    };
+    auto pending = [&window] { return QelixTest::PendingRepaint(window.Handle()); };
     auto settle = [&window] { UpdateWindow(window.Handle()); };
 
     // The canvas shows the arrow cursor.

@@ -25,10 +25,6 @@ namespace {
 
 constexpr RECT kKnown{200, 150, 800, 600};
 
-int Scaled(int n) { return MulDiv(n, QelixTest::ScreenDpi(), 96); }
-
-POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
-
 // An overlay over the known window with a selection inside it.
 class Finish : public ::testing::Test {
 protected:
@@ -45,15 +41,9 @@ protected:
     }
     void TearDown() override { overlay.reset(); }
 
-    void Click(const wchar_t* name) {
-        const POINT point = Centre(overlay->PosOf(name));
-        overlay->Hover(point.x, point.y);
-        overlay->Press(point.x, point.y);
-        overlay->Release(point.x, point.y);
-    }
     // A rectangle drawn on the box with the rectangle tool.
     void DrawRectangle(const RECT& box) {
-        Click(L"rect_button");
+        overlay->Click(L"rect_button");
         ASSERT_EQ((*overlay)->GetToolType(), kToolRectangle);
         overlay->Drag(POINT{box.left, box.top}, POINT{box.right, box.bottom});
         ASSERT_EQ((*overlay)->GetToolsManager().GetShapeCount(), 1);
@@ -129,6 +119,20 @@ TEST_F(Finish, TheResultHoldsTheScreenAndTheAnnotationsOnly) {
     EXPECT_TRUE(overlay->IsShown(L"toast"));
 }
 
+TEST_F(Finish, TheWatermarkIsPartOfTheResult) {
+    EXPECT_TRUE(SameAsScreen(Result()));
+    overlay->Click(L"watermark_button");
+    ASSERT_TRUE(overlay->IsShown(L"watermark_bar"));
+    overlay->Key(VK_ESCAPE);
+    ASSERT_TRUE((*overlay)->IsWatermarkOn());
+    const Picture result = Result();
+    EXPECT_FALSE(SameAsScreen(result));
+    // The same picture as the window shows inside the selection.
+    const Picture shown = Crop(overlay->Screenshot(), Deflated(selection, Scaled(16)));
+    const Picture part = Crop(result, Deflated(RECT{0, 0, result.width, result.height}, Scaled(16)));
+    EXPECT_TRUE(shown.pixels == part.pixels);
+}
+
 TEST_F(Finish, ABusyClipboardKeepsTheCapture) {
     QelixTest::TestWindow other;
     ASSERT_TRUE(OpenClipboard(other.Handle()));
@@ -162,7 +166,7 @@ TEST_F(Finish, QuickSaveNeverOverwrites) {
     const std::wstring folder = FreshFolder(L"快速保存\\新目录");
     SaveInto(folder, false);
     KeyHeld shift(VK_SHIFT);
-    Click(L"save_button");
+    overlay->Click(L"save_button");
     ASSERT_TRUE(overlay->WaitClosed());
     overlay = std::make_unique<Overlay>(kHotKeyQuickSave);
     overlay->Select(POINT{selection.left, selection.top}, POINT{selection.right, selection.bottom});
@@ -173,12 +177,12 @@ TEST_F(Finish, QuickSaveNeverOverwrites) {
 
 TEST_F(Finish, AFailedOrCancelledSaveKeepsTheOverlayAsItWas) {
     QelixTest::ScriptedDialogs dialogs;
-    Click(L"save_button");
+    overlay->Click(L"save_button");
     ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
     EXPECT_TRUE(overlay->IsOpen());
     EXPECT_EQ(overlay->ToastText(), L"");
     dialogs.fileAnswer = QelixTest::OutputPath(L"没有这个目录\\截图.png");
-    Click(L"save_button");
+    overlay->Click(L"save_button");
     QelixTest::PumpFor(30);
     ASSERT_TRUE(overlay->IsOpen());
     EXPECT_EQ(overlay->ToastText(), L"保存失败，请换个位置或格式再试");
@@ -195,7 +199,7 @@ TEST_F(Finish, AProjectKeepsTheScreenAndTheAnnotationsApart) {
     QelixTest::ScriptedDialogs dialogs;
     dialogs.fileAnswer = ShellTest::FreshPath(L"项目.png");
     dialogs.filterIndexAnswer = 6;
-    Click(L"save_button");
+    overlay->Click(L"save_button");
     ASSERT_TRUE(overlay->WaitClosed());
     LoadedProject project;
     ASSERT_TRUE(ProjectFile::Open(QelixTest::OutputPath(L"项目.qelix"),
@@ -209,7 +213,7 @@ TEST_F(Finish, AProjectKeepsTheScreenAndTheAnnotationsApart) {
 }
 
 TEST_F(Finish, AnEmptyQrResultKeepsTheOverlay) {
-    Click(L"qrcode_button");
+    overlay->Click(L"qrcode_button");
     QelixTest::PumpFor(30);
     ASSERT_TRUE(overlay->IsOpen());
     EXPECT_EQ(overlay->ToastText(), L"未识别到二维码");
@@ -225,7 +229,7 @@ TEST_F(Finish, APictureIsFittedAndCentredInTheSelection) {
     ASSERT_TRUE(SaveBitmapToFile(file, picture.Get(), 0));
     QelixTest::ScriptedDialogs dialogs;
     dialogs.fileAnswer = file;
-    Click(L"picture_button");
+    overlay->Click(L"picture_button");
     ASSERT_EQ((*overlay)->GetToolsManager().GetShapeCount(), 1);
     const RECT placed = (*overlay)->GetToolsManager().GetShapes()[0]->GetPos();
     const int left = selection.left + ((selection.right - selection.left) - 250) / 2;
@@ -234,13 +238,13 @@ TEST_F(Finish, APictureIsFittedAndCentredInTheSelection) {
 }
 
 TEST_F(Finish, TheGifAndScrollingCaptureButtonsStartTheirModes) {
-    Click(L"gif_button");
+    overlay->Click(L"gif_button");
     EXPECT_TRUE(overlay->IsShown(L"gif_bar"));
     EXPECT_FALSE(overlay->IsShown(L"toolbar"));
     overlay->Key(VK_ESCAPE);
     EXPECT_FALSE(overlay->IsShown(L"gif_bar"));
     EXPECT_TRUE(overlay->IsShown(L"toolbar"));
-    Click(L"scoll_button");
+    overlay->Click(L"scoll_button");
     EXPECT_TRUE((*overlay)->IsLongCaptureActive());
     EXPECT_TRUE(overlay->IsOpen());
 }

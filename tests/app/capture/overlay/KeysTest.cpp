@@ -13,20 +13,7 @@
 namespace OverlayTest {
 namespace {
 
-int Scaled(int n) { return MulDiv(n, QelixTest::ScreenDpi(), 96); }
-
-POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
-
-std::wstring ClipboardText() {
-    if (!OpenClipboard(nullptr)) return L"(busy)";
-    std::wstring text;
-    if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
-        text = static_cast<const wchar_t*>(GlobalLock(block));
-        GlobalUnlock(block);
-    }
-    CloseClipboard();
-    return text;
-}
+using QelixTest::ClipboardText;
 
 void EmptyTheClipboard() {
     if (!OpenClipboard(nullptr)) return;
@@ -45,26 +32,20 @@ protected:
         selection = RECT{Scaled(150), Scaled(120), Scaled(600), Scaled(420)};
         overlay->Select(POINT{selection.left, selection.top}, POINT{selection.right, selection.bottom});
     }
-    void Click(POINT point) {
-        overlay->Hover(point.x, point.y);
-        overlay->Press(point.x, point.y);
-        overlay->Release(point.x, point.y);
-    }
-    void Click(const wchar_t* name) { Click(Centre(overlay->PosOf(name))); }
     // A text box being typed into, made by the text tool.
     void StartText() {
-        Click(L"text_button");
-        Click(POINT{selection.left + Scaled(40), selection.top + Scaled(40)});
+        overlay->Click(L"text_button");
+        overlay->Click(POINT{selection.left + Scaled(40), selection.top + Scaled(40)});
         ASSERT_EQ(Get().GetToolsManager().GetShapeCount(), 1);
         ASSERT_NE(Get().GetCurrentAnnotation(), nullptr);
     }
     // A rectangle, left selected.
     void DrawSelectedRectangle() {
-        Click(L"rect_button");
+        overlay->Click(L"rect_button");
         overlay->Drag(POINT{selection.left + Scaled(30), selection.top + Scaled(30)},
                       POINT{selection.left + Scaled(130), selection.top + Scaled(100)});
-        Click(L"rect_button");  // the tool off: a press on the rectangle selects it
-        Click(POINT{selection.left + Scaled(80), selection.top + Scaled(30)});
+        overlay->Click(L"rect_button");  // the tool off: a press on the rectangle selects it
+        overlay->Click(POINT{selection.left + Scaled(80), selection.top + Scaled(30)});
         ASSERT_EQ(Get().GetToolsManager().GetSelectionCount(), 1);
     }
     void PostKeyTo(HWND window, WORD key) {
@@ -80,7 +61,7 @@ protected:
 
 TEST_F(Keys, EscapeClosesTheWatermarkBarFirstThenTheOverlay) {
     Select();
-    Click(L"watermark_button");
+    overlay->Click(L"watermark_button");
     ASSERT_TRUE(overlay->IsShown(L"watermark_bar"));
     EXPECT_EQ(Get().GetMouseState(), kMouseBlocked);
     overlay->Key(VK_ESCAPE);
@@ -94,8 +75,8 @@ TEST_F(Keys, EscapeClosesTheWatermarkBarFirstThenTheOverlay) {
 
 TEST_F(Keys, EnterInTheWatermarkFieldStaysThere) {
     Select();
-    Click(L"watermark_button");
-    Click(L"watermark_edit");
+    overlay->Click(L"watermark_button");
+    overlay->Click(L"watermark_edit");
     HWND field = GetFocus();
     ASSERT_NE(field, overlay->Handle());
     ASSERT_TRUE(IsChild(overlay->Handle(), field));
@@ -165,7 +146,7 @@ TEST_F(Keys, HotKeyActionsNeedASelectionAndWaitForACountdown) {
     EXPECT_TRUE(overlay->IsOpen());
     EXPECT_EQ(overlay->ToastText(), L"正在录制 GIF，请先结束录制");
     CanvasViewWndTestAccess::SetCountdown(Get(), 0);
-    Click(L"watermark_button");
+    overlay->Click(L"watermark_button");
     EXPECT_FALSE(Get().RunHotKeyAction(kHotKeyPin)) << "refused while the watermark bar is open";
     EXPECT_TRUE(overlay->IsOpen());
 }

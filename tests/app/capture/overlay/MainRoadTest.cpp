@@ -24,10 +24,6 @@ using QelixTest::UnixPath;
 
 constexpr RECT kKnown{300, 200, 900, 650};
 
-int Scaled(int n) { return MulDiv(n, QelixTest::ScreenDpi(), 96); }
-
-POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
-
 // The selection the tests drag over the known window, in client coordinates.
 RECT SelectionOver(const PatternWindow& known, const Overlay& overlay) {
     RECT client = known.ClientRect();
@@ -161,10 +157,7 @@ TEST(MainRoad, PinShowsTheSelectionInAPinnedWindow) {
         const RECT wanted = SelectionOver(known, overlay);
         overlay.Select(POINT{wanted.left, wanted.top}, POINT{wanted.right, wanted.bottom});
         overlay->GetSelectionScreenRect(&pinnedAt);
-        const POINT pin = Centre(overlay.PosOf(L"ding_button"));
-        overlay.Hover(pin.x, pin.y);
-        overlay.Press(pin.x, pin.y);
-        overlay.Release(pin.x, pin.y);
+        overlay.Click(L"ding_button");
         ASSERT_TRUE(overlay.WaitClosed());
     }
     HWND window = FindWindowW(L"ClipPreview", nullptr);
@@ -204,10 +197,7 @@ TEST(MainRoad, QrOpensTheResultWindowWithTheText) {
         const RECT wanted = SelectionOver(shown, overlay);
         overlay.Select(POINT{wanted.left - Scaled(20), wanted.top - Scaled(10)},
                        POINT{wanted.left + code.width + Scaled(20), wanted.top + code.height + Scaled(20)});
-        const POINT qr = Centre(overlay.PosOf(L"qrcode_button"));
-        overlay.Hover(qr.x, qr.y);
-        overlay.Press(qr.x, qr.y);
-        overlay.Release(qr.x, qr.y);
+        overlay.Click(L"qrcode_button");
         ASSERT_TRUE(overlay.WaitClosed());
     }
     HWND window = FindWindowW(L"qelix_qr_result", nullptr);
@@ -228,12 +218,7 @@ TEST(MainRoad, QrOpensTheResultWindowWithTheText) {
         QelixTest::PumpFor(30);
     };
     click(L"copy_button");
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    HANDLE block = GetClipboardData(CF_UNICODETEXT);
-    const std::wstring copied = block != nullptr ? static_cast<const wchar_t*>(GlobalLock(block)) : L"";
-    if (block != nullptr) GlobalUnlock(block);
-    CloseClipboard();
-    EXPECT_EQ(copied, link);
+    EXPECT_EQ(QelixTest::ClipboardText(), link);
 
     QelixTest::ScriptedDialogs dialogs;
     click(L"open_button");

@@ -9,6 +9,7 @@
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIRenderer.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/LayoutKit.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
@@ -203,6 +204,14 @@ void Overlay::DoubleClick(int x, int y) {
     Release(x, y);
 }
 
+void Overlay::Click(POINT point) {
+    Hover(point.x, point.y);
+    Press(point.x, point.y);
+    Release(point.x, point.y);
+}
+
+void Overlay::Click(const wchar_t* controlName) { Click(Centre(PosOf(controlName))); }
+
 void Overlay::RightClick(int x, int y, DWORD holdMs) {
     Hover(x, y);
     Post(WM_RBUTTONDOWN, MK_RBUTTON, x, y);
@@ -244,23 +253,6 @@ Picture Overlay::Screenshot() { return PaintedPicture(window_->GetManager(), han
 
 bool Overlay::SaveScreenshot(const std::wstring& name) { return SavePicture(Screenshot(), name); }
 
-std::vector<RECT> Overlay::PendingRepaint() const {
-    std::vector<RECT> rects;
-    Wui::UIRegionHandle region(CreateRectRgn(0, 0, 0, 0));
-    if (GetUpdateRgn(handle_, region.Get(), FALSE) <= NULLREGION) return rects;
-    std::vector<BYTE> data(GetRegionData(region.Get(), 0, nullptr));
-    GetRegionData(region.Get(), static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
-    const auto* header = reinterpret_cast<const RGNDATA*>(data.data());
-    const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
-    rects.assign(first, first + header->rdh.nCount);
-    return rects;
-}
-
-void Overlay::FinishRepaint() {
-    UpdateWindow(handle_);
-    QelixTest::PumpUntil([] { return true; });
-}
-
 Wui::CControlUI* Overlay::Control(const wchar_t* name) const {
     return window_->GetManager().FindControlByName(name);
 }
@@ -294,6 +286,10 @@ std::string XDragWords(POINT from, POINT to) {
     return words + "mouseup 1";
 }
 
+int Scaled(int n) { return MulDiv(n, QelixTest::ScreenDpi(), 96); }
+
+POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+
 std::string Text(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
@@ -303,16 +299,6 @@ RECT Deflated(RECT rect, int by) {
     InflateRect(&rect, -by, -by);
     return rect;
 }
-
-KeyHeld::KeyHeld(int key) {
-    GetKeyboardState(saved_);
-    BYTE state[256];
-    GetKeyboardState(state);
-    if (key != 0) state[key] = 0x80;
-    SetKeyboardState(state);
-}
-
-KeyHeld::~KeyHeld() { SetKeyboardState(saved_); }
 
 void ClearSettingsFile() { DeleteFileW(GetIniFilePath().c_str()); }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/capture/CanvasViewWnd.h"
+#include "tests/support/DesktopState.h"
 
 // What the tests reach inside the overlay beyond its public surface.
 class CanvasViewWndTestAccess {
@@ -96,6 +97,9 @@ public:
     // Hover, press, `steps` moves along the line, release.
     void Drag(POINT from, POINT to, int steps = 5);
     void DoubleClick(int x, int y);
+    // Hover, press and release at a point, or in the middle of a control.
+    void Click(POINT point);
+    void Click(const wchar_t* controlName);
     void RightClick(int x, int y, DWORD holdMs = 0);
     // A right-button outline through the points, released at the last.
     void RightDrag(const std::vector<POINT>& points);
@@ -112,9 +116,6 @@ public:
     Picture Screenshot();
     // Saves the window's picture as build/artifacts/NAME.
     bool SaveScreenshot(const std::wstring& name);
-    // The area the window still has to repaint.
-    std::vector<RECT> PendingRepaint() const;
-    void FinishRepaint();
 
     Wui::CControlUI* Control(const wchar_t* name) const;
     std::wstring ToastText() const;
@@ -135,21 +136,15 @@ bool XInput(const std::string& commands, const std::function<bool()>& done, DWOR
 // xdotool words of a left-button drag between two screen points.
 std::string XDragWords(POINT from, POINT to);
 
+// A length of `n` pixels at 96 DPI on this screen.
+int Scaled(int n);
+
 // Rectangle helpers.
+POINT Centre(const RECT& rect);
 std::string Text(const RECT& rect);
 RECT Deflated(RECT rect, int by);
 
-// Holds a key down in the thread's key state for its lifetime (0: none).
-class KeyHeld {
-public:
-    explicit KeyHeld(int key);
-    ~KeyHeld();
-    KeyHeld(const KeyHeld&) = delete;
-    KeyHeld& operator=(const KeyHeld&) = delete;
-
-private:
-    BYTE saved_[256];
-};
+using QelixTest::KeyHeld;
 
 // Removes the settings file beside the test executable, so a test starts
 // from the default settings.

@@ -127,8 +127,6 @@ int CountListDifferences(const Picture& image, const RECT& listClient, const REC
     return differences;
 }
 
-POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
-
 // A selection inside the list, in scrolling capture.
 class ScrollingList {
 public:

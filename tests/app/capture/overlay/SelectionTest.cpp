@@ -16,21 +16,10 @@
 namespace OverlayTest {
 namespace {
 
-int Scaled(int n) { return MulDiv(n, QelixTest::ScreenDpi(), 96); }
-
-POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
-
 RECT SelectionOf(const Overlay& overlay) {
     RECT selection;
     overlay->GetSelectionRect(&selection);
     return selection;
-}
-
-void ClickControl(Overlay& overlay, const wchar_t* name) {
-    const POINT point = Centre(overlay.PosOf(name));
-    overlay.Hover(point.x, point.y);
-    overlay.Press(point.x, point.y);
-    overlay.Release(point.x, point.y);
 }
 
 // A point on a handle of the region (not its body).
@@ -96,7 +85,7 @@ TEST(Selection, WhatTheButtonsDo) {
          kMouseResize, true, true, [](Overlay& o, const RECT&) { EXPECT_FALSE(o.IsShown(L"toolbar")); }},
         {"with a tool, a press outside the selection keeps drawing",
          [](Overlay& o, const RECT& s) {
-             ClickControl(o, L"rect_button");
+             o.Click(L"rect_button");
              o.Drag(POINT{s.right + Scaled(30), s.top + Scaled(10)}, POINT{s.right + Scaled(90), s.top + Scaled(60)});
          },
          kMouseDraw, true, true,
@@ -109,26 +98,24 @@ TEST(Selection, WhatTheButtonsDo) {
          }},
         {"a rectangle drawn inside the selection",
          [](Overlay& o, const RECT& s) {
-             ClickControl(o, L"rect_button");
+             o.Click(L"rect_button");
              o.Drag(POINT{s.left + Scaled(30), s.top + Scaled(30)}, POINT{s.left + Scaled(120), s.top + Scaled(90)});
          },
          kMouseDraw, true, true,
          [](Overlay& o, const RECT&) { EXPECT_EQ(o->GetToolsManager().GetShapeCount(), 1); }},
         {"a 2-pixel rectangle or pen stroke leaves nothing",
          [](Overlay& o, const RECT& s) {
-             ClickControl(o, L"rect_button");
+             o.Click(L"rect_button");
              o.Drag(POINT{s.left + 40, s.top + 40}, POINT{s.left + 42, s.top + 42});
-             ClickControl(o, L"brush_button");
+             o.Click(L"brush_button");
              o.Drag(POINT{s.left + 60, s.top + 60}, POINT{s.left + 61, s.top + 62});
          },
          kMouseDraw, true, true,
          [](Overlay& o, const RECT&) { EXPECT_EQ(o->GetToolsManager().GetShapeCount(), 0); }},
         {"a text click leaves a text box being edited; a second tool click ends it and the empty box goes",
          [](Overlay& o, const RECT& s) {
-             ClickControl(o, L"text_button");
-             o.Hover(s.left + Scaled(40), s.top + Scaled(40));
-             o.Press(s.left + Scaled(40), s.top + Scaled(40));
-             o.Release(s.left + Scaled(40), s.top + Scaled(40));
+             o.Click(L"text_button");
+             o.Click(POINT{s.left + Scaled(40), s.top + Scaled(40)});
              EXPECT_EQ(o->GetToolsManager().GetShapeCount(), 1);
              EXPECT_NE(o->GetCurrentAnnotation(), nullptr);
              o.Press(s.left + Scaled(200), s.top + Scaled(150));
@@ -142,9 +129,9 @@ TEST(Selection, WhatTheButtonsDo) {
          }},
         {"switching the tool off returns to a new selection's state",
          [](Overlay& o, const RECT&) {
-             ClickControl(o, L"rect_button");
+             o.Click(L"rect_button");
              EXPECT_TRUE(o.IsShown(L"palette_bar"));
-             ClickControl(o, L"rect_button");
+             o.Click(L"rect_button");
          },
          kMouseNewSelection, true, true, [](Overlay& o, const RECT&) { EXPECT_FALSE(o.IsShown(L"palette_bar")); }},
         {"a right click outside a selection without annotations drops it",
@@ -154,7 +141,7 @@ TEST(Selection, WhatTheButtonsDo) {
          [](Overlay& o, const RECT& s) { o.RightClick(s.left + Scaled(40), s.top + Scaled(40)); }, kMouseNewSelection},
         {"a right click outside a selection with annotations closes the overlay",
          [](Overlay& o, const RECT& s) {
-             ClickControl(o, L"rect_button");
+             o.Click(L"rect_button");
              o.Drag(POINT{s.left + Scaled(30), s.top + Scaled(30)}, POINT{s.left + Scaled(120), s.top + Scaled(90)});
              o.RightClick(s.right + Scaled(40), s.bottom + Scaled(80));
          },
@@ -260,7 +247,7 @@ TEST(Selection, TheBarsFollowTheSelectionToEveryEdge) {
         Overlay overlay;
         ASSERT_TRUE(overlay.IsOpen());
         overlay.Select(POINT{wanted.left, wanted.top}, POINT{wanted.right, wanted.bottom});
-        ClickControl(overlay, L"circle_button");
+        overlay.Click(L"circle_button");
         const RECT selection = SelectionOf(overlay);
         ASSERT_EQ(Text(selection), Text(wanted));
         BarState bars;
