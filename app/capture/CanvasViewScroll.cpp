@@ -20,9 +20,11 @@
 
 namespace {
 
-// How long a relayed notch has to scroll the page before the next grab.
-// The overlay waits with a timer: it never blocks on the target window.
-constexpr UINT kRelayWaitMs = 30;
+// How long a relayed notch has to scroll the page before the next grab
+// (a page that scrolls smoothly, or whose new picture reaches the screen
+// late, shows the old rows for a while). The overlay waits with a timer: it
+// never blocks on the target window.
+constexpr UINT kRelayWaitMs = 100;
 constexpr UINT kAutoScrollMs = 1000;
 
 // Process-wide, as the hook is.

@@ -226,12 +226,14 @@ TEST(ScrollCapture, ClicksInsideTheSelectionToggleAutomaticScrolling) {
     const int height = ImageHeight(overlay.Get());
     // One notch a second, each followed by its stitch step.
     QelixTest::PumpUntil([&] { return ImageHeight(overlay.Get()) >= height + 2 * kNotchRows; }, 3500);
-    EXPECT_EQ(ImageHeight(overlay.Get()), height + 2 * kNotchRows);
-    EXPECT_EQ(LongList::Offset(), 2 * kNotchRows);
     EXPECT_TRUE(overlay->OnHookLeftClick(inside));
     EXPECT_FALSE(CanvasViewWnd::IsAutoScrolling());
+    const int scrolled = LongList::Offset();
+    EXPECT_GE(scrolled, 2 * kNotchRows);
+    EXPECT_EQ(ImageHeight(overlay.Get()), height + scrolled);
+    EXPECT_EQ(CountListDifferences(ReadPicture(overlay->GetStitchedImage()), scrolling.client_, scrolling.selection_), 0);
     QelixTest::PumpFor(1300);
-    EXPECT_EQ(LongList::Offset(), 2 * kNotchRows);
+    EXPECT_EQ(LongList::Offset(), scrolled);
     EXPECT_TRUE(overlay->OnHookLeftClick(inside));
     EXPECT_TRUE(CanvasViewWnd::IsAutoScrolling());
     // Outside the selection a click is the overlay's own.
