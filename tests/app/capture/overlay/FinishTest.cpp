@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "annotate/CanvasContainerUI.h"
+#include "annotate/WatermarkBarUI.h"
 #include "app/capture/CanvasViewWnd.h"
+#include "app/shell/AppPaths.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/BitmapUtils.h"
 #include "app/shell/ScreenSurface.h"
@@ -131,6 +133,34 @@ TEST_F(Finish, TheWatermarkIsPartOfTheResult) {
     const Picture shown = Crop(overlay->Screenshot(), Deflated(selection, Scaled(16)));
     const Picture part = Crop(result, Deflated(RECT{0, 0, result.width, result.height}, Scaled(16)));
     EXPECT_TRUE(shown.pixels == part.pixels);
+}
+
+TEST(Watermark, EachCaptureStartsWithoutOneAndTakesOnlyStoredValuesInRange) {
+    // The watermark is kept in the settings file only (a UTF-16 one, as the
+    // program makes it).
+    ClearSettingsFile();
+    ShellTest::WriteFileBytes(GetIniFilePath(), "\xFF\xFE", 2);
+    WatermarkSettings stored;
+    stored.enabled = true;
+    stored.text = L"机密";
+    stored.opacity = 150;
+    stored.colorIndex = 3;
+    stored.position = 9;
+    ASSERT_TRUE(GetAppSettings().SaveWatermark(stored));
+    Overlay overlay;
+    ASSERT_TRUE(overlay.IsOpen());
+    EXPECT_FALSE(overlay->IsWatermarkOn());
+    auto* bar = static_cast<CWatermarkBarUI*>(overlay.Control(L"watermark_bar")->GetInterfaceByName(L"WatermarkBar"));
+    EXPECT_EQ(std::wstring(bar->GetText().GetData()), L"机密");
+    EXPECT_EQ(bar->GetColorIndex(), 3);
+    EXPECT_EQ(bar->GetPosition(), 0);
+    EXPECT_EQ(std::wstring(overlay.Control(L"watermark_opacity_label")->GetText().GetData()), L"50 %");
+    // A change on the bar is stored for the next capture.
+    overlay->OnWatermarkOpacityChanged(30);
+    WatermarkSettings now;
+    ASSERT_TRUE(GetAppSettings().LoadWatermark(&now));
+    EXPECT_EQ(now.opacity, 30);
+    EXPECT_EQ(now.text, L"机密");
 }
 
 TEST_F(Finish, ABusyClipboardKeepsTheCapture) {
