@@ -23,55 +23,34 @@ constexpr uint32_t kFrames[] = {0xD32F2F, 0x1976D2, 0x388E3C, 0xFBC02D, 0x7B1FA2
                                 0x00796B, 0xF57C00, 0x5D4037, 0x455A64, 0xC2185B};
 constexpr UINT kStepMs = 150;
 
+// A window that steps through kFrames once started.
 class AnimatedWindow {
 public:
-    explicit AnimatedWindow(const RECT& screenRect) {
-        static const bool registered = [] {
-            WNDCLASSW windowClass{};
-            windowClass.lpfnWndProc = Procedure;
-            windowClass.hInstance = GetModuleHandleW(nullptr);
-            windowClass.lpszClassName = L"QelixAnimatedWindow";
-            return RegisterClassW(&windowClass) != 0;
-        }();
-        (void)registered;
+    explicit AnimatedWindow(const RECT& screenRect)
+        : window_(screenRect, [](int, int) { return kFrames[step_]; }) {
         step_ = 0;
-        handle_ = CreateWindowExW(0, L"QelixAnimatedWindow", L"", WS_POPUP | WS_VISIBLE, screenRect.left,
-                                  screenRect.top, screenRect.right - screenRect.left,
-                                  screenRect.bottom - screenRect.top, nullptr, nullptr, GetModuleHandleW(nullptr),
-                                  nullptr);
-        UpdateWindow(handle_);
+        handle_ = window_.Handle();
+        RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         QelixTest::PumpFor(50);
     }
     ~AnimatedWindow() {
-        if (IsWindow(handle_)) DestroyWindow(handle_);
+        if (timer_ != 0) KillTimer(nullptr, timer_);
     }
-    void Start() { SetTimer(handle_, 1, kStepMs, nullptr); }
+    void Start() { timer_ = SetTimer(nullptr, 0, kStepMs, Step); }
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_TIMER) {
-            if (step_ + 1 < static_cast<int>(std::size(kFrames))) ++step_;
-            InvalidateRect(window, nullptr, FALSE);
-            return 0;
-        }
-        if (message == WM_ERASEBKGND) return 1;
-        if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        RECT client{};
-        GetClientRect(window, &client);
-        const uint32_t rgb = kFrames[step_];
-        HBRUSH brush = CreateSolidBrush(RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF));
-        FillRect(dc, &client, brush);
-        DeleteObject(brush);
-        EndPaint(window, &paint);
-        return 0;
+    static void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
+        if (step_ + 1 < static_cast<int>(std::size(kFrames))) ++step_;
+        InvalidateRect(handle_, nullptr, FALSE);
     }
 
     static int step_;
-    HWND handle_ = nullptr;
+    static HWND handle_;
+    PatternWindow window_;
+    UINT_PTR timer_ = 0;
 };
 int AnimatedWindow::step_ = 0;
+HWND AnimatedWindow::handle_ = nullptr;
 
 // The quick-save folder (where a finished recording is kept) of this test.
 std::wstring UseQuickSaveFolder(const std::wstring& name) {

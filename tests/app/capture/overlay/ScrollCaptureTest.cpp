@@ -34,79 +34,44 @@ uint32_t ListColor(int x, int y) {
     return (hash ^ (hash >> 15)) & 0xFFFFFF;
 }
 
-// A plain top-level window showing the list from its scroll offset; each
-// wheel notch scrolls it by kNotchRows.
+// A window showing the list from its scroll offset; each wheel notch
+// scrolls it by kNotchRows.
 class LongList {
 public:
-    explicit LongList(const RECT& screenRect) {
-        static const bool registered = [] {
-            WNDCLASSW windowClass{};
-            windowClass.lpfnWndProc = Procedure;
-            windowClass.hInstance = GetModuleHandleW(nullptr);
-            windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-            windowClass.lpszClassName = L"QelixLongList";
-            return RegisterClassW(&windowClass) != 0;
-        }();
-        (void)registered;
+    explicit LongList(const RECT& screenRect)
+        : window_(screenRect, [](int x, int y) { return ListColor(x, y + offset_); }) {
         offset_ = 0;
         wheelMessages_ = 0;
-        handle_ = CreateWindowExW(0, L"QelixLongList", L"list", WS_POPUP | WS_VISIBLE, screenRect.left, screenRect.top,
-                                  screenRect.right - screenRect.left, screenRect.bottom - screenRect.top, nullptr,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr);
-        UpdateWindow(handle_);
+        pattern_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(window_.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure)));
+        RedrawWindow(window_.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         QelixTest::PumpFor(50);
     }
-    ~LongList() {
-        if (IsWindow(handle_)) DestroyWindow(handle_);
-    }
 
-    HWND Handle() const { return handle_; }
-    RECT ClientRect() const {
-        RECT rect{};
-        GetClientRect(handle_, &rect);
-        MapWindowPoints(handle_, nullptr, reinterpret_cast<POINT*>(&rect), 2);
-        return rect;
-    }
+    RECT ClientRect() const { return window_.ClientRect(); }
     static int Offset() { return offset_; }
     static int WheelMessages() { return wheelMessages_; }
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message != WM_MOUSEWHEEL) return CallWindowProcW(pattern_, window, message, wParam, lParam);
         RECT client{};
         GetClientRect(window, &client);
-        if (message == WM_MOUSEWHEEL) {
-            ++wheelMessages_;
-            const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-            offset_ = std::clamp(offset_ - notches * kNotchRows, 0, kListRows - static_cast<int>(client.bottom));
-            InvalidateRect(window, nullptr, FALSE);
-            return 0;
-        }
-        if (message == WM_ERASEBKGND) return 1;
-        if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        std::vector<uint32_t> pixels(static_cast<size_t>(client.right) * client.bottom);
-        for (int y = 0; y < client.bottom; ++y) {
-            for (int x = 0; x < client.right; ++x) pixels[y * client.right + x] = ListColor(x, y + offset_);
-        }
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = client.right;
-        info.bmiHeader.biHeight = -client.bottom;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        SetDIBitsToDevice(dc, 0, 0, client.right, client.bottom, 0, 0, 0, client.bottom, pixels.data(), &info,
-                          DIB_RGB_COLORS);
-        EndPaint(window, &paint);
+        ++wheelMessages_;
+        const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+        offset_ = std::clamp(offset_ - notches * kNotchRows, 0, kListRows - static_cast<int>(client.bottom));
+        InvalidateRect(window, nullptr, FALSE);
         return 0;
     }
 
     static int offset_;
     static int wheelMessages_;
-    HWND handle_ = nullptr;
+    static WNDPROC pattern_;
+    PatternWindow window_;
 };
 int LongList::offset_ = 0;
 int LongList::wheelMessages_ = 0;
+WNDPROC LongList::pattern_ = nullptr;
 
 int ImageHeight(const CanvasViewWnd& overlay) {
     BITMAP info{};
