@@ -229,7 +229,8 @@ bool CanvasViewWnd::OpenGifEditor(const std::wstring& path) {
         if (folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
         SYSTEMTIME now{};
         GetLocalTime(&now);
-        const std::wstring target = MakeUniqueFilePath(folder + ExpandFileNamePattern(settings.quicksave_name, now) + L".gif");
+        const std::wstring name = ExpandFileNamePattern(settings.quicksave_name, now) + L".gif";
+        const std::wstring target = MakeUniqueFilePath(folder + name);
         if (!target.empty() && MoveFileExW(path.c_str(), target.c_str(), MOVEFILE_COPY_ALLOWED)) return true;
     }
     ShowToast(L"录制结果保存失败，请检查快速保存目录");

@@ -5,8 +5,9 @@
 // scrolling. The growing image is previewed beside the selection and ends
 // in the finishing actions (copy, save, pin, edit). The hook's rules are
 // LiveCaptureRules.h.
+#include <cwchar>
+
 #include "annotate/CanvasContainerUI.h"
-#include "annotate/ClipPreview.h"
 #include "annotate/PreviewerUI.h"
 #include "annotate/ToastUI.h"
 #include "annotate/WatermarkOverlayUI.h"
@@ -15,8 +16,6 @@
 #include "app/capture/LiveCaptureRules.h"
 #include "app/shell/BitmapUtils.h"
 #include "framework/core/UIGdiHolders.h"
-
-#include <cwchar>
 
 namespace {
 

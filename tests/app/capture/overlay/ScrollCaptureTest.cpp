@@ -84,9 +84,9 @@ int CountListDifferences(const Picture& image, const RECT& listClient, const REC
     int differences = 0;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            if (image.Rgb(x, y) != ListColor(x + selection.left - listClient.left, y + selection.top - listClient.top)) {
-                ++differences;
-            }
+            const uint32_t expected =
+                ListColor(x + selection.left - listClient.left, y + selection.top - listClient.top);
+            if (image.Rgb(x, y) != expected) ++differences;
         }
     }
     return differences;
@@ -162,9 +162,8 @@ TEST(ScrollCapture, TheBottomIsReportedOnceAndScrollingUpStitchesNothingNew) {
     Overlay& overlay = scrolling.overlay_;
     ASSERT_TRUE(overlay->IsLongCaptureActive());
     int notices = 0;
-    for (int i = 0; i < 60 && LongList::Offset() < kListRows - (scrolling.client_.bottom - scrolling.client_.top); ++i) {
-        scrolling.Turn(-1);
-    }
+    const int lastOffset = kListRows - (scrolling.client_.bottom - scrolling.client_.top);
+    for (int i = 0; i < 60 && LongList::Offset() < lastOffset; ++i) scrolling.Turn(-1);
     // The list is at its end: the next turns find nothing new and say so once.
     for (int i = 0; i < 6; ++i) {
         PostMessageW(overlay.Handle(), kOverlayWheelMessage, static_cast<WPARAM>(-1), 0);
@@ -175,9 +174,17 @@ TEST(ScrollCapture, TheBottomIsReportedOnceAndScrollingUpStitchesNothingNew) {
         }
     }
     EXPECT_EQ(notices, 1);
+    const int wholeList = kListRows - (scrolling.selection_.top - scrolling.client_.top) -
+                          (scrolling.client_.bottom - scrolling.selection_.bottom);
+    EXPECT_EQ(ImageHeight(overlay.Get()), wholeList);
+    // Back up: those rows are in the image already.
+    for (int i = 0; i < 2; ++i) {
+        PostMessageW(overlay.Handle(), kOverlayWheelMessage, 1, 0);
+        QelixTest::PumpFor(300);
+    }
+    EXPECT_EQ(LongList::Offset(), lastOffset - 2 * kNotchRows);
     const Picture image = ReadPicture(overlay->GetStitchedImage());
-    EXPECT_EQ(image.height, kListRows - (scrolling.selection_.top - scrolling.client_.top) -
-                                (scrolling.client_.bottom - scrolling.selection_.bottom));
+    EXPECT_EQ(image.height, wholeList);
     EXPECT_EQ(CountListDifferences(image, scrolling.client_, scrolling.selection_), 0);
 }
 
@@ -196,7 +203,8 @@ TEST(ScrollCapture, ClicksInsideTheSelectionToggleAutomaticScrolling) {
     const int scrolled = LongList::Offset();
     EXPECT_GE(scrolled, 2 * kNotchRows);
     EXPECT_EQ(ImageHeight(overlay.Get()), height + scrolled);
-    EXPECT_EQ(CountListDifferences(ReadPicture(overlay->GetStitchedImage()), scrolling.client_, scrolling.selection_), 0);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
+    EXPECT_EQ(CountListDifferences(image, scrolling.client_, scrolling.selection_), 0);
     QelixTest::PumpFor(1300);
     EXPECT_EQ(LongList::Offset(), scrolled);
     EXPECT_TRUE(overlay->OnHookLeftClick(inside));
@@ -403,8 +411,9 @@ TEST(ScrollCapture, PinShowsTheStitchedImageWhereTheSelectionIs) {
     RECT frame{};
     GetWindowRect(pinned, &frame);
     DestroyWindow(pinned);
-    EXPECT_EQ(Text(frame), Text(RECT{scrolling.selection_.left, scrolling.selection_.top,
-                                     scrolling.selection_.left + image.width, scrolling.selection_.top + image.height}));
+    const RECT& selection = scrolling.selection_;
+    EXPECT_EQ(Text(frame),
+              Text(RECT{selection.left, selection.top, selection.left + image.width, selection.top + image.height}));
 }
 
 // Real input, sent from another thread: the hook runs on this one, which
