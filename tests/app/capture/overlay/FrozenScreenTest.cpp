@@ -18,15 +18,8 @@ int CountDifferences(const Picture& shown, const Picture& screen, const RECT& ar
     int differences = 0;
     for (int y = area.top; y < area.bottom; ++y) {
         for (int x = area.left; x < area.right; ++x) {
-            const uint32_t expected = dimmed ? Dimmed(screen.Rgb(x, y)) : screen.Rgb(x, y);
-            const uint32_t actual = shown.Rgb(x, y);
-            for (int shift : {0, 8, 16}) {
-                if (std::abs(static_cast<int>((expected >> shift) & 0xFF) - static_cast<int>((actual >> shift) & 0xFF)) >
-                    (dimmed ? 1 : 0)) {
-                    ++differences;
-                    break;
-                }
-            }
+            const bool same = dimmed ? IsDimmedOf(shown.Rgb(x, y), screen.Rgb(x, y)) : shown.Rgb(x, y) == screen.Rgb(x, y);
+            differences += !same;
         }
     }
     return differences;

@@ -141,6 +141,15 @@ uint32_t Dimmed(uint32_t rgb) {
     return channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 
+bool IsDimmedOf(uint32_t shownRgb, uint32_t screenRgb) {
+    const uint32_t expected = Dimmed(screenRgb);
+    for (int shift : {0, 8, 16}) {
+        const int difference = static_cast<int>((shownRgb >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF);
+        if (difference < -1 || difference > 1) return false;
+    }
+    return true;
+}
+
 Overlay::Overlay(int action) {
     QelixTest::UseEmbeddedSkin();
     window_ = CanvasViewWnd::StartCapture(action);

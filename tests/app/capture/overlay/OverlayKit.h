@@ -69,6 +69,9 @@ private:
 
 // The dimmed colour of a screen pixel: black of alpha 0xAF laid over it.
 uint32_t Dimmed(uint32_t rgb);
+// Whether a shown pixel is the screen's pixel dimmed (blending rounds
+// each channel either way).
+bool IsDimmedOf(uint32_t shownRgb, uint32_t screenRgb);
 
 class Overlay {
 public:

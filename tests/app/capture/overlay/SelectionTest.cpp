@@ -206,6 +206,8 @@ TEST(Selection, TheRightButton) {
         EXPECT_EQ(overlay->GetMouseState(), kMouseHover);
     }
     {
+        PatternWindow known(RECT{0, 0, Scaled(700), Scaled(600)});
+        const Picture screen = GrabScreen();
         Overlay overlay;
         overlay.RightDrag({{Scaled(300), Scaled(200)}, {Scaled(500), Scaled(220)}, {Scaled(520), Scaled(420)},
                            {Scaled(280), Scaled(400)}});
@@ -218,6 +220,11 @@ TEST(Selection, TheRightButton) {
         const int widen = 5 - overlay->GetRegion()->GetInset().left;
         EXPECT_EQ(Text(SelectionOf(overlay)),
                   Text(RECT{Scaled(280) - widen, Scaled(200) - widen, Scaled(520) + widen, Scaled(420) + widen}));
+        // Inside the outline the screen shows as it is; inside its box but
+        // outside the outline it stays dimmed.
+        const POINT inside{Scaled(400), Scaled(300)}, outside{Scaled(285), Scaled(205)};
+        EXPECT_EQ(overlay.Rgb(inside.x, inside.y), screen.Rgb(inside.x, inside.y));
+        EXPECT_TRUE(IsDimmedOf(overlay.Rgb(outside.x, outside.y), screen.Rgb(outside.x, outside.y)));
         overlay.SaveScreenshot(QelixTest::ScreenDpi() == 96 ? L"overlay-free-form-100.png"
                                                             : L"overlay-free-form-150.png");
     }
