@@ -21,7 +21,7 @@ namespace {
 constexpr int kCountdownSeconds = 3;
 constexpr UINT kSecondMs = 1000;
 constexpr DWORD kRecordingFrameColor = 0xFFE81123;
-constexpr UINT kFrameOnScreenMs = 30;
+constexpr UINT kFrameOnScreenMs = 100;
 
 bool IsEmptyArea(const RECT& rect) { return rect.right - rect.left < 1 || rect.bottom - rect.top < 1; }
 

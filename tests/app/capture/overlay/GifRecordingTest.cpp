@@ -113,14 +113,17 @@ TEST(GifRecording, RecordsTheAnimatedWindowForASecond) {
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2);
     open.window_.Start();
     SendMessageW(overlay.Handle(), WM_TIMER, kTimerCountdown, 0);
+    const DWORD started = GetTickCount();
     ASSERT_TRUE(overlay->IsRecording());
     EXPECT_FALSE(overlay.IsShown(L"gif_countdown"));
     EXPECT_FALSE(overlay.IsShown(L"desktopmask"));
     EXPECT_TRUE(overlay.Get().GetManager().IsLayered());
-    QelixTest::PumpFor(1000);
+    QelixTest::PumpFor(500);
     const Picture screen = GrabScreen();
     QelixTest::SaveBgraPng(screen.pixels.data(), screen.width, screen.height,
                            QelixTest::ArtifactPath(L"gif-recording.png"));
+    // The recorder starts once the frame is on the screen (0.1 s later).
+    QelixTest::PumpUntil([&] { return GetTickCount() - started >= 1100; }, 2000);
 
     overlay->OnGifActionClicked();
     ASSERT_TRUE(overlay.WaitClosed());
@@ -248,6 +251,21 @@ TEST(GifRecording, WhileRecordingOnlyTheBarTakesTheMouseAndTheClockRuns) {
     EXPECT_FALSE(overlay->IsRecording());
     EXPECT_TRUE(overlay.IsOpen());
     EXPECT_NE(std::wstring(overlay.Control(L"size_label")->GetText().GetData()).find(L" X "), std::wstring::npos);
+}
+
+TEST(GifRecording, AStopBeforeTheFirstFrameSaysNothingWasRecorded) {
+    ClearSettingsFile();
+    GifBarOpen open;
+    Overlay& overlay = open.overlay_;
+    overlay->OnGifActionClicked();
+    RunCountdownToTheEnd(overlay);
+    ASSERT_TRUE(overlay->IsRecording());
+    EXPECT_FALSE(overlay->StopRecording(true));
+    EXPECT_EQ(overlay.ToastText(), L"这次录制没有采到画面");
+    EXPECT_TRUE(overlay.IsOpen());
+    EXPECT_TRUE(overlay.IsShown(L"gif_bar"));
+    QelixTest::PumpFor(100);
+    EXPECT_FALSE(overlay->IsRecording());
 }
 
 TEST(GifRecording, NeedsASelection) {
