@@ -21,7 +21,6 @@ namespace {
 constexpr int kCountdownSeconds = 3;
 constexpr UINT kSecondMs = 1000;
 constexpr DWORD kRecordingFrameColor = 0xFFE81123;
-constexpr UINT kFrameOnScreenMs = 100;
 
 bool IsEmptyArea(const RECT& rect) { return rect.right - rect.left < 1 || rect.bottom - rect.top < 1; }
 
@@ -146,7 +145,7 @@ void CanvasViewWnd::StartRecording() {
     ShowToast(L"正在录制 GIF，点录制条上的停止按钮结束");
     // The recorder's first frame is grabbed once the screen shows the live
     // area inside the frame rather than the frozen picture.
-    ::SetTimer(GetHWND(), kTimerRecordingStart, kFrameOnScreenMs, nullptr);
+    ::SetTimer(GetHWND(), kTimerRecordingStart, kLiveAreaShownMs, nullptr);
 }
 
 void CanvasViewWnd::StartRecorder() {

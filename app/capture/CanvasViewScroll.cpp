@@ -19,11 +19,6 @@
 
 namespace {
 
-// How long a relayed notch has to scroll the page before the next grab
-// (a page that scrolls smoothly, or whose new picture reaches the screen
-// late, shows the old rows for a while). The overlay waits with a timer: it
-// never blocks on the target window.
-constexpr UINT kRelayWaitMs = 100;
 constexpr UINT kAutoScrollMs = 1000;
 
 // Process-wide, as the hook is.
@@ -106,7 +101,7 @@ void CanvasViewWnd::OnLongCaptureClicked() {
     UpdateWindow(GetHWND());
     // The first frame is grabbed once the screen shows the live page
     // through the selection rather than the frozen picture and its frame.
-    ScheduleStitch(0, kRelayWaitMs);
+    ScheduleStitch(0, kLiveAreaShownMs);
 }
 
 void CanvasViewWnd::StartStitcher() {
@@ -224,7 +219,7 @@ bool CanvasViewWnd::OnHookLeftClick(POINT screenPoint) {
 
 // One notch for the window under the cursor, posted so a hung window never
 // holds up the overlay (nor, through the hook, the mouse of the whole
-// desktop); the grab follows once the page had time to move.
+// desktop); the grab follows with a timer once the page had time to move.
 void CanvasViewWnd::RelayWheel(int turn) {
     if (!longCapture_) return;
     POINT cursor{};

@@ -9,6 +9,15 @@
 
 #include "app/capture/ScrollStitcher.h"
 
+// How long the overlay gives the screen to show the live area inside its
+// frame, once it stopped showing the frozen picture there, before the first
+// frame of a scrolling capture or a recording is grabbed.
+constexpr UINT kLiveAreaShownMs = 250;
+// How long a relayed wheel notch has to scroll the page before the grab (a
+// page that scrolls smoothly, or whose new picture reaches the screen late,
+// shows the old rows for a while).
+constexpr UINT kRelayWaitMs = 100;
+
 // What the hook does with a message besides passing or swallowing it.
 enum class HookAction {
     kNone,

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/capture/LiveCaptureRules.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/OutputSettings.h"
 #include "tests/app/capture/overlay/OverlayKit.h"
@@ -80,12 +81,22 @@ void RunCountdownToTheEnd(Overlay& overlay) {
 
 const RECT kArea{260, 180, 560, 400};
 
+void SaveScreenArtifact(const wchar_t* name) {
+    const Picture screen = GrabScreen();
+    QelixTest::SaveBgraPng(screen.pixels.data(), screen.width, screen.height, QelixTest::ArtifactPath(name));
+}
+
 // An overlay with a selection inside the animated window and the GIF bar.
 class GifBarOpen {
 public:
     GifBarOpen() : window_(kArea) {
         overlay_.Select(POINT{kArea.left + 20, kArea.top + 20}, POINT{kArea.right - 20, kArea.bottom - 20});
         overlay_->OnGifClicked();
+    }
+    // The bar's start, and the countdown run out.
+    void StartRecording() {
+        overlay_->OnGifActionClicked();
+        RunCountdownToTheEnd(overlay_);
     }
 
     AnimatedWindow window_;
@@ -119,11 +130,10 @@ TEST(GifRecording, RecordsTheAnimatedWindowForASecond) {
     EXPECT_FALSE(overlay.IsShown(L"desktopmask"));
     EXPECT_TRUE(overlay.Get().GetManager().IsLayered());
     QelixTest::PumpFor(500);
-    const Picture screen = GrabScreen();
-    QelixTest::SaveBgraPng(screen.pixels.data(), screen.width, screen.height,
-                           QelixTest::ArtifactPath(L"gif-recording.png"));
-    // The recorder starts once the frame is on the screen (0.1 s later).
-    QelixTest::PumpUntil([&] { return GetTickCount() - started >= 1100; }, 2000);
+    SaveScreenArtifact(L"gif-recording.png");
+    // A second from when the recorder starts, once the frame is on the
+    // screen.
+    QelixTest::PumpUntil([&] { return GetTickCount() - started >= 1000 + kLiveAreaShownMs; }, 3000);
 
     overlay->OnGifActionClicked();
     ASSERT_TRUE(overlay.WaitClosed());
@@ -225,8 +235,7 @@ TEST(GifRecording, WhileRecordingOnlyTheBarTakesTheMouseAndTheClockRuns) {
     ClearSettingsFile();
     GifBarOpen open;
     Overlay& overlay = open.overlay_;
-    overlay->OnGifActionClicked();
-    RunCountdownToTheEnd(overlay);
+    open.StartRecording();
     ASSERT_TRUE(overlay->IsRecording());
     const RECT bar = overlay.PosOf(L"gif_bar");
     const POINT onBar = overlay.ToScreen(POINT{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2});
@@ -241,9 +250,7 @@ TEST(GifRecording, WhileRecordingOnlyTheBarTakesTheMouseAndTheClockRuns) {
     EXPECT_EQ(overlay->GetRecordingSeconds(), 7);
     EXPECT_EQ(std::wstring(overlay.Control(L"size_label")->GetText().GetData()), L"● 录制中 00:07 / 05:00");
     EXPECT_TRUE(overlay.IsShown(L"size_label"));
-    const Picture screen = GrabScreen();
-    QelixTest::SaveBgraPng(screen.pixels.data(), screen.width, screen.height,
-                           QelixTest::ArtifactPath(L"gif-recording-clock.png"));
+    SaveScreenArtifact(L"gif-recording-clock.png");
 
     // Hot-key actions wait for the recording to end.
     EXPECT_FALSE(overlay->RunHotKeyAction(kHotKeyPin));
@@ -257,8 +264,7 @@ TEST(GifRecording, AStopBeforeTheFirstFrameSaysNothingWasRecorded) {
     ClearSettingsFile();
     GifBarOpen open;
     Overlay& overlay = open.overlay_;
-    overlay->OnGifActionClicked();
-    RunCountdownToTheEnd(overlay);
+    open.StartRecording();
     ASSERT_TRUE(overlay->IsRecording());
     EXPECT_FALSE(overlay->StopRecording(true));
     EXPECT_EQ(overlay.ToastText(), L"这次录制没有采到画面");
