@@ -267,11 +267,15 @@ TEST_F(Finish, APictureIsFittedAndCentredInTheSelection) {
     EXPECT_EQ(Text(placed), Text(RECT{left, top, left + 250, top + 125}));
 }
 
-TEST_F(Finish, TheWindowsStillToComeSaySo) {
+TEST_F(Finish, TheGifAndScrollingCaptureButtonsStartTheirModes) {
     overlay->Click(L"gif_button");
-    EXPECT_EQ(overlay->ToastText(), L"GIF 录制暂不可用");
+    EXPECT_TRUE(overlay->IsShown(L"gif_bar"));
+    EXPECT_FALSE(overlay->IsShown(L"toolbar"));
+    overlay->Key(VK_ESCAPE);
+    EXPECT_FALSE(overlay->IsShown(L"gif_bar"));
+    EXPECT_TRUE(overlay->IsShown(L"toolbar"));
     overlay->Click(L"scoll_button");
-    EXPECT_EQ(overlay->ToastText(), L"截长图暂不可用");
+    EXPECT_TRUE((*overlay)->IsLongCaptureActive());
     EXPECT_TRUE(overlay->IsOpen());
 }
 
