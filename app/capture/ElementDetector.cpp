@@ -22,7 +22,7 @@ using AccessibleObjectFromWindowFunction = HRESULT(STDAPICALLTYPE*)(HWND, DWORD,
 struct CachedAccessible {
     HWND window = nullptr;
     LONG objectId = 0;
-    ComPointer<IAccessible> accessible;
+    Wui::UIComPtr<IAccessible> accessible;
 };
 
 struct LastQuery {
@@ -39,7 +39,7 @@ struct DetectorState {
     AccessibleObjectFromWindowFunction accessibleObjectFromWindow = nullptr;
     int apartment = -1;  // -1 not tried, 1 usable, 0 detection off
     CachedAccessible cache[2];
-    ComPointer<Uia::IAutomation> automation;
+    Wui::UIComPtr<Uia::IAutomation> automation;
     bool automationTried = false;
     LastQuery last;
     bool fresh = false;
@@ -87,7 +87,7 @@ IAccessible* GetCachedAccessible(HWND window, LONG objectId) {
             return entry.accessible.Get();
         }
     }
-    ComPointer<IAccessible> accessible;
+    Wui::UIComPtr<IAccessible> accessible;
     if (FAILED(state.accessibleObjectFromWindow(window, static_cast<DWORD>(objectId), kIidIAccessible,
                                                 reinterpret_cast<void**>(accessible.Receive()))) ||
         !accessible) {
@@ -120,11 +120,11 @@ bool HitTestAccessible(IAccessible* accessible, POINT point, int depth, RECT* re
 
     // The child may come as an object of its own (the window proxies answer
     // so for child windows) or as an id to ask the parent about.
-    ComPointer<IAccessible> child;
+    Wui::UIComPtr<IAccessible> child;
     if (hit.vt == VT_DISPATCH && hit.pdispVal) {
         hit.pdispVal->QueryInterface(kIidIAccessible, reinterpret_cast<void**>(child.Receive()));
     } else if (hit.vt == VT_I4 && hit.lVal != CHILDID_SELF) {
-        ComPointer<IDispatch> dispatch;
+        Wui::UIComPtr<IDispatch> dispatch;
         if (SUCCEEDED(accessible->get_accChild(hit, dispatch.Receive())) && dispatch) {
             dispatch->QueryInterface(kIidIAccessible, reinterpret_cast<void**>(child.Receive()));
         }
@@ -152,8 +152,8 @@ bool FindAutomationElementRect(HWND window, POINT point, RECT* rect) {
     if (!GetWindowRect(window, &windowRect) || Area(windowRect) < 1) return false;
     Uia::IAutomation* automation = CreateUIAutomation();
     if (!automation) return false;
-    ComPointer<Uia::IElement> element;
-    ComPointer<Uia::ITreeWalker> walker;
+    Wui::UIComPtr<Uia::IElement> element;
+    Wui::UIComPtr<Uia::ITreeWalker> walker;
     if (FAILED(automation->ElementFromHandle(window, element.Receive())) || !element ||
         FAILED(automation->get_RawViewWalker(walker.Receive())) || !walker) {
         return false;
@@ -172,13 +172,13 @@ std::vector<AutomationEntry> WalkAutomationDescendants(Uia::ITreeWalker* walker,
     std::vector<AutomationEntry> path;
     if (!walker || !element || limit < 1) return path;
     element->AddRef();
-    path.push_back(AutomationEntry{ComPointer<Uia::IElement>(element), RECT{}});
+    path.push_back(AutomationEntry{Wui::UIComPtr<Uia::IElement>(element), RECT{}});
     if (FAILED(element->get_CurrentBoundingRectangle(&path.back().rect))) path.back().rect = RECT{};
 
     while (static_cast<int>(path.size()) < limit) {
-        ComPointer<Uia::IElement> best;
+        Wui::UIComPtr<Uia::IElement> best;
         RECT bestRect{};
-        ComPointer<Uia::IElement> child;
+        Wui::UIComPtr<Uia::IElement> child;
         walker->GetFirstChildElement(path.back().element.Get(), child.Receive());
         for (int visited = 0; child && visited < kMaxAutomationChildren; ++visited) {
             BOOL offscreen = FALSE;
@@ -186,7 +186,7 @@ std::vector<AutomationEntry> WalkAutomationDescendants(Uia::ITreeWalker* walker,
             if (FAILED(child->get_CurrentIsOffscreen(&offscreen))) offscreen = FALSE;
             const bool counts = !offscreen && SUCCEEDED(child->get_CurrentBoundingRectangle(&childRect)) &&
                                 !IsRectEmpty(&childRect) && Contains(childRect, point) && Area(childRect) > 0;
-            ComPointer<Uia::IElement> next;
+            Wui::UIComPtr<Uia::IElement> next;
             walker->GetNextSiblingElement(child.Get(), next.Receive());
             if (counts && (!best || Area(childRect) < Area(bestRect))) {
                 best = std::move(child);

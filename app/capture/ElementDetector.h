@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "app/capture/ComPointer.h"
+#include "framework/core/UIComPtr.h"
 #include "app/capture/UIAutomationInterfaces.h"
 
 // The rectangle of the element under `point` inside `window`, smaller than
@@ -25,7 +25,7 @@ void ClearAccessibleCache();
 // smallest on-screen child under `point` at each level, at most `limit`
 // entries, 400 children looked at per level.
 struct AutomationEntry {
-    ComPointer<Uia::IElement> element;
+    Wui::UIComPtr<Uia::IElement> element;
     RECT rect;
 };
 std::vector<AutomationEntry> WalkAutomationDescendants(Uia::ITreeWalker* walker, Uia::IElement* element, POINT point,

@@ -21,10 +21,12 @@
 #include "framework/core/UIStackLayout.h"
 #include "framework/core/UITabLayout.h"
 #include "framework/core/UITileLayout.h"
+#include "framework/extra/UIActiveX.h"
 #include "framework/extra/UIAnimationTabLayout.h"
 #include "framework/extra/UIComboBox.h"
 #include "framework/extra/UIDateTime.h"
 #include "framework/extra/UIFadeButton.h"
+#include "framework/extra/UIFlash.h"
 #include "framework/extra/UIGifAnim.h"
 #include "framework/extra/UIGroupBox.h"
 #include "framework/extra/UIHotKey.h"
@@ -38,6 +40,7 @@
 #include "framework/extra/UIRollText.h"
 #include "framework/extra/UIText.h"
 #include "framework/extra/UITreeView.h"
+#include "framework/extra/UIWebBrowser.h"
 
 namespace Wui {
 
@@ -58,8 +61,8 @@ const Registration kClasses[] = {
     {L"CComboBoxUI", &CComboBoxUI::CreateInstance},
     {L"CDateTimeUI", &CDateTimeUI::CreateInstance},
     {L"CEditUI", &CEditUI::CreateInstance},
-    {L"CActiveXUI", nullptr},
-    {L"CFlashUI", nullptr},
+    {L"CActiveXUI", &CActiveXUI::CreateInstance},
+    {L"CFlashUI", &CFlashUI::CreateInstance},
     {L"CGifAnimUI", &CGifAnimUI::CreateInstance},
     {L"CGroupBoxUI", &CGroupBoxUI::CreateInstance},
     {L"CIPAddressUI", &CIPAddressUI::CreateInstance},
@@ -82,7 +85,7 @@ const Registration kClasses[] = {
     {L"CTextUI", &CTextUI::CreateInstance},
     {L"CTreeNodeUI", &CTreeNodeUI::CreateInstance},
     {L"CTreeViewUI", &CTreeViewUI::CreateInstance},
-    {L"CWebBrowserUI", nullptr},
+    {L"CWebBrowserUI", &CWebBrowserUI::CreateInstance},
     {L"CAnimationTabLayoutUI", &CAnimationTabLayoutUI::CreateInstance},
     {L"CChildLayoutUI", &CChildLayoutUI::CreateInstance},
     {L"CHorizontalLayoutUI", &CHorizontalLayoutUI::CreateInstance},

@@ -108,7 +108,7 @@ TEST(ControlFactory, NamesAndAliasesMatchWithoutCase) {
         {L"CCheckBoxUI", L"CheckBoxUI"},
         {L"CCanvasUI", nullptr},    // an application control
         {L"CTreeViewUI", L"TreeViewUI"},
-        {L"CWebBrowserUI", nullptr},  // ActiveX hosts are not built yet
+        {L"CWebBrowserUI", L"WebBrowserUI"},
         {L"Button", nullptr},
     };
     for (const Case& c : cases) {
