@@ -1,6 +1,6 @@
-// qelix.exe from its start until it waits for input with its main window
-// and tray icon made (tray-ready), and its memory at rest: the working set
-// a few seconds after the start.
+// qelix.exe from its start until its icon is in the tray and its main
+// window answers (tray-ready), and its memory at rest: the working set a
+// few seconds after the start.
 #include <windows.h>
 #include <psapi.h>
 
@@ -15,6 +15,22 @@ namespace {
 
 constexpr int kStarts = 12;
 constexpr DWORD kRestMilliseconds = 3000;
+
+// Wine's own tray window (the X desktop has none) and the icon in it.
+bool TrayIconShown() {
+    HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
+    HWND icon = tray != nullptr ? FindWindowExW(tray, nullptr, L"__winex11_tray_icon", nullptr) : nullptr;
+    return icon != nullptr && IsWindowVisible(tray);
+}
+
+bool WaitUntil(bool (*condition)(), DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(1);
+    }
+    return true;
+}
 
 struct Start {
     PROCESS_INFORMATION process{};
@@ -34,9 +50,10 @@ Start StartProgram() {
         return start;
     }
     CloseHandle(start.process.hThread);
-    if (WaitForInputIdle(start.process.hProcess, 10000) != 0 || FindWindowW(L"MainWnd", nullptr) == nullptr) {
-        return start;
-    }
+    if (!WaitUntil(TrayIconShown, 10000)) return start;
+    HWND main = FindWindowW(L"MainWnd", nullptr);
+    DWORD_PTR answer = 0;
+    if (main == nullptr || !SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer)) return start;
     QueryPerformanceCounter(&after);
     start.readyMilliseconds = 1000.0 * static_cast<double>(after.QuadPart - before.QuadPart) /
                               static_cast<double>(frequency.QuadPart);
@@ -49,7 +66,7 @@ bool Quit(Start& start) {
     const bool ended = WaitForSingleObject(start.process.hProcess, 10000) == WAIT_OBJECT_0;
     if (!ended) TerminateProcess(start.process.hProcess, 1);
     CloseHandle(start.process.hProcess);
-    return ended;
+    return ended && WaitUntil([] { return !TrayIconShown(); }, 10000);
 }
 
 }  // namespace
