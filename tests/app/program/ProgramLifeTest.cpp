@@ -65,10 +65,29 @@ private:
 
 void PostHotKey(HWND main, int action) { PostMessageW(main, WM_HOTKEY, ProgramTest::HotKeyId(action), 0); }
 
+// An open-file dialog during which the program is asked to quit; it notes
+// whether the main window was still there when its loop ended.
+class QuitDuringTheDialog : public QelixTest::ScriptedDialogs {
+public:
+    bool mainWindowLivedOn = false;
+    int dialogsEnded = 0;
+};
+
+// Opens the dialog with the open-file hot key, runs the program to its end
+// and expects the dialog to have ended once, under a live main window.
+void RunUntilQuitDuring(const QuitDuringTheDialog& dialog) {
+    {
+        OnMainWindow openFile([](HWND main) { PostHotKey(main, kHotKeyOpenFile); });
+        RunToTheEnd();
+    }
+    EXPECT_EQ(dialog.dialogsEnded, 1);
+    EXPECT_TRUE(dialog.mainWindowLivedOn);
+}
+
 // A system dialog that runs a modal loop of its own, as the system's do:
 // it ends on WM_QUIT (posting it again for the loops outside) and counts as
 // cancelled. The quit request comes from the tray menu while it is open.
-class LoopingFileDialog : public QelixTest::ScriptedDialogs {
+class LoopingFileDialog : public QuitDuringTheDialog {
 public:
     bool GetOpenFileName(OPENFILENAMEW*) override {
         HWND main = FindWindowW(L"MainWnd", nullptr);
@@ -85,8 +104,6 @@ public:
         ++dialogsEnded;
         return false;
     }
-    bool mainWindowLivedOn = false;
-    int dialogsEnded = 0;
 };
 
 // A framework window run modally, as the settings window is.
@@ -99,7 +116,7 @@ public:
 
 // Opens the modal window in place of the file dialog; the quit hot key
 // arrives while it runs.
-class ModalWindowDialog : public QelixTest::ScriptedDialogs {
+class ModalWindowDialog : public QuitDuringTheDialog {
 public:
     bool GetOpenFileName(OPENFILENAMEW*) override {
         HWND main = FindWindowW(L"MainWnd", nullptr);
@@ -112,8 +129,6 @@ public:
         if (IsWindow(modal.GetHWND())) DestroyWindow(modal.GetHWND());
         return false;
     }
-    bool mainWindowLivedOn = false;
-    int dialogsEnded = 0;
 };
 
 using ProgramLife = SettingsTest::CleanSettings;
@@ -137,23 +152,13 @@ TEST_F(ProgramLife, DISABLED_SkinWithoutTheMainWindowLayout) {
 
 TEST_F(ProgramLife, DISABLED_QuitFromTheTrayMenuWhileTheOpenFileDialogRuns) {
     LoopingFileDialog dialog;
-    {
-        OnMainWindow openFile([](HWND main) { PostHotKey(main, kHotKeyOpenFile); });
-        RunToTheEnd();
-    }
-    EXPECT_EQ(dialog.dialogsEnded, 1);
-    EXPECT_TRUE(dialog.mainWindowLivedOn);
+    RunUntilQuitDuring(dialog);
 }
 
 TEST_F(ProgramLife, DISABLED_QuitHotKeyWhileAModalWindowRuns) {
     GetAppSettings().SetHotKey(kHotKeyQuit, VK_F7, MOD_CONTROL | MOD_ALT);
     ModalWindowDialog dialog;
-    {
-        OnMainWindow openFile([](HWND main) { PostHotKey(main, kHotKeyOpenFile); });
-        RunToTheEnd();
-    }
-    EXPECT_EQ(dialog.dialogsEnded, 1);
-    EXPECT_TRUE(dialog.mainWindowLivedOn);
+    RunUntilQuitDuring(dialog);
 }
 
 TEST_F(ProgramLife, DISABLED_QuitFromOutside) {
