@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "annotate/DesktopToastWnd.h"
+#include "app/capture/CanvasViewWnd.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/CommandLineFile.h"
 #include "editor/ImageEditorEntry.h"
@@ -24,9 +25,6 @@ MainWnd* mainWindow = nullptr;
 constexpr DWORD kDialogPathUnits = 32768;
 
 int RoundUpTo16(int value) { return (value + 15) / 16 * 16; }
-
-// The capture overlay for a plain capture (action 0) or a hot-key action.
-void OpenCaptureOverlay(int) { ShowDesktopToast(L"截图窗口暂不可用"); }
 
 }  // namespace
 
@@ -251,7 +249,7 @@ void MainWnd::OnHotKeyAction(int action) {
     }
 }
 
-void MainWnd::StartCaptureWithAction(int action) { OpenCaptureOverlay(action); }
+void MainWnd::StartCaptureWithAction(int action) { CanvasViewWnd::StartCapture(action); }
 
 void ShowHistoryWindow() { ShowDesktopToast(L"历史图片窗口暂不可用"); }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/capture/CanvasViewWnd.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/CommandLineFile.h"
 #include "app/shell/MainWnd.h"
@@ -49,6 +50,7 @@ protected:
         Wui::CPaintManagerUI::SetInstanceHandle(GetModuleHandleW(nullptr));
     }
     void TearDown() override {
+        CloseOverlay();
         MainWnd::DestroyInstance();
         ProgramTest::CloseToast();
         QelixTest::PumpFor(30);
@@ -62,6 +64,17 @@ protected:
     }
 
     static HWND TrayMenuWindow() { return FindWindowW(L"WuiMenuWnd", nullptr); }
+
+    // The capture overlay's window once it is open; null when it never opens.
+    static HWND WaitForOverlay() {
+        QelixTest::PumpUntil([] { return CanvasViewWnd::GetOpen() != nullptr; });
+        CanvasViewWnd* open = CanvasViewWnd::GetOpen();
+        return open != nullptr ? open->GetHWND() : nullptr;
+    }
+    static void CloseOverlay() {
+        if (CanvasViewWnd* open = CanvasViewWnd::GetOpen()) DestroyWindow(open->GetHWND());
+        QelixTest::PumpFor(10);
+    }
 
     // Right-clicks the tray icon as the shell reports it, with the pointer at
     // `cursor`, and waits for the menu.
@@ -131,7 +144,8 @@ TEST_F(MainWindowTest, LivesInTheTray) {
 
     // A left click starts a capture.
     ClickWith(TrayIconButton(), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-    EXPECT_TRUE(WaitForToast(ProgramTest::kCaptureUnavailable));
+    EXPECT_NE(WaitForOverlay(), nullptr);
+    CloseOverlay();
 
     // The icon goes with the window.
     MainWnd::DestroyInstance();
@@ -170,13 +184,29 @@ TEST_F(MainWindowTest, PostedHotKeysRunTheirActions) {
     QelixTest::ScriptedDialogs dialogs;
     dialogs.fileAnswer = ProgramTest::GoodImagePath();
 
+    // The capture keys open the overlay; the action of any other than the
+    // plain capture waits there for the first selection. Another capture key
+    // leaves the open overlay as it is.
+    for (int action : {kHotKeyCapture, kHotKeyPin, kHotKeyScrollingCapture, kHotKeyGifRecording,
+                       kHotKeyQrRecognition}) {
+        PostMessageW(main, WM_HOTKEY, ProgramTest::HotKeyId(action), 0);
+        HWND overlay = WaitForOverlay();
+        ASSERT_NE(overlay, nullptr) << action;
+        EXPECT_EQ(CanvasViewWnd::GetOpen()->GetPendingHotKeyAction(), action) << action;
+        PostMessageW(main, WM_HOTKEY, ProgramTest::HotKeyId(kHotKeyCapture), 0);
+        PostMessageW(main, kStartCaptureMessage, 0, 0);
+        QelixTest::PumpFor(50);
+        ASSERT_NE(CanvasViewWnd::GetOpen(), nullptr) << action;
+        EXPECT_EQ(CanvasViewWnd::GetOpen()->GetHWND(), overlay) << action;
+        EXPECT_EQ(CanvasViewWnd::GetOpen()->GetPendingHotKeyAction(), action) << action;
+        CloseOverlay();
+    }
+
     struct Case {
         int action;
         const wchar_t* toast;
     };
     const Case cases[] = {
-        {kHotKeyCapture, ProgramTest::kCaptureUnavailable},
-        {kHotKeyPin, ProgramTest::kCaptureUnavailable},
         {kHotKeySettings, L"设置窗口暂不可用"},
         {kHotKeyOpenFile, ProgramTest::kEditorUnavailable},
     };
@@ -206,7 +236,6 @@ TEST_F(MainWindowTest, TrayMenuItemsReachTheirActions) {
         const wchar_t* toast;
     };
     const Case cases[] = {
-        {L"btnCapture", ProgramTest::kCaptureUnavailable},
         {L"btnHistory", L"历史图片窗口暂不可用"},
         {L"btnOpenFile", ProgramTest::kEditorUnavailable},
         {L"btnSetup", L"设置窗口暂不可用"},
@@ -219,6 +248,13 @@ TEST_F(MainWindowTest, TrayMenuItemsReachTheirActions) {
         EXPECT_TRUE(WaitForToast(c.toast)) << c.item;
         EXPECT_FALSE(IsWindowVisible(menu)) << c.item;
     }
+    HWND menu = OpenTrayMenu(main);
+    ASSERT_NE(menu, nullptr);
+    ClickMenuItem(menu, L"btnCapture");
+    EXPECT_NE(WaitForOverlay(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(menu));
+    CloseOverlay();
+
     ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
     const QelixTest::ShownFileDialog& shown = dialogs.fileDialogs[0];
     const wchar_t filter[] =
@@ -228,7 +264,7 @@ TEST_F(MainWindowTest, TrayMenuItemsReachTheirActions) {
     EXPECT_EQ(shown.defaultExtension, L"qelix");
     EXPECT_EQ(shown.flags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_NONETWORKBUTTON));
 
-    HWND menu = OpenTrayMenu(main);
+    menu = OpenTrayMenu(main);
     ASSERT_NE(menu, nullptr);
     ClickMenuItem(menu, L"btnQuit");
     EXPECT_TRUE(PumpUntilQuit());

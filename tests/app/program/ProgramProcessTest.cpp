@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/shell/AppSettings.h"
 #include "tests/app/program/ProgramTestSupport.h"
@@ -90,6 +93,136 @@ bool InstanceMutexExists() {
 }
 
 using ProgramProcess = SettingsTest::CleanSettings;
+
+// What the capture is taken of: a window whose client area is four solid
+// quarters.
+constexpr COLORREF kQuarterColors[4] = {RGB(200, 40, 40), RGB(40, 160, 60), RGB(40, 60, 200), RGB(230, 200, 40)};
+
+int QuarterAt(int x, int y, int width, int height) { return (x < width / 2 ? 0 : 1) + (y < height / 2 ? 0 : 2); }
+
+LRESULT CALLBACK PaintQuarters(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client{};
+    GetClientRect(window, &client);
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const RECT part{quarter % 2 == 0 ? 0 : client.right / 2, quarter < 2 ? 0 : client.bottom / 2,
+                        quarter % 2 == 0 ? client.right / 2 : client.right,
+                        quarter < 2 ? client.bottom / 2 : client.bottom};
+        HBRUSH brush = CreateSolidBrush(kQuarterColors[quarter]);
+        FillRect(dc, &part, brush);
+        DeleteObject(brush);
+    }
+    EndPaint(window, &paint);
+    return 0;
+}
+
+// The picture on the clipboard as top-down 0xAARRGGBB rows; empty when
+// there is none.
+struct ClipboardPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    COLORREF At(int x, int y) const {
+        const uint32_t pixel = pixels[static_cast<size_t>(y) * width + x];
+        return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    }
+};
+
+ClipboardPicture ReadClipboardPicture() {
+    ClipboardPicture picture;
+    if (!OpenClipboard(nullptr)) return picture;
+    auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    BITMAP info{};
+    if (bitmap != nullptr && GetObjectW(bitmap, sizeof info, &info) == sizeof info) {
+        BITMAPINFO format{};
+        format.bmiHeader = {sizeof(BITMAPINFOHEADER), info.bmWidth, -info.bmHeight, 1, 32, BI_RGB};
+        std::vector<uint32_t> pixels(static_cast<size_t>(info.bmWidth) * info.bmHeight);
+        HDC screen = GetDC(nullptr);
+        if (GetDIBits(screen, bitmap, 0, info.bmHeight, pixels.data(), &format, DIB_RGB_COLORS) == info.bmHeight) {
+            picture = ClipboardPicture{info.bmWidth, info.bmHeight, std::move(pixels)};
+        }
+        ReleaseDC(nullptr, screen);
+    }
+    CloseClipboard();
+    return picture;
+}
+
+void EmptyTheClipboard() {
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+// Posts a mouse message at a screen point to a window covering the screen,
+// with the pointer there too (hovering follows the real pointer).
+void PostMouse(HWND window, UINT message, WPARAM keys, POINT screen) {
+    SetCursorPos(screen.x, screen.y);
+    POINT client = screen;
+    ScreenToClient(window, &client);
+    PostMessageW(window, message, keys, MAKELPARAM(client.x, client.y));
+    QelixTest::PumpFor(20);
+}
+
+TEST_F(ProgramProcess, CaptureHotKeyCopiesTheChosenRegion) {
+    QelixTest::TestWindow shown(320, 200, PaintQuarters);
+    SetWindowPos(shown.Handle(), HWND_TOPMOST, 500, 300, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    QelixTest::PumpFor(100);
+    RECT area{};
+    GetClientRect(shown.Handle(), &area);
+    MapWindowPoints(shown.Handle(), nullptr, reinterpret_cast<POINT*>(&area), 2);
+    EmptyTheClipboard();
+
+    Program program;
+    HWND main = program.WaitForWindow(L"MainWnd");
+    ASSERT_NE(main, nullptr);
+    PostMessageW(main, WM_HOTKEY, ProgramTest::HotKeyId(kHotKeyCapture), 0);
+    HWND overlay = program.WaitForWindow(L"UIScrCaptureFrame");
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(QelixTest::PumpUntil([overlay] { return IsWindowVisible(overlay) != FALSE; }));
+    QelixTest::PumpFor(200);
+
+    // The region is dragged out over the window's client area, less a margin.
+    const RECT chosen{area.left + 10, area.top + 10, area.right - 10, area.bottom - 10};
+    const POINT from{chosen.left, chosen.top}, to{chosen.right, chosen.bottom};
+    PostMouse(overlay, WM_MOUSEMOVE, 0, from);
+    PostMouse(overlay, WM_LBUTTONDOWN, MK_LBUTTON, from);
+    for (int step = 1; step <= 5; ++step) {
+        PostMouse(overlay, WM_MOUSEMOVE, MK_LBUTTON,
+                  POINT{from.x + (to.x - from.x) * step / 5, from.y + (to.y - from.y) * step / 5});
+    }
+    PostMouse(overlay, WM_LBUTTONUP, 0, to);
+    QelixTest::PumpFor(300);
+    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    EXPECT_TRUE(QelixTest::SaveScreenPng(screen, QelixTest::ArtifactPath(L"program-capture-selection.png")));
+
+    // Enter copies it and ends the capture; the program stays in the tray.
+    PostMessageW(overlay, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    PostMessageW(overlay, WM_KEYUP, VK_RETURN, 0xC01C0001);
+    EXPECT_TRUE(QelixTest::PumpUntil([overlay] { return IsWindow(overlay) == FALSE; }));
+    ASSERT_TRUE(QelixTest::PumpUntil([] { return IsClipboardFormatAvailable(CF_BITMAP) != FALSE; }));
+    const ClipboardPicture picture = ReadClipboardPicture();
+    ASSERT_FALSE(picture.pixels.empty());
+    QelixTest::SaveBgraPng(picture.pixels.data(), picture.width, picture.height,
+                           QelixTest::ArtifactPath(L"program-capture-clipboard.png"));
+    const int width = chosen.right - chosen.left, height = chosen.bottom - chosen.top;
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, height);
+    // Each quarter of the window, seen through the region's margin.
+    const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+    for (int y = 20; y < picture.height - 20; y += 37) {
+        for (int x = 20; x < picture.width - 20; x += 41) {
+            const int inWindowX = x + 10, inWindowY = y + 10;
+            if (std::abs(inWindowX - areaWidth / 2) < 4 || std::abs(inWindowY - areaHeight / 2) < 4) continue;
+            EXPECT_EQ(picture.At(x, y), kQuarterColors[QuarterAt(inWindowX, inWindowY, areaWidth, areaHeight)])
+                << x << "," << y;
+        }
+    }
+    EXPECT_EQ(program.WaitForExit(0), static_cast<DWORD>(STILL_ACTIVE));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(), 0u);
+}
 
 TEST_F(ProgramProcess, SecondStartHandsItsFileToTheFirstAndEnds) {
     Program first;

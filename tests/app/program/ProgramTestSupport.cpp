@@ -14,7 +14,6 @@
 namespace ProgramTest {
 
 const wchar_t kEditorUnavailable[] = L"图片编辑窗口暂不可用";
-const wchar_t kCaptureUnavailable[] = L"截图窗口暂不可用";
 
 std::wstring ShownToastText() {
     HWND toast = FindWindowW(L"qelix_desktop_toast", nullptr);

@@ -25,7 +25,6 @@ std::wstring MissingImagePath();
 // The toast texts of the main window.
 std::wstring CannotOpenText(const std::wstring& path);
 extern const wchar_t kEditorUnavailable[];
-extern const wchar_t kCaptureUnavailable[];
 
 // The program's hot-key id of an action, as every process of the prefix
 // computes it.
