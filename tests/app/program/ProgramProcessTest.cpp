@@ -10,6 +10,7 @@
 #include "app/shell/AppSettings.h"
 #include "tests/app/program/ProgramTestSupport.h"
 #include "tests/app/shell/settings/SettingsTestSupport.h"
+#include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/TestWindow.h"
@@ -149,12 +150,6 @@ ClipboardPicture ReadClipboardPicture() {
     return picture;
 }
 
-void EmptyTheClipboard() {
-    if (!OpenClipboard(nullptr)) return;
-    EmptyClipboard();
-    CloseClipboard();
-}
-
 // Posts a mouse message at a screen point to a window covering the screen,
 // with the pointer there too (hovering follows the real pointer).
 void PostMouse(HWND window, UINT message, WPARAM keys, POINT screen) {
@@ -172,7 +167,7 @@ TEST_F(ProgramProcess, CaptureHotKeyCopiesTheChosenRegion) {
     RECT area{};
     GetClientRect(shown.Handle(), &area);
     MapWindowPoints(shown.Handle(), nullptr, reinterpret_cast<POINT*>(&area), 2);
-    EmptyTheClipboard();
+    QelixTest::EmptyTheClipboard();
 
     Program program;
     HWND main = program.WaitForWindow(L"MainWnd");
