@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/capture/CanvasViewWnd.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/MainWnd.h"
 #include "app/shell/ProgramEntry.h"
@@ -161,6 +162,19 @@ TEST_F(ProgramLife, DISABLED_QuitHotKeyWhileAModalWindowRuns) {
     RunUntilQuitDuring(dialog);
 }
 
+TEST_F(ProgramLife, DISABLED_QuitHotKeyDuringACapture) {
+    GetAppSettings().SetHotKey(kHotKeyQuit, VK_F7, MOD_CONTROL | MOD_ALT);
+    {
+        OnMainWindow captureThenQuit([](HWND main) {
+            PostHotKey(main, kHotKeyCapture);
+            PostHotKey(main, kHotKeyQuit);
+        });
+        RunToTheEnd();
+    }
+    EXPECT_EQ(FindWindowW(L"UIScrCaptureFrame", nullptr), nullptr);
+    EXPECT_EQ(CanvasViewWnd::GetOpen(), nullptr);
+}
+
 TEST_F(ProgramLife, DISABLED_QuitFromOutside) {
     OnMainWindow close([](HWND main) { PostMessageW(main, WM_CLOSE, 0, 0); });
     RunToTheEnd();
@@ -173,6 +187,7 @@ TEST_F(ProgramLife, EndsCleanly) {
         "ProgramLife.DISABLED_SkinWithoutTheMainWindowLayout",
         "ProgramLife.DISABLED_QuitFromTheTrayMenuWhileTheOpenFileDialogRuns",
         "ProgramLife.DISABLED_QuitHotKeyWhileAModalWindowRuns",
+        "ProgramLife.DISABLED_QuitHotKeyDuringACapture",
         "ProgramLife.DISABLED_QuitFromOutside",
     };
     for (const char* child : children) EXPECT_EQ(QelixTest::RunTestInChild(child, 20000), 0) << child;
