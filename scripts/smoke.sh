@@ -2,10 +2,10 @@
 # Starts qelix.exe under Wine like a user would, waits for its tray icon,
 # keeps a screenshot of the X screen as an artifact, closes it and expects
 # exit code 0.
-#   smoke.sh QELIX_EXE OUTPUT_FOLDER
+#   smoke.sh QELIX_EXE OUTPUT_FOLDER [ARTIFACT_FOLDER]
 set -u
-exe=$1 out=$2
-mkdir -p "$out"
+exe=$1 out=$2 shots=${3:-$2}
+mkdir -p "$out" "$shots"
 QELIX_BUILD=$(cd "$(dirname "$exe")" && pwd)
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 qelix_ensure_prefix || exit 1
@@ -32,8 +32,8 @@ done
 [ $ready = 1 ] && echo "qelix.exe is in the tray" || echo "qelix.exe never showed its tray icon"
 if [ $ready = 1 ] && [ -n "${DISPLAY:-}" ]; then
     sleep 0.5
-    import -window root "$out/screen.png" || { echo "cannot take a screenshot"; ready=0; }
-    echo "screenshot: $out/screen.png"
+    import -window root "$shots/program-in-tray.png" || { echo "cannot take a screenshot"; ready=0; }
+    echo "screenshot: $shots/program-in-tray.png"
 fi
 wine taskkill /im qelix.exe >>"$out/qelix.log" 2>&1
 status=0
