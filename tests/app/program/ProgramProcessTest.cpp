@@ -101,7 +101,10 @@ constexpr COLORREF kQuarterColors[4] = {RGB(200, 40, 40), RGB(40, 160, 60), RGB(
 
 int QuarterAt(int x, int y, int width, int height) { return (x < width / 2 ? 0 : 1) + (y < height / 2 ? 0 : 2); }
 
+// Paints the quarters. Alt let go after the hot key would put the window
+// in menu mode, a modal loop waiting for the keyboard: it has no menu.
 LRESULT CALLBACK PaintQuarters(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) return 0;
     if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
@@ -160,7 +163,7 @@ void PostMouse(HWND window, UINT message, WPARAM keys, POINT screen) {
     QelixTest::PumpFor(20);
 }
 
-TEST_F(ProgramProcess, CaptureHotKeyCopiesTheChosenRegion) {
+TEST_F(ProgramProcess, CaptureKeyCopiesTheChosenRegion) {
     QelixTest::TestWindow shown(320, 200, PaintQuarters);
     SetWindowPos(shown.Handle(), HWND_TOPMOST, 500, 300, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     QelixTest::PumpFor(100);
@@ -172,7 +175,12 @@ TEST_F(ProgramProcess, CaptureHotKeyCopiesTheChosenRegion) {
     Program program;
     HWND main = program.WaitForWindow(L"MainWnd");
     ASSERT_NE(main, nullptr);
-    PostMessageW(main, WM_HOTKEY, ProgramTest::HotKeyId(kHotKeyCapture), 0);
+    // The capture key as the keyboard gives it (Alt+X). Wine hands a hot key
+    // on only while one of its windows has the keyboard focus.
+    SetForegroundWindow(shown.Handle());
+    SetFocus(shown.Handle());
+    QelixTest::PumpFor(100);
+    ASSERT_EQ(QelixTest::RunHost("xdotool key alt+x").exitCode, 0);
     HWND overlay = program.WaitForWindow(L"UIScrCaptureFrame");
     ASSERT_NE(overlay, nullptr);
     ASSERT_TRUE(QelixTest::PumpUntil([overlay] { return IsWindowVisible(overlay) != FALSE; }));
