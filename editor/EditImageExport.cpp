@@ -67,8 +67,11 @@ HBITMAP EditImageWnd::RenderResult() {
     const bool mosaics = HasMosaicShape();
     if (mosaics) RefreshMosaicSource();
 
+    // Bottom-up rows, as the window's own surface has: the shape painters
+    // write straight into the rows, and a top-down section may not report
+    // itself as one.
     BYTE* bits = nullptr;
-    Wui::UIBitmapHandle result(Wui::CUIRenderer::CreateDib32(nullptr, imageSize_.cx, -imageSize_.cy, &bits));
+    Wui::UIBitmapHandle result(Wui::CUIRenderer::CreateDib32(nullptr, imageSize_.cx, imageSize_.cy, &bits));
     if (!result) return nullptr;
     Wui::UIMemoryDc dc(nullptr);
     dc.SelectBitmap(result.Get());

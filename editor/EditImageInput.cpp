@@ -171,11 +171,13 @@ void EditImageWnd::BeginDrag(POINT point) {
         HandleTextToolClick(point);
         return;
     }
-    EndEditing();
     if (currentTool_ != kToolNone) {
+        EndEditing();
         StartShape(point);
         return;
     }
+    // The selection stays: pressed on one of its shapes, it moves as a whole.
+    FinishEditedShape(false);
     Wui::CControlUI* shape = tools_.FindShapeAtPoint(point);
     if (shape == nullptr) {
         tools_.ClearSelection();

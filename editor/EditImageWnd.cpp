@@ -385,22 +385,24 @@ void EditImageWnd::ClosePopups() {
     if (IsVisible(exportMenu_)) exportMenu_->SetVisible(false);
 }
 
-void EditImageWnd::SetPaletteVisible(bool visible) {
-    if (palette_ == nullptr) return;
-    if (visible) PlacePalette();
-    palette_->SetVisible(visible);
-}
+void EditImageWnd::SetPaletteVisible(bool visible) { ShowPopup(palette_, visible, &EditImageWnd::PlacePalette); }
 
 void EditImageWnd::SetExportMenuVisible(bool visible) {
-    if (exportMenu_ == nullptr) return;
-    if (visible) PlaceExportMenu();
-    exportMenu_->SetVisible(visible);
+    ShowPopup(exportMenu_, visible, &EditImageWnd::PlaceExportMenu);
 }
 
 void EditImageWnd::SetWatermarkBarVisible(bool visible) {
-    if (watermarkBar_ == nullptr) return;
-    if (visible) PlaceWatermarkBar();
-    watermarkBar_->SetVisible(visible);
+    ShowPopup(watermarkBar_, visible, &EditImageWnd::PlaceWatermarkBar);
+}
+
+void EditImageWnd::ShowPopup(Wui::CControlUI* popup, bool visible, void (EditImageWnd::*place)()) {
+    if (popup == nullptr) return;
+    popup->SetVisible(visible);
+    if (!visible) return;
+    (this->*place)();
+    // A float control is laid out only by whoever places it: what changed
+    // inside it while it was hidden (another tool's panels) is laid out now.
+    popup->SetPos(popup->GetPos(), true);
 }
 
 void EditImageWnd::PlacePopups() {

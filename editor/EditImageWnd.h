@@ -155,6 +155,7 @@ private:
     void OnSelectChanged(Wui::CControlUI* sender);
     bool HandleKey(WPARAM key);
     bool LiesInPopup(Wui::CControlUI* control) const;
+    void ShowPopup(Wui::CControlUI* popup, bool visible, void (EditImageWnd::*place)());
     void PlacePopups();
     void PlacePalette();
     void PlaceExportMenu();

@@ -34,7 +34,7 @@ protected:
         arrow->SetStartPoint(POINT{120, 300});
         arrow->SetEndPoint(POINT{333, 211});
         auto* pen = static_cast<CPencileUI*>(Add(CreateToolByType(kToolPen, 0xFF0000FF, 1)));
-        pen->SetPos(RECT{200, 200, 260, 240}, false);
+        pen->SetPos(RECT{200, 200, 260, 241}, false);  // the points inflated by 5, as drawn
         for (POINT point : {POINT{205, 205}, POINT{231, 219}, POINT{255, 236}}) pen->AddPoint(point);
     }
 
@@ -69,7 +69,7 @@ TEST_F(ShapeImageRecordsTest, FiftyZoomStepsBringEveryShapeBackToItsPixels) {
 }
 
 TEST_F(ShapeImageRecordsTest, AChangedShapeIsReadBackWithItsView) {
-    const std::string arrowRecord = Compact(RecordOf(shapes_[1]));
+    const std::string arrowImage = Compact(ToImageRecord(RecordOf(shapes_[1]), View(0, 0, 1.0)));
     ShapeImageRecords records;
     records.Capture(shapes_, View(0, 0, 1.0));
     const StageView half = View(100, 40, 0.5);
@@ -84,7 +84,7 @@ TEST_F(ShapeImageRecordsTest, AChangedShapeIsReadBackWithItsView) {
     EXPECT_EQ((*image)["left"].asInt(), 124);  // (162 - 100) * 2
     EXPECT_EQ((*image)["top"].asInt(), 82);    // (81 - 40) * 2
     // An unchanged shape keeps its own image record.
-    EXPECT_EQ(Compact(*records.RecordOf(shapes_[1])), arrowRecord);
+    EXPECT_EQ(Compact(*records.RecordOf(shapes_[1])), arrowImage);
 }
 
 TEST_F(ShapeImageRecordsTest, ShapesNoLongerListedAreForgotten) {

@@ -57,6 +57,7 @@ TEST_F(EditorDrawingTest, EveryToolDrawsSelectsDeletesAndUndoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.button)) + " " + std::to_string(c.type));
+        editor_->Click(L"select_button");  // a click on the active tool's button would hide its palette
         editor_->Click(c.button);
         if (c.paletteOption != nullptr) editor_->Click(c.paletteOption);
         ASSERT_EQ(Window().GetCurrentTool(), c.type);
@@ -81,7 +82,9 @@ TEST_F(EditorDrawingTest, EveryToolDrawsSelectsDeletesAndUndoes) {
 TEST_F(EditorDrawingTest, AClickDrawsNothingAndFourPixelsDrawAShape) {
     editor_->Click(L"rect_button");
     const POINT from = At(100, 100);
-    editor_->Drag(from, from, 1);
+    editor_->Hover(from);
+    editor_->Press(from);
+    editor_->Release(from);
     EXPECT_EQ(Count(), 0);
     editor_->Drag(from, POINT{from.x - 2, from.y - 2}, 2);  // inflated by 3 on each side: 2 + 6 wide
     EXPECT_EQ(Count(), 1);
@@ -110,8 +113,8 @@ TEST_F(EditorDrawingTest, MovingASelectionIsOneUndoStepForEveryShape) {
     const std::vector<Wui::CControlUI*> shapes = Window().GetTools().GetShapes();
     const RECT first = shapes[0]->GetPos(), second = shapes[1]->GetPos();
     SelectWithin(RECT{30, 30, 230, 130});
-    // Pressed on the first one's left edge, dragged down and right.
-    const POINT edge{first.left + 4, (first.top + first.bottom) / 2};
+    // Pressed on the first one's top edge, away from its handles, dragged down and right.
+    const POINT edge{first.left + (first.right - first.left) / 4, first.top + 4};
     editor_->Drag(edge, POINT{edge.x + 40, edge.y + 30}, 4);
     EXPECT_EQ(shapes[0]->GetPos().left, first.left + 40);
     EXPECT_EQ(shapes[1]->GetPos().left, second.left + 40);

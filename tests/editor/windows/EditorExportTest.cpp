@@ -8,6 +8,7 @@
 #include "annotate/ToolFactory.h"
 #include "app/shell/BitmapUtils.h"
 #include "app/shell/ClipboardOutput.h"
+#include "app/shell/ToolColors.h"
 #include "editor/EditStageUI.h"
 #include "editor/EditorPaths.h"
 #include "editor/ProjectFile.h"
@@ -113,7 +114,10 @@ TEST_F(EditorExportTest, TheRenderingHasTheImagesSizeWhateverTheZoomOrWindow) {
     // The image shows where no annotation is; the rectangle's red where it is.
     EXPECT_EQ(reference.At(5, 190), EditorTest::PatternPixel(5, 190));
     EXPECT_EQ(reference.At(295, 150), EditorTest::PatternPixel(295, 150));
-    EXPECT_EQ(reference.At(80, 31) & 0xFFFFFF, 0xFF4141u & 0xFFFFFF) << std::hex << reference.At(80, 31);
+    // The rectangle's top edge crosses column 80 a few pixels above row 30.
+    int redRows = 0;
+    for (int y = 20; y < 40; ++y) redRows += (reference.At(80, y) & 0xFFFFFF) == (GetToolColor(0) & 0xFFFFFF);
+    EXPECT_EQ(redRows, 3);  // the middle pen width
 
     for (double zoom : {0.3, 0.8, 2.0, 4.0}) {
         window.SetZoom(zoom);
@@ -146,16 +150,19 @@ TEST_F(EditorExportTest, EveryFormatIsWrittenAtTheImagesSize) {
         {L"out.png", kExportFilterJpeg, "format %s %s " + size + " JPEG 4"},  // written as out.jpg
         {L"out.bmp", kExportFilterBmp, "format %s %s " + size + " BMP"},
         {L"out.webp", kExportFilterWebP, "webp %s %s " + size},
-        {L"out.pdf", kExportFilterPdf, "pdf %s %s " + size + " 96"},
+        // The page's scaler smooths the pattern, whose every pixel differs from
+        // its neighbours; the image in the file is compared exactly.
+        {L"out.pdf", kExportFilterPdf, "pdf %s %s " + size + " 96 12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
         QelixTest::ScriptedDialogs dialogs;
         dialogs.fileAnswer = QelixTest::OutputPath(c.name);
         dialogs.filterIndexAnswer = static_cast<DWORD>(c.filter);
+        const std::wstring written = FixExportPathForFilter(dialogs.fileAnswer, c.filter);
+        DeleteFileW(written.c_str());  // left by an earlier run
         editor->Click(L"more_button");
         editor->Click(L"menu_save_image_button");
-        const std::wstring written = FixExportPathForFilter(dialogs.fileAnswer, c.filter);
         EXPECT_EQ(editor->TextOf(L"info_label"), L"已保存：" + written);
         std::string arguments = c.check;
         arguments.replace(arguments.find("%s"), 2, Quoted(written));
@@ -186,6 +193,7 @@ TEST_F(EditorExportTest, ANameChangedByTheFilterIsAskedAboutBeforeItIsReplaced) 
     const std::wstring taken = EditorTest::WritePattern(L"taken.jpg", 10, 10);
     std::ifstream before(QelixTest::UnixPath(taken), std::ios::binary);
     const std::string takenBytes((std::istreambuf_iterator<char>(before)), {});
+    DeleteFileW(QelixTest::OutputPath(L"free.jpg").c_str());  // left by an earlier run
     QelixTest::ScriptedDialogs dialogs;
     dialogs.fileAnswers = {QelixTest::OutputPath(L"taken.png"), QelixTest::OutputPath(L"free.png")};
     dialogs.filterIndexAnswer = kExportFilterJpeg;

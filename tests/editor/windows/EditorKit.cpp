@@ -129,6 +129,10 @@ void Editor::Post(UINT message, WPARAM wParam, POINT point) {
 }
 
 void Editor::Hover(POINT point) {
+    // The paint manager asks the system where the cursor is for its shape.
+    POINT screen = point;
+    ClientToScreen(handle_, &screen);
+    SetCursorPos(screen.x, screen.y);
     Post(WM_MOUSEMOVE, 0, point);
     SendMessageW(handle_, WM_SETCURSOR, reinterpret_cast<WPARAM>(handle_), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
@@ -149,6 +153,7 @@ void Editor::Drag(POINT from, POINT to, int steps) {
 void Editor::Click(const wchar_t* name) {
     Wui::CControlUI* control = Control(name);
     ASSERT_NE(control, nullptr) << testing::PrintToString(std::wstring(name));
+    Settle();  // a popup shown just now lays out its buttons
     const RECT& rect = control->GetPos();
     const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     Hover(centre);

@@ -102,6 +102,8 @@ TEST_F(EditorZoomTest, EveryShapeKeepsItsImagePixelsThroughFiftyZoomSteps) {
     auto editor = Editor::OpenFile(EditorTest::WritePattern(L"zoom.png", 640, 420));
     ASSERT_TRUE(editor);
     EditImageWnd& window = editor->Window();
+    RECT opened{};
+    GetWindowRect(editor->Handle(), &opened);
     window.SetZoom(0.83);  // a zoom at which window pixels are not image pixels
     DrawOneOfEach(*editor);
     const std::vector<Wui::CControlUI*> shapes = window.GetTools().GetShapes();
@@ -122,7 +124,7 @@ TEST_F(EditorZoomTest, EveryShapeKeepsItsImagePixelsThroughFiftyZoomSteps) {
     }
     for (size_t i = 0; i < shapes.size(); ++i) EXPECT_EQ(Compact(window.GetImageRecord(shapes[i])), image[i]) << i;
     // Back at the zoom they were drawn at, they are where they were drawn.
-    editor->Resize(1100, 780);
+    editor->Resize(opened.right - opened.left, opened.bottom - opened.top);
     window.SetZoom(0.83);
     for (size_t i = 0; i < shapes.size(); ++i) {
         Json::Value record;
