@@ -208,4 +208,21 @@ TEST_F(EditorZoomTest, TheTopBarIsNeverPartOfTheStage) {
     EXPECT_EQ(window.GetTools().GetShapeCount(), 0);
 }
 
+TEST_F(EditorZoomTest, ScreenshotsAtTheFitAtItsSizeAndAtFourTimes) {
+    auto editor = Editor::OpenFile(EditorTest::WritePattern(L"shots.png", 1600, 1000));
+    ASSERT_TRUE(editor);
+    EditImageWnd& window = editor->Window();
+    ASSERT_LT(window.GetZoom(), 1.0);
+    DrawOneOfEach(*editor);
+    const struct {
+        double zoom;  // 0 keeps the fit
+        const wchar_t* name;
+    } shots[] = {{0, L"editor-fit.png"}, {1.0, L"editor-100.png"}, {4.0, L"editor-400.png"}};
+    for (const auto& shot : shots) {
+        if (shot.zoom > 0) window.SetZoom(shot.zoom);
+        editor->Settle();
+        EXPECT_TRUE(QelixTest::SaveWindowPng(editor->Handle(), QelixTest::ArtifactPath(shot.name)));
+    }
+}
+
 }  // namespace
