@@ -93,6 +93,7 @@ void DrawOneOfEach(Editor& editor) {
     };
     for (const Stroke& stroke : strokes) {
         editor.Click(stroke.tool);
+        editor.Click(stroke.tool);  // hides the palette, which may lie over the stroke
         editor.Drag(editor.OnImage(stroke.from.x, stroke.from.y), editor.OnImage(stroke.to.x, stroke.to.y), 8);
     }
     editor.Click(L"select_button");
@@ -214,6 +215,7 @@ TEST_F(EditorZoomTest, ScreenshotsAtTheFitAtItsSizeAndAtFourTimes) {
     EditImageWnd& window = editor->Window();
     ASSERT_LT(window.GetZoom(), 1.0);
     DrawOneOfEach(*editor);
+    ASSERT_EQ(window.GetTools().GetShapeCount(), 6);
     const struct {
         double zoom;  // 0 keeps the fit
         const wchar_t* name;
