@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -116,16 +117,21 @@ void MeasureProject() {
     EditImageWnd* editor = OpenShown(path);
     if (editor == nullptr) return;
     bool in = true;
+    double layout = 1e300, repaint = 1e300;
     const double step = QelixTest::BestMilliseconds(20, [&] {
-        if (in) {
-            editor->ZoomIn();
-        } else {
-            editor->ZoomOut();
-        }
+        const double zooming = QelixTest::BestMilliseconds(1, [&] {
+            if (in) {
+                editor->ZoomIn();
+            } else {
+                editor->ZoomOut();
+            }
+        });
+        layout = std::min(layout, zooming);
+        repaint = std::min(repaint, QelixTest::BestMilliseconds(1, [&] { UpdateWindow(editor->GetHWND()); }));
         in = !in;
-        UpdateWindow(editor->GetHWND());
     });
     std::printf("zoom step with its repaint:                              %8.2f ms (goal <= 16)\n", step);
+    std::printf("  of which the zoom and layout at best %.2f ms, the repaint at best %.2f ms\n", layout, repaint);
     DestroyWindow(editor->GetHWND());
 }
 
