@@ -485,11 +485,7 @@ void EditImageWnd::LoadWatermarkSettings() {
         if (stored.position >= 0 && stored.position <= 7) watermarkPosition_ = stored.position;
     }
     if (watermarkBar_ != nullptr) {
-        watermarkBar_->SetText(watermarkText_.c_str());
-        watermarkBar_->SetOpacity(watermarkOpacity_);
-        watermarkBar_->SetCustomColor(GetCustomWatermarkColor());
-        watermarkBar_->SelectColor(watermarkColor_);
-        watermarkBar_->SelectPosition(watermarkPosition_);
+        watermarkBar_->ShowWatermark(watermarkText_, watermarkOpacity_, watermarkColor_, watermarkPosition_);
     }
     if (watermarkButton_ != nullptr) watermarkButton_->Selected(false, false);
 }
