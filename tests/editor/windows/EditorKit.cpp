@@ -8,8 +8,10 @@
 #include "editor/EditStageUI.h"
 #include "framework/core/UIControl.h"
 #include "framework/core/UIRenderer.h"
+#include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/TestWindow.h"
 
 namespace EditorTest {
@@ -163,14 +165,11 @@ void Editor::Click(const wchar_t* name) {
 }
 
 void Editor::Key(WPARAM key, bool ctrl) {
-    BYTE keys[256] = {};
-    GetKeyboardState(keys);
-    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
-    SetKeyboardState(keys);
-    PostMessageW(handle_, WM_KEYDOWN, key, 1);
-    QelixTest::PumpUntil([] { return true; });
-    keys[VK_CONTROL] = 0;
-    SetKeyboardState(keys);
+    {
+        QelixTest::KeyHeld control(ctrl ? VK_CONTROL : 0);
+        PostMessageW(handle_, WM_KEYDOWN, key, 1);
+        QelixTest::PumpUntil([] { return true; });
+    }
     QelixTest::PumpFor(10);
 }
 
@@ -183,12 +182,7 @@ void Editor::Type(const std::wstring& text) {
 }
 
 uint32_t Editor::Pixel(int x, int y) {
-    UpdateWindow(handle_);
-    RECT client{};
-    GetClientRect(handle_, &client);
-    const auto* bits = reinterpret_cast<const uint32_t*>(window_->GetManager().GetOffscreenBits());
-    if (bits == nullptr || x < 0 || y < 0 || x >= client.right || y >= client.bottom) return 0;
-    return bits[static_cast<size_t>(client.bottom - 1 - y) * client.right + x];
+    return QelixTest::PaintedPixel(window_->GetManager(), handle_, x, y);
 }
 
 }  // namespace EditorTest
