@@ -35,7 +35,7 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
 }  // namespace
 
 bool CanvasViewWnd::CopyToClipboard() {
-    Wui::UIBitmapHandle result(RenderSelection());
+    Wui::UIBitmapHandle result(RenderResult());
     return result && CopyImageToClipboard(result.Get(), GetHWND());
 }
 
@@ -58,12 +58,14 @@ bool CanvasViewWnd::CopyAfterSaveIfEnabled() {
 // Finish, Enter and a double click: the overlay closes only once the result
 // is on the clipboard or saved, so a busy clipboard never loses a capture.
 bool CanvasViewWnd::FinishWithCopy(bool autoSave) {
+    if (recording_) return StopRecording(true);
     const bool copied = CopyToClipboard();
     const bool saved = autoSave && AutoSave();
     if (!copied && !saved) {
         ShowToast(kClipboardBusyText);
         return false;
     }
+    StopLongCapture();
     Close(1);
     return true;
 }
@@ -95,28 +97,39 @@ int CanvasViewWnd::SaveToFile(const std::wstring& folder, int mode) {
 }
 
 int CanvasViewWnd::RenderAndWriteFile(const std::wstring& path, int quality) {
-    Wui::UIBitmapHandle result(RenderSelection());
+    Wui::UIBitmapHandle result(RenderResult());
     if (!result || path.empty()) return kSaveFailed;
     return SaveBitmapToFile(path, result.Get(), quality) ? kSaved : kSaveFailed;
 }
 
 // The project keeps the selection of the frozen screen without annotations
 // or watermark, the annotations as records relative to the selection's
-// corner, and the annotated result as its preview.
+// corner, and the annotated result as its preview. A scrolling capture
+// keeps the stitched image alone.
 int CanvasViewWnd::SaveProjectFile(const std::wstring& path) {
+    std::string error;
+    if (longCapture_) {
+        Wui::UIBitmapHandle stitched(CopyStitchedResult());
+        if (stitched && ProjectFile::Save(path, stitched.Get(), Json::Value(), error, nullptr)) return kSaved;
+        OutputDebugStringA(("[qelix] " + error + "\r\n").c_str());
+        return kSaveFailed;
+    }
     RECT selection;
     GetSelectionRect(&selection);
     Wui::UIBitmapHandle annotated(RenderSelection());
     Wui::UIBitmapHandle base(CropBitmap(grab_, selection));
     if (!base) return kSaveFailed;
     const Json::Value records = ProjectFile::CollectToolsJson(tools_.GetShapes(), selection.left, selection.top);
-    std::string error;
     if (ProjectFile::Save(path, base.Get(), records, error, annotated.Get())) return kSaved;
     OutputDebugStringA(("[qelix] " + error + "\r\n").c_str());
     return kSaveFailed;
 }
 
 void CanvasViewWnd::OnSaveClicked() {
+    if (recording_) {
+        StopRecording(true);
+        return;
+    }
     if (IsShiftDown()) {
         QuickSave();
         return;
@@ -125,6 +138,7 @@ void CanvasViewWnd::OnSaveClicked() {
     if (result == kSaveFailed) ShowToast(L"保存失败，请换个位置或格式再试");
     if (result != kSaved) return;
     CopyAfterSaveIfEnabled();
+    StopLongCapture();
     Close(1);
 }
 
@@ -146,11 +160,16 @@ bool CanvasViewWnd::QuickSave() {
         return false;
     }
     CopyAfterSaveIfEnabled();
+    StopLongCapture();
     Close(1);
     return true;
 }
 
 void CanvasViewWnd::OnPinClicked() {
+    if (longCapture_) {
+        PinLongCapture();
+        return;
+    }
     RECT selection;
     GetSelectionScreenRect(&selection);
     HBITMAP result = RenderSelection();
@@ -176,6 +195,7 @@ bool CanvasViewWnd::PinBitmap(HBITMAP bitmap, const RECT& screenRect, const RECT
 }
 
 void CanvasViewWnd::OnQrCodeClicked() {
+    if (longCapture_) return;
     if (watermarkBar_->IsVisible()) SetWatermarkBarOpen(false);
     RECT selection;
     GetSelectionRect(&selection);

@@ -510,6 +510,7 @@ void CanvasViewWnd::ReturnToHover() {
 }
 
 void CanvasViewWnd::NudgeSelection(int dx, int dy) {
+    if (IsLiveMode()) return;
     if ((state_ != kMouseNewSelection && state_ != kMouseMoveRegion) || !hasSelection_) return;
     RECT limits;
     GetSelectionLimits(&limits);

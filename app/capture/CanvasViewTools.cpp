@@ -32,13 +32,7 @@ LRESULT CanvasViewWnd::FilterMessage(UINT message, WPARAM wParam, LPARAM, bool& 
         case VK_RETURN:
             if (!typing) OnFinishClicked();
             break;
-        case VK_ESCAPE:
-            if (IsWindow(GetHWND()) && watermarkBar_->IsVisible()) {
-                SetWatermarkBarOpen(false);
-            } else {
-                Close(1);
-            }
-            break;
+        case VK_ESCAPE: OnEscape(); break;
         case VK_LEFT: NudgeSelectionLeft(); break;
         case VK_UP: NudgeSelectionUp(); break;
         case VK_RIGHT: NudgeSelectionRight(); break;
@@ -66,6 +60,26 @@ LRESULT CanvasViewWnd::FilterMessage(UINT message, WPARAM wParam, LPARAM, bool& 
             break;
     }
     return 0;
+}
+
+// Escape ends the innermost thing going on: the watermark bar, a
+// recording (discarded), the countdown, the GIF bar, scrolling capture;
+// else the overlay.
+void CanvasViewWnd::OnEscape() {
+    if (!IsWindow(GetHWND())) return;
+    if (watermarkBar_->IsVisible()) {
+        SetWatermarkBarOpen(false);
+    } else if (recording_) {
+        StopRecording(false);
+    } else if (countdownLeft_ > 0) {
+        CancelCountdown();
+    } else if (gifBar_->IsVisible()) {
+        CloseGifBar();
+    } else if (longCapture_) {
+        StopLongCapture();
+    } else {
+        Close(1);
+    }
 }
 
 bool CanvasViewWnd::IsTypingIntoField() const {
@@ -110,7 +124,15 @@ bool CanvasViewWnd::RunHotKeyAction(int action) {
     return true;
 }
 
-void CanvasViewWnd::OnExitClicked() { Close(1); }
+void CanvasViewWnd::OnExitClicked() {
+    if (recording_) {
+        StopRecording(false);
+    } else if (longCapture_) {
+        StopLongCapture();
+    } else {
+        Close(1);
+    }
+}
 
 void CanvasViewWnd::OnUndoClicked() {
     if (state_ == kMouseBlocked) return;
@@ -123,22 +145,6 @@ void CanvasViewWnd::OnUndoClicked() {
     if (current_ != nullptr && !listed(current_)) current_ = nullptr;
     if (rotated_ != nullptr && !listed(rotated_)) rotated_ = nullptr;
 }
-
-void CanvasViewWnd::ReportNotAvailable(const wchar_t* what) {
-    std::wstring text(what);
-    text += L"暂不可用";
-    ShowToast(text.c_str());
-}
-
-void CanvasViewWnd::OnLongCaptureClicked() { ReportNotAvailable(L"截长图"); }
-
-void CanvasViewWnd::OnEditClicked() { ReportNotAvailable(L"图片编辑"); }
-
-void CanvasViewWnd::OnGifClicked() { ReportNotAvailable(L"GIF 录制"); }
-
-void CanvasViewWnd::OnGifActionClicked() { ReportNotAvailable(L"GIF 录制"); }
-
-void CanvasViewWnd::OnGifCloseClicked() { gifBar_->SetVisible(false); }
 
 // Tools.
 

@@ -98,6 +98,7 @@ CanvasViewWnd* CanvasViewWnd::StartCapture(int action) {
 CanvasViewWnd::CanvasViewWnd() = default;
 
 CanvasViewWnd::~CanvasViewWnd() {
+    EndLiveModes();
     if (previewer_ != nullptr) previewer_->Clear();
     manager_.RemoveTranslateAccelerator(this);
     manager_.RemoveLoopMessageFilter(this);
@@ -228,6 +229,10 @@ LRESULT CanvasViewWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         RunHotKeyAction(static_cast<int>(wParam));
         return 0;
     }
+    if (message == kOverlayWheelMessage) {
+        RelayWheel(static_cast<int>(wParam));
+        return 0;
+    }
     if (message == WM_TIMER && wParam >= kTimerAutoScroll && wParam <= kTimerElementQuery) {
         OnTimer(static_cast<UINT>(wParam));
         return 0;
@@ -241,7 +246,14 @@ LRESULT CanvasViewWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CanvasViewWnd::DispatchMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     handled = false;
+    if (KeepsSelectionFromInput(message, lParam)) {
+        handled = true;
+        return 0;
+    }
     switch (message) {
+        case WM_NCHITTEST:
+            handled = recording_;
+            return recording_ ? HitTestWhileRecording(lParam) : 0;
         case WM_MOUSEMOVE: return OnMouseMove(wParam, lParam, handled);
         case WM_LBUTTONDOWN: return OnLButtonDown(wParam, lParam, handled);
         case WM_LBUTTONUP: return OnLButtonUp(wParam, lParam, handled);
@@ -265,6 +277,7 @@ void CanvasViewWnd::OnTimer(UINT id) {
             OnElementQueryTimer();
             break;
         default:
+            OnLiveModeTimer(id);
             break;
     }
 }

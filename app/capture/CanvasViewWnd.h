@@ -15,8 +15,9 @@
 // rendering, toast), CanvasViewMouse.cpp (selection and mouse states),
 // CanvasViewLayout.cpp (dim layer and bar placement), CanvasViewTools.cpp
 // (keys, hot-key actions, the bars' delegates), CanvasViewFinish.cpp
-// (copy, save, pin, QR, pictures). The rules themselves are pure functions
-// in OverlayStates.h and OverlayGeometry.h.
+// (copy, save, pin, QR, pictures), CanvasViewScroll.cpp (scrolling
+// capture), CanvasViewGif.cpp (GIF recording). The rules themselves are pure
+// functions in OverlayStates.h, OverlayGeometry.h and LiveCaptureRules.h.
 #include <windows.h>
 #include <imm.h>
 
@@ -31,8 +32,10 @@
 #include "annotate/ToolBoxUI.h"
 #include "annotate/ToolsManager.h"
 #include "annotate/WatermarkBarUI.h"
+#include "app/capture/GifRecorder.h"
 #include "app/capture/OverlayGeometry.h"
 #include "app/capture/OverlayStates.h"
+#include "app/capture/ScrollStitcher.h"
 #include "framework/core/UILayoutBuilder.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIWindow.h"
@@ -60,6 +63,7 @@ enum OverlayTimer : UINT {
     kTimerToast = 2226,
     kTimerStitchRetry = 2228,
     kTimerRecordingClock = 2229,
+    kTimerRecordingStart = 2230,
     kTimerCountdown = 2231,
     kTimerMosaicSource = 2233,
     kTimerElementQuery = 2234,
@@ -193,6 +197,45 @@ public:
     void OnGifCloseClicked() override;
     void OnGifFrameRateChanged(int fps) override { frameRate_ = fps; }
 
+    // Scrolling capture: the live screen shows through the selection and a
+    // global mouse hook turns wheel turns and clicks inside it into scroll
+    // and stitch steps; the growing image is previewed beside it.
+    bool IsLongCaptureActive() const { return longCapture_; }
+    static bool IsAutoScrolling();
+    void StartStitcher();
+    void StitchStep(int direction);
+    // Shows a new stitched image, which the overlay then owns; a null one
+    // keeps the image shown.
+    void ShowStitchedImage(HBITMAP bitmap);
+    void StopLongCapture();
+    void PinLongCapture();
+    // What the mouse hook hands on (screen points); true swallows the press.
+    bool OnHookMouseWheel(POINT screenPoint, DWORD mouseData);
+    bool OnHookLeftClick(POINT screenPoint);
+    // On a visible bar or the preview of the overlay.
+    bool IsOnOverlayControl(POINT screenPoint);
+    // The stitched image shown, or null.
+    HBITMAP GetStitchedImage() const { return stitched_; }
+
+    // GIF recording: the GIF bar, its 3-second countdown, and the recorder
+    // running on the selection while the overlay is only a frame around it.
+    static constexpr int kRecordingLimitSeconds = 300;
+    void ShowGifBar();
+    void CloseGifBar();
+    void StartCountdown();
+    void CancelCountdown();
+    void UpdateCountdownLabel();
+    void StartRecording();
+    void UpdateRecordingClock();
+    // Ends the recording; true when the recording went on to the GIF editor
+    // (the overlay then closes).
+    bool StopRecording(bool openEditor);
+    bool OpenGifEditor(const std::wstring& path);
+    bool IsRecording() const { return recording_; }
+    int GetCountdownLeft() const { return countdownLeft_; }
+    int GetRecordingSeconds() const { return recordingSeconds_; }
+    int GetFrameRate() const { return frameRate_; }
+
     // CPaletteBarUI::Delegate.
     void OnSizeLevelChanged(int preset) override;
     void OnColorChanged(int index) override { colorIndex_ = index; }
@@ -269,6 +312,24 @@ private:
     void ReadFrameColors();
     void OnTimer(UINT id);
 
+    // Live modes.
+    void RelayWheel(int turn);
+    void ScheduleStitch(int direction, UINT delayMs);
+    void SetAutoScroll(bool on);
+    HBITMAP CopyStitchedResult();
+    // The result of the finishing actions: the stitched image during
+    // scrolling capture, else the rendered selection. The caller deletes it.
+    HBITMAP RenderResult();
+    void OnCountdownTimer();
+    void OnRecordingClockTimer();
+    void StartRecorder();
+    LRESULT HitTestWhileRecording(LPARAM lParam);
+    void RestoreAfterRecording();
+    bool IsLiveMode() const;
+    bool KeepsSelectionFromInput(UINT message, LPARAM lParam);
+    void OnLiveModeTimer(UINT id);
+    void EndLiveModes();
+
     // Mouse.
     void OnHoverMouseMove(POINT point);
     void OnMouseDrag(POINT point, bool& handled);
@@ -295,6 +356,7 @@ private:
     void RemoveAnnotation(Wui::CControlUI* control);
     bool IsEditingText() const;
     bool IsTypingIntoField() const;
+    void OnEscape();
     bool IsCountdownOrRecording() const { return recording_ || countdownLeft_ > 0; }
     void CopyMagnifierText(bool hex);
 
@@ -303,7 +365,6 @@ private:
     bool FinishWithCopy(bool autoSave);
     bool PinBitmap(HBITMAP bitmap, const RECT& screenRect, const RECT& imageRect);
     bool ShowQrResult(const std::wstring& text);
-    void ReportNotAvailable(const wchar_t* what);
 
     static CanvasViewWnd* instance_;
 
@@ -391,11 +452,21 @@ private:
     bool detectElement_ = false;
     bool requerying_ = false;
 
+    // Scrolling capture.
+    ScrollStitcher stitcher_;
+    bool longCapture_ = false;
+    HBITMAP stitched_ = nullptr;
+    int lastDirection_ = 0;
+    bool noticeShown_ = false;
+    bool paletteBeforeLongCapture_ = false;
+
     // GIF recording: the frame rate the GIF bar chose, and whether a
     // countdown or a recording runs.
+    GifRecorder recorder_;
     int frameRate_ = 15;
     int countdownLeft_ = 0;
     bool recording_ = false;
+    int recordingSeconds_ = 0;
 
     int pendingAction_ = 0;
 };

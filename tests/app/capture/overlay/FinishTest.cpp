@@ -182,6 +182,8 @@ TEST_F(Finish, EnterAutoSavesButADoubleClickDoesNot) {
     overlay->DoubleClick(selection.left + Scaled(50), selection.top + Scaled(50));
     ASSERT_TRUE(overlay->WaitClosed());
     EXPECT_FALSE(Exists(folder + L"\\自动.png"));
+    // The closed overlay must have left the screen before the next one freezes it.
+    QelixTest::PumpUntil([&] { return SameAsScreen(Crop(GrabScreen(), selection)); }, 2000);
     overlay = std::make_unique<Overlay>();
     overlay->Select(POINT{selection.left, selection.top}, POINT{selection.right, selection.bottom});
     overlay->Key(VK_RETURN);
@@ -267,11 +269,15 @@ TEST_F(Finish, APictureIsFittedAndCentredInTheSelection) {
     EXPECT_EQ(Text(placed), Text(RECT{left, top, left + 250, top + 125}));
 }
 
-TEST_F(Finish, TheWindowsStillToComeSaySo) {
+TEST_F(Finish, TheGifAndScrollingCaptureButtonsStartTheirModes) {
     overlay->Click(L"gif_button");
-    EXPECT_EQ(overlay->ToastText(), L"GIF 录制暂不可用");
+    EXPECT_TRUE(overlay->IsShown(L"gif_bar"));
+    EXPECT_FALSE(overlay->IsShown(L"toolbar"));
+    overlay->Key(VK_ESCAPE);
+    EXPECT_FALSE(overlay->IsShown(L"gif_bar"));
+    EXPECT_TRUE(overlay->IsShown(L"toolbar"));
     overlay->Click(L"scoll_button");
-    EXPECT_EQ(overlay->ToastText(), L"截长图暂不可用");
+    EXPECT_TRUE((*overlay)->IsLongCaptureActive());
     EXPECT_TRUE(overlay->IsOpen());
 }
 
