@@ -9,7 +9,7 @@
 #include "app/capture/CanvasViewWnd.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/CommandLineFile.h"
-#include "editor/ImageEditorEntry.h"
+#include "editor/EditImageWnd.h"
 #include "framework/controls/UIMenu.h"
 #include "framework/controls/UIMenuWnd.h"
 #include "framework/core/UIControl.h"

@@ -26,6 +26,21 @@ using ProgramTest::WaitForToast;
 
 constexpr UINT kCtrlAlt = MOD_CONTROL | MOD_ALT;
 
+// What an action shows: the toast with the text, or an image editor when
+// there is no text (the editor is closed again).
+constexpr wchar_t kEditor[] = L"";
+
+testing::AssertionResult Shows(const std::wstring& toast) {
+    if (!toast.empty()) {
+        if (WaitForToast(toast)) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "no toast; shown: \"" << ProgramTest::ShownToastText() << "\"";
+    }
+    const HWND editor = ProgramTest::WaitForEditor();
+    ProgramTest::CloseEditors();
+    if (editor != nullptr) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no image editor";
+}
+
 // Dispatches through the loop's translate step until WM_QUIT comes.
 bool PumpUntilQuit(DWORD timeoutMs = 3000) {
     const DWORD start = GetTickCount();
@@ -51,6 +66,7 @@ protected:
     }
     void TearDown() override {
         CloseOverlay();
+        ProgramTest::CloseEditors();
         MainWnd::DestroyInstance();
         ProgramTest::CloseToast();
         QelixTest::PumpFor(30);
@@ -208,12 +224,12 @@ TEST_F(MainWindowTest, PostedHotKeysRunTheirActions) {
     };
     const Case cases[] = {
         {kHotKeySettings, L"设置窗口暂不可用"},
-        {kHotKeyOpenFile, ProgramTest::kEditorUnavailable},
+        {kHotKeyOpenFile, kEditor},
     };
     for (const Case& c : cases) {
         ProgramTest::CloseToast();
         PostMessageW(main, WM_HOTKEY, ProgramTest::HotKeyId(c.action), 0);
-        EXPECT_TRUE(WaitForToast(c.toast)) << c.action;
+        EXPECT_TRUE(Shows(c.toast)) << c.action;
     }
     EXPECT_EQ(dialogs.fileDialogs.size(), 1u);
 
@@ -237,7 +253,7 @@ TEST_F(MainWindowTest, TrayMenuItemsReachTheirActions) {
     };
     const Case cases[] = {
         {L"btnHistory", L"历史图片窗口暂不可用"},
-        {L"btnOpenFile", ProgramTest::kEditorUnavailable},
+        {L"btnOpenFile", kEditor},
         {L"btnSetup", L"设置窗口暂不可用"},
     };
     for (const Case& c : cases) {
@@ -245,7 +261,7 @@ TEST_F(MainWindowTest, TrayMenuItemsReachTheirActions) {
         HWND menu = OpenTrayMenu(main);
         ASSERT_NE(menu, nullptr) << c.item;
         ClickMenuItem(menu, c.item);
-        EXPECT_TRUE(WaitForToast(c.toast)) << c.item;
+        EXPECT_TRUE(Shows(c.toast)) << c.item;
         EXPECT_FALSE(IsWindowVisible(menu)) << c.item;
     }
     HWND menu = OpenTrayMenu(main);
@@ -312,7 +328,7 @@ TEST_F(MainWindowTest, TakesAHandedOverFileOrSaysWhyNot) {
         std::wstring toast;
     };
     const Case cases[] = {
-        {ProgramTest::GoodImagePath(), ProgramTest::kEditorUnavailable},
+        {ProgramTest::GoodImagePath(), kEditor},
         {ProgramTest::BrokenImagePath(), ProgramTest::CannotOpenText(ProgramTest::BrokenImagePath())},
         {ProgramTest::MissingImagePath(), ProgramTest::CannotOpenText(ProgramTest::MissingImagePath())},
         {folder, ProgramTest::CannotOpenText(folder)},
@@ -322,7 +338,7 @@ TEST_F(MainWindowTest, TakesAHandedOverFileOrSaysWhyNot) {
         COPYDATASTRUCT record{kHandOffDataId, static_cast<DWORD>((c.path.size() + 1) * 2),
                               const_cast<wchar_t*>(c.path.c_str())};
         EXPECT_EQ(SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record)), 0);
-        EXPECT_TRUE(WaitForToast(c.toast)) << c.path;
+        EXPECT_TRUE(Shows(c.toast)) << c.path;
     }
 
     // Records of other senders are left alone.

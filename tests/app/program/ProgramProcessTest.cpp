@@ -236,15 +236,16 @@ TEST_F(ProgramProcess, SecondStartHandsItsFileToTheFirstAndEnds) {
 
     struct Case {
         std::wstring arguments;
-        std::wstring toast;  // empty: the first instance shows nothing new
+        bool opensEditor;
+        std::wstring toast;  // empty: no toast
     };
     const std::wstring good = ProgramTest::GoodImagePath();
     const std::wstring missing = ProgramTest::MissingImagePath();
     const Case cases[] = {
-        {L"  \"" + good + L"\" ", ProgramTest::kEditorUnavailable},
-        {L"\"" + missing + L"\"", ProgramTest::CannotOpenText(missing)},
-        {L"", L""},
-        {L"\"" + good + L".gif\"", L""},
+        {L"  \"" + good + L"\" ", true, L""},
+        {L"\"" + missing + L"\"", false, ProgramTest::CannotOpenText(missing)},
+        {L"", false, L""},
+        {L"\"" + good + L".gif\"", false, L""},
     };
     for (const Case& c : cases) {
         if (HWND toast = FindWindowW(L"qelix_desktop_toast", nullptr)) PostMessageW(toast, WM_TIMER, 1, 0);
@@ -252,6 +253,15 @@ TEST_F(ProgramProcess, SecondStartHandsItsFileToTheFirstAndEnds) {
         Program second(c.arguments);
         ASSERT_TRUE(second.Started());
         EXPECT_EQ(second.WaitForExit(), 0u) << c.arguments;
+        if (c.opensEditor) {
+            HWND editor = first.WaitForWindow(ProgramTest::kEditorClass);
+            ASSERT_NE(editor, nullptr) << c.arguments;
+            EXPECT_TRUE(IsWindowVisible(editor));
+            PostMessageW(editor, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(QelixTest::PumpUntil([editor] { return IsWindow(editor) == FALSE; }));
+        } else {
+            EXPECT_EQ(first.FindOwnWindow(ProgramTest::kEditorClass), nullptr) << c.arguments;
+        }
         if (c.toast.empty()) {
             QelixTest::PumpFor(200);
             EXPECT_EQ(ProgramTest::ShownToastText(), L"") << c.arguments;

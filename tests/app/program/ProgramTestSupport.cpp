@@ -13,7 +13,40 @@
 
 namespace ProgramTest {
 
-const wchar_t kEditorUnavailable[] = L"图片编辑窗口暂不可用";
+const wchar_t kEditorClass[] = L"qelix_edit_image";
+
+namespace {
+
+std::vector<HWND> ThreadEditors() {
+    std::vector<HWND> editors;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM list) -> BOOL {
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (std::wstring(name) == kEditorClass) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&editors));
+    return editors;
+}
+
+}  // namespace
+
+HWND WaitForEditor() {
+    HWND editor = nullptr;
+    QelixTest::PumpUntil([&editor] {
+        const std::vector<HWND> editors = ThreadEditors();
+        editor = editors.empty() ? nullptr : editors.front();
+        return editor != nullptr && IsWindowVisible(editor);
+    });
+    return editor != nullptr && IsWindowVisible(editor) ? editor : nullptr;
+}
+
+void CloseEditors() {
+    for (HWND editor : ThreadEditors()) DestroyWindow(editor);
+    QelixTest::PumpFor(10);
+}
 
 std::wstring ShownToastText() {
     HWND toast = FindWindowW(L"qelix_desktop_toast", nullptr);

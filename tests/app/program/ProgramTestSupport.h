@@ -24,7 +24,12 @@ std::wstring MissingImagePath();
 
 // The toast texts of the main window.
 std::wstring CannotOpenText(const std::wstring& path);
-extern const wchar_t kEditorUnavailable[];
+// The image editor's window class.
+extern const wchar_t kEditorClass[];
+// This thread's image editor window once it shows, or null.
+HWND WaitForEditor();
+// Closes this thread's image editor windows.
+void CloseEditors();
 
 // The program's hot-key id of an action, as every process of the prefix
 // computes it.
