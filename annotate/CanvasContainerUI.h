@@ -35,6 +35,7 @@ public:
 
     // The overlay that holds the region (not owned; null for none).
     void SetOverlay(ICaptureOverlay* overlay) { overlay_ = overlay; }
+    ICaptureOverlay* GetOverlay() const { return overlay_; }
     void SetRegionRect(const RECT& rect) { SetPos(rect, true); }
     int GetSelectionMode() const { return mode_; }
     int GetItemCount() const { return GetCount(); }

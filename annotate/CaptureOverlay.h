@@ -22,4 +22,6 @@ public:
     virtual void GetAnnotationBounds(RECT* bounds) = 0;
     // Re-places the bars and the dim layer after the region changed.
     virtual void UpdateSelectionLayout() = 0;
+    // Shows a short message over the selection.
+    virtual void ShowToast(const wchar_t* text) = 0;
 };

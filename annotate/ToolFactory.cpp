@@ -2,9 +2,12 @@
 
 #include "annotate/ArrowToolUI.h"
 #include "annotate/BoxToolUI.h"
+#include "annotate/ImageToolUI.h"
 #include "annotate/MosaicToolUI.h"
+#include "annotate/OrderToolUI.h"
 #include "annotate/PencileUI.h"
 #include "annotate/ShapeRecord.h"
+#include "annotate/TextToolUI.h"
 
 namespace {
 
@@ -25,6 +28,9 @@ Wui::CControlUI* CreateToolByType(int toolType, uint32_t color, int sizeLevel) {
         case kToolArrow: return Styled(new CArrowToolUI(), color, sizeLevel);
         case kToolMosaicRect: return Styled(new CMosaicRectToolUI(), color, sizeLevel);
         case kToolHighlighter: return Styled(new CHighlighterToolUI(), color, sizeLevel);
+        case kToolText: return CreateTextTool(color, sizeLevel);
+        case kToolTag: return CreateOrderTool(color, sizeLevel);
+        case kToolPicture: return CreateImageTool();
         case kToolMosaicBrush: {
             // The brush keeps its own colour but takes the chosen size, so
             // the stroke is as wide as the brush cursor shows.

@@ -10,7 +10,7 @@ class CControlUI;
 }
 
 // Null for a type this program cannot draw (the capture region, unknown
-// types, and the text, tag and picture tools until they exist).
+// types). The picture takes neither colour nor size level.
 Wui::CControlUI* CreateToolByType(int toolType, uint32_t color, int sizeLevel);
 
 // The shape a record describes, as it was recorded: tool type, colour and

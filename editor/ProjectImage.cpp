@@ -11,6 +11,7 @@
 #include "app/shell/BitmapUtils.h"
 #include "app/shell/ErrorText.h"
 #include "app/shell/WebPImage.h"
+#include "framework/core/UIGdiplusDecode.h"
 
 namespace ProjectFile {
 namespace {
@@ -62,25 +63,6 @@ struct StreamReleaser {
 };
 using StreamHolder = std::unique_ptr<IStream, StreamReleaser>;
 
-// A stream over a movable copy of the bytes; the stream frees the copy.
-StreamHolder StreamOverCopy(const std::vector<uint8_t>& bytes) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    if (!block) return nullptr;
-    void* target = GlobalLock(block);
-    if (!target) {
-        GlobalFree(block);
-        return nullptr;
-    }
-    std::memcpy(target, bytes.data(), bytes.size());
-    GlobalUnlock(block);
-    IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream))) {
-        GlobalFree(block);
-        return nullptr;
-    }
-    return StreamHolder(stream);
-}
-
 bool DecodeThroughGdiplus(const std::vector<uint8_t>& bytes, uint64_t maxPixelBytes, Wui::UIBitmapHandle& bitmap,
                           std::string& error) {
     uint64_t width = 0;
@@ -88,11 +70,8 @@ bool DecodeThroughGdiplus(const std::vector<uint8_t>& bytes, uint64_t maxPixelBy
     if (PngSize(bytes, width, height) && !FitsLimit(width, height, maxPixelBytes)) {
         return Fail(&error, "cannot decode image");
     }
-    StreamHolder stream = StreamOverCopy(bytes);
-    if (!stream) return Fail(&error, "out of memory");
-    std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromStream(stream.get()));
-    if (!image || image->GetLastStatus() != Gdiplus::Ok ||
-        !FitsLimit(image->GetWidth(), image->GetHeight(), maxPixelBytes) || !ToBitmapHandle(*image, bitmap)) {
+    std::unique_ptr<Gdiplus::Bitmap> image = Wui::DecodeGdiplusBitmap(bytes.data(), bytes.size());
+    if (!image || !FitsLimit(image->GetWidth(), image->GetHeight(), maxPixelBytes) || !ToBitmapHandle(*image, bitmap)) {
         return Fail(&error, "cannot decode image");
     }
     return true;

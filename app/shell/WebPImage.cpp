@@ -3,12 +3,16 @@
 #include <webp/decode.h>
 #include <webp/encode.h>
 
+#include <stb_image.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "app/shell/CheckedFileWriter.h"
 #include "app/shell/ErrorText.h"
 #include "framework/core/UIFileHandle.h"
+#include "framework/core/UIGdiplusDecode.h"
 
 namespace {
 
@@ -21,12 +25,25 @@ struct WebPBlock {
     ~WebPBlock() { WebPFree(bytes); }
 };
 
-// A GDI+ image loaded from a path, or null when GDI+ fails or the image is empty.
-std::unique_ptr<Gdiplus::Bitmap> LoadThroughGdiplus(const std::wstring& path) {
-    std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::FromFile(path.c_str()));
-    if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
-    if (bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0) return nullptr;
-    return bitmap;
+bool HasWebPSignature(const uint8_t* bytes, size_t size) {
+    return size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WEBP", 4) == 0;
+}
+
+// Images whose header asks for more pixels than this are refused before
+// decoding; the longest scrolling capture fits well within it.
+constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 28;
+
+// False when the header of a format stb knows asks for too many pixels;
+// formats it does not know are left to GDI+.
+bool HeaderSizeIsAcceptable(const std::vector<uint8_t>& bytes) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (bytes.size() > INT_MAX ||
+        !stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels)) {
+        return true;
+    }
+    return width > 0 && height > 0 && uint64_t(width) * uint64_t(height) <= kMaxDecodedPixels;
 }
 
 }  // namespace
@@ -100,10 +117,10 @@ bool WriteWebPFile(const std::wstring& path, const uint8_t* pixels, int width, i
 bool IsWebPFile(const std::wstring& path) {
     Wui::UIFileHandle file(Wui::OpenFileForReading(path.c_str()));
     if (!file.IsValid()) return false;
-    char header[12];
+    uint8_t header[12];
     DWORD read = 0;
     if (!ReadFile(file.Get(), header, sizeof(header), &read, nullptr) || read != sizeof(header)) return false;
-    return std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WEBP", 4) == 0;
+    return HasWebPSignature(header, sizeof(header));
 }
 
 bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>* bytes, std::string* error) {
@@ -148,10 +165,14 @@ std::unique_ptr<Gdiplus::Bitmap> LoadWebPFile(const std::wstring& path) {
     return DecodeWebPToBitmap(bytes.data(), bytes.size());
 }
 
+// The file is read into memory first, so it is not held open while the
+// image lives, and its size is checked before anything is decoded.
 std::unique_ptr<Gdiplus::Bitmap> LoadImageFile(const std::wstring& path) {
-    if (path.empty()) return nullptr;
-    if (IsWebPFile(path)) {
-        if (auto bitmap = LoadWebPFile(path)) return bitmap;
+    std::vector<uint8_t> bytes;
+    if (path.empty() || !ReadWholeFile(path, &bytes, nullptr)) return nullptr;
+    if (HasWebPSignature(bytes.data(), bytes.size())) {
+        if (auto bitmap = DecodeWebPToBitmap(bytes.data(), bytes.size())) return bitmap;
     }
-    return LoadThroughGdiplus(path);
+    if (!HeaderSizeIsAcceptable(bytes)) return nullptr;
+    return Wui::DecodeGdiplusBitmap(bytes.data(), bytes.size());
 }

@@ -1,15 +1,12 @@
 #include "framework/controls/UIRichEdit.h"
 
-#include <imm.h>
-
 #include <cwchar>
 #include <utility>
-#include <vector>
 
 #include "framework/controls/UIControlText.h"
 #include "framework/controls/UIMouseForwarding.h"
 #include "framework/controls/UIStateImages.h"
-#include "framework/controls/UITxtWinHost.h"
+#include "framework/controls/UITextServicesControl.h"
 #include "framework/core/UIAttributeValues.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
@@ -20,11 +17,7 @@ namespace Wui {
 
 namespace {
 
-constexpr UINT kUtf16CodePage = 1200;
 constexpr LPARAM kEventMask = ENM_CHANGE | ENM_DROPFILES | ENM_LINK;
-// The mouse messages the text services take: the buttons, the wheel, not the
-// horizontal wheel.
-constexpr UINT kLastMouseMessage = WM_XBUTTONDBLCLK;
 
 bool IsExactly(const wchar_t* name, const wchar_t* key) { return std::wcscmp(name, key) == 0; }
 bool IsNameNoCase(const wchar_t* name, const wchar_t* key) { return _wcsicmp(name, key) == 0; }
@@ -33,20 +26,6 @@ bool Contains(const wchar_t* text, const wchar_t* word) { return std::wcsstr(tex
 
 POINT PointOf(LPARAM lParam) {
     return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-}
-
-// Text-services notifications that are passed on to the window as WM_NOTIFY.
-bool IsForwardedNotification(int code) {
-    switch (code) {
-        case EN_MSGFILTER:
-        case EN_SELCHANGE:
-        case EN_DROPFILES:
-        case EN_PROTECTED:
-        case EN_STOPNOUNDO:
-            return true;
-        default:
-            return code >= EN_SAVECLIPBOARD && code <= EN_DRAGDROPDONE;
-    }
 }
 
 }  // namespace
@@ -78,13 +57,7 @@ UINT CRichEditUI::GetInputFlags() const { return IsEnabled() ? kInputTabStop | k
 
 HRESULT CRichEditUI::TxSendMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (host_ == nullptr) return S_FALSE;
-    if (message == WM_KEYDOWN && wParam == VK_RETURN) {
-        const bool control = GetKeyState(VK_CONTROL) < 0;
-        if (!wantReturn_ || (control && !wantCtrlReturn_)) {
-            if (GetManager() != nullptr) GetManager()->SendNotify(this, L"return");
-            return S_OK;
-        }
-    }
+    if (SendUnwantedReturn(*this, message, wParam, wantReturn_, wantCtrlReturn_)) return S_OK;
     return host_->GetTextServices()->TxSendMessage(message, wParam, lParam, result);
 }
 
@@ -96,48 +69,19 @@ LRESULT CRichEditUI::SendToServices(UINT message, WPARAM wParam, LPARAM lParam) 
 
 bool CRichEditUI::OnTxViewChanged() { return true; }
 
-void CRichEditUI::HandleTextServicesNotify(int code, void* data) {
-    CPaintManagerUI* manager = GetManager();
-    if (manager == nullptr) return;
-    if (code == EN_CHANGE) {
-        manager->SendNotify(this, L"textchanged");
-        return;
-    }
-    if (!IsForwardedNotification(code) || data == nullptr) return;
-    HWND window = manager->GetWindowHandle();
-    auto* header = static_cast<NMHDR*>(data);
-    header->hwndFrom = window;
-    header->idFrom = static_cast<UINT_PTR>(GetWindowLongW(window, GWL_ID));
-    header->code = static_cast<UINT>(code);
-    SendMessageW(window, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(data));
-}
+void CRichEditUI::HandleTextServicesNotify(int code, void* data) { ForwardTextServicesNotify(*this, code, data); }
 
-// GetText is const for the control base; asking the text services for the
-// text changes nothing.
 LRESULT CRichEditUI::GetTextLength() const {
-    GETTEXTLENGTHEX request{GTL_DEFAULT, kUtf16CodePage};
-    return const_cast<CRichEditUI*>(this)->SendToServices(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&request));
+    return host_ != nullptr ? GetTextServicesTextLength(host_->GetTextServices()) : 0;
 }
 
 CUIString CRichEditUI::GetText() const {
-    if (host_ == nullptr) return CUIString();
-    const LRESULT length = GetTextLength();
-    if (length <= 0) return CUIString();
-    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, 0);
-    GETTEXTEX request{};
-    request.cb = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
-    request.flags = GT_DEFAULT;
-    request.codepage = kUtf16CodePage;
-    const_cast<CRichEditUI*>(this)->SendToServices(EM_GETTEXTEX, reinterpret_cast<WPARAM>(&request),
-                                                   reinterpret_cast<LPARAM>(buffer.data()));
-    return CUIString(buffer.data());
+    return host_ != nullptr ? ReadTextServicesText(host_->GetTextServices()) : CUIString();
 }
 
 void CRichEditUI::SetText(const wchar_t* text) {
     CControlUI::SetText(text);
-    if (host_ == nullptr) return;
-    SetSelAll();
-    SendToServices(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text != nullptr ? text : L""));
+    if (host_ != nullptr) ReplaceTextServicesText(host_->GetTextServices(), text);
 }
 
 // Editing commands.
@@ -238,20 +182,12 @@ CUIString* CRichEditUI::StateImageNamed(const wchar_t* name) {
 void CRichEditUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     if (name == nullptr) return;
     if (value == nullptr) value = L"";
-    // The scroll-bar names also make the container's bars.
-    if (IsExactly(name, L"vscrollbar")) {
-        if (IsTrue(value)) editStyle_ |= WS_VSCROLL | ES_DISABLENOSCROLL;
-        CContainerUI::SetAttribute(name, value);
-    } else if (IsExactly(name, L"autovscroll")) {
-        if (IsTrue(value)) editStyle_ |= ES_AUTOVSCROLL;
-        CContainerUI::SetAttribute(name, value);
-    } else if (IsExactly(name, L"hscrollbar")) {
-        if (IsTrue(value)) editStyle_ |= WS_HSCROLL | ES_DISABLENOSCROLL;
-        CContainerUI::SetAttribute(name, value);
-    } else if (IsExactly(name, L"autohscroll")) {
-        if (IsTrue(value)) editStyle_ |= ES_AUTOHSCROLL;
-    } else if (IsNameNoCase(name, L"multiline")) {
-        SetMultiLine(IsTrue(value));
+    if (ApplyEditStyleAttribute(editStyle_, name, value)) {
+        readOnly_ = (editStyle_ & ES_READONLY) != 0;
+        // The scroll-bar names also make the container's bars.
+        if (IsExactly(name, L"vscrollbar") || IsExactly(name, L"autovscroll") || IsExactly(name, L"hscrollbar")) {
+            CContainerUI::SetAttribute(name, value);
+        }
     } else if (IsExactly(name, L"wanttab")) {
         wantTab_ = IsTrue(value);
     } else if (IsExactly(name, L"wantreturn")) {
@@ -262,17 +198,6 @@ void CRichEditUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
         SetTransparent(IsTrue(value));
     } else if (IsExactly(name, L"rich")) {
         SetRich(IsTrue(value));
-    } else if (IsExactly(name, L"readonly")) {
-        if (IsTrue(value)) {
-            editStyle_ |= ES_READONLY;
-            readOnly_ = true;
-        }
-    } else if (IsExactly(name, L"password")) {
-        if (IsTrue(value)) editStyle_ |= ES_PASSWORD;
-    } else if (IsExactly(name, L"align")) {
-        if (Contains(value, L"left")) editStyle_ &= ~(ES_CENTER | ES_RIGHT);
-        if (Contains(value, L"center")) editStyle_ = (editStyle_ & ~ES_RIGHT) | ES_CENTER;
-        if (Contains(value, L"right")) editStyle_ = (editStyle_ & ~ES_CENTER) | ES_RIGHT;
     } else if (IsExactly(name, L"font")) {
         SetFont(static_cast<int>(std::wcstol(value, nullptr, 10)));
     } else if (IsExactly(name, L"textcolor")) {
@@ -341,13 +266,8 @@ void CRichEditUI::SetTextRect(const RECT& inner) {
 }
 
 LONG CRichEditUI::GetNaturalHeight(int width) {
-    SIZEL extent{-1, -1};
-    LONG naturalWidth = width;
-    LONG naturalHeight = 0;
     HDC dc = GetManager() != nullptr ? GetManager()->GetPaintContext() : nullptr;
-    host_->GetTextServices()->TxGetNaturalSize(DVASPECT_CONTENT, dc, nullptr, nullptr, TXTNS_FITTOCONTENT, &extent,
-                                               &naturalWidth, &naturalHeight);
-    return naturalHeight;
+    return GetTextServicesNaturalSize(host_->GetTextServices(), dc, width).cy;
 }
 
 // Whether the text, laid out as wide as the client area plus the bar, is
@@ -518,51 +438,20 @@ void CRichEditUI::InvalidateCaret() {
 
 // Messages of the window.
 
-// A mouse message (or WM_SETCURSOR) is the text services' when it falls in
-// the text area over this control, unless another control holds the mouse.
-bool CRichEditUI::AcceptsMouseMessage(UINT message, LPARAM lParam) {
-    if (host_->HasFlag(CTxtWinHost::kCaptured)) return true;
-    CPaintManagerUI* manager = GetManager();
-    HWND window = manager->GetWindowHandle();
-    POINT point{};
-    if (message == WM_SETCURSOR) {
-        GetCursorPos(&point);
-        ScreenToClient(window, &point);
-    } else if (message == WM_MOUSEWHEEL) {
-        point = PointOf(lParam);
-        ScreenToClient(window, &point);
-    } else {
-        point = PointOf(lParam);
-    }
-    if (message >= WM_MOUSEMOVE && message <= WM_RBUTTONUP && manager->FindControlAtPoint(point) != this) return false;
-    return PtInRect(&host_->GetClientRect(), point) && !manager->IsCaptured();
-}
-
-void CRichEditUI::PlaceCompositionWindow() {
-    HWND window = GetManager()->GetWindowHandle();
-    HIMC context = ImmGetContext(window);
-    if (context == nullptr) return;
-    COMPOSITIONFORM form{};
-    form.dwStyle = CFS_POINT;
-    GetCaretPos(&form.ptCurrentPos);
-    ImmSetCompositionWindow(context, &form);
-    ImmReleaseContext(window, context);
-}
-
 LRESULT CRichEditUI::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     if (host_ == nullptr || GetManager() == nullptr || !IsVisible() || !IsEnabled()) return 0;
-    const bool mouse = message >= WM_MOUSEFIRST && message <= kLastMouseMessage;
+    const bool mouse = message >= WM_MOUSEFIRST && message <= kLastTextServicesMouseMessage;
     if (mouse && !IsMouseEnabled()) return 0;
     const bool key = message >= WM_KEYFIRST && message <= WM_KEYLAST;
 
     bool handles = true;  // what `handled` becomes when the text services take it
     if (message == WM_MOUSEWHEEL && (LOWORD(wParam) & MK_CONTROL) == 0) return 0;
     if (message == WM_IME_COMPOSITION) {
-        PlaceCompositionWindow();
+        PlaceCompositionWindowAtCaret(GetManager()->GetWindowHandle());
         return 0;
     }
     if (mouse || message == WM_SETCURSOR) {
-        if (!AcceptsMouseMessage(message, lParam)) return 0;
+        if (!IsTextAreaMouseMessage(*this, *host_, message, lParam)) return 0;
         if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN) {
             if (!GetManager()->IsNoActivate()) ::SetFocus(GetManager()->GetWindowHandle());
             SetFocus();

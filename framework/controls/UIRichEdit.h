@@ -7,14 +7,13 @@
 #include <windows.h>
 
 #include "framework/controls/UITextServices.h"
+#include "framework/controls/UITxtWinHost.h"
 #include "framework/core/UIContainer.h"
 #include "framework/core/UIListeners.h"
 
 namespace Wui {
 
-class CTxtWinHost;
-
-class CRichEditUI : public CContainerUI, public IMessageFilterUI {
+class CRichEditUI : public CContainerUI, public IMessageFilterUI, public ITextHostOwner {
 public:
     // Ids of the context menu's commands.
     enum : UINT {
@@ -67,10 +66,10 @@ public:
     // text services. An Enter key the control does not want becomes the
     // notification "return" instead.
     virtual HRESULT TxSendMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
-    // Whether the host repaints the control when the text services' view
-    // changes.
-    virtual bool OnTxViewChanged();
-    virtual void HandleTextServicesNotify(int code, void* data);
+    // ITextHostOwner.
+    CContainerUI* GetHostControl() override { return this; }
+    bool OnTxViewChanged() override;
+    void HandleTextServicesNotify(int code, void* data) override;
 
     LRESULT FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
@@ -92,12 +91,12 @@ public:
     void SetFont(int id);
     DWORD GetTextColor() const { return textColor_; }
     void SetTextColor(DWORD color);
-    int GetLimitText() const { return limitText_; }
+    int GetLimitText() const override { return limitText_; }
     void SetLimitText(int count);
     void SetMultiLine(bool on);
-    bool IsRich() const { return rich_; }
+    bool IsRich() const override { return rich_; }
     void SetRich(bool on);
-    bool IsTransparent() const { return transparent_; }
+    bool IsTransparent() const override { return transparent_; }
     void SetTransparent(bool on);
     void SetWantReturn(bool on) { wantReturn_ = on; }
     bool IsWantTab() const { return wantTab_; }
@@ -108,7 +107,7 @@ public:
     DWORD GetEditStyle() const { return editStyle_; }
     bool SetParaFormat(PARAFORMAT2& format);
     // The host's default character format: the control's font and colour.
-    void InitCharFormat(CHARFORMAT2W& format);
+    void InitCharFormat(CHARFORMAT2W& format) override;
 
     // The text host, null before OnInitialize or without text services.
     CTxtWinHost* GetTextHost() const { return host_; }
@@ -117,8 +116,6 @@ private:
     CUIString* StateImageNamed(const wchar_t* name);
     LRESULT SendToServices(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     LRESULT GetTextLength() const;
-    bool AcceptsMouseMessage(UINT message, LPARAM lParam);
-    void PlaceCompositionWindow();
     void ShowContextMenu(POINT screenPoint);
     void RunCommand(UINT id);
     void OnCaretTimer();

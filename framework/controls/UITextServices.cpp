@@ -50,6 +50,11 @@ void ApplyFontToCharFormat(const LOGFONTW& font, HDC dc, CHARFORMAT2W& format) {
     format.szFaceName[LF_FACESIZE - 1] = 0;
 }
 
+COLORREF ToTextColor(DWORD argb) {
+    const COLORREF color = RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+    return color == 0 ? RGB(0, 0, 1) : color;
+}
+
 CHARFORMAT2W MakeEmptyCharFormat() {
     CHARFORMAT2W format{};
     format.cbSize = sizeof(format);

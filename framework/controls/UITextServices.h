@@ -36,6 +36,11 @@ LONG FontHeightToTwips(LONG fontHeight, HDC dc);
 // font, written into the format (the other fields stay).
 void ApplyFontToCharFormat(const LOGFONTW& font, HDC dc, CHARFORMAT2W& format);
 
+// An ARGB colour as the COLORREF of a character format. Pure black is
+// raised to 1: it looks the same but is never taken for transparent on a
+// layered window.
+COLORREF ToTextColor(DWORD argb);
+
 // A character format with every field zeroed and the mask of size, face,
 // colour, effects, offset and character set.
 CHARFORMAT2W MakeEmptyCharFormat();

@@ -1,6 +1,6 @@
 #include "framework/controls/UITxtWinHost.h"
 
-#include "framework/controls/UIRichEdit.h"
+#include "framework/core/UIContainer.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIScrollBar.h"
 
@@ -15,7 +15,7 @@ DWORD MaxLengthFrom(int length) { return length < 1 ? kDefaultMaxLength : static
 
 }  // namespace
 
-void CTxtWinHost::Create(CRichEditUI* owner, const CREATESTRUCTW* record, CTxtWinHost** host) {
+void CTxtWinHost::Create(ITextHostOwner* owner, const CREATESTRUCTW* record, CTxtWinHost** host) {
     *host = nullptr;
     auto* made = new CTxtWinHost();
     if (!made->Init(owner, record)) {
@@ -25,7 +25,7 @@ void CTxtWinHost::Create(CRichEditUI* owner, const CREATESTRUCTW* record, CTxtWi
     *host = made;
 }
 
-bool CTxtWinHost::Init(CRichEditUI* owner, const CREATESTRUCTW* record) {
+bool CTxtWinHost::Init(ITextHostOwner* owner, const CREATESTRUCTW* record) {
     owner_ = owner;
     references_ = 1;
     owner->InitCharFormat(charFormat_);
@@ -60,18 +60,20 @@ CTxtWinHost::~CTxtWinHost() {
     services_->Release();
 }
 
+CContainerUI* CTxtWinHost::Control() const { return owner_->GetHostControl(); }
+
 HWND CTxtWinHost::Window() const {
-    CPaintManagerUI* manager = owner_->GetManager();
+    CPaintManagerUI* manager = Control()->GetManager();
     return manager != nullptr ? manager->GetWindowHandle() : nullptr;
 }
 
 HDC CTxtWinHost::PaintDc() const {
-    CPaintManagerUI* manager = owner_->GetManager();
+    CPaintManagerUI* manager = Control()->GetManager();
     return manager != nullptr ? manager->GetPaintContext() : nullptr;
 }
 
 void CTxtWinHost::InvalidateInWindow(const RECT& rect) const {
-    if (CPaintManagerUI* manager = owner_->GetManager()) manager->Invalidate(rect);
+    if (CPaintManagerUI* manager = Control()->GetManager()) manager->Invalidate(rect);
 }
 
 void CTxtWinHost::TellCharFormatChanged() {
@@ -159,8 +161,8 @@ HDC CTxtWinHost::TxGetDC() { return PaintDc(); }
 INT CTxtWinHost::TxReleaseDC(HDC) { return 1; }
 
 WINBOOL CTxtWinHost::TxShowScrollBar(INT bar, WINBOOL show) {
-    CScrollBarUI* vertical = owner_->GetVerticalScrollBar();
-    CScrollBarUI* horizontal = owner_->GetHorizontalScrollBar();
+    CScrollBarUI* vertical = Control()->GetVerticalScrollBar();
+    CScrollBarUI* horizontal = Control()->GetHorizontalScrollBar();
     if ((bar == SB_HORZ || bar == SB_BOTH) && horizontal != nullptr) horizontal->SetVisible(show == TRUE);
     if ((bar == SB_VERT || bar == SB_BOTH) && vertical != nullptr) vertical->SetVisible(show == TRUE);
     return TRUE;
@@ -170,11 +172,11 @@ WINBOOL CTxtWinHost::TxEnableScrollBar(INT bars, INT arrows) {
     const bool vertical = bars == SB_VERT || bars == SB_BOTH;
     const bool horizontal = bars == SB_HORZ || bars == SB_BOTH;
     if (!vertical && !horizontal) return TRUE;
-    owner_->EnableScrollBar(vertical || owner_->GetVerticalScrollBar() != nullptr,
-                            horizontal || owner_->GetHorizontalScrollBar() != nullptr);
+    Control()->EnableScrollBar(vertical || Control()->GetVerticalScrollBar() != nullptr,
+                            horizontal || Control()->GetHorizontalScrollBar() != nullptr);
     const bool show = arrows != ESB_DISABLE_BOTH;
-    if (vertical) owner_->GetVerticalScrollBar()->SetVisible(show);
-    if (horizontal) owner_->GetHorizontalScrollBar()->SetVisible(show);
+    if (vertical) Control()->GetVerticalScrollBar()->SetVisible(show);
+    if (horizontal) Control()->GetHorizontalScrollBar()->SetVisible(show);
     return TRUE;
 }
 
@@ -182,10 +184,10 @@ WINBOOL CTxtWinHost::TxSetScrollRange(INT bar, LONG minimum, INT maximum, WINBOO
     CScrollBarUI* target = nullptr;
     int page = 0;
     if (bar == SB_VERT) {
-        target = owner_->GetVerticalScrollBar();
+        target = Control()->GetVerticalScrollBar();
         page = clientRect_.GetHeight();
     } else if (bar == SB_HORZ) {
-        target = owner_->GetHorizontalScrollBar();
+        target = Control()->GetHorizontalScrollBar();
         page = clientRect_.GetWidth();
     }
     if (target == nullptr) return TRUE;
@@ -200,8 +202,8 @@ WINBOOL CTxtWinHost::TxSetScrollRange(INT bar, LONG minimum, INT maximum, WINBOO
 }
 
 WINBOOL CTxtWinHost::TxSetScrollPos(INT bar, INT position, WINBOOL) {
-    CScrollBarUI* target = bar == SB_VERT   ? owner_->GetVerticalScrollBar()
-                           : bar == SB_HORZ ? owner_->GetHorizontalScrollBar()
+    CScrollBarUI* target = bar == SB_VERT   ? Control()->GetVerticalScrollBar()
+                           : bar == SB_HORZ ? Control()->GetHorizontalScrollBar()
                                             : nullptr;
     if (target != nullptr) target->SetScrollPos(position);
     return TRUE;
@@ -210,7 +212,7 @@ WINBOOL CTxtWinHost::TxSetScrollPos(INT bar, INT position, WINBOOL) {
 void CTxtWinHost::TxInvalidateRect(LPCRECT rect, WINBOOL) { InvalidateInWindow(rect != nullptr ? *rect : clientRect_); }
 
 void CTxtWinHost::TxViewChange(WINBOOL) {
-    if (owner_->OnTxViewChanged()) owner_->Invalidate();
+    if (owner_->OnTxViewChanged()) Control()->Invalidate();
 }
 
 WINBOOL CTxtWinHost::TxCreateCaret(HBITMAP bitmap, INT width, INT height) {
@@ -224,7 +226,7 @@ WINBOOL CTxtWinHost::TxShowCaret(WINBOOL show) {
 }
 
 WINBOOL CTxtWinHost::TxSetCaretPos(INT x, INT y) {
-    CPaintManagerUI* manager = owner_->GetManager();
+    CPaintManagerUI* manager = Control()->GetManager();
     const bool layered = manager != nullptr && manager->IsLayered();
     POINT old{};
     GetCaretPos(&old);
@@ -242,19 +244,19 @@ WINBOOL CTxtWinHost::TxSetCaretPos(INT x, INT y) {
 
 WINBOOL CTxtWinHost::TxSetTimer(UINT id, UINT elapse) {
     flags_ |= kTimerSet;
-    CPaintManagerUI* manager = owner_->GetManager();
-    return manager != nullptr && manager->SetTimer(owner_, id, elapse);
+    CPaintManagerUI* manager = Control()->GetManager();
+    return manager != nullptr && manager->SetTimer(Control(), id, elapse);
 }
 
 void CTxtWinHost::TxKillTimer(UINT id) {
-    if (CPaintManagerUI* manager = owner_->GetManager()) manager->KillTimer(owner_, id);
+    if (CPaintManagerUI* manager = Control()->GetManager()) manager->KillTimer(Control(), id);
     flags_ &= ~kTimerSet;
 }
 
 void CTxtWinHost::TxScrollWindowEx(INT, INT, LPCRECT, LPCRECT, HRGN, LPRECT, UINT) {}
 
 void CTxtWinHost::TxSetCapture(WINBOOL capture) {
-    if (CPaintManagerUI* manager = owner_->GetManager()) {
+    if (CPaintManagerUI* manager = Control()->GetManager()) {
         if (capture) {
             manager->SetCapture();
         } else {
@@ -264,7 +266,7 @@ void CTxtWinHost::TxSetCapture(WINBOOL capture) {
     SetFlag(kCaptured, capture != FALSE);
 }
 
-void CTxtWinHost::TxSetFocus() { owner_->SetFocus(); }
+void CTxtWinHost::TxSetFocus() { Control()->SetFocus(); }
 
 void CTxtWinHost::TxSetCursor(HCURSOR cursor, WINBOOL) { ::SetCursor(cursor); }
 

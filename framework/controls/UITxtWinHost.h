@@ -1,10 +1,11 @@
 #pragma once
-// The text host of one rich edit control: the object through which the
-// windowless text services ask for a device context, formats, sizes, scroll
-// bars, a caret, timers, the mouse capture and the focus. It answers from
-// its owner control, the control's paint manager and the manager's window,
-// and keeps the formats, the client rectangle and the property bits the
-// text services read.
+// The text host of one control that shows windowless text services (the
+// rich edit, the annotation text tools): the object through which the text
+// services ask for a device context, formats, sizes, scroll bars, a caret,
+// timers, the mouse capture and the focus. It answers from its owner
+// control, the control's paint manager and the manager's window, and keeps
+// the formats, the client rectangle and the property bits the text services
+// read.
 #include <windows.h>
 
 #include "framework/controls/UITextServices.h"
@@ -12,7 +13,28 @@
 
 namespace Wui {
 
-class CRichEditUI;
+class CContainerUI;
+
+// What a text host asks of the control that owns it.
+class ITextHostOwner {
+public:
+    // The control itself: its window, paint manager, scroll bars and focus.
+    virtual CContainerUI* GetHostControl() = 0;
+    // The default character format: the control's font and colour.
+    virtual void InitCharFormat(CHARFORMAT2W& format) = 0;
+    virtual bool IsRich() const = 0;
+    virtual bool IsTransparent() const = 0;
+    virtual int GetLimitText() const = 0;
+    // Whether the host repaints the control when the text services' view
+    // changes.
+    virtual bool OnTxViewChanged() = 0;
+    // Every notification of the text services but EN_REQUESTRESIZE, which
+    // the host answers itself.
+    virtual void HandleTextServicesNotify(int code, void* data) = 0;
+
+protected:
+    ~ITextHostOwner() = default;
+};
 
 class CTxtWinHost : public ITextHost {
 public:
@@ -31,7 +53,7 @@ public:
     // A new host with one reference in `host`, or null when the text
     // services cannot be made. Only the style and the window name of the
     // creation record are used.
-    static void Create(CRichEditUI* owner, const CREATESTRUCTW* record, CTxtWinHost** host);
+    static void Create(ITextHostOwner* owner, const CREATESTRUCTW* record, CTxtWinHost** host);
 
     ITextServices* GetTextServices() const { return services_; }
     bool HasFlag(DWORD bit) const { return (flags_ & bit) != 0; }
@@ -102,19 +124,24 @@ public:
     // Deactivates and releases the text services; only Release deletes.
     virtual ~CTxtWinHost();
 
-private:
+protected:
     CTxtWinHost() = default;
     CTxtWinHost(const CTxtWinHost&) = delete;
     CTxtWinHost& operator=(const CTxtWinHost&) = delete;
 
-    bool Init(CRichEditUI* owner, const CREATESTRUCTW* record);
-    void SetFlag(DWORD bit, bool on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
+    // Made once by the creator; false when the text services cannot be made
+    // or refuse the initial text (the creator then deletes the host).
+    bool Init(ITextHostOwner* owner, const CREATESTRUCTW* record);
+    CContainerUI* Control() const;
     HWND Window() const;
     HDC PaintDc() const;
     void InvalidateInWindow(const RECT& rect) const;
+
+private:
+    void SetFlag(DWORD bit, bool on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
     void TellCharFormatChanged();
 
-    CRichEditUI* owner_ = nullptr;
+    ITextHostOwner* owner_ = nullptr;
     LONG references_ = 0;
     ITextServices* services_ = nullptr;
     DWORD editStyle_ = ES_MULTILINE;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/core/UIDrawInfo.h"
+#include "framework/core/UIGdiplusDecode.h"
 #include "framework/core/UINineGrid.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIPixels.h"
@@ -91,24 +92,6 @@ UIImageRecord* DecodeToRecord(const BYTE* bytes, DWORD length, DWORD mask) {
 bool EndsWithSvg(const wchar_t* name) {
     const size_t length = std::wcslen(name);
     return length > 4 && _wcsicmp(name + length - 4, L".svg") == 0;
-}
-
-Gdiplus::Image* GdiplusImageFromBytes(const BYTE* bytes, DWORD length) {
-    HGLOBAL block = GlobalAlloc(GMEM_FIXED, length);
-    if (block == nullptr) return nullptr;
-    std::memcpy(block, bytes, length);
-    IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream))) {
-        GlobalFree(block);
-        return nullptr;
-    }
-    Gdiplus::Image* image = Gdiplus::Image::FromStream(stream);
-    if (image != nullptr && image->GetLastStatus() != Gdiplus::Ok) {
-        delete image;
-        image = nullptr;
-    }
-    stream->Release();  // a loaded image keeps its own reference
-    return image;
 }
 
 }  // namespace
@@ -194,10 +177,10 @@ UIImageRecord* CUIRenderer::LoadImage(const wchar_t* name, const wchar_t* resour
     if (!LoadRawBytes(name, resourceType, instance, &raw, &length)) return nullptr;
     std::unique_ptr<BYTE[]> bytes(raw);
     std::unique_ptr<UIImageRecord> record(DecodeToRecord(bytes.get(), length, mask));
-    Gdiplus::Image* image = GdiplusImageFromBytes(bytes.get(), length);
-    if (!record && image == nullptr) return nullptr;
+    std::unique_ptr<Gdiplus::Bitmap> image = DecodeGdiplusBitmap(bytes.get(), length);
+    if (!record && !image) return nullptr;
     if (!record) record = std::make_unique<UIImageRecord>();
-    record->gdiplusImage.reset(image);
+    record->gdiplusImage.reset(image.release());
     return record.release();
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "annotate/CanvasContainerUI.h"
 #include "annotate/ToolsManager.h"
@@ -27,6 +28,7 @@ public:
     void GetSelectionLimits(RECT* rect) override { *rect = limits; }
     void GetAnnotationBounds(RECT* rect) override { *rect = tools != nullptr ? tools->GetShapesBounds() : RECT{}; }
     void UpdateSelectionLayout() override { ++layoutUpdates; }
+    void ShowToast(const wchar_t* text) override { toasts.emplace_back(text); }
 
     int mouseState = 6;
     int tool = 0;
@@ -34,6 +36,7 @@ public:
     RECT limits{-3, -3, 10000, 10000};
     ToolsManager* tools = nullptr;
     int layoutUpdates = 0;
+    std::vector<std::wstring> toasts;
 };
 
 class CanvasWindow : public QelixTest::ManagedWindow {

@@ -144,7 +144,7 @@ TEST(ShapeRecord, RecreatingAShapeTakesEveryStyleOfTheRecord) {
          true},
         {R"({"tool_type":1})", false},
         {R"({"tool_type":42})", false},
-        {R"({"tool_type":7})", false},
+        {R"({"tool_type":0})", false},
         {R"({"tool_type":2,"pen_color":4294967296})", false},
         {R"({"tool_type":2,"pen_color":-1})", false},
         {R"({"tool_type":2,"pen_size":-1,"pen_width":16777217})", false},

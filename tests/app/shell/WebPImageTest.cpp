@@ -191,4 +191,18 @@ TEST(WebPImage, SignatureDecidesHowAFileIsLoaded) {
     EXPECT_FALSE(DecodeWebPToBitmap(reinterpret_cast<const uint8_t*>(damagedBytes.data()), 0));
 }
 
+TEST(WebPImage, ALoadedImageLeavesItsFileFree) {
+    const int width = 9, height = 5;
+    const std::vector<uint8_t> pixels = ShellTest::MakePattern(width, height);
+    std::vector<uint8_t> png;
+    ASSERT_NE(stbi_write_png_to_func(AppendBytes, &png, width, height, 4, pixels.data(), width * 4), 0);
+    const std::wstring path = ShellTest::FreshPath(L"打开的图片.png");
+    ShellTest::WriteFileBytes(path, png.data(), png.size());
+
+    auto bitmap = LoadImageFile(path);
+    ASSERT_TRUE(bitmap);
+    EXPECT_TRUE(DeleteFileW(path.c_str())) << GetLastError();
+    EXPECT_EQ(BitmapRgba(*bitmap), pixels);
+}
+
 }  // namespace
