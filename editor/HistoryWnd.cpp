@@ -93,7 +93,7 @@ const Wui::UIMessageMapEntry kHistoryEntries[] = {
 
 const Wui::UIMessageMap HistoryWnd::messageMap{&Wui::WindowImplBase::messageMap, kHistoryEntries};
 
-void ShowHistoryWindow() {
+void HistoryWnd::Open() {
     if (HistoryWnd* open = HistoryWnd::GetInstance()) {
         open->ReloadList();
         HWND window = open->GetHWND();

@@ -3,7 +3,7 @@
 // cards, and what can be done with them: preview in the full-screen
 // viewer, edit, copy, save under another name, pin to the screen, show in
 // the file manager and move to the recycle bin. One window per process;
-// the tray's history command calls ShowHistoryWindow, which raises and
+// the tray's history command calls HistoryWnd::Open, which raises and
 // reloads an open window or makes one. The window deletes itself when it
 // is destroyed (after a failed Create the object is left to its creator).
 #include <windows.h>
@@ -20,9 +20,6 @@ class CMenuWnd;
 }  // namespace Wui
 class CHistoryListUI;
 
-// Raises and reloads the history window, or opens a new one.
-void ShowHistoryWindow();
-
 class HistoryWnd : public Wui::WindowImplBase {
 public:
     HistoryWnd();
@@ -30,6 +27,8 @@ public:
 
     // The window while it exists, else null.
     static HistoryWnd* GetInstance();
+    // Raises and reloads the history window, or opens a new one.
+    static void Open();
 
     const wchar_t* GetWindowClassName() const override { return L"history_wnd"; }
     void OnWindowDestroyed(HWND window) override;
