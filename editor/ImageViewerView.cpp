@@ -16,8 +16,6 @@ RECT CentredAt(LONG left, LONG mid, LONG side) { return RECT{left, mid - side / 
 
 }  // namespace
 
-int RoundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
-
 void ImageViewerView::SetSurface(int width, int height, double scale) {
     surfaceWidth_ = width;
     surfaceHeight_ = height;

@@ -5,6 +5,8 @@
 // window (ImageViewerWnd) draws and feeds input.
 #include <windows.h>
 
+#include "annotate/PictureGeometry.h"
+
 constexpr double kViewerMinZoom = 0.02;
 constexpr double kViewerMaxZoom = 32.0;
 
@@ -18,9 +20,6 @@ struct ViewerToolbar {
     RECT zoomIn;
     RECT fit;
 };
-
-// floor(v + 0.5)
-int RoundHalfUp(double value);
 
 class ImageViewerView {
 public:

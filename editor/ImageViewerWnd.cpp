@@ -26,7 +26,7 @@ Gdiplus::RectF ToRectF(const RECT& rect) {
                           static_cast<Gdiplus::REAL>(rect.bottom - rect.top));
 }
 
-Gdiplus::PointF CentreOf(const RECT& rect) {
+Gdiplus::PointF MiddleOf(const RECT& rect) {
     return Gdiplus::PointF((rect.left + rect.right) / 2.0f, (rect.top + rect.bottom) / 2.0f);
 }
 
@@ -46,7 +46,7 @@ void RoundCaps(Gdiplus::Pen& pen) { pen.SetLineCap(Gdiplus::LineCapRound, Gdiplu
 void DrawMagnifier(Gdiplus::Graphics& graphics, const RECT& button, float s, bool plus) {
     Gdiplus::Pen pen(Gdiplus::Color(0xECFFFFFF), 1.5f * s);
     RoundCaps(pen);
-    const Gdiplus::PointF middle = CentreOf(button);
+    const Gdiplus::PointF middle = MiddleOf(button);
     const float r = 7.4f * s;
     const float cx = middle.X - 1.2f * s;
     const float cy = middle.Y - 1.2f * s;
@@ -62,7 +62,7 @@ void DrawMagnifier(Gdiplus::Graphics& graphics, const RECT& button, float s, boo
 void DrawFitIcon(Gdiplus::Graphics& graphics, const RECT& button, float s) {
     Gdiplus::Pen pen(Gdiplus::Color(0xECFFFFFF), 1.5f * s);
     RoundCaps(pen);
-    const Gdiplus::PointF middle = CentreOf(button);
+    const Gdiplus::PointF middle = MiddleOf(button);
     const float half = 9.4f * s;
     const float arm = 5 * s;
     for (int corner = 0; corner < 4; ++corner) {

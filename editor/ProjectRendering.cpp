@@ -27,9 +27,12 @@ void GiveTexture(Wui::CControlUI* shape, MosaicSourceCache& sources) {
 }
 
 // The base image copied into a new 32-bit DIB section; null on failure.
+// Its rows run bottom-up: the shape painter writes the pixels of such a
+// section itself, and the system reports a top-down section's rows as
+// bottom-up ones.
 HBITMAP CopyToDib(HDC screen, HBITMAP source, int width, int height) {
     BYTE* bits = nullptr;
-    Wui::UIBitmapHandle picture(Wui::CUIRenderer::CreateDib32(screen, width, -height, &bits));
+    Wui::UIBitmapHandle picture(Wui::CUIRenderer::CreateDib32(screen, width, height, &bits));
     Wui::UIMemoryDc target(screen);
     Wui::UIMemoryDc from(screen);
     if (!picture || !target || !from || !target.SelectBitmap(picture.Get()) || !from.SelectBitmap(source)) return nullptr;

@@ -82,6 +82,13 @@ void ForgetHistory() { DeleteFileW(HistoryStore::GetHistoryFilePath().c_str()); 
 
 namespace {
 
+// A file of the trash folder, for a shell command ("$HOME" is the test's
+// home); the names the tests trash are plain.
+std::string TrashPath(const char* folder, const std::wstring& name, const char* suffix = "") {
+    return "\"$HOME/.local/share/Trash/" + std::string(folder) + "/" + std::string(name.begin(), name.end()) + suffix +
+           "\"";
+}
+
 HWND FindOwnDialog() {
     struct Search {
         HWND found = nullptr;
@@ -103,6 +110,12 @@ HWND FindOwnDialog() {
 }
 
 }  // namespace
+
+bool IsInTrash(const std::wstring& name) { return QelixTest::RunHost("test -f " + TrashPath("files", name)).exitCode == 0; }
+
+void ForgetTrashedFile(const std::wstring& name) {
+    QelixTest::RunHost("rm -f " + TrashPath("files", name) + " " + TrashPath("info", name, ".trashinfo"));
+}
 
 SystemDialogAnswerer::SystemDialogAnswerer(int command)
     : thread_([this, command] {

@@ -34,6 +34,11 @@ void UseSaveFolders(const std::wstring& autoSave, const std::wstring& quickSave)
 // No history file.
 void ForgetHistory();
 
+// Whether a file of that name lies in the recycle bin, which under Wine is
+// the desktop's trash folder; and the file taken out of it for good.
+bool IsInTrash(const std::wstring& name);
+void ForgetTrashedFile(const std::wstring& name);
+
 // Answers the next dialog box that the system itself shows in this process
 // (one the program cannot route through its dialog seam, such as the
 // recycle bin's question whether to delete a file for good) with the

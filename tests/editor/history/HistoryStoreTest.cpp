@@ -181,11 +181,6 @@ TEST_F(HistoryStoreTest, RemovingDropsLinesInAnyLetterCase) {
     EXPECT_EQ(HistoryStore::ReadFile(), (std::vector<std::wstring>{In(L"a.png"), In(L"c.png")}));
 }
 
-// The recycle bin of Wine is the desktop's trash folder.
-std::string TrashListing() {
-    return QelixTest::RunHost("ls -A \"$HOME/.local/share/Trash/files\" 2>/dev/null").output;
-}
-
 TEST_F(HistoryStoreTest, DeletedFilesGoToTheRecycleBinAndHeldOnesStay) {
     const std::wstring name = L"trash-me-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                               std::to_wstring(GetTickCount()) + L".png";
@@ -194,9 +189,8 @@ TEST_F(HistoryStoreTest, DeletedFilesGoToTheRecycleBinAndHeldOnesStay) {
     EXPECT_TRUE(HistoryStore::MoveToRecycleBin(path, nullptr, &aborted));
     EXPECT_FALSE(aborted);
     EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_NE(TrashListing().find(std::string(name.begin(), name.end())), std::string::npos);
-    QelixTest::RunHost("rm -f \"$HOME/.local/share/Trash/files/" + std::string(name.begin(), name.end()) +
-                       "\" \"$HOME/.local/share/Trash/info/" + std::string(name.begin(), name.end()) + ".trashinfo\"");
+    EXPECT_TRUE(IsInTrash(name));
+    ForgetTrashedFile(name);
 
     // A file held open cannot be recycled: the system asks before deleting
     // it for good. Refused, the file stays and the deletion counts as
