@@ -321,53 +321,81 @@ bool CHistoryListUI::PaintContent(HDC dc, const RECT&, Wui::CControlUI*) {
     Wui::UIBitmapHandle surface(Wui::CUIRenderer::CreateDib32(dc, width, -height, &bits));
     Wui::UIMemoryDc canvas(dc);
     if (!surface || !canvas || !canvas.SelectBitmap(surface.Get())) return true;
+    Surface pixels{reinterpret_cast<uint32_t*>(bits), width, height};
+    std::fill(pixels.bits, pixels.bits + static_cast<size_t>(width) * height, 0xFFFFFFFFu);
+    const int first = scrollOffset_ / Pitch();
+    const int last = std::min(GetItemCount() - 1, (scrollOffset_ + height) / Pitch());
+    for (int row = first; row <= last; ++row) CopyCardBackground(pixels, row);
     {
-        Gdiplus::Graphics graphics(canvas.Get());
-        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        // GDI+ draws straight into the surface's pixels, which is much
+        // cheaper than drawing through the memory DC.
+        Gdiplus::Bitmap target(width, height, width * 4, PixelFormat32bppPARGB, bits);
+        Gdiplus::Graphics graphics(&target);
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
         graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
         graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-        PaintCards(canvas.Get(), graphics, width, height);
+        for (int row = first; row <= last; ++row) PaintThumbnailAndBadge(graphics, row);
         PaintScrollIndicator(graphics, width, height);
+    }
+    for (int row = first; row <= last; ++row) {
+        const RECT card = Offset(GetCardRect(row), -pos.left, -pos.top);
+        if (card.bottom >= 0 && card.top <= height) PaintTexts(canvas.Get(), row, card);
     }
     if (entries_.empty()) PaintEmptyText(canvas.Get(), width, height);
     BitBlt(dc, pos.left, pos.top, width, height, canvas.Get(), 0, 0, SRCCOPY);
     return true;
 }
 
-void CHistoryListUI::PaintCards(HDC dc, Gdiplus::Graphics& graphics, int width, int height) {
-    const int pitch = Pitch();
+CHistoryListUI::CardLook CHistoryListUI::LookOf(int row) const {
+    if (selection_.IsSelected(row)) return CardLook::Selected;
+    if (row == pressedRow_ && !moved_) return CardLook::Pressed;
+    if (row == hoverRow_) return CardLook::Hover;
+    return CardLook::Normal;
+}
+
+const CHistoryListUI::CardImage& CHistoryListUI::GetCardImage(CardLook look) {
+    static const CardColors kColors[] = {
+        {0xFFF6F7F9, 0xFFECEEF1, 1}, {0xFFEFF2F6, 0xFFD6DCE4, 1}, {0xFFE9EDF3, 0xFFD6DCE4, 1}, {0xFFEAF1FE, 0xFF2B6CE8, 2}};
+    const RECT card = Offset(GetCardRect(0), -GetCardRect(0).left, -GetCardRect(0).top);
+    CardImage& image = cardImages_[static_cast<size_t>(look)];
+    if (image.width == card.right && image.height == card.bottom) return image;
+    // The card on the list's white, its thumbnail box still empty: drawn
+    // once for each look and size, copied for every card.
+    image.width = card.right;
+    image.height = card.bottom;
+    image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0xFFFFFFFFu);
+    Gdiplus::Bitmap target(image.width, image.height, image.width * 4, PixelFormat32bppPARGB,
+                           reinterpret_cast<BYTE*>(image.pixels.data()));
+    Gdiplus::Graphics graphics(&target);
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    const CardColors& colors = kColors[static_cast<size_t>(look)];
+    Gdiplus::GraphicsPath path;
+    AddRoundRect(path, ToRectF(card), static_cast<float>(Scaled(10)));
+    Gdiplus::SolidBrush fill{Gdiplus::Color(colors.fill)};
+    graphics.FillPath(&fill, &path);
+    Gdiplus::Pen border(Gdiplus::Color(colors.border), colors.width);
+    graphics.DrawPath(&border, &path);
+    const RECT box = Offset(GetThumbnailBox(0), -GetCardRect(0).left, -GetCardRect(0).top);
+    FillRoundRect(graphics, box, static_cast<float>(Scaled(6)), 0xFFF1F3F6);
+    return image;
+}
+
+void CHistoryListUI::CopyCardBackground(const Surface& surface, int row) {
+    const CardImage& image = GetCardImage(LookOf(row));
     const RECT& pos = GetPos();
-    const int first = scrollOffset_ / pitch;
-    const int last = std::min(GetItemCount() - 1, (scrollOffset_ + height) / pitch);
-    for (int row = first; row <= last; ++row) PaintCard(graphics, row, Offset(GetCardRect(row), -pos.left, -pos.top));
-    graphics.Flush();
-    for (int row = first; row <= last; ++row) {
-        const RECT card = Offset(GetCardRect(row), -pos.left, -pos.top);
-        if (card.bottom >= 0 && card.top <= height && card.right > 0 && card.left < width) PaintTexts(dc, row, card);
+    const RECT card = Offset(GetCardRect(row), -pos.left, -pos.top);
+    const int columns = std::min(image.width, surface.width - static_cast<int>(card.left));
+    if (columns <= 0 || card.left < 0) return;
+    for (int y = std::max(0, static_cast<int>(-card.top)); y < image.height && card.top + y < surface.height; ++y) {
+        std::copy_n(&image.pixels[static_cast<size_t>(y) * image.width], columns,
+                    surface.bits + static_cast<size_t>(card.top + y) * surface.width + card.left);
     }
 }
 
-void CHistoryListUI::PaintCard(Gdiplus::Graphics& graphics, int row, const RECT& card) {
-    CardColors colors{0xFFF6F7F9, 0xFFECEEF1, 1};
-    if (selection_.IsSelected(row)) {
-        colors = {0xFFEAF1FE, 0xFF2B6CE8, 2};
-    } else if (row == pressedRow_ && !moved_) {
-        colors = {0xFFE9EDF3, 0xFFD6DCE4, 1};
-    } else if (row == hoverRow_) {
-        colors = {0xFFEFF2F6, 0xFFD6DCE4, 1};
-    }
-    const float radius = static_cast<float>(Scaled(10));
-    Gdiplus::GraphicsPath cardPath;
-    AddRoundRect(cardPath, ToRectF(card), radius);
-    Gdiplus::SolidBrush fill{Gdiplus::Color(colors.fill)};
-    graphics.FillPath(&fill, &cardPath);
-    Gdiplus::Pen border(Gdiplus::Color(colors.border), colors.width);
-    graphics.DrawPath(&border, &cardPath);
-
+void CHistoryListUI::PaintThumbnailAndBadge(Gdiplus::Graphics& graphics, int row) {
     const RECT& pos = GetPos();
     const RECT box = Offset(GetThumbnailBox(row), -pos.left, -pos.top);
-    FillRoundRect(graphics, box, static_cast<float>(Scaled(6)), 0xFFF1F3F6);
     if (Gdiplus::Bitmap* thumbnail = GetThumbnail(row)) {
         const int boxWidth = box.right - box.left;
         const int boxHeight = box.bottom - box.top;
@@ -378,8 +406,13 @@ void CHistoryListUI::PaintCard(Gdiplus::Graphics& graphics, int row, const RECT&
             Gdiplus::GraphicsPath clip;
             AddRoundRect(clip, ToRectF(box), static_cast<float>(Scaled(6)));
             graphics.SetClip(&clip);
+            // Thumbnails are made at the box's size: one to one, no filter is needed.
+            const bool unscaled = size.cx == static_cast<LONG>(thumbnail->GetWidth()) &&
+                                  size.cy == static_cast<LONG>(thumbnail->GetHeight());
+            if (unscaled) graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
             graphics.DrawImage(thumbnail, static_cast<INT>(box.left + (boxWidth - size.cx) / 2),
                                static_cast<INT>(box.top + (boxHeight - size.cy) / 2), size.cx, size.cy);
+            if (unscaled) graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
             graphics.ResetClip();
         }
     }

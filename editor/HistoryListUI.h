@@ -13,6 +13,7 @@
 #include <windows.h>
 #include <gdiplus.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -79,13 +80,30 @@ private:
     // The row's thumbnail when it is ready; asks the loader for it once.
     Gdiplus::Bitmap* GetThumbnail(int row);
     void CollectThumbnails();
-    void PaintCards(HDC dc, Gdiplus::Graphics& graphics, int width, int height);
-    void PaintCard(Gdiplus::Graphics& graphics, int row, const RECT& card);
+    enum class CardLook { Normal, Hover, Pressed, Selected };
+    // A card's background without thumbnail, badge and texts, as top-down
+    // 32-bit pixels of the card's size.
+    struct CardImage {
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> pixels;
+    };
+    // The surface painted into: top-down 32-bit rows.
+    struct Surface {
+        uint32_t* bits;
+        int width;
+        int height;
+    };
+    CardLook LookOf(int row) const;
+    const CardImage& GetCardImage(CardLook look);
+    void CopyCardBackground(const Surface& surface, int row);
+    void PaintThumbnailAndBadge(Gdiplus::Graphics& graphics, int row);
     void PaintScrollIndicator(Gdiplus::Graphics& graphics, int width, int height);
     void PaintEmptyText(HDC dc, int width, int height);
     void PaintTexts(HDC dc, int row, const RECT& card);
 
     std::vector<HistoryEntry> entries_;
+    CardImage cardImages_[4];  // by CardLook
     std::map<std::wstring, std::unique_ptr<Gdiplus::Bitmap>> thumbnails_;  // null: could not be read
     std::set<std::wstring> loading_;
     HistoryThumbnailLoader loader_;

@@ -128,15 +128,21 @@ DWORD Remaining(ULONGLONG deadline) {
     return now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
 }
 
+// What one listing or rebuild may spend on paths off the local fixed drives.
+struct SlowPathBudget {
+    ULONGLONG deadline = GetTickCount64() + kSlowPathWaitMs;
+    LocalDrives drives;
+};
+
 // `ask` for every path: at once for paths on local fixed drives, on one
 // worker a volume for the others, whose answers count until the deadline.
 template <typename Answer>
 std::vector<std::optional<Answer>> AskAbout(const std::vector<std::wstring>& paths,
-                                            Answer (*ask)(const std::wstring&), ULONGLONG deadline) {
+                                            Answer (*ask)(const std::wstring&), SlowPathBudget& budget) {
     std::vector<std::optional<Answer>> answers(paths.size());
     std::map<std::wstring, std::vector<size_t>> slowByVolume;
     for (size_t i = 0; i < paths.size(); ++i) {
-        if (IsOnLocalFixedDrive(paths[i])) {
+        if (budget.drives.IsLocalFixed(paths[i])) {
             answers[i] = ask(paths[i]);
         } else {
             slowByVolume[VolumeOf(paths[i])].push_back(i);
@@ -155,7 +161,7 @@ std::vector<std::optional<Answer>> AskAbout(const std::vector<std::wstring>& pat
         });
         groups.push_back(std::move(indexes));
     }
-    auto volumeAnswers = RunAllWithin(std::move(jobs), Remaining(deadline));
+    auto volumeAnswers = RunAllWithin(std::move(jobs), Remaining(budget.deadline));
     for (size_t group = 0; group < groups.size(); ++group) {
         if (!volumeAnswers[group]) continue;
         for (size_t k = 0; k < groups[group].size(); ++k) answers[groups[group][k]] = (*volumeAnswers[group])[k];
@@ -164,13 +170,13 @@ std::vector<std::optional<Answer>> AskAbout(const std::vector<std::wstring>& pat
 }
 
 // The history files that exist, each file once.
-std::vector<HistoryEntry> ExistingHistoryFiles(std::set<std::wstring>& keys, ULONGLONG deadline) {
+std::vector<HistoryEntry> ExistingHistoryFiles(std::set<std::wstring>& keys, SlowPathBudget& budget) {
     std::vector<std::wstring> candidates;
     for (const std::wstring& line : ReadFile()) {
         const std::wstring path = FullPath(line);
         if (IsAcceptedExtension(path) && keys.insert(PathKey(path)).second) candidates.push_back(path);
     }
-    const auto facts = AskAbout<FileFacts>(candidates, AskFileFacts, deadline);
+    const auto facts = AskAbout<FileFacts>(candidates, AskFileFacts, budget);
     std::vector<HistoryEntry> entries;
     keys.clear();
     for (size_t i = 0; i < candidates.size(); ++i) {
@@ -197,27 +203,27 @@ SaveFolders ReadSaveFolders() {
 }
 
 void ScanSaveFoldersWithin(const std::wstring& prefix, std::set<std::wstring>& keys,
-                           std::vector<HistoryEntry>& entries, ULONGLONG deadline) {
+                           std::vector<HistoryEntry>& entries, SlowPathBudget& budget) {
     const SaveFolders folders = ReadSaveFolders();
     const uint64_t threshold = RecentThreshold();
     for (const std::wstring& folder : {folders.autoSave, folders.quickSave}) {
         if (folder.empty()) continue;
-        if (IsOnLocalFixedDrive(folder)) {
+        if (budget.drives.IsLocalFixed(folder)) {
             AppendNewEntries(FindSavedImages(folder, prefix, threshold), keys, entries);
             continue;
         }
         std::vector<std::function<std::vector<HistoryEntry>()>> job{
             [folder, prefix, threshold] { return FindSavedImages(folder, prefix, threshold); }};
-        if (auto found = RunAllWithin(std::move(job), Remaining(deadline)).front()) {
+        if (auto found = RunAllWithin(std::move(job), Remaining(budget.deadline)).front()) {
             AppendNewEntries(std::move(*found), keys, entries);
         }
     }
 }
 
-void FillImageSizes(std::vector<HistoryEntry>& entries, ULONGLONG deadline) {
+void FillImageSizes(std::vector<HistoryEntry>& entries, SlowPathBudget& budget) {
     std::vector<std::wstring> paths;
     for (const HistoryEntry& entry : entries) paths.push_back(entry.path);
-    const auto sizes = AskAbout<ImageSize>(paths, AskImageSize, deadline);
+    const auto sizes = AskAbout<ImageSize>(paths, AskImageSize, budget);
     for (size_t i = 0; i < entries.size(); ++i) {
         if (!sizes[i]) continue;
         entries[i].width = sizes[i]->width;
@@ -243,13 +249,13 @@ std::vector<std::wstring> FindRecentProjects(const std::wstring& folder, std::se
 
 // The folders Rebuild searches: the save folders, then those of history
 // files on local fixed drives.
-std::vector<std::wstring> RebuildFolders(const std::vector<std::wstring>& lines) {
+std::vector<std::wstring> RebuildFolders(const std::vector<std::wstring>& lines, LocalDrives& drives) {
     const SaveFolders saveFolders = ReadSaveFolders();
     std::vector<std::wstring> folders{saveFolders.autoSave};
     if (!saveFolders.quickSave.empty()) folders.push_back(saveFolders.quickSave);
     for (const std::wstring& line : lines) {
         const size_t slash = line.rfind(L'\\');
-        if (slash != std::wstring::npos && slash > 0 && IsOnLocalFixedDrive(line)) folders.push_back(line.substr(0, slash));
+        if (slash != std::wstring::npos && slash > 0 && drives.IsLocalFixed(line)) folders.push_back(line.substr(0, slash));
     }
     return folders;
 }
@@ -373,15 +379,15 @@ void AddFile(const std::wstring& path) {
 
 std::vector<HistoryEntry> List(int limit) {
     if (limit <= 0) return {};
-    const ULONGLONG deadline = GetTickCount64() + kSlowPathWaitMs;
+    SlowPathBudget budget;
     std::set<std::wstring> keys;
-    std::vector<HistoryEntry> entries = ExistingHistoryFiles(keys, deadline);
-    if (entries.empty()) ScanSaveFoldersWithin(GetSavedNamePrefix(), keys, entries, deadline);
+    std::vector<HistoryEntry> entries = ExistingHistoryFiles(keys, budget);
+    if (entries.empty()) ScanSaveFoldersWithin(GetSavedNamePrefix(), keys, entries, budget);
     std::sort(entries.begin(), entries.end(), [](const HistoryEntry& a, const HistoryEntry& b) {
         return CompareFileTime(&a.modified, &b.modified) > 0;
     });
     if (entries.size() > static_cast<size_t>(limit)) entries.resize(static_cast<size_t>(limit));
-    FillImageSizes(entries, deadline);
+    FillImageSizes(entries, budget);
     return entries;
 }
 
@@ -391,25 +397,27 @@ void ScanSaveFolders(const std::wstring& folder, const std::wstring& prefix, std
 }
 
 void Rebuild() {
-    const ULONGLONG deadline = GetTickCount64() + kSlowPathWaitMs;
+    SlowPathBudget budget;
     const std::vector<std::wstring> lines = ReadFile();
     std::set<std::wstring> known;
     for (const std::wstring& line : lines) known.insert(PathKey(FullPath(line)));
     const uint64_t threshold = RecentThreshold();
     std::set<std::wstring> searched;
     std::vector<std::wstring> found;
-    for (std::wstring folder : RebuildFolders(lines)) {
+    for (std::wstring folder : RebuildFolders(lines, budget.drives)) {
         if (found.size() >= kMaxLines) break;
         folder = TrimTrailingBackslashes(folder);
         if (folder.empty() || !searched.insert(PathKey(folder)).second) continue;
         const size_t wanted = kMaxLines - found.size();
         std::vector<std::wstring> projects;
-        if (IsOnLocalFixedDrive(folder)) {
+        if (budget.drives.IsLocalFixed(folder)) {
             projects = FindRecentProjects(folder, known, threshold, wanted);
         } else {
             std::vector<std::function<std::vector<std::wstring>()>> job{
                 [folder, known, threshold, wanted] { return FindRecentProjects(folder, known, threshold, wanted); }};
-            if (auto answer = RunAllWithin(std::move(job), Remaining(deadline)).front()) projects = std::move(*answer);
+            if (auto answer = RunAllWithin(std::move(job), Remaining(budget.deadline)).front()) {
+                projects = std::move(*answer);
+            }
         }
         for (std::wstring& project : projects) {
             known.insert(PathKey(project));

@@ -24,12 +24,15 @@ std::wstring Lower(std::wstring text) {
 
 }  // namespace
 
-bool IsOnLocalFixedDrive(const std::wstring& path) {
+bool LocalDrives::IsLocalFixed(const std::wstring& path) {
     const std::wstring plain = WithoutLongPrefix(path);
     if (!HasDriveLetter(plain)) return false;
-    const wchar_t root[] = {plain[0], L':', L'\\', 0};
+    const auto letter = static_cast<wchar_t>(std::towlower(plain[0]));
+    const auto known = fixed_.find(letter);
+    if (known != fixed_.end()) return known->second;
+    const wchar_t root[] = {letter, L':', L'\\', 0};
     const UINT type = GetDriveTypeW(root);
-    return type == DRIVE_FIXED || type == DRIVE_RAMDISK;
+    return fixed_[letter] = type == DRIVE_FIXED || type == DRIVE_RAMDISK;
 }
 
 std::wstring VolumeOf(const std::wstring& path) {

@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,10 +21,19 @@
 #include <thread>
 #include <vector>
 
-// True for a path on a drive letter whose drive is fixed (or a RAM disk);
-// false for shares (\\server\share, \\?\UNC\...), device paths, removable,
-// optical and network drives, and relative paths.
-bool IsOnLocalFixedDrive(const std::wstring& path);
+// Which paths lie on local fixed drives. Asking the system for a drive's
+// type is not free, so each drive letter is asked once per object: keep one
+// for one listing, not for the program's life (drives come and go).
+class LocalDrives {
+public:
+    // True for a path on a drive letter whose drive is fixed (or a RAM
+    // disk); false for shares (\\server\share, \\?\UNC\...), device paths,
+    // removable, optical and network drives, and relative paths.
+    bool IsLocalFixed(const std::wstring& path);
+
+private:
+    std::map<wchar_t, bool> fixed_;  // by lower-case drive letter
+};
 
 // The volume a path lies on, lower-cased: "c:" or "\\server\share"; paths
 // on one volume are asked one after another by one worker.

@@ -238,11 +238,13 @@ TEST_F(HistoryStoreTest, AProjectLoadsAsItsPreview) {
 }
 
 TEST(PathReach, OnlyDriveLettersOfFixedDrivesAreLocal) {
-    EXPECT_TRUE(IsOnLocalFixedDrive(L"C:\\windows\\a.png"));
-    EXPECT_TRUE(IsOnLocalFixedDrive(L"\\\\?\\C:\\windows\\a.png"));
-    EXPECT_FALSE(IsOnLocalFixedDrive(L"\\\\server\\share\\a.png"));
-    EXPECT_FALSE(IsOnLocalFixedDrive(L"\\\\?\\UNC\\server\\share\\a.png"));
-    EXPECT_FALSE(IsOnLocalFixedDrive(L"relative\\a.png"));
+    LocalDrives drives;
+    EXPECT_TRUE(drives.IsLocalFixed(L"C:\\windows\\a.png"));
+    EXPECT_TRUE(drives.IsLocalFixed(L"c:\\windows\\b.png"));
+    EXPECT_TRUE(drives.IsLocalFixed(L"\\\\?\\C:\\windows\\a.png"));
+    EXPECT_FALSE(drives.IsLocalFixed(L"\\\\server\\share\\a.png"));
+    EXPECT_FALSE(drives.IsLocalFixed(L"\\\\?\\UNC\\server\\share\\a.png"));
+    EXPECT_FALSE(drives.IsLocalFixed(L"relative\\a.png"));
     EXPECT_EQ(VolumeOf(L"D:\\x\\y.png"), L"d:");
     EXPECT_EQ(VolumeOf(L"\\\\Server\\Share\\dir\\y.png"), L"\\\\server\\share");
     EXPECT_EQ(VolumeOf(L"\\\\?\\UNC\\Server\\Share\\y.png"), L"\\\\server\\share");
