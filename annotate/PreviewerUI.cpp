@@ -1,6 +1,7 @@
 #include "annotate/PreviewerUI.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -34,6 +35,8 @@ void CPreviewerUI::Notify(Wui::UINotifyRecord&) {}
 
 void CPreviewerUI::ReleaseImage() {
     image_.reset();
+    frames_ = nullptr;
+    framePicture_ = nullptr;
     frameCount_ = 0;
     currentFrame_ = 0;
     delays_.clear();
@@ -55,6 +58,26 @@ bool CPreviewerUI::LoadAnimatedImage(const std::wstring& path, int* width, int* 
     ReadDelays();
     *width = static_cast<int>(image_->GetWidth());
     *height = static_cast<int>(image_->GetHeight());
+    Invalidate();
+    return true;
+}
+
+bool CPreviewerUI::ShowFrames(IPreviewFrames* frames, int* width, int* height) {
+    ReleaseImage();
+    *width = 0;
+    *height = 0;
+    const int count = frames != nullptr ? frames->GetPreviewFrameCount() : 0;
+    HBITMAP picture = count > 0 ? frames->GetPreviewFrame(0) : nullptr;
+    BITMAP first{};
+    if (picture == nullptr || GetObjectW(picture, sizeof(first), &first) == 0) return false;
+    frames_ = frames;
+    framePicture_ = picture;
+    frameCount_ = static_cast<unsigned>(count);
+    rangeFirst_ = 0;
+    rangeLast_ = frameCount_ - 1;
+    for (int i = 0; i < count; ++i) delays_.push_back(frames->GetPreviewFrameDelay(i));
+    *width = first.bmWidth;
+    *height = std::abs(first.bmHeight);
     Invalidate();
     return true;
 }
@@ -84,23 +107,30 @@ void CPreviewerUI::ShowBitmap(HBITMAP bitmap) {
 
 void CPreviewerUI::Clear() { ReleaseImage(); }
 
-void CPreviewerUI::SelectFrame(int index) {
-    if (!image_ || frameCount_ == 0) return;
-    currentFrame_ = static_cast<unsigned>(std::clamp(index, 0, static_cast<int>(frameCount_) - 1));
-    image_->SelectActiveFrame(&kFrameDimensionTime, currentFrame_);
+bool CPreviewerUI::SelectFrame(int index) {
+    if ((!image_ && frames_ == nullptr) || frameCount_ == 0) return false;
+    const unsigned frame = static_cast<unsigned>(std::clamp(index, 0, static_cast<int>(frameCount_) - 1));
+    if (frames_ != nullptr) {
+        HBITMAP picture = frames_->GetPreviewFrame(static_cast<int>(frame));
+        if (picture == nullptr) return false;
+        framePicture_ = picture;
+    } else {
+        image_->SelectActiveFrame(&kFrameDimensionTime, frame);
+    }
+    currentFrame_ = frame;
     Invalidate();
+    return true;
 }
 
 bool CPreviewerUI::AdvanceFrame() {
-    if (!image_ || frameCount_ == 0) return false;
+    if ((!image_ && frames_ == nullptr) || frameCount_ == 0) return false;
     unsigned first = rangeFirst_, last = rangeLast_;
     if (first >= frameCount_ || last >= frameCount_ || first > last) {
         first = 0;
         last = frameCount_ - 1;
     }
     const unsigned next = currentFrame_ >= first && currentFrame_ < last ? currentFrame_ + 1 : first;
-    SelectFrame(static_cast<int>(next));
-    return true;
+    return SelectFrame(static_cast<int>(next));
 }
 
 int CPreviewerUI::GetCurrentFrameDelay() const {
@@ -134,15 +164,15 @@ void CPreviewerUI::PaintBorder(HDC dc) {
         Gdiplus::Graphics graphics(dc);
         graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
         graphics.DrawImage(image_.get(), static_cast<INT>(place.left), static_cast<INT>(place.top), width, height);
-    } else if (bitmap_ != nullptr) {
+    } else if (HBITMAP shown = frames_ != nullptr ? framePicture_ : bitmap_) {
         if (!memoryDc_) memoryDc_ = std::make_unique<Wui::UIMemoryDc>(dc);
         BITMAP info{};
-        if (GetObjectW(bitmap_, sizeof(info), &info) != 0) {
-            Wui::UISelection selected(memoryDc_->Get(), bitmap_);
+        if (GetObjectW(shown, sizeof(info), &info) != 0) {
+            Wui::UISelection selected(memoryDc_->Get(), shown);
             SetStretchBltMode(dc, HALFTONE);
             SetBrushOrgEx(dc, 0, 0, nullptr);
-            StretchBlt(dc, place.left, place.top, width, height, memoryDc_->Get(), 0, 0, info.bmWidth, info.bmHeight,
-                       SRCCOPY);
+            StretchBlt(dc, place.left, place.top, width, height, memoryDc_->Get(), 0, 0, info.bmWidth,
+                       std::abs(info.bmHeight), SRCCOPY);
         }
     }
     if (frameShown_) {

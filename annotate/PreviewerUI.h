@@ -1,7 +1,8 @@
 #pragma once
-// Shows an animated image (a GIF file) frame by frame, or a plain bitmap,
-// stretched to the control and framed by a thin line. It keeps the frames'
-// delays and a play range but no timer: its owner advances it.
+// Shows an animated image (a GIF file, or frames its owner makes) frame by
+// frame, or a plain bitmap, stretched to the control and framed by a thin
+// line. It keeps the frames' delays and a play range but no timer: its owner
+// advances it.
 #include <windows.h>
 #include <gdiplus.h>
 
@@ -13,6 +14,20 @@
 #include "framework/core/UIContainer.h"
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIListeners.h"
+
+// Frames that their owner decodes (only the ones shown, when they are shown).
+class IPreviewFrames {
+public:
+    virtual int GetPreviewFrameCount() const = 0;
+    // Milliseconds.
+    virtual int GetPreviewFrameDelay(int index) const = 0;
+    // The picture of frame `index`, kept by the owner until its next call;
+    // null when it cannot be made.
+    virtual HBITMAP GetPreviewFrame(int index) = 0;
+
+protected:
+    ~IPreviewFrames() = default;
+};
 
 class CPreviewerUI : public Wui::CContainerUI, public Wui::INotifyUI {
 public:
@@ -29,14 +44,20 @@ public:
     // False (nothing loaded, both sizes 0) for an empty path or a file GDI+
     // cannot read.
     bool LoadAnimatedImage(const std::wstring& path, int* width, int* height);
+    // Plays the owner's frames (which must outlive them here, until Clear or
+    // another load) in place of an image file; false (nothing loaded, both
+    // sizes 0) without frames or when the first cannot be made.
+    bool ShowFrames(IPreviewFrames* frames, int* width, int* height);
     // Drops the image and shows the bitmap, which stays its caller's (null
     // shows nothing).
     void ShowBitmap(HBITMAP bitmap);
-    // Drops the image without repainting; the bitmap stays.
+    // Drops the image or frames without repainting; the bitmap stays.
     void Clear();
-    void SelectFrame(int index);
+    // False without frames, or when the owner's frame cannot be made (the
+    // frame shown before stays).
+    bool SelectFrame(int index);
     // The next frame of the play range (the first after its last); false
-    // without frames.
+    // without frames or when that frame cannot be made.
     bool AdvanceFrame();
     // Milliseconds; 100 outside the delay list.
     int GetCurrentFrameDelay() const;
@@ -58,6 +79,8 @@ private:
     std::unique_ptr<Wui::UIMemoryDc> memoryDc_;
     HBITMAP bitmap_ = nullptr;
     std::unique_ptr<Gdiplus::Image> image_;
+    IPreviewFrames* frames_ = nullptr;
+    HBITMAP framePicture_ = nullptr;   // the owner's picture of the current frame
     unsigned frameCount_ = 0;
     unsigned currentFrame_ = 0;
     std::vector<int> delays_;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/shell/ControlLookup.h"
+#include "app/shell/DialogCentering.h"
 #include "app/shell/ScopedFlag.h"
 #include "editor/ColorConversion.h"
 #include "editor/ColorDrawing.h"
@@ -229,11 +230,8 @@ void ColorPickerWnd::PlaceNearRect(const RECT& anchor) {
     if (window == nullptr) return;
     RECT frame{};
     GetWindowRect(window, &frame);
-    MONITORINFO monitor{sizeof monitor};
-    RECT work{};
-    if (GetMonitorInfoW(MonitorFromRect(&anchor, MONITOR_DEFAULTTONEAREST), &monitor)) work = monitor.rcWork;
-    if (IsRectEmpty(&work)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const POINT corner = PlacePickerNearAnchor(anchor, SIZE{frame.right - frame.left, frame.bottom - frame.top}, work);
+    const POINT corner = PlacePickerNearAnchor(anchor, SIZE{frame.right - frame.left, frame.bottom - frame.top},
+                                               GetMonitorWorkAreaNear(anchor));
     SetWindowPos(window, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
 }
 

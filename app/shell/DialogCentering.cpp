@@ -158,12 +158,24 @@ void CenterDialogOnOwnerMonitor(HWND window) {
     SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
-RECT GetOwnerMonitorWorkArea(HWND window) {
-    HWND owner = GetWindow(window, GW_OWNER);
+namespace {
+
+// The primary work area when the monitor is unknown.
+RECT GetWorkAreaOf(HMONITOR monitor) {
     MONITORINFO info{sizeof info};
-    HMONITOR monitor = MonitorFromWindow(owner != nullptr ? owner : window, MONITOR_DEFAULTTONEAREST);
     if (monitor != nullptr && GetMonitorInfoW(monitor, &info)) return info.rcWork;
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     return work;
+}
+
+}  // namespace
+
+RECT GetOwnerMonitorWorkArea(HWND window) {
+    HWND owner = GetWindow(window, GW_OWNER);
+    return GetWorkAreaOf(MonitorFromWindow(owner != nullptr ? owner : window, MONITOR_DEFAULTTONEAREST));
+}
+
+RECT GetMonitorWorkAreaNear(const RECT& rect) {
+    return GetWorkAreaOf(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST));
 }

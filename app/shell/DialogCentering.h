@@ -37,3 +37,6 @@ void CenterDialogOnOwnerMonitor(HWND window);
 // The work area of the monitor nearest to the window's owner (the window
 // itself when it has none); the primary work area when that is unknown.
 RECT GetOwnerMonitorWorkArea(HWND window);
+// The work area of the monitor nearest to the rectangle (screen
+// coordinates); the primary work area when that is unknown.
+RECT GetMonitorWorkAreaNear(const RECT& rect);

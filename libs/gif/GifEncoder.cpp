@@ -4,15 +4,12 @@
 #include <new>
 
 #include "libs/gif/FrameQuantizer.h"
+#include "libs/gif/GifBlockCodes.h"
 #include "libs/gif/LzwEncoder.h"
 
 namespace Gif {
 namespace {
 
-constexpr std::uint8_t kExtensionIntroducer = 0x21;
-constexpr std::uint8_t kImageSeparator = 0x2C;
-constexpr std::uint8_t kTrailer = 0x3B;
-constexpr std::uint8_t kGraphicControlLabel = 0xF9;
 constexpr std::uint8_t kApplicationLabel = 0xFF;
 constexpr std::uint8_t kDisposalLeaveInPlace = 1 << 2;
 

@@ -1,11 +1,12 @@
-// The animated previewer: frames and delays read from files, the play
-// range, advancing, and what it paints.
+// The animated previewer: frames and delays read from files or made by its
+// owner, the play range, advancing, and what it paints.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "annotate/PreviewerUI.h"
@@ -171,6 +172,58 @@ TEST_F(Previewer, ShowsABitmapStretchedWhenNoImageIsLoaded) {
     EXPECT_EQ(window.Rgb(168, 88), 0x0000FFu);
     previewer->ShowBitmap(nullptr);
     EXPECT_EQ(Middle(), 0xFFFFFFu);
+}
+
+// Frames of one colour each (black ones cannot be made), each made only
+// when it is asked for.
+class OwnerFrames : public IPreviewFrames {
+public:
+    explicit OwnerFrames(std::vector<uint32_t> colors) : colors_(std::move(colors)) {}
+    int GetPreviewFrameCount() const override { return static_cast<int>(colors_.size()); }
+    int GetPreviewFrameDelay(int index) const override { return 10 * (index + 1); }
+    HBITMAP GetPreviewFrame(int index) override {
+        asked.push_back(index);
+        if (colors_[index] == 0) return nullptr;
+        picture_.Reset(QelixTest::SolidBitmap(4, 2, 0xFF000000 | colors_[index]));
+        return picture_.Get();
+    }
+    std::vector<int> asked;
+
+private:
+    std::vector<uint32_t> colors_;
+    Wui::UIBitmapHandle picture_;
+};
+
+TEST_F(Previewer, PlaysItsOwnersFramesMadeOnlyWhenShown) {
+    Show();
+    OwnerFrames frames({0xFF0000, 0x00FF00, 0, 0x0000FF});
+    ASSERT_TRUE(previewer->ShowFrames(&frames, &width, &height));
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(height, 2);
+    EXPECT_EQ(previewer->GetDelays(), (std::vector<int>{10, 20, 30, 40}));
+    EXPECT_EQ(Middle(), 0xFF0000u);
+    EXPECT_TRUE(previewer->AdvanceFrame());
+    EXPECT_EQ(Middle(), 0x00FF00u);
+    EXPECT_EQ(frames.asked, (std::vector<int>{0, 1}));
+    // Frame 2 cannot be made: the picture before stays, and so does the frame.
+    EXPECT_FALSE(previewer->AdvanceFrame());
+    EXPECT_EQ(previewer->GetCurrentFrame(), 1u);
+    EXPECT_EQ(Middle(), 0x00FF00u);
+    EXPECT_TRUE(previewer->SelectFrame(3));
+    EXPECT_EQ(Middle(), 0x0000FFu);
+    previewer->Clear();
+    EXPECT_EQ(previewer->GetFrameCount(), 0u);
+    EXPECT_FALSE(previewer->AdvanceFrame());
+
+    OwnerFrames none({});
+    OwnerFrames brokenFirst({0, 0xFF0000});
+    for (IPreviewFrames* refused : {static_cast<IPreviewFrames*>(&none), static_cast<IPreviewFrames*>(&brokenFirst),
+                                    static_cast<IPreviewFrames*>(nullptr)}) {
+        EXPECT_FALSE(previewer->ShowFrames(refused, &width, &height));
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(height, 0);
+        EXPECT_EQ(previewer->GetFrameCount(), 0u);
+    }
 }
 
 }  // namespace

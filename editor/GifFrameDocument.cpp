@@ -1,0 +1,221 @@
+#include "editor/GifFrameDocument.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "app/capture/GifRecorder.h"
+#include "app/shell/CheckedFileWriter.h"
+#include "app/shell/ScreenSurface.h"
+#include "framework/core/UIFileHandle.h"
+#include "libs/gif/GifEncoder.h"
+
+namespace {
+
+constexpr int kDefaultDelay = 100;
+constexpr int kShortestDelay = 19;
+constexpr int kShortestExportDelay = 2;       // hundredths of a second
+constexpr int kLongestExportDelay = 65535;
+
+GifDocumentError FromReadResult(Gif::GifReadResult result) {
+    switch (result) {
+        case Gif::GifReadResult::Ok:
+        case Gif::GifReadResult::NotOpen:
+            return GifDocumentError::None;
+        case Gif::GifReadResult::NotGif:
+            return GifDocumentError::NotGif;
+        case Gif::GifReadResult::Truncated:
+            return GifDocumentError::Truncated;
+        case Gif::GifReadResult::ZeroSize:
+            return GifDocumentError::ZeroSize;
+        case Gif::GifReadResult::FrameOutside:
+            return GifDocumentError::FrameOutside;
+        case Gif::GifReadResult::TooLarge:
+            return GifDocumentError::TooLarge;
+        case Gif::GifReadResult::OutOfMemory:
+            return GifDocumentError::OutOfMemory;
+        case Gif::GifReadResult::BadBlock:
+        case Gif::GifReadResult::NoFrames:
+        case Gif::GifReadResult::NoColorTable:
+        case Gif::GifReadResult::BadData:
+            break;
+    }
+    return GifDocumentError::BrokenData;
+}
+
+GifDocumentError FromFileReadResult(Wui::UIFileReadResult result) {
+    return result == Wui::UIFileReadResult::TooLarge ? GifDocumentError::TooLarge : GifDocumentError::CannotRead;
+}
+
+// The picture's pixels (red, green, blue, alpha) as 3 or 4 bytes each in the
+// given channel order; transparent pixels come out white.
+template <int kBytes, int kRed, int kGreen, int kBlue>
+void CopyOverWhite(const std::uint8_t* rgba, std::uint8_t* out, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i, rgba += 4, out += kBytes) {
+        const std::uint8_t clear = static_cast<std::uint8_t>(~rgba[3]);   // 255 where transparent, else 0
+        out[kRed] = rgba[0] | clear;
+        out[kGreen] = rgba[1] | clear;
+        out[kBlue] = rgba[2] | clear;
+        if (kBytes == 4) out[3] = 255;
+    }
+}
+
+}  // namespace
+
+bool GifFrameDocument::Load(const std::wstring& path) {
+    Clear();
+    if (path.empty()) {
+        Fail(GifDocumentError::CannotRead);
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    const Wui::UIFileReadResult read = Wui::ReadFileBytes(path.c_str(), kMaxFileBytes, bytes);
+    if (read != Wui::UIFileReadResult::Read) {
+        Fail(FromFileReadResult(read));
+        return false;
+    }
+    Gif::GifDecoderLimits limits;
+    limits.maxPixels = kMaxPixels;
+    limits.maxFrames = kMaxFrames;
+    const Gif::GifReadResult opened = decoder_.Open(std::move(bytes), limits);
+    if (opened != Gif::GifReadResult::Ok) {
+        Fail(FromReadResult(opened), static_cast<int>(decoder_.GetErrorFrame()));
+        return false;
+    }
+    if (!Compose(0)) {
+        const GifDocumentError error = error_;
+        const int frame = errorFrame_;
+        Clear();
+        Fail(error, frame);
+        return false;
+    }
+    delays_.reserve(decoder_.GetFrameCount());
+    for (std::size_t i = 0; i < decoder_.GetFrameCount(); ++i) {
+        const int delay = decoder_.GetFrame(i).delay * 10;
+        delays_.push_back(delay < kShortestDelay ? kDefaultDelay : delay);
+    }
+    path_ = path;
+    return true;
+}
+
+void GifFrameDocument::Clear() {
+    decoder_.Close();
+    path_.clear();
+    delays_.clear();
+    preview_.Reset();
+    previewBits_ = nullptr;
+    error_ = GifDocumentError::None;
+    errorFrame_ = 0;
+}
+
+void GifFrameDocument::Fail(GifDocumentError error, int frame) {
+    error_ = error;
+    errorFrame_ = frame;
+}
+
+int GifFrameDocument::GetDuration(int a, int b) const {
+    if (delays_.empty()) return 0;
+    if (b < a) std::swap(a, b);
+    const int last = GetFrameCount() - 1;
+    a = std::clamp(a, 0, last);
+    b = std::clamp(b, 0, last);
+    long long sum = 0;
+    for (int i = a; i <= b; ++i) sum += delays_[i];
+    return static_cast<int>(std::min<long long>(sum, INT32_MAX));
+}
+
+bool GifFrameDocument::Compose(int index) {
+    if (!decoder_.IsOpen()) return false;
+    const int frame = std::clamp(index, 0, static_cast<int>(decoder_.GetFrameCount()) - 1);
+    const Gif::GifReadResult result = decoder_.ComposeFrame(static_cast<std::size_t>(frame));
+    if (result == Gif::GifReadResult::Ok) return true;
+    Fail(FromReadResult(result), static_cast<int>(decoder_.GetErrorFrame()));
+    return false;
+}
+
+bool GifFrameDocument::RenderFrame(int index, std::vector<std::uint8_t>& rgb) {
+    if (!Compose(index)) return false;
+    const std::size_t pixels = static_cast<std::size_t>(GetWidth()) * static_cast<std::size_t>(GetHeight());
+    rgb.resize(pixels * 3);
+    CopyOverWhite<3, 0, 1, 2>(decoder_.GetPixels(), rgb.data(), pixels);
+    return true;
+}
+
+bool GifFrameDocument::ExportRange(int a, int b, const std::wstring& path, int* framesWritten) {
+    *framesWritten = 0;
+    if (!IsLoaded() || path.empty()) return false;
+    if (b < a) std::swap(a, b);
+    const int first = std::clamp(a, 0, GetFrameCount() - 1);
+    const int last = std::clamp(b, 0, GetFrameCount() - 1);
+
+    CheckedFileWriter file;
+    if (!file.Open(path)) {
+        Fail(GifDocumentError::CannotWrite);
+        return false;
+    }
+    Gif::GifFileOptions options;
+    options.write = WriteGifBytes;
+    options.writeContext = &file;
+    options.width = static_cast<std::uint16_t>(GetWidth());
+    options.height = static_cast<std::uint16_t>(GetHeight());
+    options.loopCount = 0;
+    std::unique_ptr<Gif::GifEncoder> gif = Gif::GifEncoder::Create(options);
+    if (!gif) {
+        Fail(GifDocumentError::CannotWrite);
+        return false;   // the writer removes the file
+    }
+    std::vector<std::uint8_t> rgb;
+    int written = 0;
+    for (int index = first; index <= last; ++index) {
+        if (!RenderFrame(index, rgb)) return false;
+        Gif::GifFrame frame;
+        frame.rgb = rgb.data();
+        frame.attributeFlags = Gif::kFrameNoDither;
+        frame.generationFlags = Gif::kFrameUseTransparency | Gif::kFrameUseDiffWindow;
+        frame.delay = static_cast<std::uint16_t>(
+            std::clamp((delays_[index] + 5) / 10, kShortestExportDelay, kLongestExportDelay));
+        if (gif->AddFrame(frame) != Gif::GifResult::Ok) {
+            Fail(GifDocumentError::CannotWrite);
+            return false;
+        }
+        ++written;
+    }
+    if (gif->Close() != Gif::GifResult::Ok || written == 0 || !file.Finish()) {
+        Fail(GifDocumentError::CannotWrite);
+        return false;
+    }
+    *framesWritten = written;
+    return true;
+}
+
+std::wstring GifFrameDocument::MakeTempPath() {
+    static std::atomic<int> counter{0};
+    wchar_t folder[MAX_PATH] = {};
+    const DWORD length = GetTempPathW(MAX_PATH, folder);
+    if (length == 0 || length >= MAX_PATH) return std::wstring();
+    wchar_t name[80];
+    swprintf(name, 80, L"qelix_edit_%u_%u_%d.gif", static_cast<unsigned>(GetCurrentProcessId()),
+             static_cast<unsigned>(GetTickCount()), ++counter);
+    return std::wstring(folder, length) + name;
+}
+
+int GifFrameDocument::GetPreviewFrameDelay(int index) const {
+    return index >= 0 && index < GetFrameCount() ? delays_[index] : kDefaultDelay;
+}
+
+HBITMAP GifFrameDocument::GetPreviewFrame(int index) {
+    if (!Compose(index)) return nullptr;
+    if (!preview_) {
+        preview_.Reset(CreateTopDownDib(GetWidth(), GetHeight(), &previewBits_));
+        if (!preview_) {
+            Fail(GifDocumentError::OutOfMemory);
+            return nullptr;
+        }
+    }
+    GdiFlush();
+    const std::size_t pixels = static_cast<std::size_t>(GetWidth()) * static_cast<std::size_t>(GetHeight());
+    CopyOverWhite<4, 2, 1, 0>(decoder_.GetPixels(), previewBits_, pixels);
+    return preview_.Get();
+}

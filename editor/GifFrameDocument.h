@@ -1,0 +1,95 @@
+#pragma once
+// The frames of the GIF file that the GIF editor trims: their delays, each
+// frame's picture as RGB pixels (transparent pixels white) and a range of
+// frames written as a new GIF file. Loading reads the file's structure and
+// the first frame only; the other frames are decoded when they are asked
+// for, so opening a long recording is quick.
+//
+// It also gives the previewer its frames (as a bitmap made on demand), and
+// the names of the temporary copies the editor puts on the clipboard.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "annotate/PreviewerUI.h"
+#include "framework/core/UIGdiHolders.h"
+#include "libs/gif/GifDecoder.h"
+
+// Why the last Load, RenderFrame or ExportRange failed.
+enum class GifDocumentError {
+    None,
+    CannotRead,     // missing, unreadable or empty file
+    NotGif,
+    Truncated,
+    ZeroSize,       // a picture or frame without pixels
+    FrameOutside,   // a frame larger than the picture or beyond it
+    TooLarge,       // too many pixels or frames to edit
+    BrokenData,     // the file's blocks or a frame's compressed data (GetErrorFrame)
+    OutOfMemory,
+    CannotWrite,
+};
+
+class GifFrameDocument final : public IPreviewFrames {
+public:
+    // Larger files, pictures or frame counts are refused when loading.
+    static constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
+    static constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 25;
+    static constexpr std::size_t kMaxFrames = 100000;
+
+    GifFrameDocument() = default;
+    ~GifFrameDocument() = default;
+    GifFrameDocument(const GifFrameDocument&) = delete;
+    GifFrameDocument& operator=(const GifFrameDocument&) = delete;
+
+    // Reads the file and decodes its first frame; false (nothing loaded,
+    // GetLastError says why) for an empty path or a file that cannot be
+    // edited.
+    bool Load(const std::wstring& path);
+    void Clear();
+
+    bool IsLoaded() const { return decoder_.IsOpen(); }
+    const std::wstring& GetPath() const { return path_; }
+    int GetWidth() const { return decoder_.GetWidth(); }
+    int GetHeight() const { return decoder_.GetHeight(); }
+    int GetFrameCount() const { return static_cast<int>(delays_.size()); }
+    // Milliseconds per frame: hundredths of a second times 10, 100 for
+    // delays of 0 and 1 (as browsers play them).
+    const std::vector<int>& GetDelays() const { return delays_; }
+    GifDocumentError GetLastError() const { return error_; }
+    // The frame whose data was broken (BrokenData), counted from 0.
+    int GetErrorFrame() const { return errorFrame_; }
+
+    // Milliseconds of frames a..b (either order, clamped to the frames); 0
+    // without frames.
+    int GetDuration(int a, int b) const;
+    // Frame `index` (clamped) as width * height * 3 bytes of red, green and
+    // blue, rows top-down; false when nothing is loaded or its data is broken.
+    bool RenderFrame(int index, std::vector<std::uint8_t>& rgb);
+    // Writes frames a..b (either order, clamped) as an endlessly looping GIF
+    // with each frame's delay; on failure nothing is left at `path`.
+    bool ExportRange(int a, int b, const std::wstring& path, int* framesWritten);
+
+    // "<temporary folder>qelix_edit_<process id>_<tick count>_<n>.gif", n
+    // counting from 1 in the process; empty when there is no temporary folder.
+    static std::wstring MakeTempPath();
+
+    int GetPreviewFrameCount() const override { return GetFrameCount(); }
+    int GetPreviewFrameDelay(int index) const override;
+    HBITMAP GetPreviewFrame(int index) override;
+
+private:
+    // Composes frame `index` (clamped); false, with the error noted, when its
+    // data (or an earlier frame's) is broken.
+    bool Compose(int index);
+    void Fail(GifDocumentError error, int frame = 0);
+
+    Gif::GifDecoder decoder_;
+    std::wstring path_;
+    std::vector<int> delays_;
+    Wui::UIBitmapHandle preview_;   // 32-bit top-down picture for the previewer
+    std::uint8_t* previewBits_ = nullptr;
+    GifDocumentError error_ = GifDocumentError::None;
+    int errorFrame_ = 0;
+};

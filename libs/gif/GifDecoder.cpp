@@ -1,0 +1,423 @@
+#include "libs/gif/GifDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <new>
+#include <utility>
+
+#include "libs/gif/GifBlockCodes.h"
+
+namespace Gif {
+namespace {
+
+constexpr unsigned kMaxCodes = 4096;
+constexpr int kMaxCodeSize = 12;
+
+// Reads the file front to back; every read checks that its bytes are there.
+class ByteReader {
+public:
+    ByteReader(const std::vector<std::uint8_t>& data, std::size_t position) : data_(data), position_(position) {}
+
+    std::size_t Position() const { return position_; }
+    bool Has(std::size_t count) const { return count <= data_.size() - position_; }
+    bool Byte(int* value) {
+        if (!Has(1)) return false;
+        *value = data_[position_++];
+        return true;
+    }
+    bool Word(int* value) {
+        if (!Has(2)) return false;
+        *value = data_[position_] | data_[position_ + 1] << 8;
+        position_ += 2;
+        return true;
+    }
+    bool Skip(std::size_t count) {
+        if (!Has(count)) return false;
+        position_ += count;
+        return true;
+    }
+    // Passes a chain of sub-blocks up to and including its empty closing block.
+    bool SkipSubBlocks() {
+        for (;;) {
+            int size = 0;
+            if (!Byte(&size)) return false;
+            if (size == 0) return true;
+            if (!Skip(static_cast<std::size_t>(size))) return false;
+        }
+    }
+
+private:
+    const std::vector<std::uint8_t>& data_;
+    std::size_t position_;
+};
+
+// Entries of a colour table whose packed size field is `bits`.
+int PaletteEntries(int bits) { return 2 << (bits & 7); }
+
+// What a graphic control extension says about the image after it.
+struct GraphicControl {
+    int delay = 0;
+    int disposal = kDisposeNone;
+    int transparentIndex = -1;
+};
+
+// The fields of a graphic control extension whose sub-blocks start at
+// `block` (they were checked to lie inside the file); a first block shorter
+// than the four fields says nothing.
+GraphicControl ReadGraphicControl(const std::vector<std::uint8_t>& file, std::size_t block) {
+    GraphicControl control;
+    if (file[block] < 4) return control;
+    const std::uint8_t* fields = &file[block + 1];
+    control.disposal = (fields[0] >> 2) & 7;
+    control.delay = fields[1] | fields[2] << 8;
+    control.transparentIndex = (fields[0] & 1) != 0 ? fields[3] : -1;
+    return control;
+}
+
+// The row of the picture that the `stored`-th row of an interlaced image of
+// `height` rows belongs to: passes of every 8th row from 0, every 8th from 4,
+// every 4th from 2, every 2nd from 1.
+int InterlacedRow(int stored, int height) {
+    static const int kStart[] = {0, 4, 2, 1};
+    static const int kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        const int rows = height > kStart[pass] ? (height - kStart[pass] + kStep[pass] - 1) / kStep[pass] : 0;
+        if (stored < rows) return kStart[pass] + stored * kStep[pass];
+        stored -= rows;
+    }
+    return 0;
+}
+
+std::size_t PixelBytes(int width, int height) {
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4);
+}
+
+template <typename Vector>
+bool TryResize(Vector& vector, std::size_t size) {
+    try {
+        vector.resize(size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+GifReadResult DecompressLzw(const std::uint8_t* codes, std::size_t length, int minCodeSize,
+                            std::vector<std::uint8_t>& indices) {
+    if (minCodeSize < 1 || minCodeSize > 8) return GifReadResult::BadData;
+    const unsigned clearCode = 1u << minCodeSize;
+    const unsigned endCode = clearCode + 1;
+    // Each dictionary string is its prefix string plus one index.
+    std::uint16_t prefix[kMaxCodes];
+    std::uint8_t suffix[kMaxCodes];
+    std::uint8_t firstIndex[kMaxCodes];
+    std::uint16_t lengths[kMaxCodes];
+    for (unsigned code = 0; code < clearCode; ++code) {
+        prefix[code] = 0;
+        suffix[code] = firstIndex[code] = static_cast<std::uint8_t>(code);
+        lengths[code] = 1;
+    }
+
+    std::uint8_t* out = indices.data();
+    const std::size_t total = indices.size();
+    std::size_t filled = 0;
+    // Writes the string of `code` from `filled` on, dropping what lies past the last pixel.
+    auto emit = [&](unsigned code) {
+        const std::size_t end = filled + lengths[code];
+        for (std::size_t at = end; at > filled;) {
+            --at;
+            if (at < total) out[at] = suffix[code];
+            code = prefix[code];
+        }
+        filled = end;
+    };
+
+    unsigned nextCode = endCode + 1;
+    int codeSize = minCodeSize + 1;
+    int previous = -1;
+    std::uint32_t bits = 0;
+    int bitCount = 0;
+    std::size_t position = 0;
+    while (filled < total) {
+        while (bitCount < codeSize) {
+            if (position == length) return GifReadResult::BadData;
+            bits |= static_cast<std::uint32_t>(codes[position++]) << bitCount;
+            bitCount += 8;
+        }
+        const unsigned code = bits & ((1u << codeSize) - 1);
+        bits >>= codeSize;
+        bitCount -= codeSize;
+
+        if (code == clearCode) {
+            nextCode = endCode + 1;
+            codeSize = minCodeSize + 1;
+            previous = -1;
+            continue;
+        }
+        if (code == endCode) return GifReadResult::BadData;
+        if (previous < 0) {
+            if (code > clearCode) return GifReadResult::BadData;
+            out[filled++] = static_cast<std::uint8_t>(code);
+            previous = static_cast<int>(code);
+            continue;
+        }
+        std::uint8_t first = 0;
+        if (code < nextCode) {
+            first = firstIndex[code];
+            emit(code);
+        } else if (code == nextCode) {
+            // The string being defined: the previous one and its own first index.
+            first = firstIndex[previous];
+            emit(static_cast<unsigned>(previous));
+            if (filled < total) out[filled] = first;
+            ++filled;
+        } else {
+            return GifReadResult::BadData;
+        }
+        // A full dictionary stays as it is until the next clear code.
+        if (nextCode < kMaxCodes) {
+            prefix[nextCode] = static_cast<std::uint16_t>(previous);
+            suffix[nextCode] = first;
+            firstIndex[nextCode] = firstIndex[previous];
+            lengths[nextCode] = static_cast<std::uint16_t>(lengths[previous] + 1);
+            ++nextCode;
+            if (nextCode == (1u << codeSize) && codeSize < kMaxCodeSize) ++codeSize;
+        }
+        previous = static_cast<int>(code);
+    }
+    return GifReadResult::Ok;
+}
+
+GifReadResult GifDecoder::Open(std::vector<std::uint8_t> file, const GifDecoderLimits& limits) {
+    Close();
+    file_ = std::move(file);
+    const GifReadResult result = ReadStructure(limits);
+    if (result != GifReadResult::Ok) {
+        const std::size_t errorFrame = frames_.size();
+        Close();
+        errorFrame_ = errorFrame;
+    }
+    return result;
+}
+
+void GifDecoder::Close() {
+    file_ = std::vector<std::uint8_t>();
+    width_ = height_ = 0;
+    frames_ = std::vector<GifFrameInfo>();
+    checkpointInterval_ = 0;
+    checkpoints_ = std::vector<Checkpoint>();
+    canvas_ = std::vector<std::uint8_t>();
+    canvasValid_ = false;
+    composed_ = 0;
+    underFrame_ = std::vector<std::uint8_t>();
+    errorFrame_ = 0;
+    codes_ = std::vector<std::uint8_t>();
+    indices_ = std::vector<std::uint8_t>();
+}
+
+GifReadResult GifDecoder::ReadStructure(const GifDecoderLimits& limits) {
+    if (file_.size() < 6 || (std::memcmp(file_.data(), "GIF87a", 6) != 0 &&
+                             std::memcmp(file_.data(), "GIF89a", 6) != 0)) {
+        return GifReadResult::NotGif;
+    }
+    ByteReader reader(file_, 6);
+    int width = 0, height = 0, packed = 0;
+    if (!reader.Word(&width) || !reader.Word(&height) || !reader.Byte(&packed) || !reader.Skip(2)) {
+        return GifReadResult::Truncated;
+    }
+    if (width == 0 || height == 0) return GifReadResult::ZeroSize;
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > limits.maxPixels) {
+        return GifReadResult::TooLarge;
+    }
+    std::size_t globalPalette = 0;
+    int globalEntries = 0;
+    if ((packed & 0x80) != 0) {
+        globalPalette = reader.Position();
+        globalEntries = PaletteEntries(packed);
+        if (!reader.Skip(static_cast<std::size_t>(globalEntries) * 3)) return GifReadResult::Truncated;
+    }
+
+    GraphicControl control;
+    for (;;) {
+        int introducer = 0;
+        if (!reader.Byte(&introducer)) return GifReadResult::Truncated;
+        if (introducer == kTrailer) break;
+        if (introducer == kExtensionIntroducer) {
+            int label = 0;
+            if (!reader.Byte(&label)) return GifReadResult::Truncated;
+            const std::size_t blocks = reader.Position();
+            if (!reader.SkipSubBlocks()) return GifReadResult::Truncated;
+            if (label == kGraphicControlLabel) control = ReadGraphicControl(file_, blocks);
+            continue;
+        }
+        if (introducer != kImageSeparator) return GifReadResult::BadBlock;
+
+        GifFrameInfo frame;
+        if (!reader.Word(&frame.left) || !reader.Word(&frame.top) || !reader.Word(&frame.width) ||
+            !reader.Word(&frame.height) || !reader.Byte(&packed)) {
+            return GifReadResult::Truncated;
+        }
+        if (frame.width == 0 || frame.height == 0) return GifReadResult::ZeroSize;
+        if (frame.left + frame.width > width || frame.top + frame.height > height) {
+            return GifReadResult::FrameOutside;
+        }
+        if (frames_.size() >= limits.maxFrames) return GifReadResult::TooLarge;
+        frame.interlaced = (packed & 0x40) != 0;
+        if ((packed & 0x80) != 0) {
+            frame.paletteOffset = reader.Position();
+            frame.paletteSize = PaletteEntries(packed);
+            if (!reader.Skip(static_cast<std::size_t>(frame.paletteSize) * 3)) return GifReadResult::Truncated;
+        } else {
+            frame.paletteOffset = globalPalette;
+            frame.paletteSize = globalEntries;
+        }
+        frame.dataOffset = reader.Position();
+        int minCodeSize = 0;
+        if (!reader.Byte(&minCodeSize) || !reader.SkipSubBlocks()) return GifReadResult::Truncated;
+        if (frame.paletteSize == 0) return GifReadResult::NoColorTable;
+        if (minCodeSize < 1 || minCodeSize > 8) return GifReadResult::BadData;
+        frame.delay = control.delay;
+        frame.disposal = control.disposal;
+        frame.transparentIndex = control.transparentIndex;
+        control = GraphicControl();
+        if (!TryResize(frames_, frames_.size() + 1)) return GifReadResult::OutOfMemory;
+        frames_.back() = frame;
+    }
+    if (frames_.empty()) return GifReadResult::NoFrames;
+
+    width_ = width;
+    height_ = height;
+    const std::size_t pictureBytes = PixelBytes(width, height);
+    if (!TryResize(canvas_, pictureBytes) || !TryResize(indices_, pictureBytes / 4)) {
+        width_ = height_ = 0;
+        return GifReadResult::OutOfMemory;
+    }
+    // Checkpoints go every interval frames, as many as the memory allows.
+    const std::uint64_t slots = limits.checkpointBytes / pictureBytes;
+    if (slots > 0 && frames_.size() > 1) {
+        checkpointInterval_ = static_cast<std::size_t>(std::max<std::uint64_t>(1, (frames_.size() - 2) / slots + 1));
+    }
+    return GifReadResult::Ok;
+}
+
+GifReadResult GifDecoder::ComposeFrame(std::size_t index) {
+    if (!IsOpen() || index >= frames_.size()) return GifReadResult::NotOpen;
+    if (canvasValid_ && composed_ == index) return GifReadResult::Ok;
+    // Onwards from the frame shown, unless a checkpoint lies closer.
+    std::size_t next = 0;
+    if (canvasValid_ && composed_ < index && NearestCheckpoint(index) <= composed_) {
+        DisposeFrame(composed_);
+        next = composed_ + 1;
+    } else {
+        next = StartFrom(index);
+    }
+    canvasValid_ = false;
+    for (; next <= index; ++next) {
+        KeepCheckpoint(next);
+        const GifReadResult result = DrawFrame(next);
+        if (result != GifReadResult::Ok) {
+            errorFrame_ = next;
+            return result;
+        }
+        if (next < index) DisposeFrame(next);
+    }
+    composed_ = index;
+    canvasValid_ = true;
+    return GifReadResult::Ok;
+}
+
+// Puts the picture under the nearest frame at or before `index` that has a
+// checkpoint (frame 0 has the empty picture) on the canvas; answers that frame.
+std::size_t GifDecoder::StartFrom(std::size_t index) {
+    const auto after = FirstCheckpointAfter(index);
+    if (after == checkpoints_.begin()) {
+        std::fill(canvas_.begin(), canvas_.end(), 0);
+        return 0;
+    }
+    canvas_ = std::prev(after)->pixels;
+    return std::prev(after)->frame;
+}
+
+std::size_t GifDecoder::NearestCheckpoint(std::size_t index) const {
+    const auto after = FirstCheckpointAfter(index);
+    return after == checkpoints_.begin() ? 0 : std::prev(after)->frame;
+}
+
+std::vector<GifDecoder::Checkpoint>::const_iterator GifDecoder::FirstCheckpointAfter(std::size_t index) const {
+    return std::upper_bound(checkpoints_.begin(), checkpoints_.end(), index,
+                            [](std::size_t frame, const Checkpoint& checkpoint) { return frame < checkpoint.frame; });
+}
+
+// Keeps the canvas, which holds the picture under frame `frame`, when that
+// frame is due for a checkpoint. Checkpoints are made while composing
+// forwards, so each new one comes after the last; without memory for it the
+// frame goes without.
+void GifDecoder::KeepCheckpoint(std::size_t frame) {
+    if (checkpointInterval_ == 0 || frame == 0 || frame % checkpointInterval_ != 0) return;
+    if (!checkpoints_.empty() && checkpoints_.back().frame >= frame) return;
+    try {
+        checkpoints_.push_back(Checkpoint{frame, canvas_});
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+GifReadResult GifDecoder::DrawFrame(std::size_t index) {
+    const GifFrameInfo& frame = frames_[index];
+    // The sub-blocks were checked by Open: they all lie inside the file.
+    std::size_t length = 0;
+    for (std::size_t at = frame.dataOffset + 1; file_[at] != 0; at += file_[at] + 1u) length += file_[at];
+    if (!TryResize(codes_, length)) return GifReadResult::OutOfMemory;
+    length = 0;
+    for (std::size_t at = frame.dataOffset + 1; file_[at] != 0; at += file_[at] + 1u) {
+        std::memcpy(&codes_[length], &file_[at + 1], file_[at]);
+        length += file_[at];
+    }
+    indices_.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
+    const GifReadResult result = DecompressLzw(codes_.data(), codes_.size(), file_[frame.dataOffset], indices_);
+    if (result != GifReadResult::Ok) return result;
+
+    const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
+    const std::size_t canvasRowBytes = static_cast<std::size_t>(width_) * 4;
+    auto canvasRow = [&](int row) {
+        return &canvas_[static_cast<std::size_t>(frame.top + row) * canvasRowBytes + static_cast<std::size_t>(frame.left) * 4];
+    };
+    if (frame.disposal == kDisposePrevious) {
+        if (!TryResize(underFrame_, rowBytes * static_cast<std::size_t>(frame.height))) return GifReadResult::OutOfMemory;
+        for (int row = 0; row < frame.height; ++row) std::memcpy(&underFrame_[row * rowBytes], canvasRow(row), rowBytes);
+    }
+
+    std::uint8_t colors[256][4] = {};
+    for (int entry = 0; entry < 256; ++entry) {
+        if (entry < frame.paletteSize) std::memcpy(colors[entry], &file_[frame.paletteOffset + entry * 3u], 3);
+        colors[entry][3] = 255;
+    }
+    for (int stored = 0; stored < frame.height; ++stored) {
+        const int row = frame.interlaced ? InterlacedRow(stored, frame.height) : stored;
+        std::uint8_t* out = canvasRow(row);
+        const std::uint8_t* in = &indices_[static_cast<std::size_t>(stored) * static_cast<std::size_t>(frame.width)];
+        for (int column = 0; column < frame.width; ++column, out += 4) {
+            if (in[column] != frame.transparentIndex) std::memcpy(out, colors[in[column]], 4);
+        }
+    }
+    return GifReadResult::Ok;
+}
+
+void GifDecoder::DisposeFrame(std::size_t index) {
+    const GifFrameInfo& frame = frames_[index];
+    if (frame.disposal != kDisposeBackground && frame.disposal != kDisposePrevious) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
+    for (int row = 0; row < frame.height; ++row) {
+        std::uint8_t* out = &canvas_[(static_cast<std::size_t>(frame.top + row) * static_cast<std::size_t>(width_) +
+                                      static_cast<std::size_t>(frame.left)) * 4];
+        if (frame.disposal == kDisposeBackground) {
+            std::memset(out, 0, rowBytes);
+        } else {
+            std::memcpy(out, &underFrame_[row * rowBytes], rowBytes);
+        }
+    }
+}
+
+}  // namespace Gif

@@ -1,0 +1,536 @@
+// The GIF editor opened as the capture overlay opens it: a recording made by
+// the recorder and an animation made by ImageMagick loaded, played with
+// their delays, trimmed by dragging both thumbs with posted mouse messages,
+// saved and checked by PIL, copied to the clipboard; the source file's fate
+// when the window closes; files it cannot show; the preview's place. Its
+// picture with a loaded recording is kept as build/artifacts/gif-editor.png.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "annotate/PreviewerUI.h"
+#include "app/capture/GifRecorder.h"
+#include "app/shell/CheckedFileWriter.h"
+#include "editor/GifEditWnd.h"
+#include "editor/RangeSliderUI.h"
+#include "framework/core/UIControl.h"
+#include "framework/core/UIPaintManager.h"
+#include "tests/support/GifFileBuilder.h"
+#include "tests/support/GifTestFiles.h"
+#include "tests/support/HostTools.h"
+#include "tests/support/LayoutKit.h"
+#include "tests/support/ManagedWindow.h"
+#include "tests/support/ScreenCapture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SkinKit.h"
+#include "tests/support/TestWindow.h"
+
+namespace {
+
+using QelixTest::Bytes;
+using QelixTest::GifFileBuilder;
+using QelixTest::GifImage;
+using QelixTest::OutputPath;
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::wstring SaveFile(const std::wstring& name, const Bytes& bytes) {
+    const std::wstring path = OutputPath(name);
+    EXPECT_EQ(WriteWholeFile(path, bytes.data(), bytes.size()), FileWriteResult::Written);
+    return path;
+}
+
+// `count` frames of 40 x 30, frame i filled with colour i % 4, each lasting
+// `delay` hundredths; the frame `broken` (if any) has data that ends early.
+std::wstring WriteColourGif(const std::wstring& name, int count, int delay = 4, int broken = -1) {
+    GifFileBuilder file(40, 30, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00});
+    for (int i = 0; i < count; ++i) {
+        if (i == broken) {
+            file.Raw({0x2C, 0, 0, 0, 0, 40, 0, 30, 0, 0, 2, 1, 4, 0});
+        } else {
+            file.Add(GifImage{0, 0, 40, 30, Bytes(1200, static_cast<std::uint8_t>(i % 4)), {}, false, delay, 1});
+        }
+    }
+    return SaveFile(name, file.Finish());
+}
+
+// The editor as the capture overlay opens it, over a recorded region at the
+// screen's top left; `ownsSource` false keeps the file when it closes. The
+// window deletes its object when it goes.
+class Editor {
+public:
+    explicit Editor(const std::wstring& path, bool ownsSource = true)
+        : window_(GifEditWnd::OpenRecording(path, RECT{40, 30, 400, 300})) {
+        if (window_ == nullptr) return;
+        handle_ = window_->GetHWND();
+        window_->SetDeleteSourceOnClose(ownsSource);
+        UpdateWindow(handle_);
+        QelixTest::PumpFor(80);
+    }
+    ~Editor() { Close(); }
+
+    void Close() {
+        if (IsOpen()) DestroyWindow(handle_);
+    }
+    bool IsOpen() const { return handle_ != nullptr && IsWindow(handle_) != FALSE; }
+    bool Loaded() const { return window_ != nullptr && window_->GetDocument().IsLoaded(); }
+    HWND Handle() const { return handle_; }
+    GifEditWnd* Window() const { return window_; }
+
+    Wui::CControlUI* Control(const wchar_t* name) const { return window_->GetManager().FindControlByName(name); }
+    std::wstring Text(const wchar_t* name) const { return Control(name)->GetText().GetData(); }
+    CRangeSliderUI* Slider() const { return static_cast<CRangeSliderUI*>(Control(L"frame_slider")); }
+    CPreviewerUI* Preview() const { return static_cast<CPreviewerUI*>(Control(L"gif_preview")); }
+
+    void Post(UINT message, int x, int y, WPARAM wParam = 0) {
+        PostMessageW(handle_, message, wParam, MAKELPARAM(x, y));
+    }
+    // A posted click in the middle of the named control, and what it did.
+    void Click(const wchar_t* name) {
+        const RECT rect = Control(name)->GetPos();
+        const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+        Post(WM_MOUSEMOVE, x, y);
+        Post(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+        Post(WM_LBUTTONUP, x, y);
+        QelixTest::PumpFor(60);
+    }
+    // Drags the thumb showing `from` to where `to` sits on the slider.
+    void DragThumb(int from, int to) {
+        const RangeSliderGeometry geometry = Slider()->GetGeometry();
+        const int y = (geometry.control.top + geometry.control.bottom) / 2;
+        const int start = geometry.XOf(from), end = geometry.XOf(to);
+        Post(WM_MOUSEMOVE, start, y);
+        Post(WM_LBUTTONDOWN, start, y, MK_LBUTTON);
+        for (int step = 1; step <= 4; ++step) Post(WM_MOUSEMOVE, start + (end - start) * step / 4, y, MK_LBUTTON);
+        Post(WM_LBUTTONUP, end, y);
+        QelixTest::PumpFor(60);
+    }
+
+private:
+    GifEditWnd* window_;
+    HWND handle_ = nullptr;
+};
+
+// Frames first..last of a GIF as the document renders them, back to back,
+// and their delays.
+Bytes RenderedFrames(const std::wstring& path, int first, int last, std::vector<int>* delays = nullptr) {
+    GifFrameDocument document;
+    EXPECT_TRUE(document.Load(path));
+    Bytes all, frame;
+    for (int i = first; i <= last; ++i) {
+        EXPECT_TRUE(document.RenderFrame(i, frame)) << i;
+        all.insert(all.end(), frame.begin(), frame.end());
+        if (delays != nullptr) delays->push_back(document.GetDelays()[i]);
+    }
+    return all;
+}
+
+std::wstring ClipboardFile() {
+    if (!OpenClipboard(nullptr)) return L"(clipboard busy)";
+    std::wstring path;
+    if (HANDLE block = GetClipboardData(CF_HDROP)) {
+        auto* drop = static_cast<HDROP>(GlobalLock(block));
+        wchar_t name[MAX_PATH] = {};
+        if (DragQueryFileW(drop, 0, name, MAX_PATH) > 0) path = name;
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return path;
+}
+
+// A window the recorder films: a blue block sliding over stripes, moved on
+// every timer tick while the test pumps messages.
+class FilmedWindow {
+public:
+    FilmedWindow() : window_(320, 180, Procedure) {
+        offset_ = 0;
+        SetWindowPos(window_.Handle(), HWND_TOPMOST, 700, 420, 0, 0, SWP_NOSIZE);
+        SetTimer(window_.Handle(), 1, 15, nullptr);
+        QelixTest::PumpFor(100);
+    }
+    RECT ScreenRect() const {
+        POINT origin{0, 0};
+        ClientToScreen(window_.Handle(), &origin);
+        return RECT{origin.x, origin.y, origin.x + 320, origin.y + 180};
+    }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_TIMER) {
+            offset_ = (offset_ + 3) % 280;
+            InvalidateRect(window, nullptr, FALSE);
+            return 0;
+        }
+        if (message == WM_ERASEBKGND) return 1;
+        if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        for (int band = 0; band < 6; ++band) {
+            RECT stripe{0, band * 30, 320, band * 30 + 30};
+            HBRUSH brush = CreateSolidBrush(band % 2 == 0 ? RGB(246, 247, 249) : RGB(220, 226, 240));
+            FillRect(dc, &stripe, brush);
+            DeleteObject(brush);
+        }
+        RECT block{offset_, 60, offset_ + 40, 120};
+        HBRUSH blue = CreateSolidBrush(RGB(46, 91, 255));
+        FillRect(dc, &block, blue);
+        DeleteObject(blue);
+        EndPaint(window, &paint);
+        return 0;
+    }
+
+    static int offset_;
+    QelixTest::TestWindow window_;
+};
+int FilmedWindow::offset_ = 0;
+
+// 100 frames at 25 a second, in the temporary folder as the overlay gets them.
+std::wstring RecordHundredFrames() {
+    FilmedWindow filmed;
+    QelixTest::ParkCursor();
+    GifRecorder recorder;
+    if (!recorder.Start(filmed.ScreenRect(), 25, 4)) return L"";
+    QelixTest::PumpUntil([&] { return !recorder.IsRunning(); }, 20000);
+    return recorder.Stop();
+}
+
+class GifEditWndTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QelixTest::UseEmbeddedSkin());
+        QelixTest::ParkCursor();
+    }
+};
+
+TEST_F(GifEditWndTest, TrimsARecordingByItsThumbsAndSavesTheRange) {
+    const std::wstring recording = RecordHundredFrames();
+    ASSERT_FALSE(recording.empty());
+    QelixTest::ScriptedDialogs dialogs;
+    Editor editor(recording);
+    ASSERT_TRUE(editor.Loaded()) << editor.Text(L"status_label").size();
+    EXPECT_EQ(editor.Text(L"info_label"), L"100 帧 · 320 × 180 · 4.0 秒");
+    EXPECT_EQ(editor.Text(L"range_label"), L"保留第 1 - 100 帧，共 100 帧 / 4.0 秒");
+    EXPECT_EQ(editor.Text(L"status_label"), L"拖动帧号可以截取片段，导出好的就是截好的 GIF");
+    // Every frame as PIL reads the recorder's file.
+    const auto all = QelixTest::CheckGifFramesWithPil(recording, RenderedFrames(recording, 0, 99), 320, 180);
+    EXPECT_EQ(all.exitCode, 0) << all.output;
+
+    editor.DragThumb(0, 20);
+    editor.DragThumb(99, 69);
+    EXPECT_EQ(editor.Window()->GetFrom(), 20);
+    EXPECT_EQ(editor.Window()->GetTo(), 69);
+    EXPECT_EQ(editor.Text(L"from_label"), L"21");
+    EXPECT_EQ(editor.Text(L"to_label"), L"70");
+    EXPECT_EQ(editor.Text(L"range_label"), L"保留第 21 - 70 帧，共 50 帧 / 2.0 秒");
+    EXPECT_TRUE(QelixTest::PumpUntil([&] { return editor.Preview()->GetCurrentFrame() > 20; }));
+    EXPECT_GE(editor.Preview()->GetCurrentFrame(), 20u);
+    EXPECT_LE(editor.Preview()->GetCurrentFrame(), 69u);
+    EXPECT_TRUE(QelixTest::SaveWindowPng(editor.Handle(), QelixTest::ArtifactPath(L"gif-editor.png")));
+
+    const std::wstring saved = OutputPath(L"trimmed recording.gif");
+    DeleteFileW(saved.c_str());
+    dialogs.fileAnswer = saved;
+    editor.Click(L"save_button");
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogs[0].title, L"保存 GIF");
+    EXPECT_EQ(dialogs.fileDialogs[0].defaultExtension, L"gif");
+    EXPECT_EQ(dialogs.fileDialogs[0].fileName.substr(0, 6), L"qelix_");
+    EXPECT_EQ(editor.Text(L"status_label"), L"已保存 50 帧：" + saved);
+    std::vector<int> delays;
+    const Bytes kept = RenderedFrames(recording, 20, 69, &delays);
+    const auto check = QelixTest::CheckGifFramesWithPil(saved, kept, 320, 180, delays);
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+
+    editor.Click(L"done_button");
+    EXPECT_TRUE(QelixTest::PumpUntil([&] { return !editor.IsOpen(); }));
+    EXPECT_FALSE(Exists(recording));
+    EXPECT_TRUE(Exists(saved));
+}
+
+TEST_F(GifEditWndTest, PlaysAnImageMagickAnimationWithItsDelaysAndCopiesARange) {
+    const std::wstring source = OutputPath(L"imagemagick-editor.gif");
+    const auto made = QelixTest::MakeImageMagickGif(source, 100, 200, 150);
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    Editor editor(source);
+    ASSERT_TRUE(editor.Loaded());
+    EXPECT_EQ(editor.Text(L"info_label").substr(0, 17), L"100 帧 · 200 × 150");
+
+    // Frames go forwards, each shown at least its delay (100, 40, 80 and 250
+    // ms in turn): the time between two playback ticks, taken as each is
+    // dispatched, since a tick arms the next one. The slider's playhead follows.
+    unsigned last = editor.Preview()->GetCurrentFrame();
+    DWORD lastTick = 0;
+    int timed = 0;
+    const DWORD start = GetTickCount();
+    while (last < 9 && GetTickCount() - start < 10000) {
+        MSG message;
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            continue;
+        }
+        const bool tick = message.hwnd == editor.Handle() && message.message == WM_TIMER &&
+                          message.wParam == GifEditWnd::kPlaybackTimer;
+        const DWORD now = GetTickCount();
+        if (!Wui::CPaintManagerUI::TranslateLoopMessage(&message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (!tick) continue;
+        const unsigned current = editor.Preview()->GetCurrentFrame();
+        EXPECT_EQ(current, last + 1);
+        EXPECT_EQ(editor.Slider()->GetPlayhead(), static_cast<int>(current));
+        if (lastTick != 0) {
+            const int delay = editor.Window()->GetDocument().GetDelays()[last];
+            EXPECT_GE(static_cast<int>(now - lastTick) + 2, delay) << "frame " << last;
+            ++timed;
+        }
+        last = current;
+        lastTick = now;
+    }
+    EXPECT_GE(last, 9u);
+    EXPECT_GE(timed, 4);
+
+    editor.DragThumb(0, 10);
+    editor.DragThumb(99, 13);
+    ASSERT_EQ(editor.Window()->GetFrom(), 10);
+    ASSERT_EQ(editor.Window()->GetTo(), 13);
+    editor.Click(L"copy_button");
+    EXPECT_EQ(editor.Text(L"status_label"), L"已复制 4 帧到剪贴板");
+    const std::wstring copied = ClipboardFile();
+    EXPECT_EQ(copied, editor.Window()->GetLastCopiedPath());
+    std::vector<int> delays;
+    const Bytes kept = RenderedFrames(source, 10, 13, &delays);
+    const auto check = QelixTest::CheckGifFramesWithPil(copied, kept, 200, 150, delays);
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+
+    editor.Click(L"close_button");
+    EXPECT_TRUE(QelixTest::PumpUntil([&] { return !editor.IsOpen(); }));
+    EXPECT_FALSE(Exists(source));
+    EXPECT_TRUE(Exists(copied));   // the clipboard still names it
+    DeleteFileW(copied.c_str());
+}
+
+TEST_F(GifEditWndTest, StepButtonsKeepTheRangeInOrder) {
+    Editor editor(WriteColourGif(L"ten.gif", 10));
+    ASSERT_TRUE(editor.Loaded());
+    for (const wchar_t* button : {L"from_plus", L"from_plus", L"to_minus"}) editor.Click(button);
+    EXPECT_EQ(editor.Text(L"from_label"), L"3");
+    EXPECT_EQ(editor.Text(L"to_label"), L"9");
+    EXPECT_EQ(editor.Text(L"range_label"), L"保留第 3 - 9 帧，共 7 帧 / 0.3 秒");
+    EXPECT_EQ(editor.Slider()->GetFrom(), 2);
+    EXPECT_EQ(editor.Slider()->GetTo(), 8);
+    for (int i = 0; i < 8; ++i) editor.Click(L"from_plus");   // stops at to
+    EXPECT_EQ(editor.Window()->GetFrom(), 8);
+    editor.Click(L"to_minus");
+    EXPECT_EQ(editor.Window()->GetTo(), 8);
+    for (int i = 0; i < 3; ++i) editor.Click(L"to_plus");   // stops at the last frame
+    EXPECT_EQ(editor.Window()->GetTo(), 9);
+    EXPECT_EQ(editor.Preview()->GetRangeFirst(), 8u);
+    EXPECT_EQ(editor.Preview()->GetRangeLast(), 9u);
+
+    Editor still(WriteColourGif(L"one.gif", 1));
+    ASSERT_TRUE(still.Loaded());
+    for (const wchar_t* button : {L"to_minus", L"from_plus", L"from_minus", L"to_plus"}) still.Click(button);
+    EXPECT_EQ(still.Text(L"from_label"), L"1");
+    EXPECT_EQ(still.Text(L"to_label"), L"1");
+    EXPECT_EQ(still.Text(L"info_label"), L"1 帧 · 40 × 30 · 0.0 秒");
+}
+
+TEST_F(GifEditWndTest, TheSourceGoesWithTheWindowOnlyWhenItIsTheWindows) {
+    struct Case {
+        const wchar_t* name;
+        bool owned;
+        bool saveOverSource;
+        bool kept;
+    };
+    const Case cases[] = {
+        {L"owned.gif", true, false, false},
+        {L"not-owned.gif", false, false, true},
+        {L"saved-over.gif", true, true, true},
+    };
+    for (const Case& c : cases) {
+        QelixTest::ScriptedDialogs dialogs;
+        const std::wstring path = WriteColourGif(c.name, 5);
+        Editor editor(path, c.owned);
+        ASSERT_TRUE(editor.Loaded()) << c.name;
+        if (c.saveOverSource) {
+            dialogs.fileAnswer = path;
+            editor.DragThumb(4, 2);
+            editor.Click(L"save_button");
+            EXPECT_EQ(editor.Text(L"status_label"), L"已保存 3 帧：" + path);
+        }
+        editor.Close();
+        EXPECT_EQ(Exists(path), c.kept) << c.name;
+    }
+}
+
+TEST_F(GifEditWndTest, ASaveIntoADeepFolderNamesTheWholePath) {
+    std::wstring folder = OutputPath(L"");
+    for (wchar_t letter : {L'a', L'b', L'c'}) {
+        folder += std::wstring(200, letter) + L"\\";
+        CreateDirectoryW(folder.c_str(), nullptr);
+    }
+    const std::wstring saved = folder + L"kept.gif";
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswer = saved;
+    Editor editor(WriteColourGif(L"deep-source.gif", 2));
+    ASSERT_TRUE(editor.Loaded());
+    editor.Click(L"save_button");
+    EXPECT_TRUE(Exists(saved));
+    EXPECT_EQ(editor.Text(L"status_label"), L"已保存 2 帧：" + saved);
+}
+
+TEST_F(GifEditWndTest, FilesItCannotShowSayWhyAndAreStillRemoved) {
+    const Bytes good = QelixTest::GifFileBuilder(40, 30, {0xFF0000}).Add(GifImage{0, 0, 40, 30, Bytes(1200, 0)}).Finish();
+    struct Case {
+        const wchar_t* name;
+        Bytes file;
+        const wchar_t* status;
+    };
+    const Case cases[] = {
+        {L"cut.gif", Bytes(good.begin(), good.end() - 20), L"GIF 文件不完整，可能没有写完"},
+        {L"empty.gif", {}, L"读取 GIF 文件失败"},
+        {L"flat.gif", GifFileBuilder(40, 0, {0xFF0000}).Add(GifImage{}).Finish(), L"GIF 里有大小为 0 的画面"},
+        {L"huge.gif", GifFileBuilder(65535, 65535, {0xFF0000}).Add(GifImage{}).Finish(),
+         L"GIF 的画面或帧数太多，无法编辑"},
+        {L"broken.gif",
+         GifFileBuilder(40, 30, {0xFF0000}).Raw({0x2C, 0, 0, 0, 0, 40, 0, 30, 0, 0, 2, 1, 4, 0}).Finish(),
+         L"GIF 第 1 帧的数据已损坏"},
+    };
+    for (const Case& c : cases) {
+        const std::wstring path = SaveFile(c.name, c.file);
+        Editor editor(path);
+        EXPECT_FALSE(editor.Loaded()) << c.name;
+        EXPECT_EQ(editor.Text(L"status_label"), c.status);
+        EXPECT_EQ(editor.Preview()->GetFrameCount(), 0u);
+        editor.Click(L"copy_button");   // nothing to copy
+        editor.Close();
+        EXPECT_FALSE(Exists(path)) << c.name;
+    }
+}
+
+TEST_F(GifEditWndTest, ABrokenLaterFrameStopsPlaybackAndExportWithItsNumber) {
+    Editor editor(WriteColourGif(L"broken-later.gif", 6, 2, 4));
+    ASSERT_TRUE(editor.Loaded());
+    EXPECT_TRUE(QelixTest::PumpUntil([&] { return editor.Text(L"status_label") == L"GIF 第 5 帧的数据已损坏"; }));
+    EXPECT_EQ(editor.Preview()->GetCurrentFrame(), 3u);
+    const unsigned stopped = editor.Preview()->GetCurrentFrame();
+    QelixTest::PumpFor(200);
+    EXPECT_EQ(editor.Preview()->GetCurrentFrame(), stopped);
+    editor.Click(L"copy_button");
+    EXPECT_EQ(editor.Text(L"status_label"), L"导出失败：GIF 第 5 帧的数据已损坏");
+    editor.DragThumb(5, 3);
+    editor.Click(L"copy_button");
+    EXPECT_EQ(editor.Text(L"status_label"), L"已复制 4 帧到剪贴板");
+    DeleteFileW(editor.Window()->GetLastCopiedPath().c_str());
+}
+
+TEST_F(GifEditWndTest, ThePreviewKeepsThePicturesShapeInItsBox) {
+    Editor editor(WriteColourGif(L"shape.gif", 3));
+    ASSERT_TRUE(editor.Loaded());
+    auto expected = [&] {
+        return FitPreviewRect(editor.Control(L"preview_box")->GetPos(), SIZE{40, 30},
+                              MulDiv(8, QelixTest::ScreenDpi(), 96));
+    };
+    auto placed = [&] {
+        const RECT want = expected(), have = editor.Preview()->GetPos();
+        return EqualRect(&want, &have) != FALSE;
+    };
+    EXPECT_TRUE(QelixTest::PumpUntil(placed));
+    const RECT first = editor.Preview()->GetPos();
+    EXPECT_LE(std::abs((first.right - first.left) * 3 - (first.bottom - first.top) * 4), 4);
+    // Wider: the preview follows the box once it is laid out again.
+    RECT frame{};
+    GetWindowRect(editor.Handle(), &frame);
+    SetWindowPos(editor.Handle(), nullptr, 0, 0, frame.right - frame.left + 300, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(QelixTest::PumpUntil([&] { return placed() && editor.Preview()->GetPos().left != first.left; }));
+}
+
+TEST_F(GifEditWndTest, ARecordingOpensOverItsRegionWithoutTakingTheActivation) {
+    QelixTest::TestWindow active;
+    SetForegroundWindow(active.Handle());
+    QelixTest::PumpFor(50);
+    const std::wstring path = WriteColourGif(L"handed-over.gif", 4);
+    const RECT region{300, 200, 900, 700};
+    GifEditWnd* editor = GifEditWnd::OpenRecording(path, region);
+    ASSERT_NE(editor, nullptr);
+    const HWND window = editor->GetHWND();
+    EXPECT_TRUE(editor->GetDocument().IsLoaded());
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(GetActiveWindow(), active.Handle());
+    const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    EXPECT_EQ(extended & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW), WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetWindowLongPtrW(window, GWL_STYLE) & WS_POPUP, WS_POPUP);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    MONITORINFO monitor{sizeof monitor};
+    GetMonitorInfoW(MonitorFromRect(&region, MONITOR_DEFAULTTONEAREST), &monitor);
+    const POINT expected = PlaceOverRegion(region, SIZE{frame.right - frame.left, frame.bottom - frame.top},
+                                           monitor.rcWork);
+    EXPECT_EQ(frame.left, expected.x);
+    EXPECT_EQ(frame.top, expected.y);
+    DestroyWindow(window);
+    EXPECT_FALSE(Exists(path));   // it was the editor's
+}
+
+TEST(GifEditText, TheEditorIsCentredOverTheRegionInsideTheWorkArea) {
+    struct Case {
+        const char* name;
+        RECT region;
+        SIZE size;
+        RECT work;
+        POINT expected;
+    };
+    const Case cases[] = {
+        {"centred", {300, 200, 900, 700}, {200, 100}, {0, 0, 1920, 1040}, {500, 400}},
+        {"past the left and top", {-50, -20, 50, 20}, {200, 100}, {0, 0, 1920, 1040}, {0, 0}},
+        {"past the right and bottom", {1800, 1000, 1920, 1080}, {200, 100}, {0, 0, 1920, 1040}, {1720, 940}},
+        {"a second monitor left of the first", {-1500, 300, -1300, 400}, {200, 100}, {-1920, 0, 0, 1040},
+         {-1500, 300}},
+        {"larger than the work area", {0, 0, 100, 100}, {800, 700}, {10, 20, 610, 520}, {10, 20}},
+    };
+    for (const Case& c : cases) {
+        const POINT corner = PlaceOverRegion(c.region, c.size, c.work);
+        EXPECT_EQ(corner.x, c.expected.x) << c.name;
+        EXPECT_EQ(corner.y, c.expected.y) << c.name;
+    }
+}
+
+TEST(GifEditText, DurationsReadInSecondsWithOneDecimalBelowTen) {
+    struct Case {
+        int ms;
+        const wchar_t* text;
+    };
+    for (const Case& c : {Case{-5, L"0.0 秒"}, Case{0, L"0.0 秒"}, Case{2300, L"2.3 秒"}, Case{9999, L"10.0 秒"},
+                          Case{10000, L"10 秒"}, Case{10499, L"10 秒"}, Case{10500, L"11 秒"}}) {
+        EXPECT_EQ(FormatGifDuration(c.ms), c.text) << c.ms;
+    }
+}
+
+TEST(GifEditText, PreviewsFitTheBoxInsideItsMargin) {
+    struct Case {
+        RECT box;
+        SIZE picture;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 216, 116}, {400, 100}, {8, 33, 208, 83}},   // as wide as the box allows
+        {{10, 20, 116, 236}, {100, 400}, {38, 28, 88, 228}},   // as high
+        {{0, 0, 100, 100}, {1, 1}, {8, 8, 92, 92}},
+        {{0, 0, 16, 40}, {10, 10}, {}},   // no room inside the margin
+        {{0, 0, 100, 100}, {0, 10}, {}},
+        {{0, 0, 17, 1000}, {65535, 1}, {8, 499, 9, 500}},   // never thinner than a pixel
+    };
+    for (const Case& c : cases) {
+        const RECT fitted = FitPreviewRect(c.box, c.picture, 8);
+        EXPECT_TRUE(EqualRect(&fitted, &c.expected))
+            << fitted.left << "," << fitted.top << "," << fitted.right << "," << fitted.bottom;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// GIF files made and checked by independent tools on the host: ImageMagick
+// writes animations, PIL reads files back.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/HostTools.h"
+
+namespace QelixTest {
+
+// An animation of `frames` frames by ImageMagick's convert: a blue block
+// sliding right and a red disc moving down over a light background, the
+// delays 1, 4, 8 and 25 hundredths of a second in turn, stored as
+// ImageMagick optimises it (frames of the changed rectangle with
+// transparency) and interlaced.
+HostResult MakeImageMagickGif(const std::wstring& path, int frames, int width, int height);
+
+// The delay ImageMagick's animation gives frame `index`, in hundredths.
+int ImageMagickGifDelay(int index);
+
+// PIL opens the GIF and must find the frames of `rgb` (width * height * 3
+// bytes each, back to back, transparent pixels shown white), and, when
+// given, these delays in milliseconds.
+HostResult CheckGifFramesWithPil(const std::wstring& gif, const std::vector<std::uint8_t>& rgb, int width,
+                                 int height, const std::vector<int>& delaysMs = {});
+
+}  // namespace QelixTest
