@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cwchar>
 
+#include "editor/ColorDrawing.h"
 #include "editor/HistoryStore.h"
 #include "framework/core/UIDpi.h"
+#include "framework/core/UIRenderer.h"
 
 namespace {
 
@@ -30,15 +32,10 @@ Gdiplus::PointF MiddleOf(const RECT& rect) {
     return Gdiplus::PointF((rect.left + rect.right) / 2.0f, (rect.top + rect.bottom) / 2.0f);
 }
 
+// A rounded rectangle whose corners have the given diameter (at most the
+// rectangle's width and height).
 void AddRoundRect(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& rect, float diameter) {
-    diameter = std::min({diameter, rect.Width, rect.Height});
-    const float right = rect.X + rect.Width - diameter;
-    const float bottom = rect.Y + rect.Height - diameter;
-    path.AddArc(rect.X, rect.Y, diameter, diameter, 180, 90);
-    path.AddArc(right, rect.Y, diameter, diameter, 270, 90);
-    path.AddArc(right, bottom, diameter, diameter, 0, 90);
-    path.AddArc(rect.X, bottom, diameter, diameter, 90, 90);
-    path.CloseFigure();
+    AddRoundRectPath(path, rect.X, rect.Y, rect.Width, rect.Height, diameter / 2);
 }
 
 void RoundCaps(Gdiplus::Pen& pen) { pen.SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound, Gdiplus::DashCapRound); }
@@ -92,19 +89,12 @@ bool OpenImageViewer(const std::vector<std::wstring>& paths, int index) {
 }
 
 bool ImageViewerWnd::Surface::Make(HDC screen, int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    dib.Reset(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    BYTE* pixels = nullptr;
+    dib.Reset(Wui::CUIRenderer::CreateDib32(screen, width, -height, &pixels));
     if (!dib || pixels == nullptr) return false;
     dc = std::make_unique<Wui::UIMemoryDc>(screen);
     if (!*dc || !dc->SelectBitmap(dib.Get())) return false;
-    bits = static_cast<uint32_t*>(pixels);
+    bits = reinterpret_cast<uint32_t*>(pixels);
     return true;
 }
 
