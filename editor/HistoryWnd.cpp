@@ -138,7 +138,9 @@ void HistoryWnd::OnWindowDestroyed(HWND window) {
 void HistoryWnd::InitWindow() {
     initialized_ = true;
     manager_.SetDpi(Wui::CUIDpi::GetMainMonitorDpi());
-    list_ = static_cast<CHistoryListUI*>(manager_.FindControlByName(L"history_list")->GetInterfaceByName(L"HistoryList"));
+    if (Wui::CControlUI* list = manager_.FindControlByName(L"history_list")) {
+        list_ = static_cast<CHistoryListUI*>(list->GetInterfaceByName(L"HistoryList"));
+    }
     selectionLabel_ = manager_.FindControlByName(L"selection_label");
     deleteButton_ = manager_.FindControlByName(L"btnDelete");
     ReloadList();
@@ -172,18 +174,20 @@ void HistoryWnd::UpdateStatus() {
 void HistoryWnd::OnCloseClicked(Wui::UINotifyRecord&) { Close(1); }
 void HistoryWnd::OnRefreshClicked(Wui::UINotifyRecord&) { ReloadList(); }
 
-void HistoryWnd::OnSelectAllClicked(Wui::UINotifyRecord&) {
-    list_->SelectAll();
+void HistoryWnd::OnSelectAllClicked(Wui::UINotifyRecord&) { SelectAll(); }
+
+void HistoryWnd::SelectAll() {
+    if (list_ != nullptr) list_->SelectAll();
     UpdateStatus();
 }
 
 void HistoryWnd::OnClearSelectionClicked(Wui::UINotifyRecord&) {
-    list_->ClearSelection();
+    if (list_ != nullptr) list_->ClearSelection();
     UpdateStatus();
 }
 
 void HistoryWnd::OnDeleteClicked(Wui::UINotifyRecord&) {
-    if (list_->GetSelectionCount() > 0) DeleteSelected();
+    if (list_ != nullptr && list_->GetSelectionCount() > 0) DeleteSelected();
 }
 
 void HistoryWnd::OnItemOpen(Wui::UINotifyRecord&) { PreviewSelected(); }
@@ -224,8 +228,7 @@ LRESULT HistoryWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM, boo
         break;
     case 'A':
         if (GetKeyState(VK_CONTROL) < 0) {
-            list_->SelectAll();
-            UpdateStatus();
+            SelectAll();
         } else {
             handled = false;
         }

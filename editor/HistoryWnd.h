@@ -42,6 +42,7 @@ public:
     // files; the selection starts afresh.
     void ReloadList();
     void UpdateStatus();
+    void SelectAll();
 
     // The commands of the item menu, by item name.
     void OnMenuCommand(const std::wstring& name);

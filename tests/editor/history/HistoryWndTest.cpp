@@ -173,6 +173,14 @@ TEST_F(HistoryWndTest, ToolButtonsSelectAndTheStatusLineFollows) {
     ClickRow(1);
     ClickRow(3, MK_SHIFT);
     EXPECT_EQ(Status(), L"已选择 3 张图片 · 共 12 张");
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    Key('A');
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(Status(), L"已选择 12 张图片 · 共 12 张");
 }
 
 TEST_F(HistoryWndTest, OpeningAgainRestoresAndReloads) {
