@@ -125,7 +125,7 @@ void CArrowToolUI::PaintBorder(HDC dc) {
     ShapeRaster raster;
     raster.AddConvex(head_.data(), 3);
     raster.AddConvex(shaft_.data(), 3);
-    ShapePainter(dc, GetPaintRect()).Fill(raster, GetColor());
+    ShapePainter(dc, GetPaintRect()).Fill(PaintedRaster(std::move(raster)), GetColor());
     if (GetState() != kShapeSelected) return;
     DrawSelectionHandle(dc, EndSquare(end_), this);
     DrawSelectionHandle(dc, EndSquare(start_), this);

@@ -76,17 +76,21 @@ void COutlineToolUI::ToJson(Json::Value& record) {
 
 void COutlineToolUI::PaintBorder(HDC dc) {
     const RECT drawn = GetDrawnRect();
-    const PathPoints outline = MakeOutline(drawn);
+    // The outline depends on the drawn rectangle alone, and an ellipse's
+    // takes a while to work out.
+    if (hitOutline_.empty() || !EqualRect(&drawn, &outlineDrawn_)) {
+        hitOutline_ = MakeOutline(drawn);
+        outlineDrawn_ = drawn;
+    }
     StrokeStyle style;
     style.width = static_cast<float>(GetPenWidth());
     style.dash = LineStyleDash(GetLineStyle(), GetPenWidth());
     style.roundJoins = !HasSquareCorners();
     ShapeRaster raster;
-    AddOutlineStroke(raster, drawn, outline, style);
-    ShapePainter(dc, GetPaintRect()).Fill(raster, GetColor());
+    AddOutlineStroke(raster, drawn, hitOutline_, style);
+    ShapePainter(dc, GetPaintRect()).Fill(PaintedRaster(std::move(raster)), GetColor());
 
     hitPen_.MakeIfMissing(static_cast<float>(std::min(3 * GetPenWidth(), GetHandleSize())));
-    hitOutline_ = outline;
     PaintSelection(dc);
 }
 
@@ -124,7 +128,7 @@ void CMosaicRectToolUI::PaintBorder(HDC dc) {
     ShapeRaster raster;
     raster.AddRect(static_cast<float>(drawn.left), static_cast<float>(drawn.top), static_cast<float>(drawn.right),
                    static_cast<float>(drawn.bottom));
-    ShapePainter(dc, GetPaintRect()).FillTexture(raster, *texture_);
+    ShapePainter(dc, GetPaintRect()).FillTexture(PaintedRaster(std::move(raster)), *texture_);
     PaintSelection(dc);
 }
 

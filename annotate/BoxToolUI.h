@@ -55,6 +55,7 @@ protected:
 private:
     OutlineHitPen hitPen_;
     PathPoints hitOutline_;  // of the last paint
+    RECT outlineDrawn_{};    // the drawn rectangle hitOutline_ goes through
 };
 
 class CRectangleToolUI : public COutlineToolUI {

@@ -57,7 +57,7 @@ void CMosaicToolUI::PaintBorder(HDC dc) {
     style.width = static_cast<float>(penWidth_);
     ShapeRaster raster;
     AddStroke(raster, path_, false, style);
-    ShapePainter(dc, GetPaintRect()).FillTexture(raster, *texture_);
+    ShapePainter(dc, GetPaintRect()).FillTexture(PaintedRaster(std::move(raster)), *texture_);
 }
 
 // Consumes its own cursor and button events; with mouse input off it

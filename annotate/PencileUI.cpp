@@ -17,6 +17,7 @@ void CStrokeToolUI::AddPoint(POINT point) {
     if (first_.x == kNone && first_.y == kNone) first_ = point;
     last_ = previous_ = point;
     points_.push_back(point);
+    pathChanged_ = true;
 }
 
 int CStrokeToolUI::HitTest(POINT point) { return hitPen_.Hits(path_, false, point) ? kHandleBody : kHitNothing; }
@@ -41,6 +42,7 @@ void CStrokeToolUI::MoveBy(int dx, int dy) {
     }
     moved_.x += dx;
     moved_.y += dy;
+    pathChanged_ = true;
     RECT pos = GetPos();
     OffsetRect(&pos, dx, dy);
     SetPos(pos, true);
@@ -78,6 +80,7 @@ void CStrokeToolUI::Reset() {
     moved_ = POINT{};
     points_.clear();
     path_.clear();
+    pathChanged_ = true;
 }
 
 bool CStrokeToolUI::FromJson(const Json::Value& record) {
@@ -99,9 +102,16 @@ void CStrokeToolUI::PaintBorder(HDC dc) {
     StrokeStyle style;
     style.width = static_cast<float>(strokeWidth_);
     if (UsesLineStyle()) style.dash = LineStyleDash(GetLineStyle(), strokeWidth_);
-    ShapeRaster raster;
-    AddStroke(raster, path_, false, style);
-    ShapePainter(dc, GetPaintRect()).Fill(raster, GetColor());
+    // A long stroke takes a while to build: it is built again only when
+    // its path or style changed.
+    if (pathChanged_ || !(style == paintedStyle_)) {
+        ShapeRaster raster;
+        AddStroke(raster, path_, false, style);
+        PaintedRaster(std::move(raster));
+        paintedStyle_ = style;
+        pathChanged_ = false;
+    }
+    ShapePainter(dc, GetPaintRect()).Fill(PaintedRaster(), GetColor());
 
     hitPen_.MakeIfMissing(static_cast<float>(std::min(3 * strokeWidth_, GetHandleSize())));
     if (GetState() != kShapeSelected || points_.empty()) return;

@@ -51,6 +51,8 @@ private:
     POINT moved_{};          // the sum of all moves since the points were recorded
     std::vector<POINT> points_;  // as drawn
     PathPoints path_;              // where the stroke is now
+    bool pathChanged_ = true;      // since the painted raster was built
+    StrokeStyle paintedStyle_;     // the painted raster's
 };
 
 class CPencileUI : public CStrokeToolUI {

@@ -39,6 +39,7 @@ struct DashPattern {
     float dash = 0;
     float gap = 0;
     bool IsSolid() const { return dash <= 0; }
+    bool operator==(const DashPattern& other) const { return dash == other.dash && gap == other.gap; }
 };
 // The dash pattern of a line style (0 solid, 1 dashed, anything else
 // dotted) for a line `width` pixels wide.

@@ -10,10 +10,16 @@ namespace {
 
 uint32_t Scale(uint32_t channel, uint32_t amount) { return (channel * amount + 127) / 255; }
 
-// A premultiplied pixel scaled by `amount` (0..255), every channel.
+// A premultiplied pixel scaled by `amount` (0..255), every channel rounded
+// as Scale does. Two channels at a time: with t = c * amount + 128 (below
+// 2^16), (t + t / 256) / 256 is exactly (c * amount + 127) / 255.
 uint32_t ScalePixel(uint32_t pixel, uint32_t amount) {
-    return Scale(pixel >> 24, amount) << 24 | Scale((pixel >> 16) & 0xFF, amount) << 16 |
-           Scale((pixel >> 8) & 0xFF, amount) << 8 | Scale(pixel & 0xFF, amount);
+    constexpr uint32_t kLanes = 0x00FF00FFu, kHalf = 0x00800080u;
+    uint32_t blueRed = (pixel & kLanes) * amount + kHalf;
+    blueRed = ((blueRed + ((blueRed >> 8) & kLanes)) >> 8) & kLanes;
+    uint32_t greenAlpha = ((pixel >> 8) & kLanes) * amount + kHalf;
+    greenAlpha = (greenAlpha + ((greenAlpha >> 8) & kLanes)) & ~kLanes;
+    return blueRed | greenAlpha;
 }
 
 // Source-over of a premultiplied pixel whose alpha is `alpha`.
@@ -25,10 +31,18 @@ void WriteColor(uint32_t* target, int, int, const uint8_t* coverage, int count, 
     const uint32_t color = *static_cast<const uint32_t*>(source);
     const uint32_t alpha = color >> 24;
     const uint32_t opaque = color | 0xFF000000u;
+    // Runs of one coverage value (the inside of a shape) share the scaled
+    // colour.
+    int lastCoverage = -1;
+    uint32_t amount = 0, scaled = 0;
     for (int i = 0; i < count; ++i) {
         if (coverage[i] == 0) continue;
-        const uint32_t amount = Scale(alpha, coverage[i]);
-        target[i] = amount == 255 ? opaque : Over(target[i], ScalePixel(opaque, amount), amount);
+        if (coverage[i] != lastCoverage) {
+            lastCoverage = coverage[i];
+            amount = Scale(alpha, coverage[i]);
+            scaled = ScalePixel(opaque, amount);
+        }
+        target[i] = amount == 255 ? opaque : Over(target[i], scaled, amount);
     }
 }
 
@@ -78,24 +92,33 @@ bool ShapePainter::AttachToDib(HDC dc) {
     LPtoDP(dc, &pixels_.origin, 1);
 
     // What may be painted: the paint rectangle inside the bitmap and the
-    // DC's clip, in device coordinates, then back in logical ones.
+    // DC's clip, in device coordinates, then back in logical ones. The
+    // region's rectangles cut to a rectangle keep their order in bands.
     RECT device = paint_;
     OffsetRect(&device, pixels_.origin.x, pixels_.origin.y);
     const RECT whole{0, 0, pixels_.width, pixels_.height};
     IntersectRect(&device, &device, &whole);
-    Wui::UIRegionHandle area(CreateRectRgnIndirect(&device));
-    Wui::UIRegionHandle clip(CreateRectRgn(0, 0, 0, 0));
-    if (GetClipRgn(dc, clip.Get()) == 1) CombineRgn(area.Get(), area.Get(), clip.Get(), RGN_AND);
-    const DWORD size = GetRegionData(area.Get(), 0, nullptr);
-    std::vector<uint8_t> data(size);
-    if (size == 0 || GetRegionData(area.Get(), size, reinterpret_cast<RGNDATA*>(data.data())) == 0) return true;
-    const auto* header = reinterpret_cast<const RGNDATA*>(data.data());
-    const auto* rects = reinterpret_cast<const RECT*>(header->Buffer);
-    for (DWORD i = 0; i < header->rdh.nCount; ++i) {
-        RECT logical = rects[i];
+    auto addClip = [this, &device](const RECT& rect) {
+        RECT logical{};
+        if (!IntersectRect(&logical, &rect, &device)) return;
         OffsetRect(&logical, -pixels_.origin.x, -pixels_.origin.y);
         clip_.push_back(logical);
+    };
+    Wui::UIRegionHandle clip(CreateRectRgn(0, 0, 0, 0));
+    RECT box{};
+    if (GetClipRgn(dc, clip.Get()) != 1) {
+        addClip(device);
+    } else if (GetRgnBox(clip.Get(), &box) == SIMPLEREGION) {
+        addClip(box);
+    } else {
+        std::vector<uint8_t> data(GetRegionData(clip.Get(), 0, nullptr));
+        auto* header = reinterpret_cast<RGNDATA*>(data.data());
+        if (data.empty() || GetRegionData(clip.Get(), static_cast<DWORD>(data.size()), header) == 0) return true;
+        const auto* rects = reinterpret_cast<const RECT*>(header->Buffer);
+        for (DWORD i = 0; i < header->rdh.nCount; ++i) addClip(rects[i]);
     }
+    reach_ = RECT{-pixels_.origin.x, -pixels_.origin.y, pixels_.width - pixels_.origin.x,
+                  pixels_.height - pixels_.origin.y};
     GdiFlush();  // the DIB's memory must hold everything drawn so far
     return true;
 }
@@ -117,6 +140,7 @@ bool ShapePainter::MakeScratch(HDC dc) {
     pixels_.stride = width * 4;
     pixels_.origin = POINT{-box.left, -box.top};
     clip_.push_back(box);
+    reach_ = box;
     return true;
 }
 
@@ -135,15 +159,18 @@ void ShapePainter::Paint(const ShapeRaster& raster, WriteRun write, const void* 
     RECT bounds = clip_.front();
     for (const RECT& rect : clip_) UnionRect(&bounds, &bounds, &rect);
     size_t band = 0;  // the region's rectangles come in bands from the top
-    raster.Render(bounds, [&](int y, int left, int right, const uint8_t* coverage) {
-        while (band < clip_.size() && clip_[band].bottom <= y) ++band;
-        for (size_t i = band; i < clip_.size() && clip_[i].top <= y; ++i) {
-            const RECT& rect = clip_[i];
-            if (y >= rect.bottom) continue;
-            const int from = std::max<int>(left, rect.left), to = std::min<int>(right, rect.right);
-            if (from >= to) continue;
-            uint32_t* target = pixels_.Row(y + pixels_.origin.y) + from + pixels_.origin.x;
-            write(target, from, y, coverage + (from - left), to - from, source);
-        }
-    });
+    raster.Render(
+        bounds,
+        [&](int y, int left, int right, const uint8_t* coverage) {
+            while (band < clip_.size() && clip_[band].bottom <= y) ++band;
+            for (size_t i = band; i < clip_.size() && clip_[i].top <= y; ++i) {
+                const RECT& rect = clip_[i];
+                if (y >= rect.bottom) continue;
+                const int from = std::max<int>(left, rect.left), to = std::min<int>(right, rect.right);
+                if (from >= to) continue;
+                uint32_t* target = pixels_.Row(y + pixels_.origin.y) + from + pixels_.origin.x;
+                write(target, from, y, coverage + (from - left), to - from, source);
+            }
+        },
+        reach_);
 }

@@ -45,6 +45,7 @@ private:
     HDC dc_;
     RECT paint_{};                // logical
     std::vector<RECT> clip_;      // logical, in the order of the region's bands
+    RECT reach_{};                // logical: all of the surface painted on
     Pixels pixels_;
     Wui::UIBitmapHandle scratch_;
     std::unique_ptr<Wui::UIMemoryDc> scratchDc_;

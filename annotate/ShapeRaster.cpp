@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <numeric>
 #include <utility>
 
 namespace {
@@ -15,6 +14,10 @@ constexpr int kSubRowCoverage = 64;
 }  // namespace
 
 void ShapeRaster::Extend(float left, float top, float right, float bottom) {
+    renders_ = 0;
+    keptArea_ = RECT{};
+    keptRuns_.clear();
+    keptValues_.clear();
     if (!hasBounds_) {
         left_ = left, top_ = top, right_ = right, bottom_ = bottom;
         hasBounds_ = true;
@@ -317,19 +320,118 @@ private:
 
 }  // namespace
 
+namespace {
+
+bool SamePoint(RasterPoint a, RasterPoint b) { return a.x == b.x && a.y == b.y; }
+
+bool IsWithin(const RECT& inner, const RECT& outer) {
+    return !IsRectEmpty(&outer) && inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// Fully covered runs shorter than this are kept with their values.
+constexpr int kShortestFullRun = 16;
+
+}  // namespace
+
+bool ShapeRaster::HasSameShapeAs(const ShapeRaster& other) const {
+    auto samePiece = [](const Piece& a, const Piece& b) {
+        return a.kind == b.kind && a.top == b.top && a.bottom == b.bottom && a.index == b.index && a.count == b.count;
+    };
+    auto sameRound = [](const Round& a, const Round& b) {
+        return SamePoint(a.a, b.a) && SamePoint(a.b, b.b) && a.ux == b.ux && a.uy == b.uy &&
+               a.inverseUx == b.inverseUx && a.inverseNx == b.inverseNx && a.length == b.length &&
+               a.radius == b.radius && a.roundA == b.roundA && a.roundB == b.roundB;
+    };
+    auto sameEdge = [](const Edge& a, const Edge& b) {
+        return a.top == b.top && a.bottom == b.bottom && a.x == b.x && a.slope == b.slope;
+    };
+    return std::equal(pieces_.begin(), pieces_.end(), other.pieces_.begin(), other.pieces_.end(), samePiece) &&
+           std::equal(points_.begin(), points_.end(), other.points_.begin(), other.points_.end(), SamePoint) &&
+           std::equal(shapes_.begin(), shapes_.end(), other.shapes_.begin(), other.shapes_.end(), sameRound) &&
+           std::equal(edges_.begin(), edges_.end(), other.edges_.begin(), other.edges_.end(), sameEdge);
+}
+
+void ShapeRaster::Update(ShapeRaster&& fresh) {
+    if (!HasSameShapeAs(fresh)) *this = std::move(fresh);
+}
+
+// A raster rendered once is rendered for the clip alone: its pieces may be
+// changing from paint to paint (a stroke being drawn, a shape being
+// dragged). Rendered again unchanged, it keeps the coverage of all it may
+// be asked for, and replays it from then on.
+void ShapeRaster::Render(const RECT& clip, const RowSink& sink, const RECT& reach) const {
+    RECT area{}, keep{};
+    const RECT bounds = GetBounds();
+    if (IsEmpty() || !IntersectRect(&area, &bounds, &clip)) return;
+    if (IsWithin(area, keptArea_)) {
+        Replay(area, sink);
+    } else if (renders_++ > 0 && IntersectRect(&keep, &bounds, &reach) && IsWithin(area, keep)) {
+        Keep(keep);
+        Replay(area, sink);
+    } else {
+        Scan(area, sink);
+    }
+}
+
+void ShapeRaster::Keep(const RECT& area) const {
+    keptRuns_.clear();
+    keptValues_.clear();
+    Scan(area, [this](int y, int left, int right, const uint8_t* coverage) {
+        const int count = right - left;
+        int start = 0;  // of the pixels not kept yet
+        auto keepValues = [&](int end) {
+            if (end <= start) return;
+            keptRuns_.push_back(KeptRun{y, left + start, left + end, static_cast<int>(keptValues_.size())});
+            keptValues_.insert(keptValues_.end(), coverage + start, coverage + end);
+        };
+        for (int i = 0; i < count;) {
+            int end = i;
+            while (end < count && coverage[end] == 255) ++end;
+            if (end - i >= kShortestFullRun) {
+                keepValues(i);
+                keptRuns_.push_back(KeptRun{y, left + i, left + end, kFullRun});
+                start = end;
+            }
+            i = std::max(end, i + 1);
+        }
+        keepValues(count);
+    });
+    keptArea_ = area;
+}
+
+void ShapeRaster::Replay(const RECT& area, const RowSink& sink) const {
+    static const std::vector<uint8_t> full(256, 255);
+    const auto first = std::lower_bound(keptRuns_.begin(), keptRuns_.end(), area.top,
+                                        [](const KeptRun& run, LONG top) { return run.y < top; });
+    for (auto run = first; run != keptRuns_.end() && run->y < area.bottom; ++run) {
+        const int left = std::max<int>(run->left, area.left), right = std::min<int>(run->right, area.right);
+        if (left >= right) continue;
+        if (run->offset != kFullRun) {
+            sink(run->y, left, right, keptValues_.data() + run->offset + (left - run->left));
+            continue;
+        }
+        for (int from = left; from < right; from += static_cast<int>(full.size())) {
+            sink(run->y, from, std::min(right, from + static_cast<int>(full.size())), full.data());
+        }
+    }
+}
+
 // Row by row: the pieces and edges that reach into the row become active,
 // those that ended above it leave. The spans of the first and the last
 // sub-row are worked out; when they agree (straight vertical edges, the
 // inside of a shape) they stand for all four, else the two middle sub-rows
 // are sampled too. The sub-rows' spans add their exact horizontal coverage,
-// and the runs they touched go to the sink.
-void ShapeRaster::Render(const RECT& clip, const RowSink& sink) const {
-    RECT area{};
-    const RECT bounds = GetBounds();
-    if (IsEmpty() || !IntersectRect(&area, &bounds, &clip)) return;
-    auto byTop = [](const auto& list) {
-        std::vector<int> order(list.size());
-        std::iota(order.begin(), order.end(), 0);
+// and the runs they touched go to the sink. Pieces that lie wholly above or
+// below the area take no part (which changes nothing inside it).
+void ShapeRaster::Scan(const RECT& area, const RowSink& sink) const {
+    const auto areaTop = static_cast<float>(area.top), areaBottom = static_cast<float>(area.bottom);
+    auto byTop = [areaTop, areaBottom](const auto& list) {
+        std::vector<int> order;
+        order.reserve(list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i].bottom >= areaTop && list[i].top < areaBottom) order.push_back(static_cast<int>(i));
+        }
         std::stable_sort(order.begin(), order.end(), [&list](int a, int b) { return list[a].top < list[b].top; });
         return order;
     };

@@ -6,6 +6,8 @@
 // sampled on four sub-rows with exact horizontal coverage (sub-rows that
 // agree are worked out once), so edges come out smoothed. It is much faster
 // than GDI+ under Wine, and it never asks a device context for anything.
+// A raster painted again unchanged (shapes keep theirs from one paint to the
+// next) replays the coverage it kept instead of working it out again.
 #include <windows.h>
 
 #include <cstdint>
@@ -42,8 +44,17 @@ public:
     bool IsEmpty() const { return pieces_.empty() && edges_.empty(); }
     // Pixels the union may touch.
     RECT GetBounds() const;
-    // Coverage of the pixels inside `clip`.
-    void Render(const RECT& clip, const RowSink& sink) const;
+    // Whether both hold the same pieces, so they cover the same pixels.
+    bool HasSameShapeAs(const ShapeRaster& other) const;
+    // Takes the fresh raster's pieces, unless they are the same as these:
+    // then this raster stays, with whatever coverage it keeps.
+    void Update(ShapeRaster&& fresh);
+
+    // Coverage of the pixels inside `clip`. The second render of an
+    // unchanged raster keeps the coverage of its pixels inside `reach` (the
+    // most any render asks for, such as the whole surface painted on; empty
+    // keeps nothing), and the renders after it replay that.
+    void Render(const RECT& clip, const RowSink& sink, const RECT& reach = RECT{}) const;
 
 private:
     using Span = std::pair<float, float>;
@@ -72,8 +83,23 @@ private:
         float slope;        // dx / dy
     };
 
+    // A run of kept coverage: the pixels [left, right) of row y, whose
+    // values start at `offset` in keptValues_, or all fully covered.
+    struct KeptRun {
+        int y;
+        int left;
+        int right;
+        int offset;
+    };
+    static constexpr int kFullRun = -1;
+
     void SpansOf(const Piece& piece, float y, std::vector<Span>& out) const;
+    // Every addition passes here: it also drops what rendering kept.
     void Extend(float left, float top, float right, float bottom);
+    // Works the coverage of `area` out from the pieces.
+    void Scan(const RECT& area, const RowSink& sink) const;
+    void Keep(const RECT& area) const;
+    void Replay(const RECT& area, const RowSink& sink) const;
 
     // Adds the span, joined to the last one when they overlap (pieces added
     // one after another, like the segments of a line, mostly do).
@@ -85,4 +111,11 @@ private:
     std::vector<Edge> edges_;
     float left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
     bool hasBounds_ = false;
+
+    // What rendering left behind: how often these pieces were rendered, and
+    // the coverage kept over keptArea_ (empty for none).
+    mutable int renders_ = 0;
+    mutable RECT keptArea_{};
+    mutable std::vector<KeptRun> keptRuns_;
+    mutable std::vector<uint8_t> keptValues_;
 };

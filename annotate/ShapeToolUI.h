@@ -48,6 +48,19 @@ public:
     // No history of rectangles, unless a shape keeps one.
     bool UndoGeometry() override { return true; }
     void SaveGeometry() override {}
+
+protected:
+    // The raster painted last. A shape hands over each paint's raster, and
+    // when it has the same shape the one painted last stays, with the
+    // coverage it kept: an unchanged shape paints without rendering.
+    const ShapeRaster& PaintedRaster(ShapeRaster&& fresh) {
+        painted_.Update(std::move(fresh));
+        return painted_;
+    }
+    const ShapeRaster& PaintedRaster() const { return painted_; }
+
+private:
+    ShapeRaster painted_;
 };
 
 // The input of the rectangle family, the pen and the highlighter: the

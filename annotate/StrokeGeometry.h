@@ -21,6 +21,11 @@ struct StrokeStyle {
     DashPattern dash;          // solid by default
     bool roundJoins = true;    // else square corners (the joins of a rectangle)
     bool roundEnds = true;     // of the line (dash ends are always flat)
+
+    bool operator==(const StrokeStyle& other) const {
+        return width == other.width && dash == other.dash && roundJoins == other.roundJoins &&
+               roundEnds == other.roundEnds;
+    }
 };
 
 // Adds the stroke of the polyline; a closed one also joins its last point

@@ -11,6 +11,7 @@
 #include "annotate/ToolFactory.h"
 #include "app/shell/TextConversion.h"
 #include "framework/core/UIContainer.h"
+#include "framework/core/UIPaintManager.h"
 
 namespace {
 
@@ -117,8 +118,13 @@ std::vector<Wui::CControlUI*> ToolsManager::FindShapesInRect(const RECT& rect) c
 RECT ToolsManager::GetShapesBounds() const { return BoundsOf(shapes_); }
 RECT ToolsManager::GetSelectionBounds() const { return BoundsOf(selection_); }
 
+Wui::CPaintManagerUI* ToolsManager::GetPaintManager() const {
+    return container_ == nullptr ? nullptr : container_->GetManager();
+}
+
 void ToolsManager::SelectShape(Wui::CControlUI* control) {
     if (AsTool(control) == nullptr) return;
+    Wui::CPaintManagerUI::InvalidateBatch repaint(GetPaintManager());
     if (!IsSelected(control)) selection_.push_back(control);
     for (Wui::CControlUI* shape : selection_) {
         AsTool(shape)->SetState(kShapeSelected);
@@ -128,6 +134,7 @@ void ToolsManager::SelectShape(Wui::CControlUI* control) {
 }
 
 void ToolsManager::ClearSelection() {
+    Wui::CPaintManagerUI::InvalidateBatch repaint(GetPaintManager());
     const std::unordered_set<Wui::CControlUI*> listed(shapes_.begin(), shapes_.end());
     for (Wui::CControlUI* shape : selection_) {
         if (listed.count(shape) != 0) AsTool(shape)->SetState(kShapeNormal);
@@ -141,6 +148,7 @@ bool ToolsManager::IsSelected(Wui::CControlUI* control) const {
 
 bool ToolsManager::MoveSelection(int dx, int dy, const RECT& limit) {
     const SIZE offset = ClampMoveOffset(dx, dy, GetSelectionBounds(), limit);
+    Wui::CPaintManagerUI::InvalidateBatch repaint(GetPaintManager());
     for (Wui::CControlUI* shape : selection_) AsTool(shape)->MoveBy(offset.cx, offset.cy);
     return true;
 }
@@ -163,19 +171,36 @@ void ToolsManager::PushUndo(int operation, Wui::CControlUI* control) {
 
 void ToolsManager::Undo() {
     if (undo_.empty()) return;
+    Wui::CPaintManagerUI::InvalidateBatch repaint(GetPaintManager());
     ClearSelection();
     const UndoStep step = std::move(undo_.back());
     undo_.pop_back();
-    for (auto record = step.rbegin(); record != step.rend(); ++record) Replay(*record);
+    // Replaying modifications leaves the list as it is, so a step of many
+    // (a move of the whole selection) finds its shapes in one index of the
+    // ids instead of searching the list for each.
+    const bool modifiesOnly = std::all_of(step.begin(), step.end(), [](const UndoRecord& record) {
+        return record.operation == kUndoModified;
+    });
+    IdIndex byId;
+    if (step.size() > 1 && modifiesOnly) {
+        for (size_t i = 0; i < tools_.size(); ++i) byId.emplace(tools_[i]->GetUuid(), static_cast<int>(i));
+    }
+    for (auto record = step.rbegin(); record != step.rend(); ++record) Replay(*record, byId.empty() ? nullptr : &byId);
 }
 
-void ToolsManager::Replay(const UndoRecord& record) {
+void ToolsManager::Replay(const UndoRecord& record, const IdIndex* byId) {
     if (record.operation == kUndoDeleted) {
         RestoreDeleted(record.snapshot);
         return;
     }
     const std::string uuid = RecordReader(record.snapshot).Text("uuid");
-    const int index = uuid.empty() ? -1 : FindIndexByUuid(uuid);
+    int index = -1;
+    if (!uuid.empty() && byId != nullptr) {
+        const auto found = byId->find(uuid);
+        index = found == byId->end() ? -1 : found->second;
+    } else if (!uuid.empty()) {
+        index = FindIndexByUuid(uuid);
+    }
     if (index < 0) return;
     Wui::CControlUI* shape = shapes_[static_cast<size_t>(index)];
     if (record.operation == kUndoAdded) {

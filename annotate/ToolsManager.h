@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +18,7 @@ class BaseTool;
 namespace Wui {
 class CControlUI;
 class CContainerUI;
+class CPaintManagerUI;
 }  // namespace Wui
 
 // Undo operations.
@@ -89,12 +91,19 @@ private:
         Json::Value snapshot;  // null for a control that is no shape
     };
     using UndoStep = std::vector<UndoRecord>;
+    // The list position of each id's oldest shape.
+    using IdIndex = std::unordered_map<std::string, int>;
 
     static UndoRecord Snapshot(int operation, Wui::CControlUI* control);
-    void Replay(const UndoRecord& record);
+    // Replays the record on the shape it names, found in the index when
+    // there is one, else in the list.
+    void Replay(const UndoRecord& record, const IdIndex* byId);
     void RestoreDeleted(const Json::Value& snapshot);
     std::string MakeFreeId();
     void ReportCount();
+    // The window's paint manager, through which the repaints of shapes that
+    // one operation changes go out together; null without a host.
+    Wui::CPaintManagerUI* GetPaintManager() const;
     // The oldest listed shape with the id, or -1.
     int FindIndexByUuid(const std::string& uuid) const;
 

@@ -32,7 +32,10 @@ void DrawSelectionHandle(HDC dc, const RECT& rect, Wui::CPaintManagerUI* manager
 }
 
 void DrawRoundHandle(HDC dc, const RECT& rect, DWORD color, int width) {
-    if ((color >> 24) == 0) return;
+    // A handle outside the clip would not show, and GDI+ costs much even
+    // for nothing.
+    RECT clip{}, seen{};
+    if ((color >> 24) == 0 || GetClipBox(dc, &clip) == NULLREGION || !IntersectRect(&seen, &clip, &rect)) return;
     const int size = rect.right - rect.left;
     int radius = size / 2;
     radius = radius < 2 ? 1 : radius - 1;

@@ -366,24 +366,32 @@ bool CContainerUI::PaintItems(HDC dc, const RECT& paintRect, CControlUI* stop) {
 }
 
 // Children are clipped to the client area; floating ones may draw anywhere
-// on the container, so the container's own clip is in force for them.
+// on the container, so the container's own clip is in force for them. The
+// client clip is lifted for a run of floating children at once (and put
+// back for the next child that is not floating), as selecting clips costs
+// more than painting many small children.
 bool CContainerUI::PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop) {
     const CUIRect client = GetVisibleClientRect();
     RECT inner;
     std::optional<ScopedClip> clientClip;
     if (IntersectRect(&inner, &paintRect, &client)) clientClip.emplace(dc, inner);
+    bool suspended = false;
+    auto useClientClip = [&clientClip, &suspended](bool on) {
+        if (!clientClip || suspended != on) return;
+        on ? clientClip->Resume() : clientClip->Suspend();
+        suspended = !on;
+    };
     for (int i = 0; i < CContainerUI::GetCount(); ++i) {
         CControlUI* child = CContainerUI::GetItemAt(i);
         if (child == stop) return false;
         if (!child->IsVisible() || !IsPaintedChild(child) || !Meets(paintRect, child->GetPos())) continue;
         if (child->IsFloat()) {
             if (!Meets(GetPos(), child->GetPos())) continue;
-            if (clientClip) clientClip->Suspend();
-            const bool painted = child->Paint(dc, paintRect, stop);
-            if (clientClip) clientClip->Resume();
-            if (!painted) return false;
-        } else if (clientClip && Meets(client, child->GetPos()) && !child->Paint(dc, paintRect, stop)) {
-            return false;
+            useClientClip(false);
+            if (!child->Paint(dc, paintRect, stop)) return false;
+        } else if (clientClip && Meets(client, child->GetPos())) {
+            useClientClip(true);
+            if (!child->Paint(dc, paintRect, stop)) return false;
         }
     }
     return true;

@@ -196,6 +196,21 @@ public:
     // Painting, layered windows and DPI.
     void Invalidate(const RECT& rect);
     void InvalidateWindow();
+    // While a batch is open, Invalidate gathers its rectangles instead of
+    // passing each to the window, and when the last open batch closes their
+    // union reaches the window in one call: an operation that repaints many
+    // controls costs one round trip, not one a control. Batches nest; a null
+    // manager makes a batch that does nothing.
+    class InvalidateBatch {
+    public:
+        explicit InvalidateBatch(CPaintManagerUI* manager);
+        ~InvalidateBatch();
+        InvalidateBatch(const InvalidateBatch&) = delete;
+        InvalidateBatch& operator=(const InvalidateBatch&) = delete;
+
+    private:
+        CPaintManagerUI* manager_;
+    };
     void RequestLayout() { layoutNeeded_ = true; }
     bool AddAfterPaintControl(CControlUI* control);
     bool RemoveAfterPaintControl(CControlUI* control);
@@ -278,6 +293,7 @@ private:
     // Painting.
     void OnPaint();
     void OnPrintClient(HDC dc, LPARAM flags);
+    void InvalidateBatched();
     void LayOutPendingControls();
     void ComposeLayeredChildren(const RECT& update);
     void ApplyLayeredAlpha(const RECT& update);
@@ -325,6 +341,8 @@ private:
     bool layered_ = false;
     bool layeredRepaint_ = false;
     RECT pendingUpdate_{};
+    int invalidateBatches_ = 0;    // open batches
+    std::vector<RECT> batched_;    // what they gathered
     UIDrawInfo layeredImage_;
     bool mouseTracking_ = false;
     bool captured_ = false;

@@ -3,7 +3,9 @@
 // window, handed with per-pixel alpha to UpdateLayeredWindow.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "framework/core/UIControl.h"
 #include "framework/core/UIPaintManager.h"
@@ -43,6 +45,17 @@ void ForEachRow(BYTE* bits, int width, int height, const RECT& rect, Visit visit
 
 void ClearPixels(BYTE* row, size_t, int count) { std::memset(row, 0, static_cast<size_t>(count) * 4); }
 
+// The union of the rectangles as a region, or null when GDI cannot make
+// one. Halves are united first and then joined: joining one rectangle at a
+// time to an ever larger region would cost the square of their number.
+HRGN UniteRects(const RECT* rects, size_t count) {
+    if (count == 1) return CreateRectRgnIndirect(rects);
+    UIRegionHandle first(UniteRects(rects, count / 2));
+    UIRegionHandle second(UniteRects(rects + count / 2, count - count / 2));
+    if (!first || !second || CombineRgn(first.Get(), first.Get(), second.Get(), RGN_OR) == ERROR) return nullptr;
+    return first.Release();
+}
+
 CControlUI* CollectPendingLayout(CControlUI* control, void* data) {
     if (!control->IsLayoutPending()) return nullptr;
     static_cast<std::vector<CControlUI*>*>(data)->push_back(control);
@@ -80,7 +93,41 @@ void CPaintManagerUI::Invalidate(const RECT& rect) {
     if (area.right < area.left) area.right = area.left;
     if (area.bottom < area.top) area.bottom = area.top;
     UnionRect(&pendingUpdate_, &pendingUpdate_, &area);
-    if (window_ != nullptr) InvalidateRect(window_, &area, FALSE);
+    if (window_ == nullptr) return;
+    if (invalidateBatches_ == 0) {
+        InvalidateRect(window_, &area, FALSE);
+    } else if (!IsRectEmpty(&area)) {
+        batched_.push_back(area);
+    }
+}
+
+CPaintManagerUI::InvalidateBatch::InvalidateBatch(CPaintManagerUI* manager) : manager_(manager) {
+    if (manager_ != nullptr) ++manager_->invalidateBatches_;
+}
+
+CPaintManagerUI::InvalidateBatch::~InvalidateBatch() {
+    if (manager_ != nullptr && --manager_->invalidateBatches_ == 0) manager_->InvalidateBatched();
+}
+
+// Every gathered rectangle reaches the window, as one region when GDI can
+// make it, else one by one.
+void CPaintManagerUI::InvalidateBatched() {
+    std::vector<RECT> rects;
+    rects.swap(batched_);
+    if (window_ == nullptr || rects.empty()) return;
+    // Controls invalidated twice by one operation give the same rectangle.
+    auto order = [](const RECT& a, const RECT& b) {
+        return std::tie(a.top, a.left, a.bottom, a.right) < std::tie(b.top, b.left, b.bottom, b.right);
+    };
+    std::sort(rects.begin(), rects.end(), order);
+    rects.erase(std::unique(rects.begin(), rects.end(), [](const RECT& a, const RECT& b) { return EqualRect(&a, &b); }),
+                rects.end());
+    UIRegionHandle region(rects.size() > 1 ? UniteRects(rects.data(), rects.size()) : nullptr);
+    if (region) {
+        InvalidateRgn(window_, region.Get(), FALSE);
+        return;
+    }
+    for (const RECT& rect : rects) InvalidateRect(window_, &rect, FALSE);
 }
 
 void CPaintManagerUI::InvalidateWindow() {

@@ -134,6 +134,46 @@ TEST(ShapeDrawing, PenStrokesFollowThePointer) {
     EXPECT_EQ(pen->GetPos().bottom, 205);
 }
 
+// A shape painted unchanged paints what it kept; each change must show at
+// the next paint, and nothing stays where the stroke was.
+TEST(ShapeDrawing, StrokesRepaintEachChange) {
+    CanvasWindow window;
+    window.UseTool(kToolPen, 0xFF108010, 1);  // width 3
+    const std::vector<POINT> path = {{98, 99}, {100, 100}, {140, 120}, {180, 110}, {220, 160}};
+    auto* pen = dynamic_cast<CPencileUI*>(window.DrawPath(path));
+    ASSERT_NE(pen, nullptr);
+    window.UseTool(0);
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        POINT offset;
+        double radius;  // half the stroke width
+    };
+    const Step steps[] = {
+        {"none", [] {}, {0, 0}, 1.5},
+        {"moved", [&] { window.Drag(POINT{140, 120}, POINT{170, 160}, 3); }, {30, 40}, 1.5},
+        {"move undone", [&] { window.Tools().Undo(); }, {0, 0}, 1.5},
+        {"widened", [&] { pen->SetSizeLevel(2); }, {0, 0}, 2.5},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        window.Tools().ClearSelection();  // no handles on the ends
+        for (int paint = 0; paint < 2; ++paint) {  // the second paints what the first kept
+            pen->Invalidate();
+            PathPoints line;
+            for (size_t i = 1; i < path.size(); ++i) {
+                line.push_back(RasterPoint{static_cast<float>(path[i].x + step.offset.x),
+                                           static_cast<float>(path[i].y + step.offset.y)});
+            }
+            EXPECT_EQ(Mismatches(window, RECT{80, 80, 270, 220},
+                                 [&](double x, double y) { return PathDistance(x, y, line, false); },
+                                 step.radius - 0.5, step.radius + 1.1, Solid(0x108010)),
+                      0)
+                << step.change << " " << paint;
+        }
+    }
+}
+
 // The highlighter's colour always has alpha 0x66, and where the stroke
 // crosses itself it is blended once.
 TEST(ShapeDrawing, HighlighterIsTranslucentEvenWhereItCrossesItself) {

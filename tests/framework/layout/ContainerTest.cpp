@@ -187,14 +187,18 @@ TEST(ContainerPainting, ChildrenAreClippedToTheClientAreaButFloatingOnesAreNot) 
     container->SetAttribute(L"inset", L"10,10,10,10");
     CControlUI* child = scene.AddChild(L"bkcolor=\"#FFFF0000\"");
     CControlUI* floating = scene.AddChild(L"bkcolor=\"#FF0000FF\" float=\"true\"");
+    CControlUI* after = scene.AddChild(L"bkcolor=\"#FF00FF00\"");  // clipped again after a floating one
     scene.LayOut(60, 60);
-    child->SetPos(RECT{0, 0, 30, 60});
-    floating->SetPos(RECT{30, 0, 60, 60});
+    child->SetPos(RECT{0, 0, 30, 40});
+    floating->SetPos(RECT{30, 0, 60, 40});
+    after->SetPos(RECT{0, 40, 60, 60});
     Wui::UIBitmapHandle picture(Wui::CUIRenderer::RenderRootToBitmap(&scene.Manager(), container, RECT{0, 0, 60, 60}));
     ASSERT_TRUE(picture);
     EXPECT_EQ(QelixTest::PixelAt(picture.Get(), 15, 30) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(QelixTest::PixelAt(picture.Get(), 5, 5) & 0xFFFFFF, 0u);          // in the inset
     EXPECT_EQ(QelixTest::PixelAt(picture.Get(), 55, 5) & 0xFFFFFF, 0x0000FFu);  // floating, in the inset
+    EXPECT_EQ(QelixTest::PixelAt(picture.Get(), 20, 45) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(QelixTest::PixelAt(picture.Get(), 5, 55) & 0xFFFFFF, 0u);
 }
 
 TEST(ContainerAttributes, ChildAlignWordsAreExact) {

@@ -140,6 +140,35 @@ TEST(PaintPass, PostPaintControlsDrawLastAndAreForgottenWhenDeleted) {
     EXPECT_FALSE(window.Manager().RemoveAfterPaintControl(overlay));
 }
 
+TEST(PaintPass, InvalidationsOfABatchReachTheWindowWhenTheLastBatchCloses) {
+    ManagedWindow window(200, 120);
+    window.Show(new Wui::CContainerUI());
+    UpdateWindow(window.Handle());
+    Wui::CPaintManagerUI& manager = window.Manager();
+    auto pending = [&window] {
+        Wui::UIRegionHandle region(CreateRectRgn(0, 0, 0, 0));
+        GetUpdateRgn(window.Handle(), region.Get(), FALSE);
+        return region;
+    };
+    const RECT rects[] = {{10, 10, 30, 20}, {150, 5, 190, 15}, {40, 60, 90, 110}, {10, 10, 30, 20}};
+    {
+        Wui::CPaintManagerUI::InvalidateBatch outer(&manager);
+        {
+            Wui::CPaintManagerUI::InvalidateBatch inner(&manager);
+            for (const RECT& rect : rects) manager.Invalidate(rect);
+        }
+        RECT box{};
+        EXPECT_EQ(GetRgnBox(pending().Get(), &box), NULLREGION) << "an inner batch closed";
+        manager.Invalidate(RECT{120, 80, 140, 100});
+    }
+    Wui::UIRegionHandle expected(CreateRectRgn(120, 80, 140, 100));
+    for (const RECT& rect : rects) {
+        Wui::UIRegionHandle one(CreateRectRgnIndirect(&rect));
+        CombineRgn(expected.Get(), expected.Get(), one.Get(), RGN_OR);
+    }
+    EXPECT_TRUE(EqualRgn(pending().Get(), expected.Get()));
+}
+
 TEST(Dpi, ChangingTheDpiScalesTheWindowAboutItsCorner) {
     ManagedWindow window(100, 100);
     SetWindowPos(window.Handle(), nullptr, 30, 40, 400, 300, SWP_NOZORDER);
