@@ -21,7 +21,6 @@ struct HistoryThumbnailLoader::Shared {
     std::vector<HistoryThumbnail> finished;
     unsigned generation = 0;  // raised by Clear: older jobs' results are dropped
     bool stopping = false;
-    bool running = false;
     HWND window = nullptr;
     UINT message = 0;
 
@@ -46,11 +45,16 @@ struct HistoryThumbnailLoader::Shared {
 HistoryThumbnailLoader::HistoryThumbnailLoader() : shared_(std::make_shared<Shared>()) {}
 
 HistoryThumbnailLoader::~HistoryThumbnailLoader() {
-    std::lock_guard<std::mutex> guard(shared_->lock);
-    shared_->stopping = true;
-    shared_->jobs.clear();
-    shared_->finished.clear();
-    shared_->wake.notify_all();
+    {
+        std::lock_guard<std::mutex> guard(shared_->lock);
+        shared_->stopping = true;
+        shared_->jobs.clear();
+        shared_->finished.clear();
+        shared_->wake.notify_all();
+    }
+    // A load under way ends before the window does, so no decoder is busy
+    // when the program shuts GDI+ down.
+    if (worker_.joinable()) worker_.join();
 }
 
 void HistoryThumbnailLoader::SetNotifyWindow(HWND window, UINT message) {
@@ -62,10 +66,7 @@ void HistoryThumbnailLoader::SetNotifyWindow(HWND window, UINT message) {
 void HistoryThumbnailLoader::Request(const std::wstring& path, SIZE box) {
     std::lock_guard<std::mutex> guard(shared_->lock);
     shared_->jobs.push_back(Shared::Job{path, box, shared_->generation});
-    if (!shared_->running) {
-        shared_->running = true;
-        std::thread(Shared::Work, shared_).detach();
-    }
+    if (!worker_.joinable()) worker_ = std::thread(Shared::Work, shared_);
     shared_->wake.notify_one();
 }
 

@@ -4,13 +4,14 @@
 // finished thumbnail (null when the file could not be read) is collected by
 // the window's thread after the loader posted `message` to `window`.
 //
-// The worker owns everything it touches: when the loader goes, a load
-// under way finishes on its own and its result is dropped.
+// The worker shares its queue with the loader; when the loader goes, it
+// waits for a load under way and drops its result.
 #include <windows.h>
 #include <gdiplus.h>
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct HistoryThumbnail {
@@ -43,4 +44,5 @@ public:
 private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
+    std::thread worker_;
 };
