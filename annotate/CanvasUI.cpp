@@ -5,7 +5,9 @@
 #include "annotate/ShapeGeometry.h"
 #include "annotate/ShapeToolUI.h"
 #include "annotate/ToolCursors.h"
+#include "framework/core/UIDrawInfo.h"
 #include "framework/core/UIPaintManager.h"
+#include "framework/core/UIRenderer.h"
 
 namespace {
 
@@ -15,6 +17,18 @@ void HandlePlainAreaEvent(Wui::CControlUI& control, const Wui::UIEventRecord& ev
 }
 
 constexpr int kBandMargin = 4;
+
+// Two image strings that draw the same image but for their nine-grid
+// numbers: over a uniform layer such as the dim mask, only the hole moved.
+bool DiffersOnlyInNineGrid(const wchar_t* a, const wchar_t* b) {
+    Wui::UIDrawInfo first, second;
+    first.Parse(a, nullptr, nullptr);
+    second.Parse(b, nullptr, nullptr);
+    return first.imageName.Equals(second.imageName.GetData()) && first.hole == second.hole &&
+           EqualRect(&first.dest, &second.dest) && EqualRect(&first.source, &second.source) &&
+           first.mask == second.mask && first.fade == second.fade && first.xTiled == second.xTiled &&
+           first.yTiled == second.yTiled;
+}
 
 }  // namespace
 
@@ -30,16 +44,28 @@ void CCanvasUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     }
 }
 
+// Drawn from its own parsed record: every new hole is a new image string,
+// which the paint manager's record cache would keep for good.
 void CCanvasUI::PaintBackgroundImage(HDC dc) {
-    if (!image_.IsEmpty()) DrawImageSpec(dc, image_.GetData());
+    if (image_.IsEmpty() || GetManager() == nullptr) return;
+    if (!parsed_) {
+        drawInfo_.Parse(image_.GetData(), nullptr, GetManager());
+        parsed_ = true;
+    }
+    Wui::CUIRenderer::DrawImageInfo(dc, GetManager(), GetPos(), GetPaintRect(), &drawInfo_);
 }
 
 void CCanvasUI::SetImage(const wchar_t* image, const RECT* rect) {
-    const bool sameImage = image_.Equals(image != nullptr ? image : L"");
+    const wchar_t* text = image != nullptr ? image : L"";
     const bool hadRect = hasRect_;
     const RECT oldRect = rect_;
-    if (sameImage && hadRect == (rect != nullptr) && (rect == nullptr || EqualRect(rect, &oldRect))) return;
-    image_.Assign(image);
+    const bool identical = image_.Equals(text);
+    if (identical && hadRect == (rect != nullptr) && (rect == nullptr || EqualRect(rect, &oldRect))) return;
+    // A hole that moved repaints only the bands between its old and new
+    // place, although its image string changed with it.
+    const bool sameImage = identical || (hadRect && rect != nullptr && DiffersOnlyInNineGrid(image_.GetData(), text));
+    image_.Assign(text);
+    parsed_ = false;
     hasRect_ = rect != nullptr;
     rect_ = rect != nullptr ? *rect : RECT{};
     Wui::CPaintManagerUI* manager = GetManager();

@@ -4,6 +4,7 @@
 // and the hole's rectangle), and the bordered hover frame. Both show the
 // arrow cursor and ignore every other input.
 #include "framework/core/UIContainer.h"
+#include "framework/core/UIDrawInfo.h"
 
 class CCanvasUI : public Wui::CContainerUI {
 public:
@@ -19,12 +20,15 @@ public:
 
     // A new image and hole; only what changed is repainted: the whole
     // control for a new image, else the bands between the old and the new
-    // hole, each widened by 4 pixels.
+    // hole, each widened by 4 pixels. An image string that differs only in
+    // its nine-grid numbers is the same image with a moved hole.
     void SetImage(const wchar_t* image, const RECT* rect);
     const wchar_t* GetImage() const { return image_.GetData(); }
 
 private:
     Wui::CUIString image_;
+    Wui::UIDrawInfo drawInfo_;
+    bool parsed_ = false;
     bool hasRect_ = false;
     RECT rect_{};
 };

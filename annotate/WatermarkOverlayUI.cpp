@@ -32,13 +32,18 @@ void CWatermarkOverlayUI::SetWatermark(bool enabled, std::wstring text, int opac
 }
 
 void CWatermarkOverlayUI::PaintOverlay(HDC dc, const RECT& dirty) {
+    RECT clip{};
+    if (IntersectRect(&clip, &GetPos(), &dirty)) Draw(dc, GetPos(), clip);
+}
+
+void CWatermarkOverlayUI::DrawOnto(HDC dc, const RECT& area) { Draw(dc, area, area); }
+
+void CWatermarkOverlayUI::Draw(HDC dc, const RECT& area, const RECT& clip) {
     Wui::CPaintManagerUI* manager = GetManager();
     if (!enabled_ || text_.empty() || manager == nullptr) return;
-    RECT clip{};
-    if (!IntersectRect(&clip, &GetPos(), &dirty)) return;
     Gdiplus::Graphics graphics(dc);
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-    DrawWatermark(graphics, GetPos(), clip, text_, colorIndex_, opacity_, manager->GetDpiScaler()->Scale(kFontSize),
+    DrawWatermark(graphics, area, clip, text_, colorIndex_, opacity_, manager->GetDpiScaler()->Scale(kFontSize),
                   position_);
 }

@@ -19,8 +19,13 @@ public:
 
     // Stores the values; the owner places the control and repaints.
     void SetWatermark(bool enabled, std::wstring text, int opacity, int colorIndex, int position);
+    // Draws the watermark over `area` of another picture (a rendered result),
+    // as the live preview shows it over the selection.
+    void DrawOnto(HDC dc, const RECT& area);
 
 private:
+    void Draw(HDC dc, const RECT& area, const RECT& clip);
+
     bool enabled_ = false;
     std::wstring text_;
     int opacity_ = 50;

@@ -152,8 +152,8 @@ bool GifRecorder::RecordFrames(Gif::GifEncoder& encoder, ScreenSurface& surface)
     } catch (const std::bad_alloc&) {
         return false;
     }
+    const uint64_t first = GetTickCount64Compat();
     while (!stop_.load()) {
-        const uint64_t start = GetTickCount64Compat();
         surface.Grab(rectangle_.left, rectangle_.top);
         DrawCursor(surface.Dc());
         GdiFlush();
@@ -170,12 +170,13 @@ bool GifRecorder::RecordFrames(Gif::GifEncoder& encoder, ScreenSurface& surface)
         elapsed_.store(elapsed);
         if (limitSeconds_ > 0 && elapsed >= limitSeconds_) break;
 
-        // Frames follow the nominal interval; a slow frame is followed at once.
-        int64_t remaining = static_cast<int64_t>(start + interval) - static_cast<int64_t>(GetTickCount64Compat());
-        while (remaining > 0 && !stop_.load()) {
-            const DWORD slice = static_cast<DWORD>(std::min<int64_t>(remaining, kSleepSlice));
-            Sleep(slice);
-            remaining -= slice;
+        // Frame n is due n intervals after the first: a late frame (a slow
+        // grab, a long sleep) is followed at once and never delays the rest,
+        // so the file holds as many frames as the time recorded asks for.
+        const int64_t due = static_cast<int64_t>(first + frames * interval);
+        for (int64_t remaining = due - static_cast<int64_t>(GetTickCount64Compat()); remaining > 0 && !stop_.load();
+             remaining = due - static_cast<int64_t>(GetTickCount64Compat())) {
+            Sleep(static_cast<DWORD>(std::min<int64_t>(remaining, kSleepSlice)));
         }
     }
     return true;

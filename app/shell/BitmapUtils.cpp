@@ -16,7 +16,6 @@
 #include "app/shell/WebPImage.h"
 #include "framework/core/UIDpi.h"
 #include "framework/core/UIGdiHolders.h"
-#include "framework/core/UIRenderer.h"
 
 namespace {
 
@@ -140,14 +139,16 @@ HBITMAP CaptureVirtualScreen() {
                                 });
 }
 
-HBITMAP CreateDimMaskBitmap(HWND window) {
+// Filled in memory: a screen-sized blend through GDI would take a good
+// part of the overlay's start.
+HBITMAP CreateDimMaskBitmap() {
     const RECT screen = VirtualScreenRect();
-    const RECT area{0, 0, screen.right - screen.left, screen.bottom - screen.top};
-    Wui::UIWindowDc windowDc(window);
-    return MakeCompatibleBitmap(windowDc.Get(), area.right, area.bottom, [&](HDC target) {
-        Wui::CUIRenderer::FillRect(target, area, kDimColor);
-        return true;
-    });
+    const int width = screen.right - screen.left, height = screen.bottom - screen.top;
+    if (width <= 0 || height <= 0) return nullptr;
+    uint8_t* bits = nullptr;
+    HBITMAP mask = CreateTopDownDib(width, height, &bits);
+    if (mask != nullptr) std::fill_n(reinterpret_cast<uint32_t*>(bits), static_cast<size_t>(width) * height, kDimColor);
+    return mask;
 }
 
 HBITMAP CopyBitmapHandle(HBITMAP bitmap) {

@@ -16,7 +16,7 @@
 HBITMAP CaptureVirtualScreen();
 // A bitmap of the virtual screen's size filled with translucent black
 // (0xAF000000): the layer laid over the screen outside the selection.
-HBITMAP CreateDimMaskBitmap(HWND window);
+HBITMAP CreateDimMaskBitmap();
 // A new bitmap holding `rect` of the source; null for an empty rectangle.
 HBITMAP CropBitmap(HBITMAP bitmap, const RECT& rect);
 // A new bitmap, compatible with the screen, holding the whole source; null

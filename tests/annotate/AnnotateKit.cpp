@@ -11,6 +11,7 @@
 #include "annotate/PencileUI.h"
 #include "annotate/ToolFactory.h"
 #include "framework/core/UIRenderer.h"
+#include "tests/support/DesktopState.h"
 #include "tests/support/TestWindow.h"
 
 namespace AnnotateTest {
@@ -96,18 +97,7 @@ uint32_t CanvasWindow::Pixel(int x, int y) {
     return bits[static_cast<size_t>(client.bottom - 1 - y) * client.right + x];
 }
 
-std::vector<RECT> CanvasWindow::PendingRepaint() const {
-    std::vector<RECT> rects;
-    Wui::UIRegionHandle region(CreateRectRgn(0, 0, 0, 0));
-    if (GetUpdateRgn(Handle(), region.Get(), FALSE) <= NULLREGION) return rects;
-    const DWORD size = GetRegionData(region.Get(), 0, nullptr);
-    std::vector<BYTE> data(size);
-    auto* header = reinterpret_cast<RGNDATA*>(data.data());
-    GetRegionData(region.Get(), size, header);
-    const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
-    rects.assign(first, first + header->rdh.nCount);
-    return rects;
-}
+std::vector<RECT> CanvasWindow::PendingRepaint() const { return QelixTest::PendingRepaint(Handle()); }
 
 void CanvasWindow::FinishRepaint() {
     UpdateWindow(Handle());

@@ -9,6 +9,7 @@
 #include "annotate/ToolCursors.h"
 #include "framework/core/UIRenderer.h"
 #include "tests/annotate/AnnotateKit.h"
+#include "tests/support/DesktopState.h"
 #include "tests/support/ManagedWindow.h"
 
 namespace {
@@ -186,17 +187,7 @@ TEST(Canvas, SetImageRepaintsOnlyWhatChanged) {
     QelixTest::ManagedWindow window(640, 420, WS_POPUP, 0, 30, 30);
     auto* canvas = new CCanvasUI();
     window.Show(canvas);
-    auto pending = [&window] {
-        std::vector<RECT> rects;
-        Wui::UIRegionHandle region(CreateRectRgn(0, 0, 0, 0));
-        if (GetUpdateRgn(window.Handle(), region.Get(), FALSE) <= NULLREGION) return rects;
-        std::vector<BYTE> data(GetRegionData(region.Get(), 0, nullptr));
-        GetRegionData(region.Get(), static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
-        const auto* header = reinterpret_cast<const RGNDATA*>(data.data());
-        const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
-        rects.assign(first, first + header->rdh.nCount);
-        return rects;
-    };
+    auto pending = [&window] { return QelixTest::PendingRepaint(window.Handle()); };
     auto settle = [&window] { UpdateWindow(window.Handle()); };
 
     // The canvas shows the arrow cursor.
@@ -222,6 +213,20 @@ TEST(Canvas, SetImageRepaintsOnlyWhatChanged) {
     }
     EXPECT_GT(area, 0);
     EXPECT_LE(area, 2 * 9 * 108);
+    settle();
+
+    // The overlay's image names the hole in its nine-grid numbers: a moved
+    // hole is still only its bands.
+    canvas->SetImage(L"file='mask' scale9='101,100,339,220' hole='true'", &moved);
+    settle();
+    const RECT right{102, 100, 302, 200};
+    canvas->SetImage(L"file='mask' scale9='102,100,338,220' hole='true'", &right);
+    area = 0;
+    for (const RECT& r : pending()) area += (r.right - r.left) * (r.bottom - r.top);
+    EXPECT_GT(area, 0);
+    EXPECT_LE(area, 2 * 9 * 108);
+    settle();
+    canvas->SetImage(L"file='mask' scale9='101,100,339,220' hole='true'", &moved);
     settle();
 
     canvas->SetImage(L"file='other'", &moved);

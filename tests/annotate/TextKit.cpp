@@ -41,16 +41,6 @@ std::wstring WritePicture(const std::wstring& name, int width, int height) {
     return path;
 }
 
-KeyHeld::KeyHeld(int key) {
-    GetKeyboardState(saved_);
-    BYTE state[256];
-    GetKeyboardState(state);
-    state[key] = 0x80;
-    SetKeyboardState(state);
-}
-
-KeyHeld::~KeyHeld() { SetKeyboardState(saved_); }
-
 TextCanvas::TextCanvas(int width, int height, RECT region, bool layered) : CanvasWindow(width, height, region) {
     OpenEmbeddedSkin();
     Manager().AddFont(WuiText::kTextToolFontId, kTextFace, 16, false, false, false);

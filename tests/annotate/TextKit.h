@@ -13,6 +13,7 @@
 
 #include "annotate/TextControlUI.h"
 #include "tests/annotate/AnnotateKit.h"
+#include "tests/support/DesktopState.h"
 
 namespace AnnotateTest {
 
@@ -27,17 +28,7 @@ void OpenEmbeddedSkin();
 constexpr uint32_t kQuarterColors[4] = {0xFFE53935, 0xFF1E88E5, 0xFF43A047, 0xFFFFB300};
 std::wstring WritePicture(const std::wstring& name, int width, int height);
 
-// Holds a key down in the thread's key state for its lifetime.
-class KeyHeld {
-public:
-    explicit KeyHeld(int key);
-    ~KeyHeld();
-    KeyHeld(const KeyHeld&) = delete;
-    KeyHeld& operator=(const KeyHeld&) = delete;
-
-private:
-    BYTE saved_[256];
-};
+using QelixTest::KeyHeld;
 
 class TextCanvas : public CanvasWindow {
 public:

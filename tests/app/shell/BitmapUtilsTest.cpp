@@ -75,7 +75,7 @@ TEST(BitmapUtils, ScreenGrabHoldsAWindowsPixelsAndCropsThem) {
 }
 
 TEST(BitmapUtils, DimMaskCoversTheVirtualScreen) {
-    Wui::UIBitmapHandle mask(CreateDimMaskBitmap(nullptr));
+    Wui::UIBitmapHandle mask(CreateDimMaskBitmap());
     ASSERT_TRUE(mask);
     const Pixels pixels = ShellTest::ReadPixels(mask.Get());
     EXPECT_EQ(pixels.width, GetSystemMetrics(SM_CXVIRTUALSCREEN));

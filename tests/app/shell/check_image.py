@@ -3,11 +3,12 @@
 
 check_image.py webp FILE RAW WIDTH HEIGHT
     webpinfo accepts FILE and dwebp decodes it to exactly the RGBA bytes in RAW.
-check_image.py pdf FILE RAW WIDTH HEIGHT DPI
+check_image.py pdf FILE RAW WIDTH HEIGHT DPI [MEAN_TOLERANCE]
     FILE holds one image whose pixels pdfimages extracts as exactly the RGB
     bytes of RAW (alpha ignored), and pdftoppm renders its single page at DPI
     to WIDTH x HEIGHT pixels showing that image (its image scaler smooths
-    a little, so a small mean difference is allowed there).
+    a little, so a small mean difference is allowed there: 3 unless given;
+    pictures of one-pixel lines need more).
 check_image.py format FILE RAW WIDTH HEIGHT PILFORMAT [MEAN_TOLERANCE]
     PIL reads FILE as PILFORMAT (PNG, JPEG, BMP, ...) with the RGB bytes of
     RAW (alpha ignored), exactly or within a mean byte difference.
@@ -72,7 +73,8 @@ def main():
             compare(Image.open(extracted + "-000.png"), raw, "RGB", width, height)
             page = os.path.join(folder, "page")
             run(["pdftoppm", "-r", dpi, "-png", "-singlefile", path, page])
-            compare(Image.open(page + ".png"), raw, "RGB", width, height, mean_tolerance=3.0)
+            tolerance = float(sys.argv[7]) if len(sys.argv) > 7 else 3.0
+            compare(Image.open(page + ".png"), raw, "RGB", width, height, mean_tolerance=tolerance)
         elif mode == "format":
             image = Image.open(path)
             if image.format != sys.argv[6]:

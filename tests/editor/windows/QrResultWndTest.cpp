@@ -10,6 +10,7 @@
 #include "app/shell/ClipboardOutput.h"
 #include "editor/QrResultWnd.h"
 #include "framework/core/UIControl.h"
+#include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/LayoutKit.h"
 #include "tests/support/ManagedWindow.h"
@@ -64,16 +65,7 @@ private:
     HWND handle_ = nullptr;
 };
 
-std::wstring ClipboardText() {
-    if (!OpenClipboard(nullptr)) return L"(clipboard busy)";
-    std::wstring text;
-    if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
-        text = static_cast<const wchar_t*>(GlobalLock(block));
-        GlobalUnlock(block);
-    }
-    CloseClipboard();
-    return text;
-}
+using QelixTest::ClipboardText;
 
 class QrResultWndTest : public testing::Test {
 protected:

@@ -1,0 +1,3 @@
+#include "app/capture/EditorHandOff.h"
+
+bool OpenBitmapInEditor(HBITMAP, const std::wstring&) { return false; }

@@ -1,0 +1,156 @@
+#pragma once
+// The capture overlay opened as the main window opens it, over a desktop
+// that shows a window of a known picture, and driven by posted mouse and
+// key messages (the pointer is moved too, since hovering and the loupe
+// follow the real cursor).
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/capture/CanvasViewWnd.h"
+#include "tests/support/DesktopState.h"
+
+// What the tests reach inside the overlay beyond its public surface.
+class CanvasViewWndTestAccess {
+public:
+    static void SetCountdown(CanvasViewWnd& overlay, int seconds) { overlay.countdownLeft_ = seconds; }
+};
+
+namespace OverlayTest {
+
+// Top-down 0xAARRGGBB pixels.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t Rgb(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+    bool IsEmpty() const { return pixels.empty(); }
+};
+
+Picture ReadPicture(HBITMAP bitmap);
+// The picture a framework window last painted (its paint manager's
+// off-screen bits), after every pending repaint.
+Picture PaintedPicture(Wui::CPaintManagerUI& manager, HWND window);
+// Saves a picture as build/artifacts/NAME (PNG).
+bool SavePicture(const Picture& picture, const std::wstring& name);
+// A part of a picture.
+Picture Crop(const Picture& picture, const RECT& area);
+// The picture as R, G, B, A bytes, as the host-side checkers read them.
+std::vector<uint8_t> RgbaBytes(const Picture& picture);
+// What the screen shows now (the virtual screen, from its top-left corner).
+Picture GrabScreen();
+
+// The colour of the known window at a point of its client area: blocks of
+// distinct colours with a fine diagonal.
+uint32_t PatternColor(int x, int y);
+
+// A plain top-level window at a screen rectangle whose client pixels come
+// from `color` (x, y -> 0xRRGGBB), PatternColor by default.
+class PatternWindow {
+public:
+    using ColorSource = std::function<uint32_t(int x, int y)>;
+    explicit PatternWindow(const RECT& screenRect, ColorSource color = PatternColor);
+    ~PatternWindow();
+    PatternWindow(const PatternWindow&) = delete;
+    PatternWindow& operator=(const PatternWindow&) = delete;
+
+    HWND Handle() const { return handle_; }
+    // The client area in screen coordinates.
+    RECT ClientRect() const;
+
+private:
+    HWND handle_ = nullptr;
+    ColorSource color_;
+};
+
+// The dimmed colour of a screen pixel: black of alpha 0xAF laid over it.
+uint32_t Dimmed(uint32_t rgb);
+// Whether a shown pixel is the screen's pixel dimmed (blending rounds
+// each channel either way).
+bool IsDimmedOf(uint32_t shownRgb, uint32_t screenRgb);
+
+class Overlay {
+public:
+    // Opens a new overlay as the main window does, for `action` (0 a plain
+    // capture), and waits for its first paint.
+    explicit Overlay(int action = 0);
+    // Closes it when it is still open.
+    ~Overlay();
+    Overlay(const Overlay&) = delete;
+    Overlay& operator=(const Overlay&) = delete;
+
+    CanvasViewWnd* operator->() const { return window_; }
+    CanvasViewWnd& Get() const { return *window_; }
+    HWND Handle() const { return handle_; }
+    bool IsOpen() const { return IsWindow(handle_) != FALSE; }
+    // Pumps until the window is gone (true) or the time is up.
+    bool WaitClosed(DWORD timeoutMs = 3000);
+
+    // Client points are screen points less the virtual screen's corner.
+    POINT ToScreen(POINT client) const;
+    // The pointer rests over the point: the window hears a move there.
+    void Hover(int x, int y);
+    void Press(int x, int y);
+    void MoveTo(int x, int y);
+    void Release(int x, int y);
+    // Hover, press, `steps` moves along the line, release.
+    void Drag(POINT from, POINT to, int steps = 5);
+    void DoubleClick(int x, int y);
+    // Hover, press and release at a point, or in the middle of a control.
+    void Click(POINT point);
+    void Click(const wchar_t* controlName);
+    void RightClick(int x, int y, DWORD holdMs = 0);
+    // A right-button outline through the points, released at the last.
+    void RightDrag(const std::vector<POINT>& points);
+    // A key down and up as the keyboard gives them (with Ctrl held when
+    // asked), then whatever they caused.
+    void Key(WORD key, bool control = false);
+    // A fresh selection dragged from `from` to `to` (client coordinates).
+    void Select(POINT from, POINT to);
+
+    // The window's picture after every pending repaint (0xAARRGGBB).
+    uint32_t Pixel(int x, int y);
+    uint32_t Rgb(int x, int y) { return Pixel(x, y) & 0xFFFFFF; }
+    // The window's whole picture.
+    Picture Screenshot();
+    // Saves the window's picture as build/artifacts/NAME.
+    bool SaveScreenshot(const std::wstring& name);
+
+    Wui::CControlUI* Control(const wchar_t* name) const;
+    std::wstring ToastText() const;
+    bool IsShown(const wchar_t* name) const;
+    RECT PosOf(const wchar_t* name) const;
+
+private:
+    void Post(UINT message, WPARAM wParam, int x, int y);
+
+    CanvasViewWnd* window_ = nullptr;
+    HWND handle_ = nullptr;
+};
+
+// The real pointer and keyboard, driven from the X side by xdotool (what
+// the user's hand does): the command's words after "xdotool", then the
+// window's messages until `done` answers true.
+bool XInput(const std::string& commands, const std::function<bool()>& done, DWORD timeoutMs = 3000);
+// xdotool words of a left-button drag between two screen points.
+std::string XDragWords(POINT from, POINT to);
+
+// A length of `n` pixels at 96 DPI on this screen.
+int Scaled(int n);
+
+// Rectangle helpers.
+POINT Centre(const RECT& rect);
+std::string Text(const RECT& rect);
+RECT Deflated(RECT rect, int by);
+
+using QelixTest::KeyHeld;
+
+// Removes the settings file beside the test executable, so a test starts
+// from the default settings.
+void ClearSettingsFile();
+
+}  // namespace OverlayTest

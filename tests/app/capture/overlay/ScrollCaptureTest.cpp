@@ -1,0 +1,461 @@
+// Scrolling capture from the overlay: a long list in a real window is
+// scrolled by relayed wheel notches (and by automatic scrolling) and
+// stitched, the result compared row for row with the list; the hook's
+// answers for presses on the overlay's own controls; a hung window never
+// holds up the relay; the selection survives a right click; finishing
+// actions use the stitched image.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "annotate/CanvasContainerUI.h"
+#include "app/capture/LiveCaptureRules.h"
+#include "tests/app/capture/overlay/OverlayKit.h"
+#include "tests/support/HostTools.h"
+#include "tests/support/ScreenCapture.h"
+#include "tests/support/TestWindow.h"
+
+namespace OverlayTest {
+namespace {
+
+constexpr int kListRows = 2400;
+constexpr int kNotchRows = 60;  // three 20-pixel lines a notch
+
+// The list's picture at a point of its content: two-row bands of 6-pixel
+// blocks, every band unlike the others, as a page of text is.
+uint32_t ListColor(int x, int y) {
+    uint32_t hash = static_cast<uint32_t>(y / 2) * 2654435761u ^ static_cast<uint32_t>(x / 6) * 40503u;
+    hash ^= hash >> 13;
+    hash *= 0x5bd1e995u;
+    return (hash ^ (hash >> 15)) & 0xFFFFFF;
+}
+
+// A window showing the list from its scroll offset; each wheel notch
+// scrolls it by kNotchRows.
+class LongList {
+public:
+    explicit LongList(const RECT& screenRect)
+        : window_(screenRect, [](int x, int y) { return ListColor(x, y + offset_); }) {
+        offset_ = 0;
+        wheelMessages_ = 0;
+        pattern_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(window_.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure)));
+        RedrawWindow(window_.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        QelixTest::PumpFor(50);
+    }
+
+    RECT ClientRect() const { return window_.ClientRect(); }
+    static int Offset() { return offset_; }
+    static int WheelMessages() { return wheelMessages_; }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message != WM_MOUSEWHEEL) return CallWindowProcW(pattern_, window, message, wParam, lParam);
+        RECT client{};
+        GetClientRect(window, &client);
+        ++wheelMessages_;
+        const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+        offset_ = std::clamp(offset_ - notches * kNotchRows, 0, kListRows - static_cast<int>(client.bottom));
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    }
+
+    static int offset_;
+    static int wheelMessages_;
+    static WNDPROC pattern_;
+    PatternWindow window_;
+};
+int LongList::offset_ = 0;
+int LongList::wheelMessages_ = 0;
+WNDPROC LongList::pattern_ = nullptr;
+
+int ImageHeight(const CanvasViewWnd& overlay) {
+    BITMAP info{};
+    HBITMAP image = overlay.GetStitchedImage();
+    return image != nullptr && GetObjectW(image, sizeof info, &info) != 0 ? info.bmHeight : 0;
+}
+
+// Pixels of the stitched image unlike the list at the selection's place.
+int CountListDifferences(const Picture& image, const RECT& listClient, const RECT& selection) {
+    int differences = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t expected =
+                ListColor(x + selection.left - listClient.left, y + selection.top - listClient.top);
+            if (image.Rgb(x, y) != expected) ++differences;
+        }
+    }
+    return differences;
+}
+
+// A selection inside the list, in scrolling capture.
+class ScrollingList {
+public:
+    ScrollingList() : list_(RECT{200, 120, 560, 470}) {
+        ClearSettingsFile();
+        client_ = list_.ClientRect();
+        overlay_.Select(POINT{client_.left + 30, client_.top + 20}, POINT{client_.right - 40, client_.bottom - 30});
+        overlay_->OnLongCaptureClicked();
+        QelixTest::PumpUntil([this] { return overlay_->GetStitchedImage() != nullptr; }, 1500);
+        overlay_->GetSelectionScreenRect(&selection_);
+        const POINT centre = Centre(selection_);
+        SetCursorPos(centre.x, centre.y);
+    }
+
+    // One wheel notch inside the selection, as the hook reports it, and the
+    // stitch step that follows.
+    void Turn(int turn) {
+        const int before = ImageHeight(overlay_.Get());
+        PostMessageW(overlay_.Handle(), kOverlayWheelMessage, static_cast<WPARAM>(turn), 0);
+        QelixTest::PumpUntil([&] { return ImageHeight(overlay_.Get()) != before; }, 1500);
+        QelixTest::PumpFor(20);
+    }
+
+    LongList list_;
+    Overlay overlay_;
+    RECT client_{};
+    RECT selection_{};
+};
+
+TEST(ScrollCapture, RelayedWheelTurnsStitchTheListRowForRow) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    const RECT& selection = scrolling.selection_;
+    const int height = selection.bottom - selection.top;
+    EXPECT_EQ(ImageHeight(overlay.Get()), height);
+    EXPECT_EQ(overlay.ToastText(), L"滚动鼠标或者单击，开始截长图");
+
+    constexpr int kTurns = 5;
+    for (int i = 0; i < kTurns; ++i) scrolling.Turn(-1);
+    EXPECT_EQ(LongList::WheelMessages(), kTurns);
+    EXPECT_EQ(LongList::Offset(), kTurns * kNotchRows);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
+    QelixTest::SaveBgraPng(image.pixels.data(), image.width, image.height,
+                           QelixTest::ArtifactPath(L"scroll-capture-stitched.png"));
+    ASSERT_EQ(image.width, selection.right - selection.left);
+    ASSERT_EQ(image.height, height + kTurns * kNotchRows);
+    EXPECT_EQ(CountListDifferences(image, scrolling.client_, selection), 0);
+
+    // The preview shows the growing image beside the selection, and the
+    // screen shows the live list through the selection.
+    EXPECT_TRUE(overlay.IsShown(L"preview"));
+    const RECT preview = overlay.PosOf(L"preview");
+    EXPECT_FALSE(IsRectEmpty(&preview));
+    EXPECT_EQ(preview.bottom, selection.bottom - GetSystemMetrics(SM_YVIRTUALSCREEN));
+    EXPECT_TRUE(overlay->GetToolsManager().GetShapeCount() == 0);
+    QelixTest::PumpFor(100);
+    const Picture screen = GrabScreen();
+    const POINT inside = Centre(selection);
+    EXPECT_EQ(screen.Rgb(inside.x, inside.y),
+              ListColor(inside.x - scrolling.client_.left, inside.y - scrolling.client_.top + LongList::Offset()));
+    QelixTest::SaveBgraPng(screen.pixels.data(), screen.width, screen.height,
+                           QelixTest::ArtifactPath(L"scroll-capture.png"));
+}
+
+TEST(ScrollCapture, TheBottomIsReportedOnceAndScrollingUpStitchesNothingNew) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    int notices = 0;
+    const int lastOffset = kListRows - (scrolling.client_.bottom - scrolling.client_.top);
+    for (int i = 0; i < 60 && LongList::Offset() < lastOffset; ++i) scrolling.Turn(-1);
+    // The list is at its end: the next turns find nothing new and say so once.
+    for (int i = 0; i < 6; ++i) {
+        PostMessageW(overlay.Handle(), kOverlayWheelMessage, static_cast<WPARAM>(-1), 0);
+        QelixTest::PumpFor(400);
+        if (overlay.ToastText() == L"已滚动到页面底部，长图拼接完成") {
+            ++notices;
+            overlay->ShowToast(L"-");
+        }
+    }
+    EXPECT_EQ(notices, 1);
+    const int wholeList = kListRows - (scrolling.selection_.top - scrolling.client_.top) -
+                          (scrolling.client_.bottom - scrolling.selection_.bottom);
+    EXPECT_EQ(ImageHeight(overlay.Get()), wholeList);
+    // Back up: those rows are in the image already.
+    for (int i = 0; i < 2; ++i) {
+        PostMessageW(overlay.Handle(), kOverlayWheelMessage, 1, 0);
+        QelixTest::PumpFor(300);
+    }
+    EXPECT_EQ(LongList::Offset(), lastOffset - 2 * kNotchRows);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
+    EXPECT_EQ(image.height, wholeList);
+    EXPECT_EQ(CountListDifferences(image, scrolling.client_, scrolling.selection_), 0);
+}
+
+TEST(ScrollCapture, ClicksInsideTheSelectionToggleAutomaticScrolling) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    const POINT inside = Centre(scrolling.selection_);
+    EXPECT_TRUE(overlay->OnHookLeftClick(inside));
+    EXPECT_TRUE(CanvasViewWnd::IsAutoScrolling());
+    const int height = ImageHeight(overlay.Get());
+    // One notch a second, each followed by its stitch step.
+    QelixTest::PumpUntil([&] { return ImageHeight(overlay.Get()) >= height + 2 * kNotchRows; }, 3500);
+    EXPECT_TRUE(overlay->OnHookLeftClick(inside));
+    EXPECT_FALSE(CanvasViewWnd::IsAutoScrolling());
+    const int scrolled = LongList::Offset();
+    EXPECT_GE(scrolled, 2 * kNotchRows);
+    EXPECT_EQ(ImageHeight(overlay.Get()), height + scrolled);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
+    EXPECT_EQ(CountListDifferences(image, scrolling.client_, scrolling.selection_), 0);
+    QelixTest::PumpFor(1300);
+    EXPECT_EQ(LongList::Offset(), scrolled);
+    EXPECT_TRUE(overlay->OnHookLeftClick(inside));
+    EXPECT_TRUE(CanvasViewWnd::IsAutoScrolling());
+    // Outside the selection a click is the overlay's own.
+    const POINT outside{scrolling.selection_.right + 40, scrolling.selection_.top - 40};
+    EXPECT_FALSE(overlay->OnHookLeftClick(outside));
+    EXPECT_TRUE(CanvasViewWnd::IsAutoScrolling());
+    overlay->StopLongCapture();
+    EXPECT_FALSE(CanvasViewWnd::IsAutoScrolling());
+}
+
+TEST(ScrollCapture, ABarInsideTheSelectionKeepsItsClicks) {
+    // A selection over the whole screen leaves no room around it: the tool
+    // box lies inside it.
+    ClearSettingsFile();
+    Overlay overlay;
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    overlay.Select(POINT{0, 0}, POINT{width, height});
+    overlay->OnLongCaptureClicked();
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    QelixTest::PumpUntil([&] { return overlay->GetStitchedImage() != nullptr; }, 1500);
+    const RECT toolBox = overlay.PosOf(L"toolbar");
+    RECT selection;
+    overlay->GetSelectionScreenRect(&selection);
+    const POINT onToolBox = overlay.ToScreen(Centre(toolBox));
+    ASSERT_TRUE(PtInRect(&selection, onToolBox));
+    EXPECT_FALSE(overlay->OnHookLeftClick(onToolBox));
+    EXPECT_FALSE(CanvasViewWnd::IsAutoScrolling());
+    const RECT preview = overlay.PosOf(L"preview");
+    ASSERT_FALSE(IsRectEmpty(&preview));
+    const POINT onPreview = overlay.ToScreen(Centre(preview));
+    if (PtInRect(&selection, onPreview)) {
+        EXPECT_FALSE(overlay->OnHookLeftClick(onPreview));
+    }
+    // The page itself still toggles.
+    const POINT onPage = overlay.ToScreen(POINT{toolBox.left - 200, toolBox.bottom + 200});
+    ASSERT_FALSE(overlay->IsOnOverlayControl(onPage));
+    EXPECT_TRUE(overlay->OnHookLeftClick(onPage));
+    EXPECT_TRUE(CanvasViewWnd::IsAutoScrolling());
+}
+
+// A window whose thread stops answering: it neither reads nor answers
+// messages for two seconds.
+class HungWindow {
+public:
+    explicit HungWindow(const RECT& screenRect) : rect_(screenRect) {
+        ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        release_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+        WaitForSingleObject(ready_, 5000);
+    }
+    ~HungWindow() {
+        SetEvent(release_);
+        WaitForSingleObject(thread_, 5000);
+        CloseHandle(thread_);
+        CloseHandle(ready_);
+        CloseHandle(release_);
+    }
+
+private:
+    static DWORD WINAPI Run(LPVOID self) {
+        auto* hung = static_cast<HungWindow*>(self);
+        HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, hung->rect_.left, hung->rect_.top,
+                                      hung->rect_.right - hung->rect_.left, hung->rect_.bottom - hung->rect_.top,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        SetEvent(hung->ready_);
+        WaitForSingleObject(hung->release_, 2000);
+        DestroyWindow(window);
+        return 0;
+    }
+
+    RECT rect_;
+    HANDLE ready_ = nullptr;
+    HANDLE release_ = nullptr;
+    HANDLE thread_ = nullptr;
+};
+
+TEST(ScrollCapture, AHungWindowNeverHoldsUpTheRelay) {
+    ClearSettingsFile();
+    const RECT area{300, 200, 600, 450};
+    HungWindow hung(area);
+    Overlay overlay;
+    overlay.Select(POINT{area.left + 20, area.top + 20}, POINT{area.right - 20, area.bottom - 20});
+    overlay->OnLongCaptureClicked();
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    SetCursorPos((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+    const auto start = std::chrono::steady_clock::now();
+    SendMessageW(overlay.Handle(), kOverlayWheelMessage, static_cast<WPARAM>(-1), 0);
+    SetCursorPos((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+    EXPECT_TRUE(overlay->OnHookLeftClick(POINT{(area.left + area.right) / 2, (area.top + area.bottom) / 2}));
+    SendMessageW(overlay.Handle(), WM_TIMER, kTimerAutoScroll, 0);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 500);
+}
+
+TEST(ScrollCapture, ARightClickOutsideKeepsTheSelection) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    RECT before;
+    overlay->GetSelectionRect(&before);
+    overlay.RightClick(before.right + 30, before.bottom + 30);
+    overlay.Drag(POINT{before.right + 30, before.top}, POINT{before.right + 90, before.top + 60});
+    RECT after;
+    overlay->GetSelectionRect(&after);
+    EXPECT_EQ(Text(after), Text(before));
+    EXPECT_TRUE(overlay->HasSelection());
+    EXPECT_TRUE(overlay->IsLongCaptureActive());
+    EXPECT_TRUE(overlay.IsOpen());
+    overlay.Key(VK_LEFT);
+    overlay->GetSelectionRect(&after);
+    EXPECT_EQ(Text(after), Text(before));
+}
+
+TEST(ScrollCapture, AFailedBitmapKeepsTheLastGoodImage) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    scrolling.Turn(-1);
+    HBITMAP shown = overlay->GetStitchedImage();
+    ASSERT_NE(shown, nullptr);
+    const RECT preview = overlay.PosOf(L"preview");
+    overlay->ShowStitchedImage(nullptr);
+    EXPECT_EQ(overlay->GetStitchedImage(), shown);
+    EXPECT_EQ(Text(overlay.PosOf(L"preview")), Text(preview));
+    EXPECT_NE(GetObjectType(shown), 0u);
+}
+
+TEST(ScrollCapture, EscapeAndExitEndItAndTheOverlayStays) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    overlay.Key(VK_ESCAPE);
+    EXPECT_FALSE(overlay->IsLongCaptureActive());
+    EXPECT_TRUE(overlay.IsOpen());
+    EXPECT_EQ(overlay->GetStitchedImage(), nullptr);
+    EXPECT_TRUE(IsRectEmpty(&static_cast<const RECT&>(overlay.PosOf(L"preview"))));
+    EXPECT_FALSE(overlay.Get().GetManager().IsLayered());
+    // The frozen picture is back.
+    const RECT& selection = scrolling.selection_;
+    const Picture shown = overlay.Screenshot();
+    const Picture frozen = ReadPicture(overlay->GetFrozenScreen());
+    const POINT inside = Centre(selection);
+    EXPECT_EQ(shown.Rgb(inside.x, inside.y), frozen.Rgb(inside.x, inside.y));
+
+    overlay->OnLongCaptureClicked();
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    overlay->OnExitClicked();
+    EXPECT_FALSE(overlay->IsLongCaptureActive());
+    EXPECT_TRUE(overlay.IsOpen());
+    overlay.Key(VK_ESCAPE);
+    EXPECT_TRUE(overlay.WaitClosed());
+}
+
+TEST(ScrollCapture, CopyPutsTheStitchedImageOnTheClipboard) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    scrolling.Turn(-1);
+    scrolling.Turn(-1);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
+    overlay->OnFinishClicked();
+    ASSERT_TRUE(overlay.WaitClosed());
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HBITMAP copied = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    const Picture pasted = copied != nullptr ? ReadPicture(copied) : Picture{};
+    CloseClipboard();
+    ASSERT_EQ(pasted.width, image.width);
+    ASSERT_EQ(pasted.height, image.height);
+    EXPECT_EQ(CountListDifferences(pasted, scrolling.client_, scrolling.selection_), 0);
+}
+
+TEST(ScrollCapture, TheEditorHandOffKeepsTheCaptureWhileThereIsNoEditor) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    overlay->OnEditClicked();
+    EXPECT_EQ(overlay.ToastText(), L"打开编辑窗口失败，请重试");
+    EXPECT_TRUE(overlay->IsLongCaptureActive());
+    EXPECT_NE(overlay->GetStitchedImage(), nullptr);
+}
+
+TEST(ScrollCapture, AnnotationsRefuseIt) {
+    ClearSettingsFile();
+    Overlay overlay;
+    overlay.Select(POINT{300, 200}, POINT{700, 500});
+    overlay->OnRectangleToolClicked(false);
+    overlay.Drag(POINT{350, 250}, POINT{450, 330});
+    ASSERT_EQ(overlay->GetToolsManager().GetShapeCount(), 1);
+    overlay->OnLongCaptureClicked();
+    EXPECT_FALSE(overlay->IsLongCaptureActive());
+    EXPECT_EQ(overlay.ToastText(), L"画布上还有标注，请先清空后再截长图");
+}
+
+TEST(ScrollCapture, PinShowsTheStitchedImageWhereTheSelectionIs) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    scrolling.Turn(-1);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
+    overlay->OnPinClicked();
+    ASSERT_TRUE(overlay.WaitClosed());
+    HWND pinned = FindWindowW(L"ClipPreview", nullptr);
+    ASSERT_NE(pinned, nullptr);
+    RECT frame{};
+    GetWindowRect(pinned, &frame);
+    DestroyWindow(pinned);
+    const RECT& selection = scrolling.selection_;
+    EXPECT_EQ(Text(frame),
+              Text(RECT{selection.left, selection.top, selection.left + image.width, selection.top + image.height}));
+}
+
+// Real input, sent from another thread: the hook runs on this one, which
+// keeps pumping meanwhile.
+bool Inject(std::vector<INPUT> inputs) {
+    std::atomic<UINT> sent{0};
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        done = true;
+    });
+    QelixTest::PumpUntil([&] { return done.load(); }, 5000);
+    sender.join();
+    return sent == inputs.size();
+}
+
+TEST(ScrollCapture, TheHookTurnsRealInputIntoRelaysAndToggles) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    const int height = ImageHeight(overlay.Get());
+    INPUT wheel{};
+    wheel.type = INPUT_MOUSE;
+    wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    wheel.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+    ASSERT_TRUE(Inject({wheel}));
+    QelixTest::PumpUntil([&] { return ImageHeight(overlay.Get()) != height; }, 2000);
+    EXPECT_EQ(LongList::WheelMessages(), 1);
+    EXPECT_EQ(ImageHeight(overlay.Get()), height + kNotchRows);
+
+    INPUT click[2]{};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_TRUE(Inject({click[0], click[1]}));
+    QelixTest::PumpUntil([] { return CanvasViewWnd::IsAutoScrolling(); }, 1000);
+    EXPECT_TRUE(CanvasViewWnd::IsAutoScrolling());
+    EXPECT_TRUE(overlay->IsLongCaptureActive());
+    RECT selection;
+    overlay->GetSelectionScreenRect(&selection);
+    EXPECT_EQ(Text(selection), Text(scrolling.selection_));
+    overlay->StopLongCapture();
+}
+
+}  // namespace
+}  // namespace OverlayTest

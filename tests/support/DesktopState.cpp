@@ -1,0 +1,40 @@
+#include "tests/support/DesktopState.h"
+
+#include "framework/core/UIGdiHolders.h"
+
+namespace QelixTest {
+
+KeyHeld::KeyHeld(int key) {
+    GetKeyboardState(saved_);
+    BYTE state[256];
+    GetKeyboardState(state);
+    if (key != 0) state[key] = 0x80;
+    SetKeyboardState(state);
+}
+
+KeyHeld::~KeyHeld() { SetKeyboardState(saved_); }
+
+std::wstring ClipboardText() {
+    if (!OpenClipboard(nullptr)) return L"(clipboard busy)";
+    std::wstring text;
+    if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(block));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return text;
+}
+
+std::vector<RECT> PendingRepaint(HWND window) {
+    std::vector<RECT> rects;
+    Wui::UIRegionHandle region(CreateRectRgn(0, 0, 0, 0));
+    if (GetUpdateRgn(window, region.Get(), FALSE) <= NULLREGION) return rects;
+    std::vector<BYTE> data(GetRegionData(region.Get(), 0, nullptr));
+    GetRegionData(region.Get(), static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
+    const auto* header = reinterpret_cast<const RGNDATA*>(data.data());
+    const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
+    rects.assign(first, first + header->rdh.nCount);
+    return rects;
+}
+
+}  // namespace QelixTest
