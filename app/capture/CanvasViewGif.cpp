@@ -10,11 +10,8 @@
 #include "annotate/PreviewerUI.h"
 #include "app/capture/CanvasViewWnd.h"
 #include "app/capture/LiveCaptureRules.h"
-#include "app/shell/FileNamePattern.h"
-#include "app/shell/FilePaths.h"
-#include "app/shell/OutputSettings.h"
 #include "editor/CountdownUI.h"
-#include "editor/HistoryStore.h"
+#include "editor/GifEditWnd.h"
 #include "framework/controls/UILabel.h"
 
 namespace {
@@ -219,24 +216,12 @@ bool CanvasViewWnd::StopRecording(bool openEditor) {
     return false;
 }
 
-// The GIF editor is not part of the program yet: the recording is kept in
-// the quick-save folder, named as quick saves are, instead of being lost.
+// The editor owns the recording from here on and deletes it when it closes.
 bool CanvasViewWnd::OpenGifEditor(const std::wstring& path) {
-    OutputSettings settings;
-    settings.Load();
-    std::wstring folder = settings.GetQuickSaveFolder();
-    if (!folder.empty() && CreateDirectoryPath(folder)) {
-        if (folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
-        SYSTEMTIME now{};
-        GetLocalTime(&now);
-        const std::wstring name = ExpandFileNamePattern(settings.quicksave_name, now) + L".gif";
-        const std::wstring target = MakeUniqueFilePath(folder + name);
-        if (!target.empty() && MoveFileExW(path.c_str(), target.c_str(), MOVEFILE_COPY_ALLOWED)) {
-            HistoryStore::AddFile(target);
-            return true;
-        }
-    }
-    ShowToast(L"录制结果保存失败，请检查快速保存目录");
+    RECT recordedRegion{};
+    GetSelectionScreenRect(&recordedRegion);
+    if (GifEditWnd::OpenRecording(path, recordedRegion)) return true;
+    ShowToast(L"打开编辑窗口失败");
     return false;
 }
 

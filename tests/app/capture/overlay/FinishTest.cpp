@@ -184,6 +184,8 @@ TEST_F(Finish, EnterAutoSavesButADoubleClickDoesNot) {
     overlay->DoubleClick(selection.left + Scaled(50), selection.top + Scaled(50));
     ASSERT_TRUE(overlay->WaitClosed());
     EXPECT_FALSE(Exists(folder + L"\\自动.png"));
+    // The closed overlay must have left the screen before the next one freezes it.
+    QelixTest::PumpUntil([&] { return SameAsScreen(Crop(GrabScreen(), selection)); }, 2000);
     overlay = std::make_unique<Overlay>();
     overlay->Select(POINT{selection.left, selection.top}, POINT{selection.right, selection.bottom});
     overlay->Key(VK_RETURN);

@@ -10,8 +10,7 @@
 
 #include "app/capture/LiveCaptureRules.h"
 #include "app/shell/AppSettings.h"
-#include "app/shell/OutputSettings.h"
-#include "editor/HistoryStore.h"
+#include "editor/GifEditWnd.h"
 #include "tests/app/capture/overlay/OverlayKit.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ScreenCapture.h"
@@ -54,26 +53,12 @@ private:
 int AnimatedWindow::step_ = 0;
 HWND AnimatedWindow::handle_ = nullptr;
 
-// The quick-save folder (where a finished recording is kept) of this test.
-std::wstring UseQuickSaveFolder(const std::wstring& name) {
-    const std::wstring folder = QelixTest::OutputPath(name);
-    OutputSettings settings;
-    settings.Load();
-    settings.quicksave_path = folder;
-    settings.Save();
-    return folder;
-}
-
-std::vector<std::wstring> GifsIn(const std::wstring& folder) {
-    std::vector<std::wstring> found;
-    WIN32_FIND_DATAW data;
-    HANDLE search = FindFirstFileW((folder + L"\\*.gif").c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return found;
-    do {
-        found.push_back(folder + L"\\" + data.cFileName);
-    } while (FindNextFileW(search, &data));
-    FindClose(search);
-    return found;
+// The GIF editor the overlay handed its recording to, if one is open.
+GifEditWnd* OpenGifEditor() {
+    const HWND window = FindWindowW(L"qelix_gif_edit", nullptr);
+    if (window == nullptr) return nullptr;
+    return dynamic_cast<GifEditWnd*>(
+        reinterpret_cast<Wui::CWindowWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA)));
 }
 
 void RunCountdownToTheEnd(Overlay& overlay) {
@@ -106,8 +91,6 @@ public:
 
 TEST(GifRecording, RecordsTheAnimatedWindowForASecond) {
     ClearSettingsFile();
-    const std::wstring folder = UseQuickSaveFolder(L"recordings");
-    for (const std::wstring& old : GifsIn(folder)) DeleteFileW(old.c_str());
     GifBarOpen open;
     Overlay& overlay = open.overlay_;
     ASSERT_TRUE(overlay.IsShown(L"gif_bar"));
@@ -138,15 +121,18 @@ TEST(GifRecording, RecordsTheAnimatedWindowForASecond) {
 
     overlay->OnGifActionClicked();
     ASSERT_TRUE(overlay.WaitClosed());
-    const std::vector<std::wstring> gifs = GifsIn(folder);
-    ASSERT_EQ(gifs.size(), 1u);
-    const std::vector<std::wstring> history = HistoryStore::ReadFile();
-    ASSERT_FALSE(history.empty());
-    EXPECT_EQ(history.front(), HistoryStore::FullPath(gifs.front()));
+    GifEditWnd* editor = OpenGifEditor();
+    ASSERT_NE(editor, nullptr);
+    const std::wstring recording = editor->GetDocument().GetPath();
+    EXPECT_GT(editor->GetDocument().GetFrameCount(), 0);
     const auto result = QelixTest::RunHost(
         std::string(QelixTest::kHostPython) + " " +
         QelixTest::ShellQuote(QelixTest::SourceUnixPath("tests/app/capture/overlay/check_animation.py")) + " " +
-        QelixTest::ShellQuote(QelixTest::UnixPath(gifs.front())));
+        QelixTest::ShellQuote(QelixTest::UnixPath(recording)));
+    // The editor owns the recording: closing it removes the file.
+    SendMessageW(editor->GetHWND(), WM_CLOSE, 0, 0);
+    QelixTest::PumpUntil([&] { return OpenGifEditor() == nullptr; }, 2000);
+    EXPECT_EQ(GetFileAttributesW(recording.c_str()), INVALID_FILE_ATTRIBUTES);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     std::istringstream lines(result.output);
     std::string size, loop, duration, colour;
