@@ -34,6 +34,11 @@ ScreenTexturePtr ScreenTexture::FromBitmap(HBITMAP bitmap) {
     return Make(info.bmWidth, info.bmHeight, std::move(pixels));
 }
 
+ScreenTexturePtr ScreenTexture::FromPixels(int width, int height, std::vector<uint32_t> pixels) {
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) return nullptr;
+    return Make(width, height, std::move(pixels));
+}
+
 ScreenTexturePtr ScreenTexture::Make(int width, int height, std::vector<uint32_t> pixels) {
     for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;
     return ScreenTexturePtr(new ScreenTexture(width, height, std::move(pixels)));

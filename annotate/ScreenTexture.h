@@ -15,6 +15,9 @@ public:
     // Premultiplied 0xAARRGGBB pixels, rows top to bottom; null for a
     // bitmap that cannot be read. Every pixel is opaque.
     static std::shared_ptr<const ScreenTexture> FromBitmap(HBITMAP bitmap);
+    // Takes the pixels (width x height, the same format); null when their
+    // count does not match.
+    static std::shared_ptr<const ScreenTexture> FromPixels(int width, int height, std::vector<uint32_t> pixels);
 
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }

@@ -125,6 +125,14 @@ void CWatermarkBarUI::SetCustomColor(uint32_t argb) {
     ShowCustomColor(argb);
 }
 
+void CWatermarkBarUI::ShowWatermark(const std::wstring& text, int opacity, int colorIndex, int position) {
+    SetText(text.c_str());
+    SetOpacity(opacity);
+    SetCustomColor(GetCustomWatermarkColor());
+    SelectColor(colorIndex);
+    SelectPosition(position);
+}
+
 void CWatermarkBarUI::SelectCustomColor(bool notify) {
     for (Wui::COptionUI* option : colorOptions_) {
         if (option != nullptr) option->Selected(false, false);

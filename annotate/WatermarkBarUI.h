@@ -69,6 +69,9 @@ public:
     // watermark colour. Not reported.
     void SetCustomColor(uint32_t argb);
     bool IsColorPickerWindow(HWND window) const;
+    // All of a watermark at once, with the process-wide custom colour; the
+    // colour and the position report as their setters do.
+    void ShowWatermark(const std::wstring& text, int opacity, int colorIndex, int position);
 
     int GetColorIndex() const { return colorIndex_; }
     int GetPosition() const { return position_; }

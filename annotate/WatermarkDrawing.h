@@ -22,6 +22,9 @@ enum WatermarkPosition {
     kWatermarkCentre = 7,
 };
 
+// The text a watermark shows until the user gives one.
+constexpr wchar_t kDefaultWatermarkText[] = L"qelix 截图";
+
 // 0 red, 1 yellow, 2 green, 3 blue, 4 black, 5 gray, 6 white, 7 the custom
 // colour; any other index red.
 uint32_t GetWatermarkColor(int index);

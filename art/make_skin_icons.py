@@ -248,10 +248,34 @@ def history_images():
     return images
 
 
+# The image editor's top bar: its tool options and buttons, by file name.
+EDITOR_OPTIONS = {"select": "select", "rect": "rect", "circle": "round", "arrow": "arrow", "brush": "pen",
+                  "highlighter": "hilighter2", "mosaic": "mosaic", "text": "text", "order": "tag",
+                  "watermark": "watermark"}
+EDITOR_BUTTONS = {"picture": "picture", "undo": "undo", "min": "minimize", "close": "close"}
+EDITOR_GLYPHS = {
+    # The pointer that selects and moves annotations.
+    "select": stroke("M7 4 V18 L10.5 14.5 L13 20 L15 19 L12.5 13.5 H17.5 Z"),
+    "minimize": stroke("M7 12 H17"),
+}
+
+
+def editor_images():
+    glyphs = dict(GLYPHS, **EDITOR_GLYPHS)
+    images = {}
+    for name, glyph in EDITOR_OPTIONS.items():
+        for state, (tile_color, ink) in OPTION_STATES.items():
+            images[f"edit_image/{name}_{state}.svg"] = glyph_image(glyphs[glyph], tile_color, ink)
+    for name, glyph in EDITOR_BUTTONS.items():
+        for state, (tile_color, ink) in BUTTON_STATES.items():
+            images[f"edit_image/{name}_{state}.svg"] = glyph_image(glyphs[glyph], tile_color, ink)
+    return images
+
+
 def main():
     skin = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "skin"
     images = {}
-    for make in (toolsbar_images, palette_images, common_images, window_images, history_images):
+    for make in (toolsbar_images, palette_images, common_images, window_images, history_images, editor_images):
         images.update(make())
     for name, text in sorted(images.items()):
         path = skin / name

@@ -10,6 +10,7 @@
 #include "app/shell/ClipboardOutput.h"
 #include "app/shell/DialogCentering.h"
 #include "app/shell/FilePaths.h"
+#include "editor/EditImageWnd.h"
 #include "editor/HistoryListUI.h"
 #include "editor/HistoryStore.h"
 #include "editor/HistoryToolButtonUI.h"
@@ -24,7 +25,7 @@
 namespace {
 
 HistoryWnd* g_history = nullptr;
-HistoryWnd::EditorOpener g_editorOpener = nullptr;
+HistoryWnd::EditorOpener g_editorOpener = OpenFileInEditor;
 
 constexpr int kListLimit = 40;
 constexpr int kPinMargin = 80;
@@ -124,7 +125,7 @@ HistoryWnd* HistoryWnd::GetInstance() {
     return nullptr;
 }
 
-void HistoryWnd::SetEditorOpener(EditorOpener opener) { g_editorOpener = opener; }
+void HistoryWnd::SetEditorOpener(EditorOpener opener) { g_editorOpener = opener != nullptr ? opener : OpenFileInEditor; }
 
 void HistoryWnd::OnWindowDestroyed(HWND window) {
     CloseMenus();
@@ -313,7 +314,7 @@ void HistoryWnd::PreviewSelected() {
 void HistoryWnd::EditSelected() {
     const std::wstring path = GetTargetPath();
     if (path.empty()) return;
-    if (g_editorOpener == nullptr || !g_editorOpener(path)) ShowInfo(kCannotEdit);
+    if (!g_editorOpener(path)) ShowInfo(kCannotEdit);
 }
 
 void HistoryWnd::CopySelected() {

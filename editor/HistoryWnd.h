@@ -73,7 +73,8 @@ public:
     // Menu objects still held (the open one, or the last one after it closed).
     size_t GetMenuObjectCount() const { return menus_.size(); }
 
-    // Opening a file in the image editor, replaceable for tests.
+    // Opening a file in the image editor (OpenFileInEditor), replaceable
+    // for tests; null puts the editor back.
     using EditorOpener = bool (*)(const std::wstring& path);
     static void SetEditorOpener(EditorOpener opener);
 

@@ -69,10 +69,15 @@ void TranslateToolJson(Json::Value& record, int dx, int dy) {
         [&](float value, bool horizontal) { return value + static_cast<float>(horizontal ? dx : dy); });
 }
 
-void ScaleToolJson(Json::Value& record, double factor) {
+void ScaleToolJson(Json::Value& record, double factor) { ScaleToolJson(record, factor, factor); }
+
+void ScaleToolJson(Json::Value& record, double factorX, double factorY) {
     TransformCoordinates(
-        record, [&](int value, bool) { return ClampToInt(std::floor(value * factor + 0.5)); },
-        [&](float value, bool) { return value * static_cast<float>(factor); });
+        record,
+        [&](int value, bool horizontal) {
+            return ClampToInt(std::floor(value * (horizontal ? factorX : factorY) + 0.5));
+        },
+        [&](float value, bool horizontal) { return value * static_cast<float>(horizontal ? factorX : factorY); });
 }
 
 }  // namespace ProjectFile

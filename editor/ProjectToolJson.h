@@ -26,5 +26,7 @@ void TranslateToolJson(Json::Value& record, int dx, int dy);
 // floor(value * factor + 0.5), the end points (value * factor) in single
 // precision. Widths and font sizes stay as they are.
 void ScaleToolJson(Json::Value& record, double factor);
+// The same with a factor of its own for the x and the y coordinates.
+void ScaleToolJson(Json::Value& record, double factorX, double factorY);
 
 }  // namespace ProjectFile

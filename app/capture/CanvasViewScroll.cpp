@@ -12,9 +12,9 @@
 #include "annotate/ToastUI.h"
 #include "annotate/WatermarkOverlayUI.h"
 #include "app/capture/CanvasViewWnd.h"
-#include "app/capture/EditorHandOff.h"
 #include "app/capture/LiveCaptureRules.h"
 #include "app/shell/BitmapUtils.h"
+#include "editor/EditImageWnd.h"
 #include "framework/core/UIGdiHolders.h"
 
 namespace {

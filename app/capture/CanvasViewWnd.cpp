@@ -384,11 +384,7 @@ void CanvasViewWnd::LoadWatermarkSettings() {
         SetCustomWatermarkColor(stored.customColor);
     }
     if (watermarkBar_ != nullptr) {
-        watermarkBar_->SetText(watermarkText_.c_str());
-        watermarkBar_->SetOpacity(watermarkOpacity_);
-        watermarkBar_->SetCustomColor(GetCustomWatermarkColor());
-        watermarkBar_->SelectColor(watermarkColor_);
-        watermarkBar_->SelectPosition(watermarkPosition_);
+        watermarkBar_->ShowWatermark(watermarkText_, watermarkOpacity_, watermarkColor_, watermarkPosition_);
     }
     if (toolBox_ != nullptr) toolBox_->SetWatermarkOn(false);
     UpdateWatermarkOverlay(false);

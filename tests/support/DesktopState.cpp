@@ -25,6 +25,12 @@ std::wstring ClipboardText() {
     return text;
 }
 
+void EmptyTheClipboard() {
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    CloseClipboard();
+}
+
 std::vector<RECT> PendingRepaint(HWND window) {
     std::vector<RECT> rects;
     Wui::UIRegionHandle region(CreateRectRgn(0, 0, 0, 0));

@@ -22,6 +22,8 @@ private:
 
 // The clipboard's CF_UNICODETEXT; "(clipboard busy)" when it cannot be opened.
 std::wstring ClipboardText();
+// Empties the clipboard when it can be opened.
+void EmptyTheClipboard();
 
 // The rectangles of the window's update region.
 std::vector<RECT> PendingRepaint(HWND window);

@@ -97,6 +97,8 @@ std::wstring SourcePath(const std::string& relative) {
     return WindowsPath(SourceUnixPath(relative));
 }
 
+std::wstring ProgramPath() { return WindowsPath(QELIX_PROGRAM); }
+
 std::string SourceUnixPath(const std::string& relative) {
     return std::string(QELIX_SOURCE_DIR) + "/" + relative;
 }

@@ -24,6 +24,9 @@ std::wstring ArtifactPath(const std::wstring& fileName);
 std::wstring SourcePath(const std::string& relative);
 std::string SourceUnixPath(const std::string& relative);
 
+// The program this build made (qelix.exe).
+std::wstring ProgramPath();
+
 struct HostResult {
     int exitCode = -1;    // -1 when the command did not finish in time
     std::string output;   // stdout and stderr together

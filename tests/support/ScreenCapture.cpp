@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/core/UIGdiHolders.h"
+#include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
 
 namespace QelixTest {
@@ -56,6 +57,15 @@ bool SaveScreenPng(const RECT& area, const std::wstring& path) {
 bool SaveWindowPng(HWND window, const std::wstring& path) {
     RECT area{};
     return GetWindowRect(window, &area) && SaveScreenPng(area, path);
+}
+
+uint32_t PaintedPixel(Wui::CPaintManagerUI& manager, HWND window, int x, int y) {
+    UpdateWindow(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    const auto* bits = reinterpret_cast<const uint32_t*>(manager.GetOffscreenBits());
+    if (bits == nullptr || x < 0 || y < 0 || x >= client.right || y >= client.bottom) return 0;
+    return bits[static_cast<size_t>(client.bottom - 1 - y) * client.right + x];  // bottom-up rows
 }
 
 }  // namespace QelixTest

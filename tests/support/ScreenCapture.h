@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+namespace Wui {
+class CPaintManagerUI;
+}
+
 namespace QelixTest {
 
 // Top-down 0xAARRGGBB rows as an RGBA PNG with opaque alpha; a failed write
@@ -16,5 +20,9 @@ bool SaveBgraPng(const uint32_t* pixels, int width, int height, const std::wstri
 bool SaveScreenPng(const RECT& area, const std::wstring& path);
 // The window as it is on the screen.
 bool SaveWindowPng(HWND window, const std::wstring& path);
+
+// A pixel (0xAARRGGBB) of the window's off-screen picture after every
+// pending repaint; 0 outside the client area or without a picture.
+uint32_t PaintedPixel(Wui::CPaintManagerUI& manager, HWND window, int x, int y);
 
 }  // namespace QelixTest

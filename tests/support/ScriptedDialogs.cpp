@@ -32,13 +32,18 @@ bool ScriptedDialogs::AnswerFileDialog(OPENFILENAMEW* request) {
     fileDialogs.push_back({request->hwndOwner, title, FilterList(request->lpstrFilter), request->nFilterIndex,
                            request->lpstrFile ? request->lpstrFile : L"",
                            request->lpstrDefExt ? request->lpstrDefExt : L"", request->Flags});
-    if (fileAnswer.empty() || fileAnswer.size() + 1 > request->nMaxFile) return false;
+    std::wstring answer = fileAnswer;
+    if (!fileAnswers.empty()) {
+        answer = fileAnswers.front();
+        fileAnswers.erase(fileAnswers.begin());
+    }
+    if (answer.empty() || answer.size() + 1 > request->nMaxFile) return false;
     if (filterIndexAnswer != 0) request->nFilterIndex = filterIndexAnswer;
-    fileAnswer.copy(request->lpstrFile, fileAnswer.size());
-    request->lpstrFile[fileAnswer.size()] = 0;
-    size_t slash = fileAnswer.find_last_of(L"\\/");
+    answer.copy(request->lpstrFile, answer.size());
+    request->lpstrFile[answer.size()] = 0;
+    size_t slash = answer.find_last_of(L"\\/");
     request->nFileOffset = static_cast<WORD>(slash == std::wstring::npos ? 0 : slash + 1);
-    size_t dot = fileAnswer.find_last_of(L'.');
+    size_t dot = answer.find_last_of(L'.');
     request->nFileExtension =
         static_cast<WORD>(dot == std::wstring::npos || dot < request->nFileOffset ? 0 : dot + 1);
     return true;

@@ -239,6 +239,14 @@ TEST_F(HistoryWndTest, EditOpensTheCurrentRowOrSaysWhy) {
     EXPECT_EQ(dialogs.messageBoxes[0].text, L"无法打开编辑工具，文件可能已经被删除或移动了。");
     EXPECT_EQ(dialogs.messageBoxes[0].caption, L"qelix");
     EXPECT_EQ(dialogs.messageBoxes[0].type, static_cast<UINT>(MB_ICONINFORMATION));
+
+    // Without a stand-in the image editor opens the file.
+    HistoryWnd::SetEditorOpener(nullptr);
+    MenuCommand(L"btnEdit");
+    HWND editor = FindWindowW(L"qelix_edit_image", nullptr);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(dialogs.messageBoxes.size(), 1u);
+    DestroyWindow(editor);
 }
 
 // The formats on the clipboard and the files of its file list.

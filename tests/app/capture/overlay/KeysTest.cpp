@@ -14,12 +14,7 @@ namespace OverlayTest {
 namespace {
 
 using QelixTest::ClipboardText;
-
-void EmptyTheClipboard() {
-    if (!OpenClipboard(nullptr)) return;
-    EmptyClipboard();
-    CloseClipboard();
-}
+using QelixTest::EmptyTheClipboard;
 
 class Keys : public ::testing::Test {
 protected:

@@ -250,12 +250,7 @@ void Overlay::Key(WORD key, bool control) {
 void Overlay::Select(POINT from, POINT to) { Drag(from, to); }
 
 uint32_t Overlay::Pixel(int x, int y) {
-    UpdateWindow(handle_);
-    RECT client{};
-    GetClientRect(handle_, &client);
-    const auto* bits = reinterpret_cast<const uint32_t*>(window_->GetManager().GetOffscreenBits());
-    if (bits == nullptr || x < 0 || y < 0 || x >= client.right || y >= client.bottom) return 0;
-    return bits[static_cast<size_t>(client.bottom - 1 - y) * client.right + x];
+    return QelixTest::PaintedPixel(window_->GetManager(), handle_, x, y);
 }
 
 Picture Overlay::Screenshot() { return PaintedPicture(window_->GetManager(), handle_); }

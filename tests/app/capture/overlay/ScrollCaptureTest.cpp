@@ -14,6 +14,7 @@
 
 #include "annotate/CanvasContainerUI.h"
 #include "app/capture/LiveCaptureRules.h"
+#include "editor/EditImageWnd.h"
 #include "tests/app/capture/overlay/OverlayKit.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ScreenCapture.h"
@@ -378,13 +379,24 @@ TEST(ScrollCapture, CopyPutsTheStitchedImageOnTheClipboard) {
     EXPECT_EQ(CountListDifferences(pasted, scrolling.client_, scrolling.selection_), 0);
 }
 
-TEST(ScrollCapture, TheEditorHandOffKeepsTheCaptureWhileThereIsNoEditor) {
+TEST(ScrollCapture, EditOpensTheStitchedImageInAnEditorAndEndsTheCapture) {
     ScrollingList scrolling;
     Overlay& overlay = scrolling.overlay_;
+    scrolling.Turn(-1);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
     overlay->OnEditClicked();
-    EXPECT_EQ(overlay.ToastText(), L"打开编辑窗口失败，请重试");
-    EXPECT_TRUE(overlay->IsLongCaptureActive());
-    EXPECT_NE(overlay->GetStitchedImage(), nullptr);
+    ASSERT_TRUE(overlay.WaitClosed());
+    HWND editor = FindWindowW(L"qelix_edit_image", nullptr);
+    ASSERT_NE(editor, nullptr);
+    auto* window =
+        dynamic_cast<EditImageWnd*>(reinterpret_cast<Wui::CWindowWnd*>(GetWindowLongPtrW(editor, GWLP_USERDATA)));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetImageSize().cx, image.width);
+    EXPECT_EQ(window->GetImageSize().cy, image.height);
+    // Named after the time it was made, as a PNG.
+    EXPECT_EQ(window->GetDocumentPath().size(), std::wstring(L"2026-01-01_00-00-00.png").size());
+    EXPECT_EQ(ReadPicture(window->GetBaseImage()).width, image.width);
+    DestroyWindow(editor);
 }
 
 TEST(ScrollCapture, AnnotationsRefuseIt) {

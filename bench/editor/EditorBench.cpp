@@ -1,0 +1,177 @@
+// Figures for the image editor: a 1920 x 1080 project with 50 annotations
+// opened to its first paint, a zoom step with its repaint, and the export of
+// a 1920 x 10,000 scrolling capture with annotations (time, and the memory
+// the export takes on top of the open editor).
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/shell/BitmapUtils.h"
+#include "editor/EditImageWnd.h"
+#include "editor/EditStageUI.h"
+#include "editor/ProjectFile.h"
+#include "framework/core/UIRenderer.h"
+#include "libs/json/JsonValue.h"
+#include "tests/support/BenchTimer.h"
+#include "tests/support/HostTools.h"
+#include "tests/support/SkinKit.h"
+#include "tests/support/TestWindow.h"
+
+namespace {
+
+// A screen-like picture: bands of colour with a grid of lighter blocks.
+Wui::UIBitmapHandle Picture(int width, int height) {
+    BYTE* bits = nullptr;
+    Wui::UIBitmapHandle bitmap(Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits));
+    auto* pixels = reinterpret_cast<uint32_t*>(bits);
+    for (int y = 0; bitmap && y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t band = 0xFF203050u + (static_cast<uint32_t>(y / 40 % 8) << 12);
+            pixels[static_cast<size_t>(y) * width + x] = (x / 24 + y / 24) % 3 == 0 ? band | 0x00C0C0C0u : band;
+        }
+    }
+    return bitmap;
+}
+
+// Rectangles, ellipses, arrows and pen strokes spread over the picture.
+Json::Value Annotations(int count, int width, int height) {
+    Json::Value tools(Json::arrayValue);
+    const int types[] = {2, 3, 6, 4};
+    for (int i = 0; i < count; ++i) {
+        const int left = 20 + (i * 137) % (width - 260), top = 20 + (i * 89) % (height - 200);
+        Json::Value record(Json::objectValue);
+        record["tool_type"] = types[i % 4];
+        record["left"] = left;
+        record["top"] = top;
+        record["right"] = left + 220;
+        record["bottom"] = top + 160;
+        record["pen_color"] = static_cast<Json::UInt>(0xFFFF4141u);
+        record["pen_size"] = 1;
+        if (types[i % 4] == 6) {
+            record["start_x"] = left + 10.0;
+            record["start_y"] = top + 150.0;
+            record["end_x"] = left + 210.0;
+            record["end_y"] = top + 10.0;
+        } else if (types[i % 4] == 4) {
+            Json::Value points(Json::arrayValue);
+            for (int p = 0; p < 40; ++p) {
+                Json::Value point(Json::objectValue);
+                point["x"] = left + 5 + p * 5;
+                point["y"] = top + 80 + (p % 10 - 5) * 12;
+                points.append(point);
+            }
+            record["points"] = points;
+        }
+        tools.append(record);
+    }
+    return tools;
+}
+
+// An editor made as the program makes one, shown, with its first layout
+// (and the project's annotations) done and painted.
+EditImageWnd* OpenShown(const std::wstring& path) {
+    auto* editor = new EditImageWnd();
+    if (editor->Create(nullptr, L"图片编辑", WS_POPUP, WS_EX_APPWINDOW) == nullptr) return nullptr;
+    if (!editor->OpenPath(path)) {
+        editor->Close(1);
+        return nullptr;
+    }
+    editor->ShowWindow(true, false);
+    QelixTest::PumpUntil([editor] { return !IsRectEmpty(&editor->GetStage()->GetPos()); });
+    QelixTest::PumpUntil([] { return true; });
+    UpdateWindow(editor->GetHWND());
+    return editor;
+}
+
+size_t PrivateBytes() {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+    return counters.PrivateUsage;
+}
+
+size_t PeakBytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PeakPagefileUsage;
+}
+
+void MeasureProject() {
+    const std::wstring path = QelixTest::OutputPath(L"fifty.qelix");
+    Wui::UIBitmapHandle image = Picture(1920, 1080);
+    std::string error;
+    if (!ProjectFile::Save(path, image.Get(), Annotations(50, 1920, 1080), error)) {
+        std::printf("cannot write the project: %s\n", error.c_str());
+        return;
+    }
+    const double open = QelixTest::BestMilliseconds(5, [&] {
+        EditImageWnd* editor = OpenShown(path);
+        if (editor == nullptr || editor->GetTools().GetShapeCount() != 50) std::printf("  open failed\n");
+        if (editor != nullptr) DestroyWindow(editor->GetHWND());
+    });
+    std::printf("1920 x 1080 project, 50 annotations, open to first paint: %8.1f ms (goal <= 150)\n", open);
+
+    EditImageWnd* editor = OpenShown(path);
+    if (editor == nullptr) return;
+    bool in = true;
+    double layout = 1e300, repaint = 1e300;
+    const double step = QelixTest::BestMilliseconds(20, [&] {
+        const double zooming = QelixTest::BestMilliseconds(1, [&] {
+            if (in) {
+                editor->ZoomIn();
+            } else {
+                editor->ZoomOut();
+            }
+        });
+        layout = std::min(layout, zooming);
+        repaint = std::min(repaint, QelixTest::BestMilliseconds(1, [&] { UpdateWindow(editor->GetHWND()); }));
+        in = !in;
+    });
+    std::printf("zoom step with its repaint:                              %8.2f ms (goal <= 16)\n", step);
+    std::printf("  of which the zoom and layout at best %.2f ms, the repaint at best %.2f ms\n", layout, repaint);
+    DestroyWindow(editor->GetHWND());
+}
+
+void MeasureExport() {
+    const int width = 1920, height = 10000;
+    const std::wstring path = QelixTest::OutputPath(L"long.qelix");
+    std::string error;
+    if (!ProjectFile::Save(path, Picture(width, height).Get(), Annotations(50, width, height), error)) {
+        std::printf("cannot write the long project: %s\n", error.c_str());
+        return;
+    }
+    EditImageWnd* editor = OpenShown(path);
+    if (editor == nullptr) {
+        std::printf("cannot open the long project\n");
+        return;
+    }
+    const size_t before = PrivateBytes();
+    const double exporting = QelixTest::BestMilliseconds(3, [&] {
+        Wui::UIBitmapHandle rendering(editor->RenderResult());
+        if (!rendering || !SaveBitmapToFile(QelixTest::OutputPath(L"long.png"), rendering.Get(), 0)) {
+            std::printf("  export failed\n");
+        }
+    });
+    const double imageBytes = static_cast<double>(width) * height * 4;
+    const double extra = static_cast<double>(PeakBytes() > before ? PeakBytes() - before : 0);
+    std::printf("1920 x 10000 capture, 50 annotations, rendering + PNG:   %8.1f ms (goal <= 1000)\n", exporting);
+    // The peak may be the opening's own, so this is an upper bound.
+    std::printf("  memory beyond the open editor at the peak: at most %.2f x the image (goal <= 3)\n",
+                extra / imageBytes);
+    DestroyWindow(editor->GetHWND());
+}
+
+}  // namespace
+
+int wmain() {
+    if (!QelixTest::UseEmbeddedSkin()) {
+        std::printf("no skin\n");
+        return 1;
+    }
+    MeasureProject();
+    MeasureExport();
+    return 0;
+}

@@ -1,0 +1,240 @@
+// The editor's results: the rendering at the image's own size, copying,
+// exporting, the project save, and the annotations of an opened project.
+#include <windows.h>
+#include <gdiplus.h>
+
+#include <cwchar>
+
+#include "annotate/BoxToolUI.h"
+#include "annotate/ImageToolUI.h"
+#include "annotate/MosaicToolUI.h"
+#include "annotate/ShapeRecord.h"
+#include "annotate/ToolFactory.h"
+#include "annotate/WatermarkDrawing.h"
+#include "app/capture/CaptureSaveDialog.h"
+#include "app/shell/BitmapUtils.h"
+#include "app/shell/ClipboardOutput.h"
+#include "app/shell/OutputSettings.h"
+#include "app/shell/TextConversion.h"
+#include "app/shell/ToolColors.h"
+#include "editor/EditImageWnd.h"
+#include "editor/EditStageUI.h"
+#include "editor/EditorPaths.h"
+#include "editor/EditorSaveDialog.h"
+#include "editor/HistoryStore.h"
+#include "editor/ProjectFile.h"
+#include "framework/core/UIRenderer.h"
+
+namespace {
+
+constexpr int kWatermarkFontSize = 16;
+
+void GiveTexture(Wui::CControlUI* shape, const ScreenTexturePtr& texture) {
+    if (auto* brush = dynamic_cast<CMosaicToolUI*>(shape)) brush->SetTextureBitmap(texture);
+    if (auto* box = dynamic_cast<CMosaicRectToolUI*>(shape)) box->SetTextureBitmap(texture);
+}
+
+// The stage placed over the whole image at (0, 0) with no visible limit,
+// and put back where it was when this ends.
+class ImageSizedStage {
+public:
+    ImageSizedStage(CEditStageUI& stage, SIZE image)
+        : stage_(stage), shown_(stage.GetPos()), limit_(stage.GetVisibleLimit()) {
+        stage_.SetVisibleLimit(RECT{});
+        stage_.SetPos(RECT{0, 0, image.cx, image.cy}, false);
+    }
+    ~ImageSizedStage() {
+        stage_.SetPos(shown_, false);
+        stage_.SetVisibleLimit(limit_);
+    }
+    ImageSizedStage(const ImageSizedStage&) = delete;
+    ImageSizedStage& operator=(const ImageSizedStage&) = delete;
+
+private:
+    CEditStageUI& stage_;
+    RECT shown_;
+    RECT limit_;
+};
+
+}  // namespace
+
+// Rendering. The shapes are placed from their image records over the image
+// at its own size and painted there, whatever the window's size or zoom,
+// then placed back for the window.
+HBITMAP EditImageWnd::RenderResult() {
+    if (stage_ == nullptr || !baseImage_) return nullptr;
+    EndEditing();
+    CaptureShapes(CurrentView());
+    const bool mosaics = HasMosaicShape();
+    if (mosaics) RefreshMosaicSource();
+
+    // Bottom-up rows, as the window's own surface has: the shape painters
+    // write straight into the rows, and a top-down section may not report
+    // itself as one.
+    BYTE* bits = nullptr;
+    Wui::UIBitmapHandle result(Wui::CUIRenderer::CreateDib32(nullptr, imageSize_.cx, imageSize_.cy, &bits));
+    if (!result) return nullptr;
+    Wui::UIMemoryDc dc(nullptr);
+    dc.SelectBitmap(result.Get());
+    const RECT image{0, 0, imageSize_.cx, imageSize_.cy};
+    FillRect(dc.Get(), &image, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    {
+        ImageSizedStage imageSized(*stage_, imageSize_);
+        records_.Place(tools_.GetShapes(), StageView{}, [&](Wui::CControlUI* shape) {
+            GiveTexture(shape, mosaics ? mosaicSource_ : nullptr);
+        });
+        stage_->Paint(dc.Get(), image, nullptr);
+    }
+    PlaceShapes();
+    DrawWatermarkInto(dc.Get(), image);
+    return result.Release();
+}
+
+void EditImageWnd::DrawWatermarkInto(HDC dc, const RECT& rect) {
+    if (!watermarkOn_ || watermarkText_.empty()) return;
+    Gdiplus::Graphics graphics(dc);
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    DrawWatermark(graphics, rect, rect, watermarkText_, watermarkColor_, watermarkOpacity_,
+                  Scaled(kWatermarkFontSize), watermarkPosition_);
+}
+
+bool EditImageWnd::CopyRendering() {
+    Wui::UIBitmapHandle rendering(RenderResult());
+    return rendering && CopyImageToClipboard(rendering.Get(), GetHWND());
+}
+
+void EditImageWnd::CopyToClipboard() { SetInfoText(CopyRendering() ? L"已复制到剪贴板" : L"复制失败"); }
+
+void EditImageWnd::CopyResult() {
+    if (CopyRendering()) {
+        Close(1);
+    } else {
+        SetInfoText(L"复制失败");
+    }
+}
+
+void EditImageWnd::ExportImage() {
+    Wui::UIBitmapHandle rendering(RenderResult());
+    if (!rendering) {
+        SetInfoText(L"导出失败");
+        return;
+    }
+    OutputSettings settings;
+    settings.Load();
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    EditorSaveRequest request;
+    request.owner = GetHWND();
+    request.filter = &GetExportFilter();
+    request.filterIndex = GetExportFilterIndex(settings.saveas_format);
+    request.defaultExtension = GetFormatExtension(settings.saveas_format) + 1;
+    request.fileName = DefaultExportName(documentPath_, settings, now);
+    request.fixPath = FixExportPathForFilter;
+    EditorSaveChoice choice;
+    if (!AskEditorSavePath(request, &choice)) return;
+    // The quality follows the format actually written.
+    if (SaveBitmapToFile(choice.path, rendering.Get(), GetSaveQualityForPath(choice.path))) {
+        HistoryStore::AddFile(choice.path);
+        SetInfoText(L"已保存：" + choice.path);
+    } else {
+        SetInfoText(L"导出失败");
+    }
+}
+
+void EditImageWnd::SaveProject() {
+    if (!baseImage_ || stage_ == nullptr) return;
+    EndEditing();
+    CaptureShapes(CurrentView());
+    Json::Value records = records_.Collect(tools_.GetShapes());
+    for (Json::ArrayIndex i = 0; i < keptRecords_.size(); ++i) records.append(keptRecords_[i]);
+
+    EditorSaveRequest request;
+    request.owner = GetHWND();
+    request.filter = &GetProjectFilter();
+    request.filterIndex = 1;
+    request.defaultExtension = L"qelix";
+    request.fileName = DefaultProjectName(documentPath_);
+    request.fixPath = [](const std::wstring& path, int) { return FixProjectPath(path); };
+    EditorSaveChoice choice;
+    if (!AskEditorSavePath(request, &choice)) return;
+
+    Wui::UIBitmapHandle annotated(RenderResult());
+    std::string error;
+    if (ProjectFile::Save(choice.path, baseImage_.Get(), records, error, annotated.Get(), &foreignSegments_,
+                          &foreignEntries_)) {
+        HistoryStore::AddFile(choice.path);
+        documentPath_ = choice.path;
+        SetInfoText(L"已保存可编辑文件：" + choice.path);
+    } else {
+        SetInfoText(L"保存失败：" + Utf8ToWide(error));
+    }
+}
+
+// Loading a project's annotations, once the stage has its first place.
+
+void EditImageWnd::LoadAnnotations(const Json::Value& tools) {
+    if (stage_ == nullptr || !tools.isArray()) return;
+    // Records are placed wherever they lie on the image.
+    const RECT limit = stage_->GetVisibleLimit();
+    stage_->SetVisibleLimit(RECT{});
+    int unreadablePictures = 0;
+    for (Json::ArrayIndex i = 0; i < tools.size(); ++i) {
+        const Json::Value& record = tools[i];
+        if (!record.isObject()) continue;
+        const int type = RecordReader(record).Integer("tool_type");
+        if (type <= kToolCaptureRegion) continue;
+        if (!CreateShapeFromRecord(record)) {
+            keptRecords_.append(record);
+            if (type == kToolPicture) ++unreadablePictures;
+        }
+    }
+    stage_->SetVisibleLimit(limit);
+    UpdateMosaic();
+    if (unreadablePictures > 0) {
+        wchar_t note[96];
+        std::swprintf(note, 96, L" · %d 张图片无法读取，保存时原样保留", unreadablePictures);
+        SetInfoText(fileLabel_ + note);
+    }
+}
+
+// The shape of a record, placed at the current view; false (nothing made)
+// for a type the editor cannot draw, a record no shape can be, or a picture
+// whose file cannot be read here.
+bool EditImageWnd::CreateShapeFromRecord(const Json::Value& record) {
+    RecordReader reader(record);
+    const int type = reader.Integer("tool_type");
+    const std::string path = reader.Text("file_path");
+    if (type == kToolPicture && !IsLocalFilePath(Utf8ToWide(path))) return false;
+    RecordReader colorReader(record);
+    uint32_t color = colorReader.Color("pen_color");
+    if (!record.isMember("pen_color") || !colorReader.IsValid()) color = GetToolColor(0);
+    RecordReader sizeReader(record);
+    int level = sizeReader.Integer("pen_size");
+    if (!record.isMember("pen_size") || !sizeReader.IsValid()) level = 1;
+    RecordReader widthReader(record);
+    const int width = widthReader.Integer("pen_width", 0, kRecordCoordinateLimit);
+
+    Wui::CControlUI* control = CreateToolByType(type, color, level);
+    BaseTool* shape = AsTool(control);
+    if (shape == nullptr) {
+        delete control;
+        return false;
+    }
+    stage_->Add(control);
+    auto* picture = dynamic_cast<CImageToolUI*>(control);
+    if (!shape->FromJson(ToWindowRecord(record, CurrentView())) || (picture != nullptr && !picture->HasPicture())) {
+        stage_->Remove(control);
+        return false;
+    }
+    Json::Value master = record;
+    const bool hasId = !reader.Text("uuid").empty();
+    shape->SetColor(color);
+    ApplySizeOrWidth(shape, level, widthReader.IsValid() ? width : 0);
+    if (record.isMember("line_style")) shape->SetLineStyle(RecordReader(record).Integer("line_style"));
+    shape->SetState(kShapeNormal);
+    tools_.AddShape(control, !hasId);
+    if (!hasId) master["uuid"] = shape->GetUuid();
+    records_.Adopt(control, std::move(master));
+    return true;
+}

@@ -1,0 +1,136 @@
+#include "editor/EditStageUI.h"
+
+#include <cstring>
+#include <cwchar>
+#include <vector>
+
+#include "app/shell/BitmapUtils.h"
+#include "framework/core/UIPaintManager.h"
+#include "framework/core/UIRenderer.h"
+
+namespace {
+
+// The pixels of a 32-bit DIB section where they lie; false for any other
+// bitmap.
+bool ViewDibSection(HBITMAP bitmap, PixelView* view) {
+    DIBSECTION section{};
+    if (GetObjectW(bitmap, sizeof section, &section) != sizeof section) return false;
+    if (section.dsBm.bmBitsPixel != 32 || section.dsBm.bmBits == nullptr) return false;
+    view->width = section.dsBm.bmWidth;
+    view->height = section.dsBm.bmHeight;
+    view->stride = section.dsBm.bmWidthBytes / 4;
+    view->pixels = static_cast<const uint32_t*>(section.dsBm.bmBits);
+    if (section.dsBmih.biHeight > 0) {  // bottom-up rows
+        view->pixels += static_cast<ptrdiff_t>(view->height - 1) * view->stride;
+        view->stride = -view->stride;
+    }
+    return true;
+}
+
+// A 32-bit top-down DIB section holding the bitmap's pixels, or null.
+HBITMAP CopyToDibSection(HBITMAP bitmap) {
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    if (!ReadBitmapPixels(bitmap, &pixels, &width, &height)) return nullptr;
+    BYTE* bits = nullptr;
+    Wui::UIWindowDc screen;
+    HBITMAP copy = Wui::CUIRenderer::CreateDib32(screen.Get(), width, -height, &bits);
+    if (copy != nullptr) std::memcpy(bits, pixels.data(), pixels.size());
+    return copy;
+}
+
+void CopyArea(HDC target, const RECT& area, HDC source, POINT sourceOrigin) {
+    BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, source,
+           area.left - sourceOrigin.x, area.top - sourceOrigin.y, SRCCOPY);
+}
+
+}  // namespace
+
+const wchar_t* CEditStageUI::GetClassName() const { return L"EditStageUI"; }
+
+void* CEditStageUI::GetInterfaceByName(const wchar_t* name) {
+    if (name != nullptr && std::wcscmp(name, L"EditStage") == 0) return this;
+    if (name != nullptr && std::wcscmp(name, L"ToolHost") == 0) return static_cast<IToolHost*>(this);
+    return Wui::CContainerUI::GetInterfaceByName(name);
+}
+
+void CEditStageUI::SetPos(const RECT& rect, bool invalidate) { Wui::CControlUI::SetPos(rect, invalidate); }
+
+void CEditStageUI::GetToolRect(RECT* rect) {
+    *rect = GetPos();
+    const RECT inset = GetInset();
+    rect->left += inset.left;
+    rect->top += inset.top;
+    rect->right -= inset.right;
+    rect->bottom -= inset.bottom;
+    if (!IsRectEmpty(&limit_) && !IntersectRect(rect, rect, &limit_)) *rect = RECT{};
+}
+
+void CEditStageUI::SetImage(HBITMAP bitmap) {
+    image_ = bitmap;
+    pixels_ = PixelView{};
+    ownCopy_.Reset();
+    scaled_.Reset();
+    if (bitmap != nullptr && !ViewDibSection(bitmap, &pixels_)) {
+        ownCopy_.Reset(CopyToDibSection(bitmap));
+        if (ownCopy_) ViewDibSection(ownCopy_.Get(), &pixels_);
+    }
+    Invalidate();
+}
+
+RECT CEditStageUI::GetVisibleRect() const {
+    RECT visible = GetPos();
+    if (!IsRectEmpty(&limit_)) IntersectRect(&visible, &visible, &limit_);
+    if (GetManager() != nullptr && GetManager()->GetWindowHandle() != nullptr) {
+        RECT client{};
+        GetClientRect(GetManager()->GetWindowHandle(), &client);
+        IntersectRect(&visible, &visible, &client);
+    }
+    return visible;
+}
+
+bool CEditStageUI::ShowsImageAtItsSize() const {
+    const RECT& pos = GetPos();
+    return pos.right - pos.left == pixels_.width && pos.bottom - pos.top == pixels_.height;
+}
+
+void CEditStageUI::PaintBackgroundImage(HDC dc) {
+    RECT area{};
+    if (pixels_.pixels == nullptr || !IntersectRect(&area, &GetPaintRect(), &GetPos())) {
+        Wui::CContainerUI::PaintBackgroundImage(dc);
+        return;
+    }
+    if (ShowsImageAtItsSize()) {
+        PaintImageAtItsSize(dc, area);
+    } else {
+        PaintScaledImage(dc, area);
+    }
+}
+
+void CEditStageUI::PaintImageAtItsSize(HDC dc, const RECT& area) {
+    Wui::UIMemoryDc source(dc);
+    if (source.SelectBitmap(ShownBitmap())) CopyArea(dc, area, source.Get(), POINT{GetPos().left, GetPos().top});
+}
+
+void CEditStageUI::PaintScaledImage(HDC dc, const RECT& area) {
+    const RECT visible = GetVisibleRect();
+    RECT shown{};
+    if (!IntersectRect(&shown, &area, &visible) || !UpdateScaledCopy(dc, visible)) return;
+    Wui::UIMemoryDc source(dc);
+    if (source.SelectBitmap(scaled_.Get())) CopyArea(dc, shown, source.Get(), POINT{scaledArea_.left, scaledArea_.top});
+}
+
+bool CEditStageUI::UpdateScaledCopy(HDC dc, const RECT& visible) {
+    if (scaled_ && EqualRect(&scaledArea_, &visible) && EqualRect(&scaledStage_, &GetPos())) return true;
+    scaled_.Reset();
+    const int width = visible.right - visible.left;
+    const int height = visible.bottom - visible.top;
+    if (width <= 0 || height <= 0) return false;
+    BYTE* bits = nullptr;
+    scaled_.Reset(Wui::CUIRenderer::CreateDib32(dc, width, -height, &bits));
+    if (!scaled_) return false;
+    DrawImageScaled(pixels_, GetPos(), visible, reinterpret_cast<uint32_t*>(bits), width);
+    scaledArea_ = visible;
+    scaledStage_ = GetPos();
+    return true;
+}

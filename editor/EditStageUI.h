@@ -1,0 +1,59 @@
+#pragma once
+// The image editor's stage: the image stretched over the control's
+// rectangle, with the annotations as float children placed by the editor.
+// It is their tool host, limited to what the window shows of the stage (a
+// zoomed-in stage overhangs the canvas, and nothing may be drawn or
+// dragged under the top bar). Only the shown part of a scaled image is
+// computed, once per zoom or move; repaints copy it.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "annotate/BaseTool.h"
+#include "editor/ImageResampler.h"
+#include "framework/core/UIContainer.h"
+#include "framework/core/UIGdiHolders.h"
+
+class CEditStageUI : public Wui::CContainerUI, public IToolHost {
+public:
+    CEditStageUI() = default;
+    ~CEditStageUI() override = default;
+
+    const wchar_t* GetClassName() const override;
+    // "EditStage" the stage, "ToolHost" its tool-host part.
+    void* GetInterfaceByName(const wchar_t* name) override;
+    // The control's own placement only: the editor places the shapes.
+    void SetPos(const RECT& rect, bool invalidate = true) override;
+    void PaintBackgroundImage(HDC dc) override;
+
+    // The stage's rectangle within the visible limit.
+    void GetToolRect(RECT* rect) override;
+
+    // Shows the bitmap (kept by the caller, who keeps it alive and never
+    // selects it into a device context meanwhile); null shows none.
+    void SetImage(HBITMAP bitmap);
+    HBITMAP GetImage() const { return image_; }
+    SIZE GetImageSize() const { return SIZE{pixels_.width, pixels_.height}; }
+    const PixelView& GetPixels() const { return pixels_; }
+    // Where the stage can be seen (the canvas, client coordinates); an
+    // empty rectangle lifts the limit.
+    void SetVisibleLimit(const RECT& limit) { limit_ = limit; }
+    const RECT& GetVisibleLimit() const { return limit_; }
+    // The stage within the limit and the window.
+    RECT GetVisibleRect() const;
+
+private:
+    bool ShowsImageAtItsSize() const;
+    HBITMAP ShownBitmap() const { return ownCopy_ ? ownCopy_.Get() : image_; }
+    void PaintImageAtItsSize(HDC dc, const RECT& area);
+    void PaintScaledImage(HDC dc, const RECT& area);
+    bool UpdateScaledCopy(HDC dc, const RECT& visible);
+
+    HBITMAP image_ = nullptr;
+    Wui::UIBitmapHandle ownCopy_;  // a DIB section copy of a bitmap that is none
+    PixelView pixels_;
+    RECT limit_{};
+    Wui::UIBitmapHandle scaled_;       // the visible part of the stage at its size
+    RECT scaledArea_{};
+    RECT scaledStage_{};
+};

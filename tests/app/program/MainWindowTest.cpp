@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "app/capture/CanvasViewWnd.h"
+#include "app/shell/AppSettings.h"
+#include "app/shell/CommandLineFile.h"
+#include "app/shell/MainWnd.h"
+#include "editor/HistoryWnd.h"
+#include "framework/controls/UIMenu.h"
+#include "framework/controls/UIMenuWnd.h"
+#include "framework/core/UIControl.h"
+#include "tests/app/program/ProgramTestSupport.h"
+#include "tests/app/shell/settings/SettingsTestSupport.h"
+#include "tests/support/HostTools.h"
+#include "tests/support/ScreenCapture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SkinKit.h"
+#include "tests/support/TestWindow.h"
+
+namespace {
+
+using ProgramTest::WaitForToast;
+
+constexpr UINT kCtrlAlt = MOD_CONTROL | MOD_ALT;
+
+// What an action shows: the toast with the text, or an image editor when
+// there is no text (the editor is closed again).
+constexpr wchar_t kEditor[] = L"";
+
+testing::AssertionResult Shows(const std::wstring& toast) {
+    if (!toast.empty()) {
+        if (WaitForToast(toast)) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "no toast; shown: \"" << ProgramTest::ShownToastText() << "\"";
+    }
+    const HWND editor = ProgramTest::WaitForEditor();
+    ProgramTest::CloseEditors();
+    if (editor != nullptr) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no image editor";
+}
+
+// Dispatches through the loop's translate step until WM_QUIT comes.
+bool PumpUntilQuit(DWORD timeoutMs = 3000) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < timeoutMs) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) return true;
+            if (Wui::CPaintManagerUI::TranslateLoopMessage(&message)) continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return false;
+}
+
+class MainWindowTest : public SettingsTest::CleanSettings {
+protected:
+    void SetUp() override {
+        CleanSettings::SetUp();
+        ASSERT_TRUE(QelixTest::UseEmbeddedSkin());
+        Wui::CPaintManagerUI::SetInstanceHandle(GetModuleHandleW(nullptr));
+    }
+    void TearDown() override {
+        CloseOverlay();
+        ProgramTest::CloseEditors();
+        MainWnd::DestroyInstance();
+        ProgramTest::CloseToast();
+        QelixTest::PumpFor(30);
+    }
+
+    HWND Open() {
+        MainWnd* window = MainWnd::Instance();
+        HWND handle = window->Create(nullptr, L"", MainWnd::kWindowStyle, MainWnd::kWindowExStyle, 0);
+        window->ShowWindow(false, true);
+        return handle;
+    }
+
+    static HWND TrayMenuWindow() { return FindWindowW(L"WuiMenuWnd", nullptr); }
+
+    // The capture overlay's window once it is open; null when it never opens.
+    static HWND WaitForOverlay() {
+        QelixTest::PumpUntil([] { return CanvasViewWnd::GetOpen() != nullptr; });
+        CanvasViewWnd* open = CanvasViewWnd::GetOpen();
+        return open != nullptr ? open->GetHWND() : nullptr;
+    }
+    static void CloseOverlay() {
+        if (CanvasViewWnd* open = CanvasViewWnd::GetOpen()) DestroyWindow(open->GetHWND());
+        QelixTest::PumpFor(10);
+    }
+
+    // Right-clicks the tray icon as the shell reports it, with the pointer at
+    // `cursor`, and waits for the menu.
+    static HWND OpenTrayMenu(HWND main, POINT cursor = POINT{900, 700}) {
+        SetCursorPos(cursor.x, cursor.y);
+        PostMessageW(main, kTrayCallbackMessage, kTrayIconId, WM_RBUTTONUP);
+        QelixTest::PumpUntil([] { return TrayMenuWindow() != nullptr && IsWindowVisible(TrayMenuWindow()); });
+        return TrayMenuWindow();
+    }
+
+    // Clicks the named item of an open menu window the way the pointer would.
+    static void ClickMenuItem(HWND menu, const wchar_t* name) {
+        auto* object = reinterpret_cast<Wui::CMenuWnd*>(GetWindowLongPtrW(menu, GWLP_USERDATA));
+        Wui::CControlUI* item = object->GetManager().FindControlByName(name);
+        ASSERT_NE(item, nullptr) << name;
+        const RECT& place = item->GetPos();
+        const LPARAM point = MAKELPARAM((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+        PostMessageW(menu, WM_MOUSEMOVE, 0, point);
+        PostMessageW(menu, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        PostMessageW(menu, WM_LBUTTONUP, 0, point);
+    }
+};
+
+TEST_F(MainWindowTest, IsAHiddenToolWindowOfItsClass) {
+    HWND main = Open();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(FindWindowW(L"MainWnd", nullptr), main);
+    EXPECT_FALSE(IsWindowVisible(main));
+    EXPECT_EQ(GetClassLongW(main, GCL_STYLE), static_cast<DWORD>(0x80B));
+    EXPECT_EQ(GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, WS_EX_TOOLWINDOW);
+}
+
+// Wine's own tray window, used when the X desktop has no tray.
+HWND WineTray() { return FindWindowW(L"__winex11_standalone_tray", nullptr); }
+
+HWND TrayIconButton() { return FindWindowExW(WineTray(), nullptr, L"__winex11_tray_icon", nullptr); }
+
+// A real click of the mouse on the middle of a window.
+void ClickWith(HWND window, DWORD down, DWORD up) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    SetCursorPos((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = down;
+    input[1].mi.dwFlags = up;
+    SendInput(2, input, sizeof(INPUT));
+}
+
+TEST_F(MainWindowTest, LivesInTheTray) {
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(QelixTest::PumpUntil([] { return TrayIconButton() != nullptr && IsWindowVisible(WineTray()); }));
+
+    // A right click on the icon opens the tray menu at the pointer.
+    ClickWith(TrayIconButton(), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    ASSERT_TRUE(QelixTest::PumpUntil([] { return TrayMenuWindow() != nullptr && IsWindowVisible(TrayMenuWindow()); }));
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    RECT menu{}, tray{};
+    GetWindowRect(TrayMenuWindow(), &menu);
+    EXPECT_TRUE(PtInRect(&menu, POINT{cursor.x + 1, cursor.y + 1}) || PtInRect(&menu, POINT{cursor.x - 1, cursor.y - 1}));
+    GetWindowRect(WineTray(), &tray);
+    QelixTest::PumpFor(100);
+    RECT shot{0, 0, std::max(tray.right, menu.right) + 16, std::max(tray.bottom, menu.bottom) + 16};
+    EXPECT_TRUE(QelixTest::SaveScreenPng(shot, QelixTest::ArtifactPath(L"program-tray-menu.png")));
+    DestroyWindow(TrayMenuWindow());
+
+    // A left click starts a capture.
+    ClickWith(TrayIconButton(), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    EXPECT_NE(WaitForOverlay(), nullptr);
+    CloseOverlay();
+
+    // The icon goes with the window.
+    MainWnd::DestroyInstance();
+    EXPECT_TRUE(QelixTest::PumpUntil([] { return TrayIconButton() == nullptr || !IsWindowVisible(WineTray()); }));
+}
+
+TEST_F(MainWindowTest, RegistersAllNineHotKeys) {
+    AppSettings& settings = GetAppSettings();
+    settings.SetHotKey(kHotKeyQuit, VK_F7, kCtrlAlt);
+    settings.SetHotKey(kHotKeyQuickSave, VK_F8, kCtrlAlt);
+    ASSERT_NE(Open(), nullptr);
+    for (int action = 0; action < kHotKeyActionCount; ++action) EXPECT_TRUE(settings.IsHotKeyRegistered(action));
+    EXPECT_EQ(ProgramTest::ShownToastText(), L"");
+    // The window's end lets go of them.
+    MainWnd::DestroyInstance();
+    for (int action = 0; action < kHotKeyActionCount; ++action) EXPECT_FALSE(settings.IsHotKeyRegistered(action));
+}
+
+TEST_F(MainWindowTest, SaysWhichHotKeysAnotherProgramHolds) {
+    QelixTest::TestWindow other(50, 50);
+    ASSERT_TRUE(RegisterHotKey(other.Handle(), 1, MOD_ALT, 'X'));
+    ASSERT_TRUE(RegisterHotKey(other.Handle(), 2, kCtrlAlt, 'G'));
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_TRUE(WaitForToast(L"以下快捷键已被其他程序占用：抓取截图、录制 GIF"));
+    EXPECT_FALSE(GetAppSettings().IsHotKeyRegistered(kHotKeyCapture));
+    EXPECT_TRUE(GetAppSettings().IsHotKeyRegistered(kHotKeyPin));
+    UnregisterHotKey(other.Handle(), 1);
+    UnregisterHotKey(other.Handle(), 2);
+}
+
+TEST_F(MainWindowTest, PostedHotKeysRunTheirActions) {
+    AppSettings& settings = GetAppSettings();
+    settings.SetHotKey(kHotKeyQuit, VK_F7, kCtrlAlt);
+    HWND main = Open();
+    ASSERT_NE(main, nullptr);
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswer = ProgramTest::GoodImagePath();
+
+    // The capture keys open the overlay; the action of any other than the
+    // plain capture waits there for the first selection. Another capture key
+    // leaves the open overlay as it is.
+    for (int action : {kHotKeyCapture, kHotKeyPin, kHotKeyScrollingCapture, kHotKeyGifRecording,
+                       kHotKeyQrRecognition}) {
+        PostMessageW(main, WM_HOTKEY, ProgramTest::HotKeyId(action), 0);
+        HWND overlay = WaitForOverlay();
+        ASSERT_NE(overlay, nullptr) << action;
+        EXPECT_EQ(CanvasViewWnd::GetOpen()->GetPendingHotKeyAction(), action) << action;
+        PostMessageW(main, WM_HOTKEY, ProgramTest::HotKeyId(kHotKeyCapture), 0);
+        PostMessageW(main, kStartCaptureMessage, 0, 0);
+        QelixTest::PumpFor(50);
+        ASSERT_NE(CanvasViewWnd::GetOpen(), nullptr) << action;
+        EXPECT_EQ(CanvasViewWnd::GetOpen()->GetHWND(), overlay) << action;
+        EXPECT_EQ(CanvasViewWnd::GetOpen()->GetPendingHotKeyAction(), action) << action;
+        CloseOverlay();
+    }
+
+    struct Case {
+        int action;
+        const wchar_t* toast;
+    };
+    const Case cases[] = {
+        {kHotKeySettings, L"设置窗口暂不可用"},
+        {kHotKeyOpenFile, kEditor},
+    };
+    for (const Case& c : cases) {
+        ProgramTest::CloseToast();
+        PostMessageW(main, WM_HOTKEY, ProgramTest::HotKeyId(c.action), 0);
+        EXPECT_TRUE(Shows(c.toast)) << c.action;
+    }
+    EXPECT_EQ(dialogs.fileDialogs.size(), 1u);
+
+    // An id that is not registered does nothing; the quit key ends the loop.
+    ProgramTest::CloseToast();
+    PostMessageW(main, WM_HOTKEY, ProgramTest::HotKeyId(kHotKeyQuickSave), 0);
+    PostMessageW(main, WM_HOTKEY, ProgramTest::HotKeyId(kHotKeyQuit), 0);
+    EXPECT_TRUE(PumpUntilQuit());
+    EXPECT_EQ(ProgramTest::ShownToastText(), L"");
+}
+
+TEST_F(MainWindowTest, TrayMenuItemsReachTheirActions) {
+    HWND main = Open();
+    ASSERT_NE(main, nullptr);
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswer = ProgramTest::GoodImagePath();
+
+    struct Case {
+        const wchar_t* item;
+        const wchar_t* toast;
+    };
+    const Case cases[] = {
+        {L"btnOpenFile", kEditor},
+        {L"btnSetup", L"设置窗口暂不可用"},
+    };
+    for (const Case& c : cases) {
+        ProgramTest::CloseToast();
+        HWND menu = OpenTrayMenu(main);
+        ASSERT_NE(menu, nullptr) << c.item;
+        ClickMenuItem(menu, c.item);
+        EXPECT_TRUE(Shows(c.toast)) << c.item;
+        EXPECT_FALSE(IsWindowVisible(menu)) << c.item;
+    }
+    // The history window opens once; asking again raises the same window.
+    HWND history = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        HWND menu = OpenTrayMenu(main);
+        ASSERT_NE(menu, nullptr);
+        ClickMenuItem(menu, L"btnHistory");
+        ASSERT_TRUE(QelixTest::PumpUntil([] { return HistoryWnd::GetInstance() != nullptr; }));
+        if (history == nullptr) history = HistoryWnd::GetInstance()->GetHWND();
+        EXPECT_EQ(HistoryWnd::GetInstance()->GetHWND(), history);
+        EXPECT_TRUE(IsWindowVisible(history));
+    }
+    DestroyWindow(history);
+
+    HWND menu = OpenTrayMenu(main);
+    ASSERT_NE(menu, nullptr);
+    ClickMenuItem(menu, L"btnCapture");
+    EXPECT_NE(WaitForOverlay(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(menu));
+    CloseOverlay();
+
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    const QelixTest::ShownFileDialog& shown = dialogs.fileDialogs[0];
+    const wchar_t filter[] =
+        L"qelix 可编辑文件 (*.qelix)\0*.qelix\0图片文件 (*.png;*.jpg;*.bmp;*.webp)\0*.png;*.jpg;*.jpeg;*.bmp;*.webp\0";
+    EXPECT_EQ(shown.filter, std::wstring(filter, sizeof filter / sizeof filter[0] - 1));
+    EXPECT_EQ(shown.filterIndex, 1u);
+    EXPECT_EQ(shown.defaultExtension, L"qelix");
+    EXPECT_EQ(shown.flags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_NONETWORKBUTTON));
+
+    menu = OpenTrayMenu(main);
+    ASSERT_NE(menu, nullptr);
+    ClickMenuItem(menu, L"btnQuit");
+    EXPECT_TRUE(PumpUntilQuit());
+}
+
+TEST_F(MainWindowTest, OneTrayMenuAtATimeAwayFromTheTaskbar) {
+    HWND main = Open();
+    ASSERT_NE(main, nullptr);
+    HWND first = OpenTrayMenu(main, POINT{700, 500});
+    ASSERT_NE(first, nullptr);
+    HWND second = OpenTrayMenu(main, POINT{700, 500});
+    QelixTest::PumpFor(50);
+    EXPECT_FALSE(IsWindow(first));
+    int menus = 0;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM count) -> BOOL {
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (std::wstring(name) == L"WuiMenuWnd") ++*reinterpret_cast<int*>(count);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&menus));
+    EXPECT_EQ(menus, 1);
+    // The menu opens on the side away from the taskbar.
+    RECT work{}, desktop{}, frame{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    GetWindowRect(second, &frame);
+    if (GetTrayMenuFlags(work, desktop) == 16) {
+        EXPECT_EQ(frame.bottom, 500);
+    } else {
+        EXPECT_EQ(frame.top, 500);
+    }
+    EXPECT_EQ(frame.left, 700);
+}
+
+TEST_F(MainWindowTest, TakesAHandedOverFileOrSaysWhyNot) {
+    HWND main = Open();
+    ASSERT_NE(main, nullptr);
+    const std::wstring folder = QelixTest::OutputPath(L"folder.png");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    struct Case {
+        std::wstring path;
+        std::wstring toast;
+    };
+    const Case cases[] = {
+        {ProgramTest::GoodImagePath(), kEditor},
+        {ProgramTest::BrokenImagePath(), ProgramTest::CannotOpenText(ProgramTest::BrokenImagePath())},
+        {ProgramTest::MissingImagePath(), ProgramTest::CannotOpenText(ProgramTest::MissingImagePath())},
+        {folder, ProgramTest::CannotOpenText(folder)},
+    };
+    for (const Case& c : cases) {
+        ProgramTest::CloseToast();
+        COPYDATASTRUCT record{kHandOffDataId, static_cast<DWORD>((c.path.size() + 1) * 2),
+                              const_cast<wchar_t*>(c.path.c_str())};
+        EXPECT_EQ(SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record)), 0);
+        EXPECT_TRUE(Shows(c.toast)) << c.path;
+    }
+
+    // Records of other senders are left alone.
+    ProgramTest::CloseToast();
+    const wchar_t unterminated[] = {L'a', L'.', L'p', L'n', L'g'};
+    COPYDATASTRUCT foreign[] = {
+        {0x1234, sizeof unterminated, const_cast<wchar_t*>(unterminated)},
+        {kHandOffDataId, sizeof unterminated, const_cast<wchar_t*>(unterminated)},
+        {kHandOffDataId, 64, nullptr},
+    };
+    for (COPYDATASTRUCT& record : foreign) SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
+    SendMessageW(main, WM_COPYDATA, 0, 0);
+    QelixTest::PumpFor(50);
+    EXPECT_EQ(ProgramTest::ShownToastText(), L"");
+}
+
+}  // namespace

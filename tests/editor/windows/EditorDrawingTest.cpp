@@ -1,0 +1,284 @@
+// Drawing in the editor by posted mouse and keys: every tool draws,
+// selects, deletes and undoes; pictures, texts and tags; one undo step for
+// a moved selection; key commands that end a running drag first; and the
+// keys a focused edit box keeps.
+#include <gtest/gtest.h>
+
+#include "annotate/ImageToolUI.h"
+#include "editor/EditStageUI.h"
+#include "framework/controls/UIOption.h"
+#include "framework/core/UIControl.h"
+#include "tests/editor/windows/EditorKit.h"
+#include "tests/support/HostTools.h"
+#include "tests/support/ManagedWindow.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SkinKit.h"
+#include "tests/support/TestWindow.h"
+
+namespace {
+
+using EditorTest::Editor;
+
+class EditorDrawingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QelixTest::UseEmbeddedSkin());
+        QelixTest::ParkCursor();
+        editor_ = Editor::OpenFile(EditorTest::WritePattern(L"drawing.png", 600, 400));
+        ASSERT_TRUE(editor_);
+    }
+
+    EditImageWnd& Window() { return editor_->Window(); }
+    int Count() { return Window().GetTools().GetShapeCount(); }
+    POINT At(int x, int y) { return editor_->OnImage(x, y); }
+    // A rubber band over the image rectangle selects what lies wholly inside.
+    void SelectWithin(RECT image) {
+        editor_->Click(L"select_button");
+        editor_->Drag(At(image.left, image.top), At(image.right, image.bottom), 3);
+    }
+
+    std::unique_ptr<Editor> editor_;
+};
+
+TEST_F(EditorDrawingTest, EveryToolDrawsSelectsDeletesAndUndoes) {
+    struct Case {
+        const wchar_t* button;
+        const wchar_t* paletteOption;  // or null
+        int type;
+    };
+    const Case cases[] = {
+        {L"rect_button", nullptr, kToolRectangle},
+        {L"circle_button", nullptr, kToolEllipse},
+        {L"arrow_button", nullptr, kToolArrow},
+        {L"brush_button", nullptr, kToolPen},
+        {L"highlighter_button", nullptr, kToolHighlighter},
+        {L"mosaic_button", L"rect_type_option", kToolMosaicRect},
+        {L"mosaic_button", L"pencil_type_option", kToolMosaicBrush},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.button)) + " " + std::to_string(c.type));
+        editor_->Click(L"select_button");  // a click on the active tool's button would hide its palette
+        editor_->Click(c.button);
+        if (c.paletteOption != nullptr) editor_->Click(c.paletteOption);
+        ASSERT_EQ(Window().GetCurrentTool(), c.type);
+        editor_->Drag(At(200, 150), At(330, 250), 8);
+        ASSERT_EQ(Count(), 1);
+        Wui::CControlUI* shape = Window().GetTools().GetShapes()[0];
+        EXPECT_EQ(AsTool(shape)->GetToolType(), c.type);
+
+        SelectWithin(RECT{150, 100, 380, 300});
+        EXPECT_TRUE(Window().GetTools().IsSelected(shape));
+        editor_->Key(VK_DELETE);
+        EXPECT_EQ(Count(), 0);
+        editor_->Key('Z', true);  // the deletion undone
+        ASSERT_EQ(Count(), 1);
+        EXPECT_EQ(AsTool(Window().GetTools().GetShapes()[0])->GetToolType(), c.type);
+        editor_->Key('Z', true);  // the drawing undone
+        EXPECT_EQ(Count(), 0);
+        editor_->Settle();
+    }
+}
+
+TEST_F(EditorDrawingTest, AClickDrawsNothingAndFourPixelsDrawAShape) {
+    editor_->Click(L"rect_button");
+    const POINT from = At(100, 100);
+    editor_->Hover(from);
+    editor_->Press(from);
+    editor_->Release(from);
+    EXPECT_EQ(Count(), 0);
+    editor_->Drag(from, POINT{from.x - 2, from.y - 2}, 2);  // inflated by 3 on each side: 2 + 6 wide
+    EXPECT_EQ(Count(), 1);
+    editor_->Key('Z', true);
+    EXPECT_EQ(Count(), 0);
+    editor_->Key('Z', true);  // nothing more to undo
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(EditorDrawingTest, ABandSelectsOnlyWhatItCoversWhole) {
+    editor_->Click(L"rect_button");
+    editor_->Drag(At(50, 50), At(100, 100));
+    editor_->Drag(At(150, 50), At(200, 100));
+    editor_->Drag(At(250, 50), At(350, 100));
+    SelectWithin(RECT{30, 30, 300, 130});
+    const std::vector<Wui::CControlUI*> shapes = Window().GetTools().GetShapes();
+    EXPECT_TRUE(Window().GetTools().IsSelected(shapes[0]));
+    EXPECT_TRUE(Window().GetTools().IsSelected(shapes[1]));
+    EXPECT_FALSE(Window().GetTools().IsSelected(shapes[2]));
+}
+
+TEST_F(EditorDrawingTest, MovingASelectionIsOneUndoStepForEveryShape) {
+    editor_->Click(L"rect_button");
+    editor_->Drag(At(50, 50), At(100, 100));
+    editor_->Drag(At(150, 50), At(200, 100));
+    const std::vector<Wui::CControlUI*> shapes = Window().GetTools().GetShapes();
+    const RECT first = shapes[0]->GetPos(), second = shapes[1]->GetPos();
+    SelectWithin(RECT{30, 30, 230, 130});
+    // Pressed on the first one's top edge, away from its handles, dragged down and right.
+    const POINT edge{first.left + (first.right - first.left) / 4, first.top + 4};
+    editor_->Drag(edge, POINT{edge.x + 40, edge.y + 30}, 4);
+    EXPECT_EQ(shapes[0]->GetPos().left, first.left + 40);
+    EXPECT_EQ(shapes[1]->GetPos().left, second.left + 40);
+    editor_->Key('Z', true);
+    EXPECT_TRUE(EqualRect(&shapes[0]->GetPos(), &first));
+    EXPECT_TRUE(EqualRect(&shapes[1]->GetPos(), &second));
+}
+
+TEST_F(EditorDrawingTest, KeyCommandsFirstEndARunningDrawing) {
+    struct Case {
+        WPARAM key;
+        bool ctrl;
+        int shapesAfter;  // the drawn shape is kept with its undo step (Ctrl+Z takes it back)
+    };
+    const Case cases[] = {{VK_ESCAPE, false, 1}, {VK_DELETE, false, 1}, {'Z', true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        editor_->Click(L"rect_button");
+        const POINT from = At(100, 100);
+        editor_->Hover(from);
+        editor_->Press(from);
+        editor_->MoveTo(At(160, 140));
+        editor_->Key(c.key, c.ctrl);
+        EXPECT_EQ(Window().GetDragState(), EditImageWnd::kDragNone);
+        EXPECT_EQ(Count(), c.shapesAfter);
+        // The button is still down: later moves and the release change nothing.
+        const RECT before = Count() > 0 ? RECT(Window().GetTools().GetShapes()[0]->GetPos()) : RECT{};
+        editor_->MoveTo(At(260, 240));
+        editor_->Release(At(260, 240));
+        EXPECT_EQ(Count(), c.shapesAfter);
+        if (Count() > 0) {
+            EXPECT_TRUE(EqualRect(&Window().GetTools().GetShapes()[0]->GetPos(), &before));
+            editor_->Key('Z', true);
+            EXPECT_EQ(Count(), 0);
+        }
+        editor_->Settle();
+    }
+}
+
+TEST_F(EditorDrawingTest, DeletingAPictureWhileItTurnsEndsTheTurnFirst) {
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswer = EditorTest::WritePattern(L"logo.png", 120, 80);
+    editor_->Click(L"picture_button");
+    ASSERT_EQ(Count(), 1);
+    auto* picture = dynamic_cast<CImageToolUI*>(Window().GetTools().GetShapes()[0]);
+    ASSERT_NE(picture, nullptr);
+    editor_->Settle();
+    const RECT knob = picture->GetRotateKnobRect();
+    ASSERT_FALSE(IsRectEmpty(&knob));
+    const POINT centre{(knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2};
+    editor_->Hover(centre);
+    editor_->Press(centre);
+    editor_->MoveTo(POINT{centre.x + 30, centre.y + 10});
+    ASSERT_EQ(Window().GetDragState(), EditImageWnd::kDragRotating);
+    editor_->Key(VK_DELETE);
+    EXPECT_EQ(Count(), 0);
+    editor_->Settle();  // the picture is gone for good
+    editor_->MoveTo(POINT{centre.x + 60, centre.y + 20});
+    editor_->Release(POINT{centre.x + 60, centre.y + 20});
+    editor_->Key('Z', true);
+    EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(EditorDrawingTest, PicturesComeFittedAndScaledByTheZoom) {
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswer = EditorTest::WritePattern(L"wide.png", 1000, 500);
+    Window().SetZoom(0.5);
+    editor_->Click(L"picture_button");
+    ASSERT_EQ(Count(), 1);
+    Wui::CControlUI* picture = Window().GetTools().GetShapes()[0];
+    EXPECT_EQ(picture->GetPos().right - picture->GetPos().left, 125);
+    EXPECT_EQ(picture->GetPos().bottom - picture->GetPos().top, 63);
+    EXPECT_TRUE(Window().GetTools().IsSelected(picture));
+    EXPECT_EQ(Window().GetImageRecord(picture)["right"].asInt() - Window().GetImageRecord(picture)["left"].asInt(),
+              250);
+    editor_->Key('Z', true);
+    EXPECT_EQ(Count(), 0);
+
+    const std::wstring junk = QelixTest::OutputPath(L"junk.jpg");
+    CloseHandle(CreateFileW(junk.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    dialogs.fileAnswer = junk;
+    editor_->Click(L"picture_button");
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(editor_->TextOf(L"info_label"), L"图片读取失败，换一张试试");
+}
+
+TEST_F(EditorDrawingTest, TextsAreTypedInPlaceAndFinishedByTheNextClick) {
+    editor_->Click(L"text_button");
+    editor_->Hover(At(100, 100));
+    editor_->Press(At(100, 100));
+    editor_->Release(At(100, 100));
+    ASSERT_EQ(Count(), 1);
+    Wui::CControlUI* text = Window().GetTools().GetShapes()[0];
+    EXPECT_EQ(AsTool(text)->GetState(), kShapeSelected);
+    editor_->Type(L"标注 A");
+    EXPECT_EQ(std::wstring(text->GetText().GetData()), L"标注 A");
+    // Ctrl+Z while typing belongs to the text.
+    editor_->Click(L"undo_button");  // the undo button only finishes the editing
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(AsTool(text)->GetState(), kShapeNormal);
+
+    editor_->Press(At(300, 200));  // a new, empty text ...
+    editor_->Release(At(300, 200));
+    ASSERT_EQ(Count(), 2);
+    editor_->Press(At(400, 300));  // ... dropped by the next click
+    editor_->Release(At(400, 300));
+    EXPECT_EQ(Count(), 1);
+    // The finished text is one undo step.
+    editor_->Key('Z', true);
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(EditorDrawingTest, TagsArePlacedLikeTexts) {
+    editor_->Click(L"order_button");
+    editor_->Press(At(120, 140));
+    editor_->Release(At(120, 140));
+    ASSERT_EQ(Count(), 1);
+    editor_->Type(L"1");
+    editor_->Press(At(300, 300));
+    editor_->Release(At(300, 300));
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(AsTool(Window().GetTools().GetShapes()[0])->GetToolType(), kToolTag);
+    EXPECT_EQ(AsTool(Window().GetTools().GetShapes()[0])->GetState(), kShapeNormal);
+}
+
+TEST_F(EditorDrawingTest, AFocusedEditBoxKeepsDeleteAndControlZ) {
+    editor_->Click(L"rect_button");
+    editor_->Drag(At(50, 50), At(150, 150));
+    SelectWithin(RECT{30, 30, 170, 170});
+    editor_->Click(L"watermark_button");
+    editor_->Click(L"watermark_edit");
+    HWND edit = GetFocus();
+    ASSERT_NE(edit, editor_->Handle());
+    for (WPARAM key : {static_cast<WPARAM>(VK_DELETE), static_cast<WPARAM>('Z')}) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = key == 'Z' ? 0x80 : 0;
+        SetKeyboardState(keys);
+        PostMessageW(edit, WM_KEYDOWN, key, 1);
+        QelixTest::PumpFor(30);
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+    }
+    EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(EditorDrawingTest, ThePaletteFollowsThePenWidth) {
+    editor_->Click(L"rect_button");
+    auto* middle = dynamic_cast<Wui::COptionUI*>(editor_->Control(L"middle_option"));
+    auto* large = dynamic_cast<Wui::COptionUI*>(editor_->Control(L"large_option"));
+    ASSERT_NE(middle, nullptr);
+    Window().OnPenWidthChanged(5);
+    EXPECT_TRUE(large->IsSelected());
+    Window().OnPenWidthChanged(4);
+    EXPECT_FALSE(middle->IsSelected());
+    EXPECT_FALSE(large->IsSelected());
+    editor_->Drag(At(50, 50), At(150, 150));
+    EXPECT_EQ(AsTool(Window().GetTools().GetShapes()[0])->GetPenWidth(), 4);
+
+    editor_->Click(L"mosaic_button");
+    editor_->Click(L"rect_type_option");
+    editor_->Click(L"pencil_type_option");
+    EXPECT_EQ(Window().GetCurrentTool(), kToolMosaicBrush);
+    EXPECT_TRUE(static_cast<Wui::COptionUI*>(editor_->Control(L"mosaic_button"))->IsSelected());
+}
+
+}  // namespace
