@@ -10,9 +10,6 @@
 #include "app/shell/CommandLineFile.h"
 #include "app/shell/MainWnd.h"
 #include "editor/HistoryWnd.h"
-#include "framework/controls/UIMenu.h"
-#include "framework/controls/UIMenuWnd.h"
-#include "framework/core/UIControl.h"
 #include "tests/app/program/ProgramTestSupport.h"
 #include "tests/app/shell/settings/SettingsTestSupport.h"
 #include "tests/support/HostTools.h"
@@ -20,10 +17,14 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
+#include "tests/support/TrayMenu.h"
 
 namespace {
 
 using ProgramTest::WaitForToast;
+using QelixTest::ClickMenuItem;
+using QelixTest::OpenTrayMenu;
+using QelixTest::TrayMenuWindow;
 
 constexpr UINT kCtrlAlt = MOD_CONTROL | MOD_ALT;
 
@@ -80,8 +81,6 @@ protected:
         return handle;
     }
 
-    static HWND TrayMenuWindow() { return FindWindowW(L"WuiMenuWnd", nullptr); }
-
     // The capture overlay's window once it is open; null when it never opens.
     static HWND WaitForOverlay() {
         QelixTest::PumpUntil([] { return CanvasViewWnd::GetOpen() != nullptr; });
@@ -91,27 +90,6 @@ protected:
     static void CloseOverlay() {
         if (CanvasViewWnd* open = CanvasViewWnd::GetOpen()) DestroyWindow(open->GetHWND());
         QelixTest::PumpFor(10);
-    }
-
-    // Right-clicks the tray icon as the shell reports it, with the pointer at
-    // `cursor`, and waits for the menu.
-    static HWND OpenTrayMenu(HWND main, POINT cursor = POINT{900, 700}) {
-        SetCursorPos(cursor.x, cursor.y);
-        PostMessageW(main, kTrayCallbackMessage, kTrayIconId, WM_RBUTTONUP);
-        QelixTest::PumpUntil([] { return TrayMenuWindow() != nullptr && IsWindowVisible(TrayMenuWindow()); });
-        return TrayMenuWindow();
-    }
-
-    // Clicks the named item of an open menu window the way the pointer would.
-    static void ClickMenuItem(HWND menu, const wchar_t* name) {
-        auto* object = reinterpret_cast<Wui::CMenuWnd*>(GetWindowLongPtrW(menu, GWLP_USERDATA));
-        Wui::CControlUI* item = object->GetManager().FindControlByName(name);
-        ASSERT_NE(item, nullptr) << name;
-        const RECT& place = item->GetPos();
-        const LPARAM point = MAKELPARAM((place.left + place.right) / 2, (place.top + place.bottom) / 2);
-        PostMessageW(menu, WM_MOUSEMOVE, 0, point);
-        PostMessageW(menu, WM_LBUTTONDOWN, MK_LBUTTON, point);
-        PostMessageW(menu, WM_LBUTTONUP, 0, point);
     }
 };
 
