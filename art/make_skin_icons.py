@@ -242,6 +242,37 @@ def setup_images():
     return {"setup/switch_off.svg": switch(False), "setup/switch_on.svg": switch(True), "setup/qelix.svg": logo()}
 
 
+# The history window: its tool row (icons before the buttons' texts, the
+# delete button white on red) and its item menu.
+HISTORY_GLYPHS = {
+    "refresh": stroke("M18.5 8 A7 7 0 1 0 19 13") + stroke("M19 4 V8 H15"),
+    "check": GLYPHS["done"],
+    "close": GLYPHS["close"],
+    "trash": stroke("M5 7 H19") + stroke("M10 7 V5 H14 V7") + stroke("M7 7 L8 19 H16 L17 7")
+             + stroke("M10.5 11 V15") + stroke("M13.5 11 V15"),
+    "preview": stroke("M3 12 C6 7 9 5 12 5 C15 5 18 7 21 12 C18 17 15 19 12 19 C9 19 6 17 3 12 Z")
+               + '  <circle cx="12" cy="12" r="3" fill="none" stroke="{ink}" stroke-width="2"/>\n',
+    "copy": rect(9, 9, 11, 11) + stroke("M15 9 V5 H4 V16 H9"),
+    "saveas": stroke("M5 5 H16 L19 8 V19 H5 Z") + stroke("M8 5 V9 H15 V5") + stroke("M8 19 V14 H16 V19"),
+    "folder": stroke("M3 7 V18 H21 V9 H12 L10 7 Z"),
+}
+HISTORY_INK = "#3B4252"
+
+
+def history_images():
+    images = {}
+    for name in ("refresh", "check", "close"):
+        images[f"history/bar_{name}.svg"] = glyph_image(HISTORY_GLYPHS[name], None, HISTORY_INK)
+    images["history/bar_trash.svg"] = glyph_image(HISTORY_GLYPHS["trash"], None, WHITE)
+    menu = {"preview": HISTORY_GLYPHS["preview"], "edit": GLYPHS["edit"], "copy": HISTORY_GLYPHS["copy"],
+            "saveas": HISTORY_GLYPHS["saveas"], "pin": GLYPHS["pin"]}
+    for name, glyph in menu.items():
+        images[f"history/menu_{name}.svg"] = glyph_image(glyph, None, INK)
+    images["history/menu_delete.svg"] = glyph_image(HISTORY_GLYPHS["trash"], None, DANGER)
+    images["traymenu/menu_folder.svg"] = glyph_image(HISTORY_GLYPHS["folder"], None, INK)
+    return images
+
+
 # The image editor's top bar: its tool options and buttons, by file name.
 EDITOR_OPTIONS = {"select": "select", "rect": "rect", "circle": "round", "arrow": "arrow", "brush": "pen",
                   "highlighter": "hilighter2", "mosaic": "mosaic", "text": "text", "order": "tag",
@@ -269,7 +300,8 @@ def editor_images():
 def main():
     skin = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "skin"
     images = {}
-    for make in (toolsbar_images, palette_images, common_images, window_images, setup_images, editor_images):
+    for make in (toolsbar_images, palette_images, common_images, window_images, history_images, setup_images,
+                 editor_images):
         images.update(make())
     for name, text in sorted(images.items()):
         path = skin / name

@@ -21,6 +21,7 @@
 #include "editor/EditStageUI.h"
 #include "editor/EditorPaths.h"
 #include "editor/EditorSaveDialog.h"
+#include "editor/HistoryStore.h"
 #include "editor/ProjectFile.h"
 #include "framework/core/UIRenderer.h"
 
@@ -134,6 +135,7 @@ void EditImageWnd::ExportImage() {
     if (!AskEditorSavePath(request, &choice)) return;
     // The quality follows the format actually written.
     if (SaveBitmapToFile(choice.path, rendering.Get(), GetSaveQualityForPath(choice.path))) {
+        HistoryStore::AddFile(choice.path);
         SetInfoText(L"已保存：" + choice.path);
     } else {
         SetInfoText(L"导出失败");
@@ -161,6 +163,7 @@ void EditImageWnd::SaveProject() {
     std::string error;
     if (ProjectFile::Save(choice.path, baseImage_.Get(), records, error, annotated.Get(), &foreignSegments_,
                           &foreignEntries_)) {
+        HistoryStore::AddFile(choice.path);
         documentPath_ = choice.path;
         SetInfoText(L"已保存可编辑文件：" + choice.path);
     } else {

@@ -2,7 +2,6 @@
 
 #include <gdiplus.h>
 
-#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <new>
@@ -45,42 +44,15 @@ std::string FormatCreatedTime(const SYSTEMTIME& time) {
     return text;
 }
 
-// A name beside the target that no other save (of this or another process)
-// can pick: the file is created here, so a second claim on it fails.
-std::wstring ReserveTemporaryPath(const std::wstring& path) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        wchar_t suffix[40];
-        std::swprintf(suffix, 40, L".%lx-%x.tmp", GetCurrentProcessId(), counter++);
-        const std::wstring candidate = path + suffix;
-        Wui::UIFileHandle file(CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file.IsValid()) return candidate;
-        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
-    }
-    return {};
-}
-
-// Writes a temporary file completely, then moves it over the target in one
-// step; the target is never touched before, and the temporary file never
-// stays behind.
+// The file is replaced in one step: a failed save leaves the old one.
 bool WriteFileAtomically(const std::wstring& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    const std::wstring temporary = ReserveTemporaryPath(path);
-    if (temporary.empty()) return Fail(&error, "cannot create file");
-    CheckedFileWriter writer;
-    if (!writer.Open(temporary)) {
-        DeleteFileW(temporary.c_str());
-        return Fail(&error, "cannot create file");
+    switch (ReplaceFileAtomically(path, bytes.data(), bytes.size())) {
+    case FileWriteResult::Written: return true;
+    case FileWriteResult::CannotCreate: return Fail(&error, "cannot create file");
+    case FileWriteResult::CannotWrite: return Fail(&error, "cannot write file");
+    case FileWriteResult::CannotReplace: break;
     }
-    if (!writer.Write(bytes.data(), bytes.size()) || !writer.FlushToDisk() || !writer.Finish()) {
-        writer.Abandon();
-        return Fail(&error, "cannot write file");
-    }
-    if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(temporary.c_str());
-        return Fail(&error, "cannot replace file");
-    }
-    return true;
+    return Fail(&error, "cannot replace file");
 }
 
 struct EncodedImage {

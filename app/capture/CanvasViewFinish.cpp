@@ -15,6 +15,7 @@
 #include "app/shell/FileNamePattern.h"
 #include "app/shell/FilePaths.h"
 #include "app/shell/OutputSettings.h"
+#include "editor/HistoryStore.h"
 #include "editor/ProjectFile.h"
 #include "editor/ProjectToolJson.h"
 #include "editor/QrRecognition.h"
@@ -98,8 +99,14 @@ int CanvasViewWnd::SaveToFile(const std::wstring& folder, int mode) {
 
 int CanvasViewWnd::RenderAndWriteFile(const std::wstring& path, int quality) {
     Wui::UIBitmapHandle result(RenderResult());
-    if (!result || path.empty()) return kSaveFailed;
-    return SaveBitmapToFile(path, result.Get(), quality) ? kSaved : kSaveFailed;
+    if (!result || path.empty() || !SaveBitmapToFile(path, result.Get(), quality)) return kSaveFailed;
+    return RecordSaved(path);
+}
+
+// Every file the overlay writes goes to the history.
+int CanvasViewWnd::RecordSaved(const std::wstring& path) {
+    HistoryStore::AddFile(path);
+    return kSaved;
 }
 
 // The project keeps the selection of the frozen screen without annotations
@@ -110,7 +117,7 @@ int CanvasViewWnd::SaveProjectFile(const std::wstring& path) {
     std::string error;
     if (longCapture_) {
         Wui::UIBitmapHandle stitched(CopyStitchedResult());
-        if (stitched && ProjectFile::Save(path, stitched.Get(), Json::Value(), error, nullptr)) return kSaved;
+        if (stitched && ProjectFile::Save(path, stitched.Get(), Json::Value(), error, nullptr)) return RecordSaved(path);
         OutputDebugStringA(("[qelix] " + error + "\r\n").c_str());
         return kSaveFailed;
     }
@@ -120,7 +127,7 @@ int CanvasViewWnd::SaveProjectFile(const std::wstring& path) {
     Wui::UIBitmapHandle base(CropBitmap(grab_, selection));
     if (!base) return kSaveFailed;
     const Json::Value records = ProjectFile::CollectToolsJson(tools_.GetShapes(), selection.left, selection.top);
-    if (ProjectFile::Save(path, base.Get(), records, error, annotated.Get())) return kSaved;
+    if (ProjectFile::Save(path, base.Get(), records, error, annotated.Get())) return RecordSaved(path);
     OutputDebugStringA(("[qelix] " + error + "\r\n").c_str());
     return kSaveFailed;
 }

@@ -287,6 +287,8 @@ public:
     int SaveToFile(const std::wstring& folder, int mode);
     int RenderAndWriteFile(const std::wstring& path, int quality);
     int SaveProjectFile(const std::wstring& path);
+    // Adds a written file to the history; kSaved.
+    static int RecordSaved(const std::wstring& path);
     bool QuickSave();
     void InsertPicture(const std::wstring& path);
 

@@ -33,7 +33,12 @@ private:
     bool failed_ = false;
 };
 
-enum class FileWriteResult { Written, CannotCreate, CannotWrite };
+enum class FileWriteResult { Written, CannotCreate, CannotWrite, CannotReplace };
 
 // Writes one block as the whole content of a file.
 FileWriteResult WriteWholeFile(const std::wstring& path, const void* data, size_t size);
+
+// Writes the block to a temporary file beside the target, hands it to the
+// disk and moves it over the target in one step: on any failure the target
+// is as it was and no temporary file stays behind.
+FileWriteResult ReplaceFileAtomically(const std::wstring& path, const void* data, size_t size);

@@ -125,9 +125,11 @@ HGLOBAL CreatePackedDib(HBITMAP bitmap) {
     return block.Release();
 }
 
-HGLOBAL CreateDropFilesBlock(const std::wstring& path) {
-    const size_t pathBytes = path.size() * sizeof(wchar_t);
-    GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + pathBytes + 2 * sizeof(wchar_t)));
+HGLOBAL CreateDropFilesBlock(const std::vector<std::wstring>& paths) {
+    // Each name ends with a zero, and one more zero ends the list.
+    size_t units = 1;
+    for (const std::wstring& path : paths) units += path.size() + 1;
+    GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + units * sizeof(wchar_t)));
     if (!block.Get()) return nullptr;
     {
         LockedBlock locked(block.Get());
@@ -135,7 +137,11 @@ HGLOBAL CreateDropFilesBlock(const std::wstring& path) {
         auto* files = reinterpret_cast<DROPFILES*>(locked.Bytes());
         files->pFiles = sizeof(DROPFILES);
         files->fWide = TRUE;
-        std::memcpy(locked.Bytes() + sizeof(DROPFILES), path.data(), pathBytes);
+        uint8_t* name = locked.Bytes() + sizeof(DROPFILES);
+        for (const std::wstring& path : paths) {
+            std::memcpy(name, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+            name += (path.size() + 1) * sizeof(wchar_t);
+        }
     }
     return block.Release();
 }
@@ -146,12 +152,17 @@ bool CopyBitmapToClipboard(HBITMAP bitmap, HWND owner) {
 
 bool CopyBitmapAndFileToClipboard(HBITMAP bitmap, HWND owner, const std::wstring& path) {
     if (path.empty()) return CopyBitmapToClipboard(bitmap, owner);
-    return SetClipboardBlocks(owner, {{CF_DIB, CreatePackedDib(bitmap)}, {CF_HDROP, CreateDropFilesBlock(path)}});
+    return SetClipboardBlocks(owner, {{CF_DIB, CreatePackedDib(bitmap)}, {CF_HDROP, CreateDropFilesBlock({path})}});
 }
 
 bool CopyFileToClipboard(const std::wstring& path) {
     if (path.empty()) return false;
-    return SetClipboardBlocks(nullptr, {{CF_HDROP, CreateDropFilesBlock(path)}});
+    return SetClipboardBlocks(nullptr, {{CF_HDROP, CreateDropFilesBlock({path})}});
+}
+
+bool CopyFilesToClipboard(const std::vector<std::wstring>& paths, HWND owner) {
+    if (paths.empty()) return false;
+    return SetClipboardBlocks(owner, {{CF_HDROP, CreateDropFilesBlock(paths)}});
 }
 
 bool CopyTextToClipboard(const std::wstring& text, HWND owner) {

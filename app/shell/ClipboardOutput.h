@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 bool CopyBitmapToClipboard(HBITMAP bitmap, HWND owner);
 // The image and, for a non-empty path, the file in one operation; true only
@@ -13,6 +14,8 @@ bool CopyBitmapToClipboard(HBITMAP bitmap, HWND owner);
 bool CopyBitmapAndFileToClipboard(HBITMAP bitmap, HWND owner, const std::wstring& path);
 // The file alone, with no owner window; false for an empty path.
 bool CopyFileToClipboard(const std::wstring& path);
+// The files as one list (CF_HDROP); false for none.
+bool CopyFilesToClipboard(const std::vector<std::wstring>& paths, HWND owner);
 bool CopyTextToClipboard(const std::wstring& text, HWND owner);
 
 // A finished image as the output settings say: the image alone, or with
@@ -29,5 +32,5 @@ void DeleteOldClipFiles(const std::wstring& folder);
 // memory: 1, 4 or 8 bits per pixel with a full colour table for bitmaps of
 // that depth or less, 24 bits (alpha dropped) for deeper ones.
 HGLOBAL CreatePackedDib(HBITMAP bitmap);
-// A DROPFILES block naming one file as UTF-16, in movable global memory.
-HGLOBAL CreateDropFilesBlock(const std::wstring& path);
+// A DROPFILES block naming the files as UTF-16, in movable global memory.
+HGLOBAL CreateDropFilesBlock(const std::vector<std::wstring>& paths);

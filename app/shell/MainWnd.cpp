@@ -10,6 +10,7 @@
 #include "app/shell/AppSettings.h"
 #include "app/shell/CommandLineFile.h"
 #include "editor/EditImageWnd.h"
+#include "editor/HistoryWnd.h"
 #include "editor/SetupWnd.h"
 #include "framework/controls/UIMenu.h"
 #include "framework/controls/UIMenuWnd.h"
@@ -252,7 +253,7 @@ void MainWnd::OnHotKeyAction(int action) {
 
 void MainWnd::StartCaptureWithAction(int action) { CanvasViewWnd::StartCapture(action); }
 
-void ShowHistoryWindow() { ShowDesktopToast(L"历史图片窗口暂不可用"); }
+void ShowHistoryWindow() { HistoryWnd::Open(); }
 
 void ShowSetupWindow() { OpenSetupWindow(); }
 

@@ -163,7 +163,8 @@ bool WritePdfFile(const std::wstring& path, const uint8_t* pixels, int width, in
     switch (WriteWholeFile(path, page.data(), page.size())) {
     case FileWriteResult::Written: return true;
     case FileWriteResult::CannotCreate: return Fail(error, "cannot open file");
-    case FileWriteResult::CannotWrite: break;
+    case FileWriteResult::CannotWrite:
+    case FileWriteResult::CannotReplace: break;
     }
     return Fail(error, "write failed");
 }

@@ -108,7 +108,8 @@ bool WriteWebPFile(const std::wstring& path, const uint8_t* pixels, int width, i
     switch (WriteWholeFile(path, block.bytes, block.size)) {
     case FileWriteResult::Written: return true;
     case FileWriteResult::CannotCreate: return Fail(error, "cannot create file");
-    case FileWriteResult::CannotWrite: break;
+    case FileWriteResult::CannotWrite:
+    case FileWriteResult::CannotReplace: break;
     }
     return Fail(error, "cannot write file");
 }

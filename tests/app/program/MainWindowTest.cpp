@@ -9,9 +9,7 @@
 #include "app/shell/AppSettings.h"
 #include "app/shell/CommandLineFile.h"
 #include "app/shell/MainWnd.h"
-#include "framework/controls/UIMenu.h"
-#include "framework/controls/UIMenuWnd.h"
-#include "framework/core/UIControl.h"
+#include "editor/HistoryWnd.h"
 #include "tests/app/program/ProgramTestSupport.h"
 #include "tests/app/shell/settings/SettingsTestSupport.h"
 #include "tests/support/HostTools.h"
@@ -19,10 +17,14 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
+#include "tests/support/TrayMenu.h"
 
 namespace {
 
 using ProgramTest::WaitForToast;
+using QelixTest::ClickMenuItem;
+using QelixTest::OpenTrayMenu;
+using QelixTest::TrayMenuWindow;
 
 constexpr UINT kCtrlAlt = MOD_CONTROL | MOD_ALT;
 
@@ -102,8 +104,6 @@ protected:
         return handle;
     }
 
-    static HWND TrayMenuWindow() { return FindWindowW(L"WuiMenuWnd", nullptr); }
-
     // The capture overlay's window once it is open; null when it never opens.
     static HWND WaitForOverlay() {
         QelixTest::PumpUntil([] { return CanvasViewWnd::GetOpen() != nullptr; });
@@ -113,27 +113,6 @@ protected:
     static void CloseOverlay() {
         if (CanvasViewWnd* open = CanvasViewWnd::GetOpen()) DestroyWindow(open->GetHWND());
         QelixTest::PumpFor(10);
-    }
-
-    // Right-clicks the tray icon as the shell reports it, with the pointer at
-    // `cursor`, and waits for the menu.
-    static HWND OpenTrayMenu(HWND main, POINT cursor = POINT{900, 700}) {
-        SetCursorPos(cursor.x, cursor.y);
-        PostMessageW(main, kTrayCallbackMessage, kTrayIconId, WM_RBUTTONUP);
-        QelixTest::PumpUntil([] { return TrayMenuWindow() != nullptr && IsWindowVisible(TrayMenuWindow()); });
-        return TrayMenuWindow();
-    }
-
-    // Clicks the named item of an open menu window the way the pointer would.
-    static void ClickMenuItem(HWND menu, const wchar_t* name) {
-        auto* object = reinterpret_cast<Wui::CMenuWnd*>(GetWindowLongPtrW(menu, GWLP_USERDATA));
-        Wui::CControlUI* item = object->GetManager().FindControlByName(name);
-        ASSERT_NE(item, nullptr) << name;
-        const RECT& place = item->GetPos();
-        const LPARAM point = MAKELPARAM((place.left + place.right) / 2, (place.top + place.bottom) / 2);
-        PostMessageW(menu, WM_MOUSEMOVE, 0, point);
-        PostMessageW(menu, WM_LBUTTONDOWN, MK_LBUTTON, point);
-        PostMessageW(menu, WM_LBUTTONUP, 0, point);
     }
 };
 
@@ -269,7 +248,6 @@ TEST_F(MainWindowTest, TrayMenuItemsReachTheirActions) {
         const wchar_t* toast;
     };
     const Case cases[] = {
-        {L"btnHistory", L"历史图片窗口暂不可用"},
         {L"btnOpenFile", kEditor},
     };
     for (const Case& c : cases) {
@@ -280,6 +258,19 @@ TEST_F(MainWindowTest, TrayMenuItemsReachTheirActions) {
         EXPECT_TRUE(Shows(c.toast)) << c.item;
         EXPECT_FALSE(IsWindowVisible(menu)) << c.item;
     }
+    // The history window opens once; asking again raises the same window.
+    HWND history = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        HWND menu = OpenTrayMenu(main);
+        ASSERT_NE(menu, nullptr);
+        ClickMenuItem(menu, L"btnHistory");
+        ASSERT_TRUE(QelixTest::PumpUntil([] { return HistoryWnd::GetInstance() != nullptr; }));
+        if (history == nullptr) history = HistoryWnd::GetInstance()->GetHWND();
+        EXPECT_EQ(HistoryWnd::GetInstance()->GetHWND(), history);
+        EXPECT_TRUE(IsWindowVisible(history));
+    }
+    DestroyWindow(history);
+
     HWND menu = OpenTrayMenu(main);
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(OpensSettingsWindow([&] { ClickMenuItem(menu, L"btnSetup"); }));

@@ -8,9 +8,11 @@
 #include "annotate/ToolFactory.h"
 #include "app/shell/BitmapUtils.h"
 #include "app/shell/ClipboardOutput.h"
+#include "app/shell/MainWnd.h"
 #include "app/shell/ToolColors.h"
 #include "editor/EditStageUI.h"
 #include "editor/EditorPaths.h"
+#include "editor/HistoryStore.h"
 #include "editor/ProjectFile.h"
 #include "libs/json/JsonReader.h"
 #include "libs/json/JsonWriter.h"
@@ -20,6 +22,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
+#include "tests/support/TrayMenu.h"
 
 namespace {
 
@@ -164,11 +167,58 @@ TEST_F(EditorExportTest, EveryFormatIsWrittenAtTheImagesSize) {
         editor->Click(L"more_button");
         editor->Click(L"menu_save_image_button");
         EXPECT_EQ(editor->TextOf(L"info_label"), L"已保存：" + written);
+        // Each export goes to the top of the history (a PDF is no picture it lists).
+        const std::vector<std::wstring> history = HistoryStore::ReadFile();
+        if (HistoryStore::IsAcceptedExtension(written)) {
+            ASSERT_FALSE(history.empty());
+            EXPECT_EQ(history.front(), HistoryStore::FullPath(written));
+        }
         std::string arguments = c.check;
         arguments.replace(arguments.find("%s"), 2, Quoted(written));
         arguments.replace(arguments.find("%s"), 2, Quoted(raw));
         EXPECT_EQ(Check(arguments), "OK\n");
     }
+}
+
+// The user's whole road: the tray's open-file item, the file dialog, an
+// annotation drawn with the mouse, and the PNG export read back by PIL.
+TEST_F(EditorExportTest, FromTheTrayToAnAnnotatedPng) {
+    struct MainWindowGone {
+        ~MainWindowGone() {
+            MainWnd::DestroyInstance();
+            QelixTest::PumpFor(30);
+        }
+    } mainWindowGone;
+    MainWnd* main = MainWnd::Instance();
+    const HWND mainWindow = main->Create(nullptr, L"", MainWnd::kWindowStyle, MainWnd::kWindowExStyle, 0);
+    ASSERT_NE(mainWindow, nullptr);
+    main->ShowWindow(false, true);
+    const std::vector<HWND> before = EditorTest::EditorWindows();
+    std::unique_ptr<Editor> editor;
+    {
+        QelixTest::ScriptedDialogs dialogs;
+        dialogs.fileAnswer = EditorTest::WritePattern(L"托盘打开.png", 200, 140);
+        const HWND menu = QelixTest::OpenTrayMenu(mainWindow);
+        ASSERT_NE(menu, nullptr);
+        QelixTest::ClickMenuItem(menu, L"btnOpenFile");
+        QelixTest::PumpUntil([&] { return EditorTest::EditorWindows().size() > before.size(); });
+        editor = Editor::FindNew(before);
+    }
+    ASSERT_TRUE(editor);
+    Annotate(*editor);
+    const Pixels reference = Render(editor->Window());
+    ASSERT_EQ(reference.width, 200);
+    ASSERT_EQ(reference.height, 140);
+    EXPECT_NE(reference.At(80, 30), EditorTest::PatternPixel(80, 30)) << "the rectangle's top edge";
+    const std::wstring raw = WriteRaw(reference, L"tray.rgba");
+
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswer = QelixTest::OutputPath(L"托盘导出.png");
+    dialogs.filterIndexAnswer = static_cast<DWORD>(kExportFilterPng);
+    DeleteFileW(dialogs.fileAnswer.c_str());  // left by an earlier run
+    editor->Click(L"more_button");
+    editor->Click(L"menu_save_image_button");
+    EXPECT_EQ(Check("format " + Quoted(dialogs.fileAnswer) + " " + Quoted(raw) + " 200 140 PNG"), "OK\n");
 }
 
 TEST_F(EditorExportTest, AJpegNameIsWrittenAsJpegAtItsQualityWhateverTheFilter) {
@@ -277,6 +327,9 @@ TEST_F(EditorExportTest, AProjectSavedAndOpenedAgainKeepsEveryRecord) {
     editor->Click(L"menu_save_project_button");
     EXPECT_EQ(editor->TextOf(L"info_label"), L"已保存可编辑文件：" + dialogs.fileAnswer);
     EXPECT_EQ(window.GetDocumentPath(), dialogs.fileAnswer);
+    const std::vector<std::wstring> history = HistoryStore::ReadFile();
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.front(), HistoryStore::FullPath(dialogs.fileAnswer));
     LoadedProject saved;
     ASSERT_TRUE(ProjectFile::Open(dialogs.fileAnswer, saved)) << saved.error;
     EXPECT_EQ(JsonText(saved.tools), JsonText(drawn));

@@ -31,6 +31,9 @@ public:
     // expectation) when no new editor appeared.
     static std::unique_ptr<Editor> OpenFile(const std::wstring& path);
     static std::unique_ptr<Editor> OpenBitmap(HBITMAP bitmap, const std::wstring& path);
+    // The editor that opened since `before` was taken (EditorWindows());
+    // null, and a failed expectation, when there is none.
+    static std::unique_ptr<Editor> FindNew(const std::vector<HWND>& before);
     ~Editor();
 
     HWND Handle() const { return handle_; }
@@ -62,7 +65,6 @@ public:
 
 private:
     explicit Editor(HWND handle);
-    static std::unique_ptr<Editor> FindNew(const std::vector<HWND>& before);
     void Post(UINT message, WPARAM wParam, POINT point);
 
     HWND handle_;

@@ -12,6 +12,7 @@
 #include "app/shell/AppSettings.h"
 #include "app/shell/BitmapUtils.h"
 #include "app/shell/ScreenSurface.h"
+#include "editor/HistoryStore.h"
 #include "editor/ProjectFile.h"
 #include "app/shell/OutputSettings.h"
 #include "app/shell/ToolColors.h"
@@ -32,6 +33,7 @@ class Finish : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearSettingsFile();
+        DeleteFileW(HistoryStore::GetHistoryFilePath().c_str());
         known = std::make_unique<PatternWindow>(kKnown);
         screen = GrabScreen();
         overlay = std::make_unique<Overlay>();
@@ -205,6 +207,9 @@ TEST_F(Finish, QuickSaveNeverOverwrites) {
     ASSERT_TRUE(overlay->WaitClosed());
     EXPECT_TRUE(Exists(folder + L"\\快照.png"));
     EXPECT_TRUE(Exists(folder + L"\\快照_2.png"));
+    // Both went to the history, the newest on top.
+    EXPECT_EQ(HistoryStore::ReadFile(), (std::vector<std::wstring>{HistoryStore::FullPath(folder + L"\\快照_2.png"),
+                                                                   HistoryStore::FullPath(folder + L"\\快照.png")}));
 }
 
 TEST_F(Finish, AFailedOrCancelledSaveKeepsTheOverlayAsItWas) {
@@ -221,6 +226,7 @@ TEST_F(Finish, AFailedOrCancelledSaveKeepsTheOverlayAsItWas) {
     EXPECT_TRUE(overlay->IsShown(L"toolbar"));
     EXPECT_TRUE(overlay->IsShown(L"size_label"));
     EXPECT_GT(overlay->Get().GetRegion()->GetBorderSize(), 0);
+    EXPECT_TRUE(HistoryStore::ReadFile().empty());
 }
 
 TEST_F(Finish, AProjectKeepsTheScreenAndTheAnnotationsApart) {
@@ -242,6 +248,8 @@ TEST_F(Finish, AProjectKeepsTheScreenAndTheAnnotationsApart) {
     ASSERT_EQ(project.tools.size(), 1u);
     EXPECT_EQ(project.tools[0]["left"].asInt(), drawn.left - selection.left);
     EXPECT_EQ(project.tools[0]["top"].asInt(), drawn.top - selection.top);
+    EXPECT_EQ(HistoryStore::ReadFile(),
+              std::vector<std::wstring>{HistoryStore::FullPath(QelixTest::OutputPath(L"项目.qelix"))});
 }
 
 TEST_F(Finish, AnEmptyQrResultKeepsTheOverlay) {
