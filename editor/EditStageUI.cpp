@@ -1,5 +1,6 @@
 #include "editor/EditStageUI.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <vector>
@@ -71,6 +72,8 @@ void CEditStageUI::SetImage(HBITMAP bitmap) {
     pixels_ = PixelView{};
     ownCopy_.Reset();
     scaled_.Reset();
+    scaledBits_ = nullptr;
+    scaledSize_ = SIZE{};
     if (bitmap != nullptr && !ViewDibSection(bitmap, &pixels_)) {
         ownCopy_.Reset(CopyToDibSection(bitmap));
         if (ownCopy_) ViewDibSection(ownCopy_.Get(), &pixels_);
@@ -122,14 +125,22 @@ void CEditStageUI::PaintScaledImage(HDC dc, const RECT& area) {
 
 bool CEditStageUI::UpdateScaledCopy(HDC dc, const RECT& visible) {
     if (scaled_ && EqualRect(&scaledArea_, &visible) && EqualRect(&scaledStage_, &GetPos())) return true;
-    scaled_.Reset();
     const int width = visible.right - visible.left;
     const int height = visible.bottom - visible.top;
     if (width <= 0 || height <= 0) return false;
-    BYTE* bits = nullptr;
-    scaled_.Reset(Wui::CUIRenderer::CreateDib32(dc, width, -height, &bits));
-    if (!scaled_) return false;
-    DrawImageScaled(pixels_, GetPos(), visible, reinterpret_cast<uint32_t*>(bits), width);
+    // One buffer serves every zoom step: its top left part holds the
+    // visible stage, and it is made again only when that outgrows it.
+    if (!scaled_ || width > scaledSize_.cx || height > scaledSize_.cy) {
+        scaled_.Reset();
+        scaledBits_ = nullptr;
+        const SIZE size{std::max<LONG>(width, scaledSize_.cx), std::max<LONG>(height, scaledSize_.cy)};
+        BYTE* bits = nullptr;
+        scaled_.Reset(Wui::CUIRenderer::CreateDib32(dc, size.cx, -size.cy, &bits));
+        scaledSize_ = scaled_ ? size : SIZE{};
+        if (!scaled_) return false;
+        scaledBits_ = reinterpret_cast<uint32_t*>(bits);
+    }
+    DrawImageScaled(pixels_, GetPos(), visible, scaledBits_, scaledSize_.cx);
     scaledArea_ = visible;
     scaledStage_ = GetPos();
     return true;

@@ -53,7 +53,9 @@ private:
     Wui::UIBitmapHandle ownCopy_;  // a DIB section copy of a bitmap that is none
     PixelView pixels_;
     RECT limit_{};
-    Wui::UIBitmapHandle scaled_;       // the visible part of the stage at its size
+    Wui::UIBitmapHandle scaled_;  // the visible part of the stage at its size, in its top left
+    uint32_t* scaledBits_ = nullptr;
+    SIZE scaledSize_{};
     RECT scaledArea_{};
     RECT scaledStage_{};
 };

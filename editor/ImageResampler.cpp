@@ -1,26 +1,37 @@
 #include "editor/ImageResampler.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+// The two passes work on four channels at once with SSE2, which every
+// x86-64 processor has: pairs of neighbouring image pixels (along x) or
+// of filtered rows (along y) are multiplied by a pair of weights and summed
+// in one step (_mm_madd_epi16).
 namespace {
 
 constexpr int kWeightBits = 14;
 constexpr int kWeightOne = 1 << kWeightBits;
+// Rows filtered along x keep 7 fractional bits per channel: 255 << 7 still
+// fits the signed 16-bit lanes the y pass multiplies.
+constexpr int kFilteredBits = 7;
 
 // The image pixels one window pixel takes along an axis, with their weights
 // (summing to kWeightOne).
 struct Taps {
-    int first = 0;   // index into the weights
+    int first = 0;   // index into the weights, always even
     int count = 0;
     int source = 0;  // the first image pixel
 };
 
 struct AxisFilter {
     std::vector<Taps> taps;  // one per window pixel of the area
-    std::vector<int> weights;
+    // Each window pixel's weights, padded with a zero to an even count so
+    // that they are read in pairs.
+    std::vector<int16_t> weights;
     int widest = 0;
 };
 
@@ -68,54 +79,80 @@ AxisFilter MakeAxisFilter(int from, int to, int stageStart, int stageLength, int
         size_t largest = 0;
         for (size_t i = 0; i < raw.size(); ++i) {
             const int weight = static_cast<int>(raw[i] / total * kWeightOne + 0.5);
-            filter.weights.push_back(weight);
+            filter.weights.push_back(static_cast<int16_t>(weight));
             sum += weight;
             if (raw[i] > raw[largest]) largest = i;
         }
         // Rounding must not brighten or darken: the weights sum to one.
-        filter.weights[static_cast<size_t>(taps.first) + largest] += kWeightOne - sum;
+        filter.weights[static_cast<size_t>(taps.first) + largest] += static_cast<int16_t>(kWeightOne - sum);
+        if (raw.size() % 2 != 0) filter.weights.push_back(0);
         filter.widest = std::max(filter.widest, taps.count);
         filter.taps.push_back(taps);
     }
     return filter;
 }
 
-// One image row filtered along x: four 16-bit channels (8 fractional bits)
-// per window pixel.
-void FilterRow(const uint32_t* row, const AxisFilter& filter, uint16_t* out) {
+// Two weights as the 16-bit pairs _mm_madd_epi16 multiplies by.
+__m128i WeightPair(const int16_t* weights) {
+    int32_t pair = 0;
+    std::memcpy(&pair, weights, sizeof pair);
+    return _mm_set1_epi32(pair);
+}
+
+// The channels of two pixels side by side, as 16-bit pairs: b0 b1 g0 g1
+// r0 r1 a0 a1.
+__m128i PairChannels(__m128i twoPixels) {
+    const __m128i wide = _mm_unpacklo_epi8(twoPixels, _mm_setzero_si128());
+    return _mm_unpacklo_epi16(wide, _mm_srli_si128(wide, 8));
+}
+
+// One image row filtered along x: four channels with kFilteredBits
+// fractional bits per window pixel.
+void FilterRow(const uint32_t* row, const AxisFilter& filter, int16_t* out) {
+    const __m128i half = _mm_set1_epi32(1 << (kWeightBits - kFilteredBits - 1));
     for (const Taps& taps : filter.taps) {
-        uint32_t sums[4] = {};
-        const int* weight = &filter.weights[static_cast<size_t>(taps.first)];
-        for (int i = 0; i < taps.count; ++i) {
-            const uint32_t pixel = row[taps.source + i];
-            const uint32_t w = static_cast<uint32_t>(weight[i]);
-            sums[0] += (pixel & 0xFF) * w;
-            sums[1] += ((pixel >> 8) & 0xFF) * w;
-            sums[2] += ((pixel >> 16) & 0xFF) * w;
-            sums[3] += (pixel >> 24) * w;
+        const uint32_t* pixels = row + taps.source;
+        const int16_t* weights = &filter.weights[static_cast<size_t>(taps.first)];
+        __m128i sums = half;
+        int i = 0;
+        for (; i + 1 < taps.count; i += 2) {
+            const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + i));
+            sums = _mm_add_epi32(sums, _mm_madd_epi16(PairChannels(two), WeightPair(weights + i)));
         }
-        for (uint32_t sum : sums) *out++ = static_cast<uint16_t>((sum + 32) >> (kWeightBits - 8));
+        if (i < taps.count) {  // the last of an odd count, its pair's weight zero
+            const __m128i one = _mm_cvtsi32_si128(static_cast<int>(pixels[i]));
+            sums = _mm_add_epi32(sums, _mm_madd_epi16(PairChannels(one), WeightPair(weights + i)));
+        }
+        const __m128i channels = _mm_srai_epi32(sums, kWeightBits - kFilteredBits);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(channels, channels));
+        out += 4;
     }
 }
 
-uint32_t Channel(uint32_t sum) {
-    return std::min<uint32_t>(255, (sum + (1u << (kWeightBits + 7))) >> (kWeightBits + 8));
-}
-
-// One window row: the filtered rows blended along y with their weights.
-template <typename RowAt>
-void BlendRows(const int* weights, int count, RowAt rowAt, std::vector<uint32_t>& sums, uint32_t* out) {
-    const size_t units = sums.size();
-    std::fill(sums.begin(), sums.end(), 0u);
-    for (int i = 0; i < count; ++i) {
-        const uint16_t* row = rowAt(i);
-        const uint32_t weight = static_cast<uint32_t>(weights[i]);
-        if (weight == 0) continue;
-        for (size_t unit = 0; unit < units; ++unit) sums[unit] += row[unit] * weight;
-    }
-    for (size_t unit = 0; unit < units; unit += 4) {
-        *out++ = Channel(sums[unit]) | Channel(sums[unit + 1]) << 8 | Channel(sums[unit + 2]) << 16 |
-                 Channel(sums[unit + 3]) << 24;
+// One window row of `width` pixels: the filtered rows blended along y with
+// their weights, two pixels at a time (the rows hold an even number).
+void BlendRows(const int16_t* weights, int count, const int16_t* const* rows, int width, uint32_t* out) {
+    const __m128i half = _mm_set1_epi32(1 << (kWeightBits + kFilteredBits - 1));
+    for (int x = 0; x < width; x += 2) {
+        const size_t unit = static_cast<size_t>(x) * 4;
+        __m128i low = half;
+        __m128i high = half;
+        for (int i = 0; i < count; i += 2) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[i] + unit));
+            const __m128i second = i + 1 < count ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[i + 1] + unit))
+                                                 : _mm_setzero_si128();
+            const __m128i pair = WeightPair(weights + i);
+            low = _mm_add_epi32(low, _mm_madd_epi16(_mm_unpacklo_epi16(first, second), pair));
+            high = _mm_add_epi32(high, _mm_madd_epi16(_mm_unpackhi_epi16(first, second), pair));
+        }
+        const __m128i channels = _mm_packs_epi32(_mm_srai_epi32(low, kWeightBits + kFilteredBits),
+                                                 _mm_srai_epi32(high, kWeightBits + kFilteredBits));
+        const __m128i pixels = _mm_packus_epi16(channels, channels);
+        if (x + 1 < width) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), pixels);
+        } else {
+            out[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(pixels));
+        }
     }
 }
 
@@ -144,10 +181,10 @@ void DrawImageScaled(const PixelView& image, const RECT& stage, const RECT& area
     // Pass 2: every window row blends its filtered rows along y.
     const AxisFilter columns = MakeAxisFilter(drawn.left, drawn.right, stage.left, stageWidth, image.width);
     const AxisFilter rows = MakeAxisFilter(drawn.top, drawn.bottom, stage.top, stageHeight, image.height);
-    const size_t rowUnits = static_cast<size_t>(width) * 4;
+    const size_t rowUnits = static_cast<size_t>(width + width % 2) * 4;
     const int ringSize = rows.widest + 1;
-    std::vector<uint16_t> ring(rowUnits * static_cast<size_t>(ringSize));
-    std::vector<uint32_t> sums(rowUnits);
+    std::vector<int16_t> ring(rowUnits * static_cast<size_t>(ringSize));
+    std::vector<const int16_t*> blended(static_cast<size_t>(rows.widest));
     int filteredUpTo = -1;  // the last image row filtered
     auto filtered = [&](int imageRow) { return &ring[rowUnits * static_cast<size_t>(imageRow % ringSize)]; };
 
@@ -158,8 +195,8 @@ void DrawImageScaled(const PixelView& image, const RECT& stage, const RECT& area
             FilterRow(image.Row(row), columns, filtered(row));
         }
         filteredUpTo = std::max(filteredUpTo, last);
-        BlendRows(&rows.weights[static_cast<size_t>(taps.first)], taps.count,
-                  [&](int i) { return filtered(taps.source + i); }, sums,
+        for (int i = 0; i < taps.count; ++i) blended[static_cast<size_t>(i)] = filtered(taps.source + i);
+        BlendRows(&rows.weights[static_cast<size_t>(taps.first)], taps.count, blended.data(), width,
                   first + static_cast<ptrdiff_t>(index) * targetStride);
     }
 }

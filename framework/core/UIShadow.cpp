@@ -147,6 +147,7 @@ void CShadowUI::CopySettingsTo(CShadowUI* other) const {
 }
 
 void CShadowUI::RefreshIfShown() {
+    drawnSize_ = SIZE{};  // a changed setting is a new picture
     if ((status_ & kShown) != 0 && owner_ != nullptr) Update(owner_);
 }
 
@@ -286,6 +287,16 @@ void CShadowUI::Update(HWND owner) {
     const int ownerWidth = ownerRect.right - ownerRect.left, ownerHeight = ownerRect.bottom - ownerRect.top;
     const SIZE size = ShadowBitmapSize(ownerWidth, ownerHeight, shape_);
     if (size.cx <= 0 || size.cy <= 0) return;
+    std::vector<UIRowSpan> spans;
+    if (!imageMode_) spans = OwnerRowSpans(owner, ownerWidth, ownerHeight);
+    POINT place = PlaceFor(ownerRect);
+    // The layered window keeps its picture: for the same size and outline
+    // it is only moved (an owner's first paint and its shadow's pending
+    // update ask for the same picture).
+    if (size.cx == drawnSize_.cx && size.cy == drawnSize_.cy && spans == drawnSpans_) {
+        SetWindowPos(window_, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
 
     BYTE* bits = nullptr;
     UIBitmapHandle bitmap(CUIRenderer::CreateDib32(nullptr, size.cx, -size.cy, &bits));
@@ -293,15 +304,17 @@ void CShadowUI::Update(HWND owner) {
     if (!bitmap || !dc) return;
     dc.SelectBitmap(bitmap.Get());
     const bool drawn = imageMode_ ? PaintImage(dc.Get(), size.cx, size.cy)
-                                  : PaintComputed(owner, shape_, bits, ownerWidth, ownerHeight);
+                                  : RenderComputedShadow(spans, ownerWidth, ownerHeight, shape_,
+                                                         reinterpret_cast<uint32_t*>(bits));
     if (!drawn) return;
     GdiFlush();
-    POINT place = PlaceFor(ownerRect);
     MoveWindow(window_, place.x, place.y, size.cx, size.cy, FALSE);
     POINT origin{0, 0};
     SIZE extent = size;
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     UpdateLayeredWindow(window_, nullptr, &place, &extent, dc.Get(), &origin, 0, &blend, ULW_ALPHA);
+    drawnSize_ = size;
+    drawnSpans_ = std::move(spans);
 }
 
 bool CShadowUI::PaintImage(HDC dc, int width, int height) {
@@ -316,11 +329,6 @@ bool CShadowUI::PaintImage(HDC dc, int width, int height) {
     CUIRenderer::DrawBitmap(dc, image->bitmap.Get(), whole, whole, RECT{0, 0, image->width, image->height}, corner_,
                             image->hasAlpha, 255, true);
     return true;
-}
-
-bool CShadowUI::PaintComputed(HWND owner, const UIShadowShape& shape, BYTE* bits, int width, int height) {
-    const std::vector<UIRowSpan> spans = OwnerRowSpans(owner, width, height);
-    return RenderComputedShadow(spans, width, height, shape, reinterpret_cast<uint32_t*>(bits));
 }
 
 }  // namespace Wui

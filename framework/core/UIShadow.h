@@ -4,6 +4,8 @@
 // owner's window region or drawn from a nine-grid image.
 #include <windows.h>
 
+#include <vector>
+
 #include "framework/core/UIShadowRaster.h"
 #include "framework/core/UIString.h"
 
@@ -53,7 +55,6 @@ private:
     void RefreshIfShown();
     POINT PlaceFor(const RECT& ownerRect) const;
     bool PaintImage(HDC dc, int width, int height);
-    static bool PaintComputed(HWND owner, const UIShadowShape& shape, BYTE* bits, int width, int height);
 
     CPaintManagerUI* manager_ = nullptr;
     HWND window_ = nullptr;
@@ -66,6 +67,9 @@ private:
     WORD lastWidth_ = 0;
     WORD lastHeight_ = 0;
     bool updatePending_ = false;
+    // What the layered window shows: its size and the owner's outline.
+    SIZE drawnSize_{};
+    std::vector<UIRowSpan> drawnSpans_;
     CUIString image_;
     RECT corner_{};
 };

@@ -14,6 +14,8 @@ struct UIRowSpan {
     int right;  // one past the last column; left >= right is an empty row
 };
 
+inline bool operator==(const UIRowSpan& a, const UIRowSpan& b) { return a.left == b.left && a.right == b.right; }
+
 struct UIShadowShape {
     int size = 0;        // -35..35: how far the shadow reaches past the owner
     int sharpness = 5;   // 0..35: blur radius of the edge

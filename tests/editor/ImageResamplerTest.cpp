@@ -3,7 +3,11 @@
 // part asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "editor/ImageResampler.h"
@@ -40,6 +44,46 @@ std::vector<uint32_t> Draw(const Image& image, const RECT& stage, const RECT& ar
 
 uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
 
+// The image pixels a window pixel takes along one axis, with their weights,
+// from the definition: the span it covers when shrunk, the nearest two
+// (clamped at the edges) when enlarged.
+std::vector<std::pair<int, double>> ReferenceTaps(int pixel, int stageStart, int stageLength, int imageLength) {
+    const double scale = static_cast<double>(stageLength) / imageLength;
+    if (stageLength == imageLength) return {{pixel - stageStart, 1.0}};
+    if (scale < 1.0) {
+        const double begin = (pixel - stageStart) / scale;
+        const double end = std::min<double>((pixel + 1 - stageStart) / scale, imageLength);
+        std::vector<std::pair<int, double>> taps;
+        for (int i = static_cast<int>(begin); i < end; ++i) {
+            taps.emplace_back(i, std::min<double>(i + 1, end) - std::max<double>(i, begin));
+        }
+        return taps;
+    }
+    const double at = std::max(0.0, std::min<double>((pixel + 0.5 - stageStart) / scale - 0.5, imageLength - 1));
+    const int below = std::min(static_cast<int>(at), imageLength - 1);
+    if (below + 1 >= imageLength) return {{below, 1.0}};
+    return {{below, 1.0 - (at - below)}, {below + 1, at - below}};
+}
+
+uint32_t ReferencePixel(const Image& image, const RECT& stage, int x, int y) {
+    const auto columns = ReferenceTaps(x, stage.left, stage.right - stage.left, image.width);
+    const auto rows = ReferenceTaps(y, stage.top, stage.bottom - stage.top, image.height);
+    double sums[4] = {}, total = 0;
+    for (const auto& row : rows) {
+        for (const auto& column : columns) {
+            const double weight = row.second * column.second;
+            const uint32_t pixel = image.pixels[static_cast<size_t>(row.first) * image.width + column.first];
+            for (int channel = 0; channel < 4; ++channel) sums[channel] += weight * Channel(pixel, channel * 8);
+            total += weight;
+        }
+    }
+    uint32_t result = 0;
+    for (int channel = 0; channel < 4; ++channel) {
+        result |= static_cast<uint32_t>(std::lround(sums[channel] / total)) << (channel * 8);
+    }
+    return result;
+}
+
 TEST(ImageResampler, AtItsOwnSizeTheImageIsCopiedPixelForPixel) {
     const Image image = Gradient(37, 23);
     const std::vector<uint32_t> drawn = Draw(image, RECT{5, 7, 42, 30}, RECT{5, 7, 42, 30});
@@ -61,6 +105,36 @@ TEST(ImageResampler, EnlargingBlendsNeighboursAndKeepsTheEdges) {
     const uint32_t expected[4] = {0, 64, 191, 255};
     for (int row = 0; row < 2; ++row) {
         for (int x = 0; x < 4; ++x) EXPECT_EQ(Channel(drawn[row * 4 + x], 8), expected[x]) << x;
+    }
+}
+
+// Odd and even widths and tap counts, many taps, one axis shrunk while the
+// other is enlarged: every channel within one level of the exact average.
+TEST(ImageResampler, EveryPixelMatchesTheExactFilterWithinOneLevel) {
+    Image image = Gradient(301, 157);
+    for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] ^= static_cast<uint32_t>(i * 2654435761u) & 0x3F000000u;
+    const RECT stages[] = {
+        {0, 0, 211, 109},    // shrunk a little: one or two taps
+        {3, 1, 100, 53},     // a third: three or four taps
+        {0, 0, 7, 5},        // to a few pixels: forty and more taps
+        {-5, 2, 904, 471},   // enlarged three times
+        {0, 0, 150, 400},    // shrunk along x, enlarged along y
+        {0, 0, 301, 80},     // the image's width, shrunk along y
+    };
+    for (const RECT& stage : stages) {
+        const std::vector<uint32_t> drawn = Draw(image, stage, stage);
+        const int width = stage.right - stage.left;
+        for (int y = stage.top; y < stage.bottom; ++y) {
+            for (int x = stage.left; x < stage.right; ++x) {
+                const uint32_t shown = drawn[static_cast<size_t>(y - stage.top) * width + (x - stage.left)];
+                const uint32_t expected = ReferencePixel(image, stage, x, y);
+                for (int shift = 0; shift < 32; shift += 8) {
+                    ASSERT_LE(std::abs(static_cast<int>(Channel(shown, shift)) - static_cast<int>(Channel(expected, shift))),
+                              1)
+                        << "stage " << width << " wide, pixel " << x << "," << y << ", channel " << shift / 8;
+                }
+            }
+        }
     }
 }
 

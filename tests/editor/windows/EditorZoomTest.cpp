@@ -9,6 +9,7 @@
 #include "app/shell/BitmapUtils.h"
 #include "editor/EditStageUI.h"
 #include "editor/EditorGeometry.h"
+#include "editor/ImageResampler.h"
 #include "framework/core/UIDpi.h"
 #include "libs/json/JsonWriter.h"
 #include "tests/editor/windows/EditorKit.h"
@@ -186,6 +187,44 @@ TEST_F(EditorZoomTest, TheMosaicTextureCoversOnlyTheShownStageWhileMosaicsExist)
     EXPECT_EQ(window.GetMosaicTexture(), nullptr);
     editor->Key('Z', true);
     EXPECT_NE(window.GetMosaicTexture(), nullptr);
+}
+
+// The scaled picture of the stage is kept between paints: after every zoom
+// and resize the window shows the image scaled to the stage's new place
+// and size.
+TEST_F(EditorZoomTest, TheShownImageFollowsEveryZoomAndResize) {
+    Wui::UIBitmapHandle bitmap = EditorTest::PatternBitmap(2400, 1500);
+    auto editor = Editor::OpenBitmap(bitmap.Release(), L"");
+    ASSERT_TRUE(editor);
+    EditImageWnd& window = editor->Window();
+    struct Step {
+        const char* name;
+        double zoom;  // 0: keep
+        SIZE client;  // empty: keep
+    };
+    const Step steps[] = {
+        {"fit", 0, {}},      {"in", 1.6, {}},   {"out", 0.3, {}},
+        {"far in", 3.0, {}}, {"smaller window", 0, {1050, 640}},
+        {"back", 0.7, {}},   {"larger window", 0, {1300, 900}},
+        {"in again", 2.0, {}},
+    };
+    for (const Step& step : steps) {
+        if (step.zoom > 0) window.SetZoom(step.zoom);
+        if (step.client.cx > 0) editor->Resize(step.client.cx, step.client.cy);
+        editor->Settle();
+        const CEditStageUI& stage = *window.GetStage();
+        const RECT visible = stage.GetVisibleRect();
+        ASSERT_FALSE(IsRectEmpty(&visible)) << step.name;
+        const POINT points[] = {{(visible.left + visible.right) / 2, (visible.top + visible.bottom) / 2},
+                                {visible.left + 2, visible.top + 2},
+                                {visible.right - 3, visible.bottom - 3}};
+        for (const POINT& at : points) {
+            uint32_t expected = 0;
+            DrawImageScaled(stage.GetPixels(), stage.GetPos(), RECT{at.x, at.y, at.x + 1, at.y + 1}, &expected, 1);
+            EXPECT_EQ(editor->Pixel(at.x, at.y) & 0xFFFFFF, expected & 0xFFFFFF)
+                << step.name << " at " << at.x << "," << at.y;
+        }
+    }
 }
 
 TEST_F(EditorZoomTest, TheTopBarIsNeverPartOfTheStage) {

@@ -89,6 +89,28 @@ TEST_F(ShadowWindow, SitsAroundTheOwnerGrownByItsSize) {
     EXPECT_EQ(WindowRect(shadow).top, owner.top + 20 - 12);
 }
 
+// The shadow keeps its picture while nothing changes; a new owner size or
+// a new setting draws it again.
+TEST_F(ShadowWindow, IsDrawnAgainForANewOwnerSizeOrSetting) {
+    Attach(12, 10, 15);
+    HWND shadow = manager.GetShadow()->GetHandle();
+    auto expectAround = [&](int grownBy, const char* step) {
+        const RECT owner = WindowRect(window.Handle());
+        const RECT rect = WindowRect(shadow);
+        EXPECT_EQ(rect.right - rect.left, owner.right - owner.left + 2 * grownBy) << step;
+        EXPECT_EQ(rect.bottom - rect.top, owner.bottom - owner.top + 2 * grownBy) << step;
+    };
+    const RECT owner = WindowRect(window.Handle());
+    for (const SIZE size : {SIZE{520, 330}, SIZE{300, 200}}) {
+        SetWindowPos(window.Handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        QelixTest::PumpFor(50);
+        expectAround(12, size.cx > owner.right - owner.left ? "grown" : "shrunk");
+    }
+    manager.GetShadow()->SetSize(5);
+    QelixTest::PumpFor(50);
+    expectAround(5, "smaller shadow");
+}
+
 TEST_F(ShadowWindow, PositionShiftsTheShadow) {
     Attach(12, 10, 15, 1, 1);
     const RECT owner = WindowRect(window.Handle());
