@@ -11,21 +11,16 @@
 
 namespace {
 
-// The pixels of a 32-bit DIB section where they lie; false for any other
-// bitmap.
-bool ViewDibSection(HBITMAP bitmap, PixelView* view) {
+// The pixels of a 32-bit top-down DIB section this control made. The row
+// order of a bitmap from elsewhere cannot be told (the system reports a
+// positive height for top-down sections too), so those are copied first.
+void ViewTopDownDib(HBITMAP bitmap, PixelView* view) {
     DIBSECTION section{};
-    if (GetObjectW(bitmap, sizeof section, &section) != sizeof section) return false;
-    if (section.dsBm.bmBitsPixel != 32 || section.dsBm.bmBits == nullptr) return false;
+    if (GetObjectW(bitmap, sizeof section, &section) != sizeof section) return;
     view->width = section.dsBm.bmWidth;
     view->height = section.dsBm.bmHeight;
     view->stride = section.dsBm.bmWidthBytes / 4;
     view->pixels = static_cast<const uint32_t*>(section.dsBm.bmBits);
-    if (section.dsBmih.biHeight > 0) {  // bottom-up rows
-        view->pixels += static_cast<ptrdiff_t>(view->height - 1) * view->stride;
-        view->stride = -view->stride;
-    }
-    return true;
 }
 
 // A 32-bit top-down DIB section holding the bitmap's pixels, or null.
@@ -74,9 +69,9 @@ void CEditStageUI::SetImage(HBITMAP bitmap) {
     scaled_.Reset();
     scaledBits_ = nullptr;
     scaledSize_ = SIZE{};
-    if (bitmap != nullptr && !ViewDibSection(bitmap, &pixels_)) {
+    if (bitmap != nullptr) {
         ownCopy_.Reset(CopyToDibSection(bitmap));
-        if (ownCopy_) ViewDibSection(ownCopy_.Get(), &pixels_);
+        if (ownCopy_) ViewTopDownDib(ownCopy_.Get(), &pixels_);
     }
     Invalidate();
 }

@@ -50,7 +50,7 @@ private:
     bool UpdateScaledCopy(HDC dc, const RECT& visible);
 
     HBITMAP image_ = nullptr;
-    Wui::UIBitmapHandle ownCopy_;  // a DIB section copy of a bitmap that is none
+    Wui::UIBitmapHandle ownCopy_;  // a top-down DIB section copy of the image
     PixelView pixels_;
     RECT limit_{};
     Wui::UIBitmapHandle scaled_;  // the visible part of the stage at its size, in its top left

@@ -11,6 +11,8 @@
 #include "editor/EditorGeometry.h"
 #include "editor/ImageResampler.h"
 #include "framework/core/UIDpi.h"
+#include "framework/core/UIGdiHolders.h"
+#include "framework/core/UIRenderer.h"
 #include "libs/json/JsonWriter.h"
 #include "tests/editor/windows/EditorKit.h"
 #include "tests/support/HostTools.h"
@@ -223,6 +225,41 @@ TEST_F(EditorZoomTest, TheShownImageFollowsEveryZoomAndResize) {
             DrawImageScaled(stage.GetPixels(), stage.GetPos(), RECT{at.x, at.y, at.x + 1, at.y + 1}, &expected, 1);
             EXPECT_EQ(editor->Pixel(at.x, at.y) & 0xFFFFFF, expected & 0xFFFFFF)
                 << step.name << " at " << at.x << "," << at.y;
+        }
+    }
+}
+
+// The stage reads the image the right way up whatever the row order of its
+// bitmap: the system reports a positive height for top-down bitmaps too.
+TEST_F(EditorZoomTest, TheStageReadsTheImageTheRightWayUp) {
+    const int width = 64, height = 48;
+    Wui::UIBitmapHandle bottomUp;
+    {
+        BYTE* bits = nullptr;
+        Wui::UIWindowDc screen;
+        bottomUp.Reset(Wui::CUIRenderer::CreateDib32(screen.Get(), width, height, &bits));
+        ASSERT_TRUE(bottomUp);
+        auto* rows = reinterpret_cast<uint32_t*>(bits);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) rows[(height - 1 - y) * width + x] = EditorTest::PatternPixel(x, y);
+        }
+    }
+    struct Case {
+        const char* name;
+        HBITMAP bitmap;
+    };
+    const Case cases[] = {
+        {"top-down", EditorTest::PatternBitmap(width, height).Release()},
+        {"bottom-up", bottomUp.Release()},
+    };
+    for (const Case& c : cases) {
+        auto editor = Editor::OpenBitmap(c.bitmap, L"");
+        ASSERT_TRUE(editor) << c.name;
+        const PixelView& view = editor->Window().GetStage()->GetPixels();
+        ASSERT_EQ(view.height, height) << c.name;
+        for (const POINT& at : {POINT{0, 0}, POINT{13, 5}, POINT{0, height - 1}, POINT{width - 1, height - 2}}) {
+            EXPECT_EQ(view.Row(at.y)[at.x] & 0xFFFFFF, EditorTest::PatternPixel(at.x, at.y) & 0xFFFFFF)
+                << c.name << " at " << at.x << "," << at.y;
         }
     }
 }
