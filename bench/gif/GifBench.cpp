@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "libs/gif/GifEncoder.h"
 #include "tests/support/BenchTimer.h"
+#include "tests/support/GifTestFiles.h"
 #include "tests/support/HostTools.h"
 
 namespace {
@@ -129,14 +129,9 @@ std::vector<std::uint8_t> ScreenFrame(int frame) {
     return canvas.Pixels();
 }
 
-int AppendBytes(void* out, const std::uint8_t* data, std::size_t length) {
-    auto* bytes = static_cast<std::vector<std::uint8_t>*>(out);
-    bytes->insert(bytes->end(), data, data + length);
-    return 0;
-}
-
 void AppendToVector(void* context, void* data, int size) {
-    AppendBytes(context, static_cast<std::uint8_t*>(data), static_cast<std::size_t>(size));
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+    bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
 }
 
 long long FileSize(const std::wstring& path) {
@@ -154,24 +149,8 @@ bool WriteBytes(const std::wstring& path, const std::vector<std::uint8_t>& bytes
 
 // The whole file as the recorder would write it; empty on failure.
 std::vector<std::uint8_t> EncodeWithLibrary(const std::vector<std::vector<std::uint8_t>>& frames) {
-    std::vector<std::uint8_t> bytes;
-    Gif::GifFileOptions options;
-    options.write = AppendBytes;
-    options.writeContext = &bytes;
-    options.width = kWidth;
-    options.height = kHeight;
-    std::unique_ptr<Gif::GifEncoder> encoder = Gif::GifEncoder::Create(options);
-    bool ok = encoder != nullptr;
-    for (std::size_t i = 0; ok && i < frames.size(); ++i) {
-        Gif::GifFrame frame;
-        frame.rgb = frames[i].data();
-        frame.attributeFlags = Gif::kFrameNoDither;
-        frame.generationFlags = Gif::kFrameUseTransparency | Gif::kFrameUseDiffWindow;
-        frame.delay = kDelay;
-        ok = encoder->AddFrame(frame) == Gif::GifResult::Ok;
-    }
-    ok = ok && encoder->Close() == Gif::GifResult::Ok;
-    return ok ? bytes : std::vector<std::uint8_t>();
+    return QelixTest::EncodeGifWithLibrary(kWidth, kHeight, static_cast<int>(frames.size()), kDelay,
+                                           [&](int i) { return frames[i].data(); });
 }
 
 // Runs a command on the host in the output folder; seconds as measured there, < 0 on failure.

@@ -14,8 +14,8 @@
 
 #include "editor/GifEditWnd.h"
 #include "editor/GifFrameDocument.h"
-#include "libs/gif/GifEncoder.h"
 #include "tests/support/BenchTimer.h"
+#include "tests/support/GifTestFiles.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
@@ -83,30 +83,13 @@ std::vector<std::uint8_t> ChangingFrame(int frame) {
     return rgb;
 }
 
-int AppendBytes(void* out, const std::uint8_t* data, std::size_t length) {
-    auto* bytes = static_cast<std::vector<std::uint8_t>*>(out);
-    bytes->insert(bytes->end(), data, data + length);
-    return 0;
-}
-
 bool WriteRecording(const std::wstring& path, std::vector<std::uint8_t> (*makeFrame)(int)) {
-    std::vector<std::uint8_t> bytes;
-    Gif::GifFileOptions options;
-    options.write = AppendBytes;
-    options.writeContext = &bytes;
-    options.width = kWidth;
-    options.height = kHeight;
-    std::unique_ptr<Gif::GifEncoder> encoder = Gif::GifEncoder::Create(options);
-    for (int i = 0; encoder && i < kFrames; ++i) {
-        const std::vector<std::uint8_t> rgb = makeFrame(i);
-        Gif::GifFrame frame;
-        frame.rgb = rgb.data();
-        frame.attributeFlags = Gif::kFrameNoDither;
-        frame.generationFlags = Gif::kFrameUseTransparency | Gif::kFrameUseDiffWindow;
-        frame.delay = 4;
-        if (encoder->AddFrame(frame) != Gif::GifResult::Ok) return false;
-    }
-    if (!encoder || encoder->Close() != Gif::GifResult::Ok) return false;
+    std::vector<std::uint8_t> held;
+    const std::vector<std::uint8_t> bytes = QelixTest::EncodeGifWithLibrary(kWidth, kHeight, kFrames, 4, [&](int i) {
+        held = makeFrame(i);
+        return held.data();
+    });
+    if (bytes.empty()) return false;
     FILE* file = _wfopen(path.c_str(), L"wb");
     if (!file) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "app/shell/CheckedFileWriter.h"
+#include "libs/gif/GifEncoder.h"
 
 namespace QelixTest {
 
@@ -40,6 +42,38 @@ HostResult CheckGifFramesWithPil(const std::wstring& gif, const std::vector<std:
                                 (delays.empty() ? "" : " " + delays));
     DeleteFileW(raw.c_str());
     return result;
+}
+
+namespace {
+
+int AppendToBytes(void* out, const std::uint8_t* data, std::size_t length) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(out);
+    bytes->insert(bytes->end(), data, data + length);
+    return 0;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeGifWithLibrary(int width, int height, int count, int delay,
+                                               const std::function<const std::uint8_t*(int)>& frame) {
+    std::vector<std::uint8_t> bytes;
+    Gif::GifFileOptions options;
+    options.write = AppendToBytes;
+    options.writeContext = &bytes;
+    options.width = width;
+    options.height = height;
+    std::unique_ptr<Gif::GifEncoder> encoder = Gif::GifEncoder::Create(options);
+    bool ok = encoder != nullptr;
+    for (int i = 0; ok && i < count; ++i) {
+        Gif::GifFrame gifFrame;
+        gifFrame.rgb = frame(i);
+        gifFrame.attributeFlags = Gif::kFrameNoDither;
+        gifFrame.generationFlags = Gif::kFrameUseTransparency | Gif::kFrameUseDiffWindow;
+        gifFrame.delay = static_cast<std::uint16_t>(delay);
+        ok = encoder->AddFrame(gifFrame) == Gif::GifResult::Ok;
+    }
+    ok = ok && encoder->Close() == Gif::GifResult::Ok;
+    return ok ? bytes : std::vector<std::uint8_t>();
 }
 
 }  // namespace QelixTest

@@ -2,6 +2,7 @@
 // GIF files made and checked by independent tools on the host: ImageMagick
 // writes animations, PIL reads files back.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,12 @@ int ImageMagickGifDelay(int index);
 // given, these delays in milliseconds.
 HostResult CheckGifFramesWithPil(const std::wstring& gif, const std::vector<std::uint8_t>& rgb, int width,
                                  int height, const std::vector<int>& delaysMs = {});
+
+// The GIF the project's encoder writes, in memory, for `count` frames of
+// width * height RGB bytes that `frame(i)` points to, each shown `delay`
+// hundredths of a second, set up as the recorder sets it (no dithering,
+// transparency and changed-rectangle frames); empty on failure.
+std::vector<std::uint8_t> EncodeGifWithLibrary(int width, int height, int count, int delay,
+                                               const std::function<const std::uint8_t*(int)>& frame);
 
 }  // namespace QelixTest
