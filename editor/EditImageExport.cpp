@@ -178,6 +178,7 @@ void EditImageWnd::LoadAnnotations(const Json::Value& tools) {
     // Records are placed wherever they lie on the image.
     const RECT limit = stage_->GetVisibleLimit();
     stage_->SetVisibleLimit(RECT{});
+    Wui::CPaintManagerUI::InvalidateBatch repaint(&manager_);
     int unreadablePictures = 0;
     for (Json::ArrayIndex i = 0; i < tools.size(); ++i) {
         const Json::Value& record = tools[i];

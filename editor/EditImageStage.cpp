@@ -57,6 +57,8 @@ void EditImageWnd::LayoutStage() {
     stage_->SetVisibleLimit(canvas);
     const RECT rect = StageRectFor(canvas, imageSize_, zoom_);
     if (!EqualRect(&stage_->GetPos(), &rect)) {
+        // Every shape moves inside the stage, which is repainted whole.
+        Wui::CPaintManagerUI::InvalidateBatch repaint(&manager_);
         CaptureShapes(CurrentView());
         stage_->SetPos(rect, true);
         stage_->Invalidate();

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <future>
+#include <memory>
+#include <system_error>
 
 #include "annotate/WatermarkDrawing.h"
 #include "annotate/WatermarkOverlayUI.h"
@@ -40,6 +43,27 @@ bool OpenInNewEditor(Load load) {
     return true;
 }
 
+// A ".qelix" project or an image file, read on whichever thread calls it;
+// null when it cannot be read.
+std::unique_ptr<LoadedProject> LoadDocument(const std::wstring& path) {
+    // Image decoders may use COM.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    auto project = std::make_unique<LoadedProject>();
+    const bool loaded = EndsWithNoCase(path, kProjectExtension) ? ProjectFile::Open(path, *project)
+                                                                : OpenImageFile(path, *project);
+    if (SUCCEEDED(com)) CoUninitialize();
+    return loaded ? std::move(project) : nullptr;
+}
+
+std::future<std::unique_ptr<LoadedProject>> StartLoading(const std::wstring& path) {
+    try {
+        return std::async(std::launch::async, LoadDocument, path);
+    } catch (const std::system_error&) {
+        // No thread to spare: it is read when asked for.
+        return std::async(std::launch::deferred, LoadDocument, path);
+    }
+}
+
 bool IsWithin(Wui::CControlUI* control, Wui::CControlUI* ancestor) {
     if (ancestor == nullptr) return false;
     for (Wui::CControlUI* link = control; link != nullptr; link = link->GetParent()) {
@@ -58,7 +82,14 @@ bool OpenFileInEditor(const std::wstring& path) {
     if (path.empty()) return false;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
-    return OpenInNewEditor([&](EditImageWnd& editor) { return editor.OpenPath(path); });
+    // The file is read and decoded while the window is built.
+    std::future<std::unique_ptr<LoadedProject>> loading = StartLoading(path);
+    return OpenInNewEditor([&](EditImageWnd& editor) {
+        const std::unique_ptr<LoadedProject> project = loading.get();
+        if (project == nullptr) return false;
+        editor.TakeOver(*project, path);
+        return true;
+    });
 }
 
 bool OpenBitmapInEditor(HBITMAP bitmap, const std::wstring& path) {
@@ -77,15 +108,6 @@ void EditImageWnd::OnWindowDestroyed(HWND window) {
 }
 
 // Loading.
-
-bool EditImageWnd::OpenPath(const std::wstring& path) {
-    LoadedProject project;
-    const bool loaded =
-        EndsWithNoCase(path, kProjectExtension) ? ProjectFile::Open(path, project) : OpenImageFile(path, project);
-    if (!loaded) return false;
-    TakeOver(project, path);
-    return true;
-}
 
 bool EditImageWnd::OpenBitmap(HBITMAP bitmap, const std::wstring& path) {
     BITMAP info{};
@@ -118,7 +140,9 @@ void EditImageWnd::TakeOver(LoadedProject& project, const std::wstring& path) {
     zoom_ = GetFitScale();
     LayoutStage();
     UpdateZoomLabel();
-    PostMessage(kFirstLayoutMessage);
+    // A new window loads its annotations at its first layout, so its first
+    // paint shows them; one laid out already loads them now.
+    if (canvas_ != nullptr && !IsRectEmpty(&canvas_->GetPos())) PostMessage(kFirstLayoutMessage);
 }
 
 void EditImageWnd::SizeWindowToImage() {
@@ -238,7 +262,9 @@ LRESULT EditImageWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lP
 }
 
 void EditImageWnd::Notify(Wui::UINotifyRecord& record) {
-    if (record.type.Equals(L"windowsize")) {
+    if (record.type.Equals(L"windowinit")) {
+        OnFirstLayout();
+    } else if (record.type.Equals(L"windowsize")) {
         LayoutStage();
     } else if (record.type.Equals(L"click") && record.sender != nullptr) {
         OnClick(record);

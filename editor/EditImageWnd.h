@@ -69,9 +69,9 @@ public:
     Wui::CControlUI* CreateControl(const wchar_t* tag) override;
     const wchar_t* QueryControlText(const wchar_t*, int) override { return nullptr; }
 
-    // Loading, before the window is shown. False (nothing changed) when the
-    // file or bitmap cannot be read.
-    bool OpenPath(const std::wstring& path);
+    // Loading, before the window is shown: a document read from `path`, or
+    // a bitmap (false, and nothing changed, when it cannot be read).
+    void TakeOver(LoadedProject& project, const std::wstring& path);
     bool OpenBitmap(HBITMAP bitmap, const std::wstring& path);
 
     // The stage and zoom.
@@ -146,7 +146,6 @@ public:
 
 private:
     // Loading (EditImageWnd.cpp).
-    void TakeOver(LoadedProject& project, const std::wstring& path);
     void SizeWindowToImage();
     void FindControls();
 

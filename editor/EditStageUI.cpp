@@ -1,9 +1,7 @@
 #include "editor/EditStageUI.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cwchar>
-#include <vector>
 
 #include "app/shell/BitmapUtils.h"
 #include "framework/core/UIPaintManager.h"
@@ -21,18 +19,6 @@ void ViewTopDownDib(HBITMAP bitmap, PixelView* view) {
     view->height = section.dsBm.bmHeight;
     view->stride = section.dsBm.bmWidthBytes / 4;
     view->pixels = static_cast<const uint32_t*>(section.dsBm.bmBits);
-}
-
-// A 32-bit top-down DIB section holding the bitmap's pixels, or null.
-HBITMAP CopyToDibSection(HBITMAP bitmap) {
-    std::vector<uint8_t> pixels;
-    int width = 0, height = 0;
-    if (!ReadBitmapPixels(bitmap, &pixels, &width, &height)) return nullptr;
-    BYTE* bits = nullptr;
-    Wui::UIWindowDc screen;
-    HBITMAP copy = Wui::CUIRenderer::CreateDib32(screen.Get(), width, -height, &bits);
-    if (copy != nullptr) std::memcpy(bits, pixels.data(), pixels.size());
-    return copy;
 }
 
 void CopyArea(HDC target, const RECT& area, HDC source, POINT sourceOrigin) {
@@ -70,7 +56,7 @@ void CEditStageUI::SetImage(HBITMAP bitmap) {
     scaledBits_ = nullptr;
     scaledSize_ = SIZE{};
     if (bitmap != nullptr) {
-        ownCopy_.Reset(CopyToDibSection(bitmap));
+        ownCopy_.Reset(CopyToTopDownDib(bitmap));
         if (ownCopy_) ViewTopDownDib(ownCopy_.Get(), &pixels_);
     }
     Invalidate();

@@ -12,6 +12,7 @@
 #include "app/shell/FilePaths.h"
 #include "app/shell/GaussianBlur.h"
 #include "app/shell/PdfWriter.h"
+#include "app/shell/PngStreamEncoder.h"
 #include "app/shell/ScreenSurface.h"
 #include "app/shell/WebPImage.h"
 #include "framework/core/UIDpi.h"
@@ -105,27 +106,65 @@ bool WriteStbFile(const std::wstring& path, Encode encode) {
 
 }  // namespace
 
-bool ReadBitmapPixels(HBITMAP bitmap, std::vector<uint8_t>* pixels, int* width, int* height) {
-    pixels->clear();
+namespace {
+
+// The size of a bitmap whose pixels can be held, else an empty size.
+SIZE HoldableSize(HBITMAP bitmap) {
     const SIZE size = BitmapSize(bitmap);
-    if (size.cx <= 0 || size.cy <= 0 || uint64_t{4} * size.cx * size.cy > kMaxPixelBytes) return false;
+    if (size.cx <= 0 || size.cy <= 0 || uint64_t{4} * size.cx * size.cy > kMaxPixelBytes) return SIZE{0, 0};
+    return size;
+}
+
+BITMAPINFO Info32(int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    pixels->resize(static_cast<size_t>(size.cx) * size.cy * 4);
+    return info;
+}
+
+// The pixels as top-down 32-bit rows into `target`, which holds them all.
+bool ReadPixelsInto(HBITMAP bitmap, SIZE size, void* target) {
+    BITMAPINFO info = Info32(size.cx, -size.cy);
     Wui::UIWindowDc screen;
-    if (GetDIBits(screen.Get(), bitmap, 0, static_cast<UINT>(size.cy), pixels->data(), &info, DIB_RGB_COLORS) !=
-        size.cy) {
+    return GetDIBits(screen.Get(), bitmap, 0, static_cast<UINT>(size.cy), target, &info, DIB_RGB_COLORS) == size.cy;
+}
+
+// `rows` rows from `top` down as 32-bit rows into `target`, the lowest first
+// (scan lines of a part are counted from the bottom).
+bool ReadBandBottomUp(HBITMAP bitmap, SIZE size, int top, int rows, void* target) {
+    BITMAPINFO info = Info32(size.cx, size.cy);
+    Wui::UIWindowDc screen;
+    const UINT firstScan = static_cast<UINT>(size.cy - top - rows);
+    return GetDIBits(screen.Get(), bitmap, firstScan, static_cast<UINT>(rows), target, &info, DIB_RGB_COLORS) == rows;
+}
+
+}  // namespace
+
+bool ReadBitmapPixels(HBITMAP bitmap, std::vector<uint8_t>* pixels, int* width, int* height) {
+    pixels->clear();
+    const SIZE size = HoldableSize(bitmap);
+    if (size.cx == 0) return false;
+    pixels->resize(static_cast<size_t>(size.cx) * size.cy * 4);
+    if (!ReadPixelsInto(bitmap, size, pixels->data())) {
         pixels->clear();
         return false;
     }
     *width = size.cx;
     *height = size.cy;
     return true;
+}
+
+HBITMAP CopyToTopDownDib(HBITMAP bitmap) {
+    const SIZE size = HoldableSize(bitmap);
+    if (size.cx == 0) return nullptr;
+    uint8_t* bits = nullptr;
+    Wui::UIBitmapHandle copy(CreateTopDownDib(size.cx, size.cy, &bits));
+    if (!copy || !ReadPixelsInto(bitmap, size, bits)) return nullptr;
+    return copy.Release();
 }
 
 HBITMAP CaptureVirtualScreen() {
@@ -232,17 +271,55 @@ HBITMAP PixelateBitmap(HBITMAP bitmap, int cell) {
     return result.TakeBitmap();
 }
 
+namespace {
+
+constexpr int kRowsPerBand = 64;
+
+// Encodes the bitmap, opaque, a band of rows at a time: however tall, it is
+// never copied whole.
+bool EncodePngFile(PngStreamEncoder& encoder, HBITMAP bitmap, SIZE size) {
+    const size_t rowBytes = static_cast<size_t>(size.cx) * 4;
+    std::vector<uint8_t> band(rowBytes * kRowsPerBand);
+    for (LONG top = 0; top < size.cy; top += kRowsPerBand) {
+        const int rows = std::min<int>(kRowsPerBand, size.cy - top);
+        if (!ReadBandBottomUp(bitmap, size, top, rows, band.data())) return false;
+        for (int row = rows - 1; row >= 0; --row) {
+            uint8_t* pixels = band.data() + rowBytes * row;
+            for (size_t alpha = 3; alpha < rowBytes; alpha += 4) pixels[alpha] = 255;
+            if (!encoder.AddRow(pixels)) return false;
+        }
+    }
+    return encoder.Finish();
+}
+
+bool WritePngFile(const std::wstring& path, HBITMAP bitmap) {
+    const SIZE size = HoldableSize(bitmap);
+    if (size.cx == 0) return false;
+    CheckedFileWriter writer;
+    if (!writer.Open(path)) return false;
+    PngStreamEncoder encoder(size.cx, size.cy, [&](const void* data, size_t bytes) { return writer.Write(data, bytes); });
+    if (!EncodePngFile(encoder, bitmap, size)) {
+        writer.Abandon();
+        return false;
+    }
+    return writer.Finish();
+}
+
+}  // namespace
+
 bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap, int quality) {
+    if (path.empty()) return false;
+    const std::wstring extension = LowerCaseExtension(path);
+    if (extension == L".png") return WritePngFile(path, bitmap);
     SIZE size{};
     std::vector<uint8_t> pixels;
-    if (path.empty() || !ReadOpaquePixels(bitmap, &size, &pixels)) return false;
+    if (!ReadOpaquePixels(bitmap, &size, &pixels)) return false;
     for (size_t i = 0; i < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
     const int width = size.cx;
     const int height = size.cy;
     const int stride = width * 4;
     const uint8_t* rgba = pixels.data();
 
-    const std::wstring extension = LowerCaseExtension(path);
     if (extension == L".webp") {
         WebPEncodeOptions options;
         options.lossless = true;
@@ -252,11 +329,6 @@ bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap, int quality) {
     }
     if (extension == L".pdf") {
         return WritePdfFile(path, rgba, width, height, stride, Wui::CUIDpi::GetMainMonitorDpi(), nullptr);
-    }
-    if (extension == L".png") {
-        return WriteStbFile(path, [&](stbi_write_func* write, void* context) {
-            return stbi_write_png_to_func(write, context, width, height, 4, rgba, stride);
-        });
     }
     if (extension == L".jpg" || extension == L".jpeg") {
         return WriteStbFile(path, [&](stbi_write_func* write, void* context) {

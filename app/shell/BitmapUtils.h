@@ -26,6 +26,10 @@ HBITMAP CopyBitmapHandle(HBITMAP bitmap);
 // stored); false (and no pixels) for a null or empty bitmap, one too large
 // to hold, or pixels that cannot be read.
 bool ReadBitmapPixels(HBITMAP bitmap, std::vector<uint8_t>* pixels, int* width, int* height);
+// A 32-bit top-down DIB section holding the bitmap's pixels (its rows can
+// be read in order, which a bitmap from elsewhere does not tell); null as
+// for ReadBitmapPixels.
+HBITMAP CopyToTopDownDib(HBITMAP bitmap);
 // A 32-bit premultiplied copy with every alpha set to 255.
 std::unique_ptr<Gdiplus::Bitmap> CreateGdiplusBitmapFromHandle(HBITMAP bitmap);
 

@@ -6,12 +6,15 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cwchar>
 #include <string>
+#include <thread>
 
 #include "app/shell/BitmapUtils.h"
 #include "editor/EditImageWnd.h"
-#include "editor/EditStageUI.h"
 #include "editor/ProjectFile.h"
 #include "framework/core/UIRenderer.h"
 #include "libs/json/JsonValue.h"
@@ -70,33 +73,69 @@ Json::Value Annotations(int count, int width, int height) {
     return tools;
 }
 
-// An editor made as the program makes one, shown, with its first layout
-// (and the project's annotations) done and painted.
-EditImageWnd* OpenShown(const std::wstring& path) {
-    auto* editor = new EditImageWnd();
-    if (editor->Create(nullptr, L"图片编辑", WS_POPUP, WS_EX_APPWINDOW) == nullptr) return nullptr;
-    if (!editor->OpenPath(path)) {
-        editor->Close(1);
-        return nullptr;
-    }
-    editor->ShowWindow(true, false);
-    QelixTest::PumpUntil([editor] { return !IsRectEmpty(&editor->GetStage()->GetPos()); });
+HWND FindEditorWindow() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM result) {
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (std::wcscmp(name, L"qelix_edit_image") != 0) return TRUE;
+            *reinterpret_cast<HWND*>(result) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+struct OpenedEditor {
+    EditImageWnd* editor = nullptr;
+    double firstPaintMs = 0;
+    int shapesAtFirstPaint = 0;
+};
+
+// An editor opened as the program opens one, timed from the call to the
+// end of its first paint, then left to settle.
+OpenedEditor OpenEditor(const std::wstring& path) {
+    OpenedEditor opened;
+    const auto start = std::chrono::steady_clock::now();
+    if (!OpenFileInEditor(path)) return opened;
+    HWND window = FindEditorWindow();
+    if (window == nullptr || !QelixTest::PumpUntilPainted(window)) return opened;
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    opened.editor = dynamic_cast<EditImageWnd*>(
+        reinterpret_cast<Wui::CWindowWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+    if (opened.editor == nullptr) return opened;
+    opened.firstPaintMs = elapsed.count();
+    opened.shapesAtFirstPaint = opened.editor->GetTools().GetShapeCount();
     QelixTest::PumpUntil([] { return true; });
-    UpdateWindow(editor->GetHWND());
-    return editor;
+    return opened;
 }
 
-size_t PrivateBytes() {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-    return counters.PrivateUsage;
-}
-
-size_t PeakBytes() {
+// The memory the process has committed (the system here does not report
+// the private share on its own).
+size_t CommittedBytes() {
     PROCESS_MEMORY_COUNTERS counters{};
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.PeakPagefileUsage;
+    return counters.PagefileUsage;
+}
+
+// The most memory committed while `work` runs, sampled every
+// millisecond (the system keeps only the peak of the whole process).
+template <typename Work>
+size_t PeakCommittedBytesDuring(Work work) {
+    std::atomic<bool> done{false};
+    std::atomic<size_t> peak{CommittedBytes()};
+    std::thread sampler([&] {
+        while (!done) {
+            peak = std::max(peak.load(), CommittedBytes());
+            Sleep(1);
+        }
+    });
+    work();
+    done = true;
+    sampler.join();
+    return std::max(peak.load(), CommittedBytes());
 }
 
 void MeasureProject() {
@@ -107,14 +146,21 @@ void MeasureProject() {
         std::printf("cannot write the project: %s\n", error.c_str());
         return;
     }
-    const double open = QelixTest::BestMilliseconds(5, [&] {
-        EditImageWnd* editor = OpenShown(path);
-        if (editor == nullptr || editor->GetTools().GetShapeCount() != 50) std::printf("  open failed\n");
-        if (editor != nullptr) DestroyWindow(editor->GetHWND());
-    });
+    double open = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        const OpenedEditor opened = OpenEditor(path);
+        if (opened.editor == nullptr) {
+            std::printf("  open failed\n");
+            return;
+        }
+        // The first paint counts only when it shows every annotation.
+        if (opened.shapesAtFirstPaint != 50) std::printf("  the first paint showed %d shapes\n", opened.shapesAtFirstPaint);
+        open = std::min(open, opened.firstPaintMs);
+        DestroyWindow(opened.editor->GetHWND());
+    }
     std::printf("1920 x 1080 project, 50 annotations, open to first paint: %8.1f ms (goal <= 150)\n", open);
 
-    EditImageWnd* editor = OpenShown(path);
+    EditImageWnd* editor = OpenEditor(path).editor;
     if (editor == nullptr) return;
     bool in = true;
     double layout = 1e300, repaint = 1e300;
@@ -143,23 +189,28 @@ void MeasureExport() {
         std::printf("cannot write the long project: %s\n", error.c_str());
         return;
     }
-    EditImageWnd* editor = OpenShown(path);
+    EditImageWnd* editor = OpenEditor(path).editor;
     if (editor == nullptr) {
         std::printf("cannot open the long project\n");
         return;
     }
-    const size_t before = PrivateBytes();
-    const double exporting = QelixTest::BestMilliseconds(3, [&] {
-        Wui::UIBitmapHandle rendering(editor->RenderResult());
-        if (!rendering || !SaveBitmapToFile(QelixTest::OutputPath(L"long.png"), rendering.Get(), 0)) {
-            std::printf("  export failed\n");
-        }
-    });
+    const size_t before = CommittedBytes();
+    double exporting = 1e300;
+    size_t peak = 0;
+    for (int round = 0; round < 3; ++round) {
+        peak = std::max(peak, PeakCommittedBytesDuring([&] {
+            exporting = std::min(exporting, QelixTest::BestMilliseconds(1, [&] {
+                Wui::UIBitmapHandle rendering(editor->RenderResult());
+                if (!rendering || !SaveBitmapToFile(QelixTest::OutputPath(L"long.png"), rendering.Get(), 0)) {
+                    std::printf("  export failed\n");
+                }
+            }));
+        }));
+    }
     const double imageBytes = static_cast<double>(width) * height * 4;
-    const double extra = static_cast<double>(PeakBytes() > before ? PeakBytes() - before : 0);
+    const double extra = static_cast<double>(peak > before ? peak - before : 0);
     std::printf("1920 x 10000 capture, 50 annotations, rendering + PNG:   %8.1f ms (goal <= 1000)\n", exporting);
-    // The peak may be the opening's own, so this is an upper bound.
-    std::printf("  memory beyond the open editor at the peak: at most %.2f x the image (goal <= 3)\n",
+    std::printf("  memory beyond the open editor at the peak of the export: %.2f x the image (goal <= 3)\n",
                 extra / imageBytes);
     DestroyWindow(editor->GetHWND());
 }

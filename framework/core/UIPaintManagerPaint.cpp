@@ -92,11 +92,14 @@ void CPaintManagerUI::Invalidate(const RECT& rect) {
     if (area.top < 0) area.top = 0;
     if (area.right < area.left) area.right = area.left;
     if (area.bottom < area.top) area.bottom = area.top;
+    // Controls not yet placed (a layout being built) have empty rectangles:
+    // they cost the system a call each and invalidate nothing.
+    if (IsRectEmpty(&area)) return;
     UnionRect(&pendingUpdate_, &pendingUpdate_, &area);
     if (window_ == nullptr) return;
     if (invalidateBatches_ == 0) {
         InvalidateRect(window_, &area, FALSE);
-    } else if (!IsRectEmpty(&area)) {
+    } else {
         batched_.push_back(area);
     }
 }
@@ -302,6 +305,7 @@ void CPaintManagerUI::OnPaint() {
     if (layoutNeeded_ || focusNeeded_) InvalidateRect(window_, nullptr, FALSE);
     if (laidOut) SendNotify(root_, L"windowsize", 0, 0, true);
 }
+
 
 void CPaintManagerUI::ComposeLayeredChildren(const RECT& update) {
     for (size_t i = 0; i < layeredChildWindows_.size();) {

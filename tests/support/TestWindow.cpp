@@ -46,19 +46,35 @@ TestWindow::~TestWindow() {
     if (IsWindow(handle_)) DestroyWindow(handle_);
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    DWORD start = GetTickCount();
+namespace {
+
+// Dispatches queued messages, after the framework's loop step, until
+// `stop` answers true for one it dispatched or `done` for an empty queue.
+bool Pump(const std::function<bool(const MSG&)>& stop, const std::function<bool()>& done, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
     for (;;) {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (Wui::CPaintManagerUI::TranslateLoopMessage(&message)) continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
+            if (stop(message)) return true;
         }
         if (done()) return true;
         if (GetTickCount() - start >= timeoutMs) return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
+}
+
+}  // namespace
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    return Pump([](const MSG&) { return false; }, done, timeoutMs);
+}
+
+bool PumpUntilPainted(HWND window, DWORD timeoutMs) {
+    return Pump([window](const MSG& message) { return message.message == WM_PAINT && message.hwnd == window; },
+                [] { return false; }, timeoutMs);
 }
 
 void PumpFor(DWORD milliseconds) {

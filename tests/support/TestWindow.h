@@ -25,6 +25,10 @@ private:
 // true or `timeoutMs` has passed; answers whether `done` came true.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 
+// Dispatches messages until one WM_PAINT of the window has been handled
+// (and no further); false when none came within `timeoutMs`.
+bool PumpUntilPainted(HWND window, DWORD timeoutMs = 5000);
+
 // Dispatches messages for the given time.
 void PumpFor(DWORD milliseconds);
 

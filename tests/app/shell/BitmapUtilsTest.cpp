@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -270,6 +271,32 @@ TEST(BitmapUtils, SavesInTheFormatOfTheExtension) {
         loaded->GetPixel(17, 29, &loadedColor);
         EXPECT_EQ(loadedColor.GetValue(), 0xFF000000u | color(17, 29)) << c.check;
     }
+}
+
+TEST(BitmapUtils, TallPngHoldsEveryRowInOrderAndIsOpaque) {
+    // Taller than several bands of rows, the last one short; alpha 0 in the
+    // bitmap.
+    const int width = 53, height = 203;
+    auto noise = ShellTest::MakeNoise(width, height);
+    auto bitmap = ShellTest::MakeBitmap(width, height, [&](int x, int y) {
+        const uint8_t* p = &noise[(static_cast<size_t>(y) * width + x) * 4];
+        return static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+    });
+    std::vector<uint8_t> expected = ShellTest::RgbaBytes(ShellTest::ReadPixels(bitmap.Get()));
+    for (size_t alpha = 3; alpha < expected.size(); alpha += 4) expected[alpha] = 255;
+    const std::wstring path = ShellTest::FreshPath(L"tall.png");
+    ASSERT_TRUE(SaveBitmapToFile(path, bitmap.Get(), 0));
+    const auto result = ShellTest::CheckImage("format", path, expected, width, height, "PNG");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+
+    const std::string file = ShellTest::ReadFileBytes(path);
+    int decodedWidth = 0, decodedHeight = 0, channels = 0;
+    stbi_uc* decoded = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.data()), static_cast<int>(file.size()),
+                                             &decodedWidth, &decodedHeight, &channels, 4);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(channels, 4);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), decoded));
+    stbi_image_free(decoded);
 }
 
 TEST(BitmapUtils, JpegQualityFollowsTheCaller) {
