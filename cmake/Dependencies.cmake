@@ -18,7 +18,6 @@ endif()
 add_library(stb STATIC ${CMAKE_CURRENT_LIST_DIR}/stb_implementation.c)
 target_include_directories(stb SYSTEM PUBLIC ${QELIX_STB_DIR})
 target_compile_definitions(stb PUBLIC STBI_NO_STDIO STBI_WRITE_NO_STDIO)
-target_link_libraries(stb PUBLIC zlib)
 
 # libwebp with sharpyuv, built for the target from the C sources of Debian's
 # golang-github-bep-gowebp-dev. A source file of the package can be replaced

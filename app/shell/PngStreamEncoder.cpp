@@ -9,6 +9,9 @@ namespace {
 constexpr size_t kBytesPerPixel = 4;
 constexpr size_t kChunkBytes = 1 << 16;
 constexpr int kFilterCount = 5;
+// Screenshots stay within a fifth of the size of the strongest levels at
+// less than half their time (bench/shell).
+constexpr int kDeflateLevel = 5;
 const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 void PutBigEndian(uint8_t* at, uint32_t value) {
@@ -72,7 +75,7 @@ bool PngStreamEncoder::Start() {
     started_ = true;
     const uint64_t rowBytes = uint64_t{kBytesPerPixel} * static_cast<uint32_t>(width_);
     if (width_ <= 0 || height_ <= 0 || rowBytes >= 0x7FFFFFFF) return false;
-    streamReady_ = deflateInit(&stream_, Z_DEFAULT_COMPRESSION) == Z_OK;
+    streamReady_ = deflateInit(&stream_, kDeflateLevel) == Z_OK;
     if (!streamReady_) return false;
     current_.assign(rowBytes, 0);
     previous_.assign(rowBytes, 0);
