@@ -153,7 +153,8 @@ bool PngStreamEncoder::WriteChunk(const char* type, const uint8_t* data, size_t 
 }
 
 bool PngStreamEncoder::Finish() {
-    if (failed_ || !started_ || rowsAdded_ != height_) return false;
+    if (failed_ || finished_ || !started_ || rowsAdded_ != height_) return false;
+    finished_ = true;
     failed_ = !Deflate(nullptr, 0, Z_FINISH) || !WriteChunk("IEND", nullptr, 0);
     return !failed_;
 }

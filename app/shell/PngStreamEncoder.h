@@ -24,8 +24,8 @@ public:
     // order of a 32-bit bitmap), written as they are, alpha included.
     // False after any failure, or beyond the last row.
     bool AddRow(const uint8_t* bgra);
-    // Ends the image; true only when every row was added and every byte
-    // taken by the sink.
+    // Ends the image, once; true only when every row was added and every
+    // byte taken by the sink.
     bool Finish();
 
 private:
@@ -40,6 +40,7 @@ private:
     Sink sink_;
     bool failed_ = false;
     bool started_ = false;
+    bool finished_ = false;
     z_stream stream_{};
     bool streamReady_ = false;
     std::vector<uint8_t> current_;   // the row being added, as RGBA

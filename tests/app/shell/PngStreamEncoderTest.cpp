@@ -121,6 +121,17 @@ TEST(PngStreamEncoder, FailuresAreNeverSuccess) {
     EXPECT_FALSE(tooMany.AddRow(row));
     EXPECT_FALSE(tooMany.Finish());
 
+    size_t written = 0;
+    PngStreamEncoder twice(20, 1, [&](const void*, size_t size) {
+        written += size;
+        return true;
+    });
+    EXPECT_TRUE(twice.AddRow(row));
+    EXPECT_TRUE(twice.Finish());
+    const size_t once = written;
+    EXPECT_FALSE(twice.Finish());
+    EXPECT_EQ(written, once);
+
     PngStreamEncoder empty(0, 3, keep);
     EXPECT_FALSE(empty.AddRow(row));
     EXPECT_FALSE(empty.Finish());
