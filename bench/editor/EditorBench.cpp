@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cwchar>
 #include <string>
 #include <thread>
 
@@ -73,21 +72,6 @@ Json::Value Annotations(int count, int width, int height) {
     return tools;
 }
 
-HWND FindEditorWindow() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM result) {
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            if (std::wcscmp(name, L"qelix_edit_image") != 0) return TRUE;
-            *reinterpret_cast<HWND*>(result) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 struct OpenedEditor {
     EditImageWnd* editor = nullptr;
     double firstPaintMs = 0;
@@ -100,11 +84,10 @@ OpenedEditor OpenEditor(const std::wstring& path) {
     OpenedEditor opened;
     const auto start = std::chrono::steady_clock::now();
     if (!OpenFileInEditor(path)) return opened;
-    HWND window = FindEditorWindow();
+    HWND window = FindWindowW(L"qelix_edit_image", nullptr);
     if (window == nullptr || !QelixTest::PumpUntilPainted(window)) return opened;
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    opened.editor = dynamic_cast<EditImageWnd*>(
-        reinterpret_cast<Wui::CWindowWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+    opened.editor = QelixTest::WindowObjectOf<EditImageWnd>(window);
     if (opened.editor == nullptr) return opened;
     opened.firstPaintMs = elapsed.count();
     opened.shapesAtFirstPaint = opened.editor->GetTools().GetShapeCount();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/BenchTimer.h"
+#include "tests/support/BitMix.h"
 #include "tests/support/GifTestFiles.h"
 #include "tests/support/HostTools.h"
 
@@ -25,14 +26,6 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kFrames = 100;
 constexpr std::uint16_t kDelay = 7;   // 15 frames per second
-
-std::uint32_t Hash(std::uint32_t value) {
-    value ^= value >> 16;
-    value *= 0x7FEB352Du;
-    value ^= value >> 15;
-    value *= 0x846CA68Bu;
-    return value ^ (value >> 16);
-}
 
 class Canvas {
 public:
@@ -58,7 +51,7 @@ public:
     // A made-up letter of strokes, 7 x 11 pixels, drawn with 4 x 4 supersampling
     // a third of a pixel off the grid so its edges are anti-aliased like text.
     void Glyph(int left, int top, std::uint32_t letter, std::uint32_t color) {
-        const std::uint32_t strokes = Hash(letter) | 1;
+        const std::uint32_t strokes = QelixTest::MixBits(letter) | 1;
         for (int gy = 0; gy < 11; ++gy) {
             for (int gx = 0; gx < 7; ++gx) {
                 int covered = 0;
@@ -112,10 +105,10 @@ std::vector<std::uint8_t> ScreenFrame(int frame) {
     for (int line = firstLine; line < lines; ++line) {
         const int row = line - firstLine;
         for (int column = 0; column < 64 && line * 64 + column < typed; ++column) {
-            const std::uint32_t letter = Hash(line * 64 + column);
+            const std::uint32_t letter = QelixTest::MixBits(line * 64 + column);
             if (letter % 7 == 0) continue;   // a space
             canvas.Glyph(30 + column * 9, 52 + row * 16, letter % 40,
-                         colors[Hash(line * 64 + column / 6) % 4]);
+                         colors[QelixTest::MixBits(line * 64 + column / 6) % 4]);
         }
     }
     if (frame / 4 % 2 == 0) {

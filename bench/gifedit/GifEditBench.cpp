@@ -15,6 +15,7 @@
 #include "editor/GifEditWnd.h"
 #include "editor/GifFrameDocument.h"
 #include "tests/support/BenchTimer.h"
+#include "tests/support/BitMix.h"
 #include "tests/support/GifTestFiles.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/SkinKit.h"
@@ -25,14 +26,6 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kFrames = 100;
-
-std::uint32_t Hash(std::uint32_t value) {
-    value ^= value >> 16;
-    value *= 0x7FEB352Du;
-    value ^= value >> 15;
-    value *= 0x846CA68Bu;
-    return value ^ (value >> 16);
-}
 
 void Fill(std::vector<std::uint8_t>& rgb, int left, int top, int right, int bottom, std::uint32_t color) {
     for (int y = std::max(0, top); y < std::min(kHeight, bottom); ++y) {
@@ -57,7 +50,7 @@ std::vector<std::uint8_t> ScreenFrame(int frame) {
         const int top = 70 + line * 16 - (frame * 4) % 16;
         const int page = line + frame * 4 / 16;
         for (int word = 0; word < 24; ++word) {
-            const std::uint32_t h = Hash(static_cast<std::uint32_t>(page * 64 + word));
+            const std::uint32_t h = QelixTest::MixBits(static_cast<std::uint32_t>(page * 64 + word));
             if (top < 64 || top + 11 > 686 || h % 5 == 0) continue;
             Fill(rgb, 60 + word * 48, top, 60 + word * 48 + 20 + static_cast<int>(h % 24), top + 11, inks[h % 4]);
         }

@@ -1,8 +1,11 @@
 #pragma once
-// A plain top-level window for tests, and message pumping with a time limit.
+// A plain top-level window for tests, the framework object behind a window,
+// and message pumping with a time limit.
 #include <windows.h>
 
 #include <functional>
+
+#include "framework/core/UIWindow.h"
 
 namespace QelixTest {
 
@@ -20,6 +23,13 @@ public:
 private:
     HWND handle_ = nullptr;
 };
+
+// The framework object of that type behind a window whose class the
+// framework registered; null for any other window or object.
+template <typename Window>
+Window* WindowObjectOf(HWND window) {
+    return dynamic_cast<Window*>(reinterpret_cast<Wui::CWindowWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+}
 
 // Dispatches messages, after the framework's loop step, until `done` answers
 // true or `timeoutMs` has passed; answers whether `done` came true.

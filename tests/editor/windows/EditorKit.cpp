@@ -54,7 +54,7 @@ std::vector<HWND> EditorWindows() {
 
 Editor::Editor(HWND handle)
     : handle_(handle),
-      window_(dynamic_cast<EditImageWnd*>(reinterpret_cast<Wui::CWindowWnd*>(GetWindowLongPtrW(handle, GWLP_USERDATA)))) {
+      window_(QelixTest::WindowObjectOf<EditImageWnd>(handle)) {
     Settle();
 }
 

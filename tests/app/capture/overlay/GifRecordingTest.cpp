@@ -57,8 +57,7 @@ HWND AnimatedWindow::handle_ = nullptr;
 GifEditWnd* OpenGifEditor() {
     const HWND window = FindWindowW(L"qelix_gif_edit", nullptr);
     if (window == nullptr) return nullptr;
-    return dynamic_cast<GifEditWnd*>(
-        reinterpret_cast<Wui::CWindowWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+    return QelixTest::WindowObjectOf<GifEditWnd>(window);
 }
 
 void RunCountdownToTheEnd(Overlay& overlay) {

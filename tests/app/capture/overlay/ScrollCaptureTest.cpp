@@ -388,8 +388,7 @@ TEST(ScrollCapture, EditOpensTheStitchedImageInAnEditorAndEndsTheCapture) {
     ASSERT_TRUE(overlay.WaitClosed());
     HWND editor = FindWindowW(L"qelix_edit_image", nullptr);
     ASSERT_NE(editor, nullptr);
-    auto* window =
-        dynamic_cast<EditImageWnd*>(reinterpret_cast<Wui::CWindowWnd*>(GetWindowLongPtrW(editor, GWLP_USERDATA)));
+    auto* window = QelixTest::WindowObjectOf<EditImageWnd>(editor);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetImageSize().cx, image.width);
     EXPECT_EQ(window->GetImageSize().cy, image.height);
