@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "annotate/DesktopToastWnd.h"
 #include "app/capture/CanvasViewWnd.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/CommandLineFile.h"
@@ -13,6 +15,7 @@
 #include "tests/app/program/ProgramTestSupport.h"
 #include "tests/app/shell/settings/SettingsTestSupport.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/LayoutKit.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SkinKit.h"
@@ -365,6 +368,35 @@ TEST_F(MainWindowTest, TakesAHandedOverFileOrSaysWhyNot) {
     SendMessageW(main, WM_COPYDATA, 0, 0);
     QelixTest::PumpFor(50);
     EXPECT_EQ(ProgramTest::ShownToastText(), L"");
+}
+
+// The message the user gets for a file the program refuses: a window at the
+// bottom right of the work area, as large as the text needs, showing the
+// text in white on its dark capsule.
+TEST_F(MainWindowTest, ARefusedFileIsSaidReadablyOnTheDesktop) {
+    HWND main = Open();
+    ASSERT_NE(main, nullptr);
+    const std::wstring path = ProgramTest::MissingImagePath();
+    COPYDATASTRUCT record{kHandOffDataId, static_cast<DWORD>((path.size() + 1) * 2), const_cast<wchar_t*>(path.c_str())};
+    SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
+    ASSERT_TRUE(Shows(ProgramTest::CannotOpenText(path)));
+    QelixTest::PumpFor(100);
+
+    const auto scaled = [](int length) { return MulDiv(length, QelixTest::ScreenDpi(), 96); };
+    RECT frame{}, work{};
+    GetWindowRect(DesktopToastWnd::GetShownWindow(), &frame);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    EXPECT_GT(width, scaled(96)) << "a text this long needs more than the narrowest capsule";
+    EXPECT_LE(width, scaled(460));
+    EXPECT_GE(height, scaled(36));
+    EXPECT_EQ(frame.right, work.right - scaled(16));
+    EXPECT_EQ(frame.bottom, work.bottom - scaled(16));
+
+    const std::vector<uint32_t> shown = QelixTest::ReadScreenPixels(frame);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(QelixTest::SaveScreenPng(frame, QelixTest::ArtifactPath(L"desktop-toast.png")));
+    EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(shown, width, scaled(12), scaled(100)));
 }
 
 }  // namespace
