@@ -1,6 +1,7 @@
 #include "tests/support/DesktopState.h"
 
 #include "framework/core/UIGdiHolders.h"
+#include "tests/support/HostTools.h"
 
 namespace QelixTest {
 
@@ -13,6 +14,15 @@ KeyHeld::KeyHeld(int key) {
 }
 
 KeyHeld::~KeyHeld() { SetKeyboardState(saved_); }
+
+void PressKey(const std::string& keyName) { RunHost("xdotool key " + keyName); }
+
+bool IsAbove(HWND upper, HWND lower) {
+    for (HWND window = GetWindow(upper, GW_HWNDNEXT); window != nullptr; window = GetWindow(window, GW_HWNDNEXT)) {
+        if (window == lower) return true;
+    }
+    return false;
+}
 
 std::wstring ClipboardText() {
     if (!OpenClipboard(nullptr)) return L"(clipboard busy)";

@@ -20,6 +20,13 @@ private:
     BYTE saved_[256];
 };
 
+// A key pressed and released on the X keyboard (an xdotool key name such
+// as "Escape"), as the user's hand gives it: it reaches whatever window the
+// desktop gives the keyboard.
+void PressKey(const std::string& keyName);
+// Whether `upper` lies above `lower` on the screen (earlier in the z-order).
+bool IsAbove(HWND upper, HWND lower);
+
 // The clipboard's CF_UNICODETEXT; "(clipboard busy)" when it cannot be opened.
 std::wstring ClipboardText();
 // Empties the clipboard when it can be opened.
