@@ -17,6 +17,11 @@ KeyHeld::~KeyHeld() { SetKeyboardState(saved_); }
 
 void PressKey(const std::string& keyName) { RunHost("xdotool key " + keyName); }
 
+void ClickScreen(POINT point, int button) {
+    RunHost("xdotool mousemove " + std::to_string(point.x) + " " + std::to_string(point.y) + " click " +
+            std::to_string(button));
+}
+
 bool IsAbove(HWND upper, HWND lower) {
     for (HWND window = GetWindow(upper, GW_HWNDNEXT); window != nullptr; window = GetWindow(window, GW_HWNDNEXT)) {
         if (window == lower) return true;

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "annotate/DesktopToastWnd.h"
@@ -14,6 +16,7 @@
 #include "editor/HistoryWnd.h"
 #include "tests/app/program/ProgramTestSupport.h"
 #include "tests/app/shell/settings/SettingsTestSupport.h"
+#include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/LayoutKit.h"
 #include "tests/support/ScreenCapture.h"
@@ -368,6 +371,68 @@ TEST_F(MainWindowTest, TakesAHandedOverFileOrSaysWhyNot) {
     SendMessageW(main, WM_COPYDATA, 0, 0);
     QelixTest::PumpFor(50);
     EXPECT_EQ(ProgramTest::ShownToastText(), L"");
+}
+
+// A window on a thread of its own, as another program's window would be.
+class OtherProgramWindow {
+public:
+    OtherProgramWindow() {
+        std::promise<HWND> made;
+        std::future<HWND> window = made.get_future();
+        thread_ = std::thread([this, &made] {
+            QelixTest::TestWindow own(300, 200);
+            SetWindowPos(own.Handle(), HWND_TOP, 700, 300, 0, 0, SWP_NOSIZE);
+            threadId_ = GetCurrentThreadId();
+            made.set_value(own.Handle());
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+        });
+        handle_ = window.get();
+    }
+    ~OtherProgramWindow() {
+        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    OtherProgramWindow(const OtherProgramWindow&) = delete;
+    OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+
+    HWND Handle() const { return handle_; }
+    POINT Middle() const {
+        RECT frame{};
+        GetWindowRect(handle_, &frame);
+        return POINT{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+    }
+
+private:
+    std::thread thread_;
+    DWORD threadId_ = 0;
+    HWND handle_ = nullptr;
+};
+
+TEST_F(MainWindowTest, TheTrayMenuGoesOnEscOrAClickElsewhere) {
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(QelixTest::PumpUntil([] { return TrayIconButton() != nullptr && IsWindowVisible(WineTray()); }));
+    const OtherProgramWindow other;
+    struct Way {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Way ways[] = {
+        {"Esc", [] { QelixTest::PressKey("Escape"); }},
+        {"a click elsewhere", [&] { QelixTest::ClickScreen(other.Middle()); }},
+    };
+    for (const Way& way : ways) {
+        RECT icon{};
+        GetWindowRect(TrayIconButton(), &icon);
+        QelixTest::ClickScreen(POINT{(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2}, 3);
+        ASSERT_TRUE(QelixTest::PumpUntil([] { return TrayMenuWindow() != nullptr && IsWindowVisible(TrayMenuWindow()); }))
+            << way.name;
+        HWND menu = TrayMenuWindow();
+        QelixTest::PumpFor(100);
+        way.act();
+        EXPECT_TRUE(QelixTest::PumpUntil([menu] { return !IsWindow(menu); }, 2000)) << way.name;
+        if (IsWindow(menu)) DestroyWindow(menu);
+    }
 }
 
 // The message the user gets for a file the program refuses: a window at the
