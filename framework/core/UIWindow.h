@@ -57,4 +57,8 @@ private:
     WNDPROC oldProcedure_ = DefWindowProcW;
 };
 
+// Shows a window the user asked for again in front: restored when
+// minimised, raised above the other windows, and the foreground window.
+void BringWindowToFront(HWND window);
+
 }  // namespace Wui

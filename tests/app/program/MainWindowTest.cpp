@@ -6,6 +6,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "annotate/DesktopToastWnd.h"
@@ -50,24 +51,29 @@ testing::AssertionResult Shows(const std::wstring& toast) {
 }
 
 // The settings window runs a modal loop of its own: a timer that fires in
-// that loop notes the window and closes it.
+// that loop notes the window, lets the test visit it, and closes it.
 HWND g_settingsSeen = nullptr;
+std::function<void(HWND)> g_settingsVisit;
 
 VOID CALLBACK CloseSettingsWindow(HWND, UINT, UINT_PTR timer, DWORD) {
     const HWND window = FindWindowW(L"SetupWnd", nullptr);
     if (window == nullptr) return;
     KillTimer(nullptr, timer);
     g_settingsSeen = window;
+    if (g_settingsVisit) g_settingsVisit(window);
     PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-testing::AssertionResult OpensSettingsWindow(const std::function<void()>& trigger) {
+testing::AssertionResult OpensSettingsWindow(const std::function<void()>& trigger,
+                                             std::function<void(HWND)> visit = nullptr) {
     g_settingsSeen = nullptr;
+    g_settingsVisit = std::move(visit);
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, CloseSettingsWindow);
     trigger();
     const bool closed =
         QelixTest::PumpUntil([] { return g_settingsSeen != nullptr && !IsWindow(g_settingsSeen); }, 3000);
     KillTimer(nullptr, timer);
+    g_settingsVisit = nullptr;
     if (closed) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "no settings window came and went";
 }
@@ -402,6 +408,12 @@ public:
         GetWindowRect(handle_, &frame);
         return POINT{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
     }
+    // The window shows itself in front of every other, as a program's
+    // message would, leaving the keyboard where it is.
+    void ComeToFront() const {
+        SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        QelixTest::PumpFor(50);
+    }
 
 private:
     std::thread thread_;
@@ -433,6 +445,36 @@ TEST_F(MainWindowTest, TheTrayMenuGoesOnEscOrAClickElsewhere) {
         EXPECT_TRUE(QelixTest::PumpUntil([menu] { return !IsWindow(menu); }, 2000)) << way.name;
         if (IsWindow(menu)) DestroyWindow(menu);
     }
+}
+
+// Asking for the history or the settings window while it is open, with
+// another program's window in front of it, brings it in front of that
+// window with the keyboard.
+TEST_F(MainWindowTest, AnOpenHistoryOrSettingsWindowComesToTheFront) {
+    ASSERT_NE(Open(), nullptr);
+    const OtherProgramWindow other;
+    const auto inFrontAfterAskingAgain = [&other](HWND window, void (*ask)()) {
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        SCOPED_TRACE(testing::Message() << name);
+        QelixTest::PumpFor(300);  // the window settles before the other comes
+        other.ComeToFront();
+        ASSERT_TRUE(QelixTest::IsAbove(other.Handle(), window));
+        ask();
+        QelixTest::PumpFor(50);
+        EXPECT_EQ(GetForegroundWindow(), window);
+        EXPECT_TRUE(QelixTest::IsAbove(window, other.Handle()));
+    };
+    ShowHistoryWindow();
+    ASSERT_NE(HistoryWnd::GetInstance(), nullptr);
+    const HWND history = HistoryWnd::GetInstance()->GetHWND();
+    inFrontAfterAskingAgain(history, ShowHistoryWindow);
+    DestroyWindow(history);
+
+    // The settings window runs modally: the second request comes from
+    // inside its loop, as a hot key would.
+    EXPECT_TRUE(OpensSettingsWindow(ShowSetupWindow,
+                                    [&](HWND settings) { inFrontAfterAskingAgain(settings, ShowSetupWindow); }));
 }
 
 // The message the user gets for a file the program refuses: a window at the
