@@ -4,13 +4,42 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Wui {
 class CPaintManagerUI;
 }
 
 namespace QelixTest {
+
+// Top-down 0xAARRGGBB pixels.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t Rgb(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+    bool IsEmpty() const { return pixels.empty(); }
+    // The pixels inside the rectangle (cut to the picture) whose 0xRRGGBB
+    // answers true.
+    int Count(const RECT& area, const std::function<bool(uint32_t rgb)>& match) const;
+    int Count(const RECT& area, uint32_t rgb) const {
+        return Count(area, [rgb](uint32_t pixel) { return pixel == rgb; });
+    }
+};
+
+// What the screen shows now inside the rectangle (screen coordinates).
+Picture ScreenPicture(const RECT& area);
+// The window as it is on the screen, and its client area alone.
+Picture WindowPicture(HWND window);
+Picture ClientPicture(HWND window);
+// The picture a framework window last painted (its paint manager's
+// off-screen bits), after every pending repaint.
+Picture PaintedPicture(Wui::CPaintManagerUI& manager, HWND window);
+// Saves a picture as build/artifacts/NAME (PNG).
+bool SavePicture(const Picture& picture, const std::wstring& name);
 
 // Top-down 0xAARRGGBB rows as an RGBA PNG with opaque alpha; a failed write
 // leaves no file.
