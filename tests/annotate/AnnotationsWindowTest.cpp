@@ -1,11 +1,9 @@
 // One shape of every kind drawn by posted mouse messages on a
 // screenshot-like picture inside a capture region; the window's picture is
-// kept as build/artifacts/annotations.png.
+// kept as build/artifacts/annotations.png and checked for what it must show.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
-#include <vector>
 
 #include "annotate/BoxToolUI.h"
 #include "app/shell/BitmapUtils.h"
@@ -65,41 +63,32 @@ TEST(AnnotationsWindow, ShowsOneShapeOfEachKind) {
 
     // The screen shows each shape where it was drawn, in its colour, and the
     // picture under it where it leaves it uncovered.
-    const std::vector<uint8_t> underneath = QelixTest::MakeScreenshot(kWidth, kHeight);
-    const auto pictureAt = [&](int x, int y) {
-        const uint8_t* pixel = &underneath[(static_cast<size_t>(y) * kWidth + x) * 4];
-        return static_cast<uint32_t>(pixel[0]) << 16 | pixel[1] << 8 | pixel[2];
-    };
+    const QelixTest::Picture underneath = AnnotateTest::ScreenshotPicture(kWidth, kHeight);
     const auto closeTo = [](uint32_t colour) { return [colour](uint32_t rgb) { return Near(rgb, colour, 24); }; };
     const auto yellowish = [](uint32_t rgb) {
         return (rgb >> 16 & 0xFF) > 0xE0 && (rgb >> 8 & 0xFF) > 0xD0 && (rgb & 0xFF) < 0xC0;
     };
+    AnnotateTest::ExpectAddedInk(
+        shown, underneath,
+        {
+            {"the rectangle's left side", {84, 100, 97, 180}, closeTo(0xE53935), 120},
+            {"the rectangle's top side", {110, 74, 280, 87}, closeTo(0xE53935), 250},
+            {"the ellipse's top", {420, 64, 500, 77}, closeTo(0x1E88E5), 120},
+            {"the ellipse's left", {354, 110, 367, 150}, closeTo(0x1E88E5), 60},
+            {"the arrow's shaft", {540, 330, 560, 350}, closeTo(0xFFB300), 38},
+            {"the arrow's head", {478, 258, 500, 280}, closeTo(0xFFB300), 85},
+            {"the pen's stroke", {135, 262, 225, 325}, closeTo(0x43A047), 150},
+            {"the highlighter's stroke", {100, 370, 320, 388}, yellowish, 1500},
+            {"the selected ellipse's frame", {354, 62, 566, 198}, [](uint32_t rgb) { return rgb == 0x00A200; }, 350},
+        });
     int changedByTheBrush = 0;
     for (int y = 395; y < 445; ++y) {
-        for (int x = 370; x < 470; ++x) changedByTheBrush += shown.Rgb(x, y) != pictureAt(x, y);
+        for (int x = 370; x < 470; ++x) changedByTheBrush += shown.Rgb(x, y) != underneath.Rgb(x, y);
     }
-    struct Ink {
-        const char* what;
-        RECT area;
-        std::function<bool(uint32_t)> match;
-        int least;
-    };
-    const Ink inks[] = {
-        {"the rectangle's left side", {84, 100, 97, 180}, closeTo(0xE53935), 120},
-        {"the rectangle's top side", {110, 74, 280, 87}, closeTo(0xE53935), 250},
-        {"the ellipse's top", {420, 64, 500, 77}, closeTo(0x1E88E5), 120},
-        {"the ellipse's left", {354, 110, 367, 150}, closeTo(0x1E88E5), 60},
-        {"the arrow's shaft", {540, 330, 560, 350}, closeTo(0xFFB300), 38},
-        {"the arrow's head", {478, 258, 500, 280}, closeTo(0xFFB300), 85},
-        {"the pen's stroke", {135, 262, 225, 325}, closeTo(0x43A047), 150},
-        {"the highlighter's stroke", {100, 370, 320, 388}, yellowish, 1500},
-        {"the selected ellipse's frame", {354, 62, 566, 198}, [](uint32_t rgb) { return rgb == 0x00A200; }, 350},
-    };
-    for (const Ink& ink : inks) EXPECT_GE(shown.Count(ink.area, ink.match), ink.least) << ink.what;
     EXPECT_GT(changedByTheBrush, 500) << "the mosaic brush's stroke";
     EXPECT_EQ(shown.Rgb(200, 440), texture->At(200, 440) & 0xFFFFFF) << "the blurred rectangle";
     for (const POINT inside : {POINT{195, 140}, POINT{460, 130}}) {
-        EXPECT_EQ(shown.Rgb(inside.x, inside.y), pictureAt(inside.x, inside.y))
+        EXPECT_EQ(shown.Rgb(inside.x, inside.y), underneath.Rgb(inside.x, inside.y))
             << "inside an outline at " << inside.x << "," << inside.y;
     }
 }

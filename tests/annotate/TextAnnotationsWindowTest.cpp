@@ -1,12 +1,11 @@
 // Text in its three styles, tags and a turned picture made by posted mouse
 // and key messages on a screenshot-like picture inside a capture region; the
-// window's picture is kept as build/artifacts/text-annotations.png.
+// window's picture is kept as build/artifacts/text-annotations.png and
+// checked for what it must show.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
-#include <vector>
 
 #include "annotate/ImageToolUI.h"
 #include "annotate/PictureInsert.h"
@@ -68,40 +67,22 @@ TEST(TextAnnotationsWindow, ShowsTextTagsAndAPicture) {
         return (rgb >> 16 & 0xFF) < 0x50 && (rgb >> 8 & 0xFF) < 0x50 && (rgb & 0xFF) < 0x50;
     };
     const auto white = [](uint32_t rgb) { return rgb == 0xFFFFFF; };
-    struct Ink {
-        const char* what;
-        RECT area;
-        std::function<bool(uint32_t)> match;
-        int least;
-    };
-    const Ink inks[] = {
-        {"the plain text", {75, 60, 310, 100}, closeTo(0xE53935, 24), 600},
-        {"the text's background", {75, 140, 455, 205}, closeTo(0x3370FF, 8), 10000},
-        {"the text on the background", {75, 140, 455, 205}, white, 100},
-        {"the outlined text", {75, 225, 300, 265}, closeTo(0xFFB300, 24), 1500},
-        {"the outline", {75, 225, 300, 265}, dark, 600},
-        {"the first tag's dot", {84, 322, 98, 338}, closeTo(0x43A047, 24), 30},
-        {"the first tag's bubble", {110, 315, 230, 345}, closeTo(0x7F7F7F, 4), 1000},
-        {"the first tag's text", {110, 315, 230, 345}, white, 20},
-        {"the second tag's dot", {84, 382, 98, 398}, closeTo(0xE53935, 24), 14},
-        {"the second tag's text", {105, 378, 200, 402}, white, 12},
-    };
     // Only what the annotations added counts: pixels that match where the
     // picture under them does not.
-    const std::vector<uint8_t> underneath = QelixTest::MakeScreenshot(kWidth, kHeight);
-    const auto pictureAt = [&](int x, int y) {
-        const uint8_t* pixel = &underneath[(static_cast<size_t>(y) * kWidth + x) * 4];
-        return static_cast<uint32_t>(pixel[0]) << 16 | pixel[1] << 8 | pixel[2];
-    };
-    for (const Ink& ink : inks) {
-        int added = 0;
-        for (int y = ink.area.top; y < ink.area.bottom; ++y) {
-            for (int x = ink.area.left; x < ink.area.right; ++x) {
-                added += ink.match(shown.Rgb(x, y)) && !ink.match(pictureAt(x, y));
-            }
-        }
-        EXPECT_GE(added, ink.least) << ink.what;
-    }
+    AnnotateTest::ExpectAddedInk(
+        shown, AnnotateTest::ScreenshotPicture(kWidth, kHeight),
+        {
+            {"the plain text", {75, 60, 310, 100}, closeTo(0xE53935, 24), 600},
+            {"the text's background", {75, 140, 455, 205}, closeTo(0x3370FF, 8), 10000},
+            {"the text on the background", {75, 140, 455, 205}, white, 100},
+            {"the outlined text", {75, 225, 300, 265}, closeTo(0xFFB300, 24), 1500},
+            {"the outline", {75, 225, 300, 265}, dark, 600},
+            {"the first tag's dot", {84, 322, 98, 338}, closeTo(0x43A047, 24), 30},
+            {"the first tag's bubble", {110, 315, 230, 345}, closeTo(0x7F7F7F, 4), 1000},
+            {"the first tag's text", {110, 315, 230, 345}, white, 20},
+            {"the second tag's dot", {84, 382, 98, 398}, closeTo(0xE53935, 24), 14},
+            {"the second tag's text", {105, 378, 200, 402}, white, 12},
+        });
 
     // Each quarter near its corner (10 pixels in), turned by 20 degrees
     // clockwise about the picture's middle.

@@ -82,14 +82,6 @@ void ExpectSpots(const Picture& picture, const std::vector<Spot>& spots, const s
     }
 }
 
-// An area the picture must show at least `least` pixels of a kind in.
-struct Ink {
-    const char* what;
-    RECT area;
-    std::function<bool(uint32_t)> match;
-    int least;
-};
-
 void ExpectInk(const Picture& picture, const std::vector<Ink>& inks, const std::wstring& fileName) {
     for (const Ink& ink : inks) {
         EXPECT_GE(picture.Count(ink.area, ink.match), ink.least) << fileName << ": " << ink.what;

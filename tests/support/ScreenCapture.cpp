@@ -50,6 +50,19 @@ int Picture::Count(const RECT& area, const std::function<bool(uint32_t rgb)>& ma
     return count;
 }
 
+int CountAdded(const Picture& picture, const Picture& before, const RECT& area,
+               const std::function<bool(uint32_t rgb)>& match) {
+    const int right = std::min({static_cast<int>(area.right), picture.width, before.width});
+    const int bottom = std::min({static_cast<int>(area.bottom), picture.height, before.height});
+    int added = 0;
+    for (int y = std::max(0, static_cast<int>(area.top)); y < bottom; ++y) {
+        for (int x = std::max(0, static_cast<int>(area.left)); x < right; ++x) {
+            if (match(picture.Rgb(x, y)) && !match(before.Rgb(x, y))) ++added;
+        }
+    }
+    return added;
+}
+
 Picture ScreenPicture(const RECT& area) {
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;

@@ -30,6 +30,20 @@ struct Picture {
     }
 };
 
+// An area in which a picture must show at least `least` pixels whose
+// 0xRRGGBB answers true.
+struct Ink {
+    const char* what;
+    RECT area;
+    std::function<bool(uint32_t rgb)> match;
+    int least;
+};
+
+// The pixels inside the area that answer true in `picture` but not at the
+// same place in `before`: what was drawn over it.
+int CountAdded(const Picture& picture, const Picture& before, const RECT& area,
+               const std::function<bool(uint32_t rgb)>& match);
+
 // What the screen shows now inside the rectangle (screen coordinates).
 Picture ScreenPicture(const RECT& area);
 // The window as it is on the screen, and its client area alone.
