@@ -1,6 +1,6 @@
 #pragma once
-// Screenshots kept by tests: 32-bit pixels or a part of the screen written
-// as PNG files.
+// Screenshots kept by tests: what the screen, a window or a paint manager
+// shows, as pictures the tests check pixel by pixel and write as PNG files.
 #include <windows.h>
 
 #include <cstdint>
