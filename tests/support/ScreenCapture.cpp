@@ -2,12 +2,14 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
+#include "tests/support/HostTools.h"
 
 namespace QelixTest {
 
@@ -38,20 +40,83 @@ bool SaveBgraPng(const uint32_t* pixels, int width, int height, const std::wstri
     return written && closed;
 }
 
-bool SaveScreenPng(const RECT& area, const std::wstring& path) {
+int Picture::Count(const RECT& area, const std::function<bool(uint32_t rgb)>& match) const {
+    int count = 0;
+    for (int y = std::max(0, static_cast<int>(area.top)); y < std::min(height, static_cast<int>(area.bottom)); ++y) {
+        for (int x = std::max(0, static_cast<int>(area.left)); x < std::min(width, static_cast<int>(area.right)); ++x) {
+            if (match(Rgb(x, y))) ++count;
+        }
+    }
+    return count;
+}
+
+int CountAdded(const Picture& picture, const Picture& before, const RECT& area,
+               const std::function<bool(uint32_t rgb)>& match) {
+    const int right = std::min({static_cast<int>(area.right), picture.width, before.width});
+    const int bottom = std::min({static_cast<int>(area.bottom), picture.height, before.height});
+    int added = 0;
+    for (int y = std::max(0, static_cast<int>(area.top)); y < bottom; ++y) {
+        for (int x = std::max(0, static_cast<int>(area.left)); x < right; ++x) {
+            if (match(picture.Rgb(x, y)) && !match(before.Rgb(x, y))) ++added;
+        }
+    }
+    return added;
+}
+
+Picture ScreenPicture(const RECT& area) {
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0) return Picture{};
     BYTE* bits = nullptr;
     Wui::UIBitmapHandle bitmap(Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits));  // top-down
     Wui::UIMemoryDc dc(nullptr);
-    if (!bitmap || !dc) return false;
+    if (!bitmap || !dc) return Picture{};
     dc.SelectBitmap(bitmap.Get());
     HDC screen = GetDC(nullptr);
     const bool copied = BitBlt(dc.Get(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY) != FALSE;
     ReleaseDC(nullptr, screen);
     GdiFlush();
-    return copied && SaveBgraPng(reinterpret_cast<const uint32_t*>(bits), width, height, path);
+    if (!copied) return Picture{};
+    const auto* pixels = reinterpret_cast<const uint32_t*>(bits);
+    return Picture{width, height, std::vector<uint32_t>(pixels, pixels + static_cast<size_t>(width) * height)};
+}
+
+Picture WindowPicture(HWND window) {
+    RECT area{};
+    return GetWindowRect(window, &area) ? ScreenPicture(area) : Picture{};
+}
+
+Picture ClientPicture(HWND window) {
+    RECT area{};
+    if (!GetClientRect(window, &area)) return Picture{};
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    return ScreenPicture(area);
+}
+
+Picture PaintedPicture(Wui::CPaintManagerUI& manager, HWND window) {
+    UpdateWindow(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    Picture picture;
+    const auto* bits = reinterpret_cast<const uint32_t*>(manager.GetOffscreenBits());
+    if (bits == nullptr) return picture;
+    picture.width = client.right;
+    picture.height = client.bottom;
+    picture.pixels.resize(static_cast<size_t>(client.right) * client.bottom);
+    for (int y = 0; y < client.bottom; ++y) {
+        std::copy_n(bits + static_cast<size_t>(client.bottom - 1 - y) * client.right, client.right,
+                    picture.pixels.begin() + static_cast<ptrdiff_t>(y) * client.right);  // bottom-up rows
+    }
+    return picture;
+}
+
+bool SavePicture(const Picture& picture, const std::wstring& name) {
+    return !picture.IsEmpty() && SaveBgraPng(picture.pixels.data(), picture.width, picture.height, ArtifactPath(name));
+}
+
+bool SaveScreenPng(const RECT& area, const std::wstring& path) {
+    const Picture picture = ScreenPicture(area);
+    return !picture.IsEmpty() && SaveBgraPng(picture.pixels.data(), picture.width, picture.height, path);
 }
 
 bool SaveWindowPng(HWND window, const std::wstring& path) {

@@ -1,16 +1,59 @@
 #pragma once
-// Screenshots kept by tests: 32-bit pixels or a part of the screen written
-// as PNG files.
+// Screenshots kept by tests: what the screen, a window or a paint manager
+// shows, as pictures the tests check pixel by pixel and write as PNG files.
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Wui {
 class CPaintManagerUI;
 }
 
 namespace QelixTest {
+
+// Top-down 0xAARRGGBB pixels.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t Rgb(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+    bool IsEmpty() const { return pixels.empty(); }
+    // The pixels inside the rectangle (cut to the picture) whose 0xRRGGBB
+    // answers true.
+    int Count(const RECT& area, const std::function<bool(uint32_t rgb)>& match) const;
+    int Count(const RECT& area, uint32_t rgb) const {
+        return Count(area, [rgb](uint32_t pixel) { return pixel == rgb; });
+    }
+};
+
+// An area in which a picture must show at least `least` pixels whose
+// 0xRRGGBB answers true.
+struct Ink {
+    const char* what;
+    RECT area;
+    std::function<bool(uint32_t rgb)> match;
+    int least;
+};
+
+// The pixels inside the area that answer true in `picture` but not at the
+// same place in `before`: what was drawn over it.
+int CountAdded(const Picture& picture, const Picture& before, const RECT& area,
+               const std::function<bool(uint32_t rgb)>& match);
+
+// What the screen shows now inside the rectangle (screen coordinates).
+Picture ScreenPicture(const RECT& area);
+// The window as it is on the screen, and its client area alone.
+Picture WindowPicture(HWND window);
+Picture ClientPicture(HWND window);
+// The picture a framework window last painted (its paint manager's
+// off-screen bits), after every pending repaint.
+Picture PaintedPicture(Wui::CPaintManagerUI& manager, HWND window);
+// Saves a picture as build/artifacts/NAME (PNG).
+bool SavePicture(const Picture& picture, const std::wstring& name);
 
 // Top-down 0xAARRGGBB rows as an RGBA PNG with opaque alpha; a failed write
 // leaves no file.

@@ -1,6 +1,7 @@
 #pragma once
 // Pixels and file helpers shared by the image writer tests.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -110,6 +111,26 @@ public:
 private:
     std::wstring folder_;
     bool mounted_ = false;
+};
+
+// Points TMP, the user's temporary folder, at another folder (made when
+// missing) for the length of a scope; the setting ends with a backslash
+// unless asked otherwise.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::wstring& folder, bool endsWithBackslash = true) {
+        wchar_t old[MAX_PATH] = {};
+        GetEnvironmentVariableW(L"TMP", old, MAX_PATH);
+        old_ = old;
+        SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+        SetEnvironmentVariableW(L"TMP", (endsWithBackslash ? folder + L"\\" : folder).c_str());
+    }
+    ~TemporaryFolder() { SetEnvironmentVariableW(L"TMP", old_.empty() ? nullptr : old_.c_str()); }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+private:
+    std::wstring old_;
 };
 
 // Runs check_image.py on a written file against the pixels it was made from.
