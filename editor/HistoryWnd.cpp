@@ -7,6 +7,7 @@
 
 #include "annotate/ClipPreview.h"
 #include "app/shell/BitmapUtils.h"
+#include "app/shell/CheckedFileWriter.h"
 #include "app/shell/ClipboardOutput.h"
 #include "app/shell/DialogCentering.h"
 #include "app/shell/FilePaths.h"
@@ -355,7 +356,7 @@ void HistoryWnd::SaveSelectedAs() {
     const std::wstring target = fileName.data();
     const std::wstring targetExtension = LowerCaseExtension(target);
     if (targetExtension == extension) {
-        if (!CopyFileW(source.c_str(), target.c_str(), FALSE)) ShowInfo(kCannotSave);
+        if (!CopyWholeFile(source, target)) ShowInfo(kCannotSave);
         return;
     }
     if (!IsWritableExtension(targetExtension)) {

@@ -1,5 +1,6 @@
 #include "tests/annotate/AnnotateKit.h"
 
+#include <gtest/gtest.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "annotate/PencileUI.h"
 #include "annotate/ToolFactory.h"
 #include "framework/core/UIRenderer.h"
+#include "tests/support/BenchScreenshot.h"
 #include "tests/support/DesktopState.h"
 #include "tests/support/TestWindow.h"
 
@@ -222,6 +224,22 @@ ScreenTexturePtr PatternTexture(int width, int height) {
         for (int x = 0; x < width; ++x) pixels[y * width + x] = 0xFF000000u | Pattern(x, y);
     }
     return ScreenTexture::FromBitmap(bitmap.Get());
+}
+
+QelixTest::Picture ScreenshotPicture(int width, int height) {
+    const std::vector<uint8_t> rgba = QelixTest::MakeScreenshot(width, height);
+    QelixTest::Picture picture{width, height, std::vector<uint32_t>(rgba.size() / 4)};
+    for (size_t i = 0; i < picture.pixels.size(); ++i) {
+        picture.pixels[i] = 0xFF000000u | rgba[4 * i] << 16 | rgba[4 * i + 1] << 8 | rgba[4 * i + 2];
+    }
+    return picture;
+}
+
+void ExpectAddedInk(const QelixTest::Picture& shown, const QelixTest::Picture& underneath,
+                    const std::vector<QelixTest::Ink>& inks) {
+    for (const QelixTest::Ink& ink : inks) {
+        EXPECT_GE(QelixTest::CountAdded(shown, underneath, ink.area, ink.match), ink.least) << ink.what;
+    }
 }
 
 uint32_t OverWhite(uint32_t argb) {

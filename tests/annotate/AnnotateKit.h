@@ -15,6 +15,7 @@
 #include "annotate/CanvasContainerUI.h"
 #include "annotate/ToolsManager.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/ScreenCapture.h"
 
 namespace AnnotateTest {
 
@@ -109,6 +110,13 @@ POINT Centre(const RECT& rect);
 // (0xRRGGBB) at each point.
 uint32_t Pattern(int x, int y);
 ScreenTexturePtr PatternTexture(int width, int height);
+
+// The screenshot-like picture (QelixTest::MakeScreenshot) the annotation
+// windows show under their region.
+QelixTest::Picture ScreenshotPicture(int width, int height);
+// Each ink's pixels that the annotations added over that picture.
+void ExpectAddedInk(const QelixTest::Picture& shown, const QelixTest::Picture& underneath,
+                    const std::vector<QelixTest::Ink>& inks);
 
 // A premultiplied colour's channels blended over white, as 0xRRGGBB.
 uint32_t OverWhite(uint32_t argb);

@@ -1,7 +1,9 @@
 // One shape of every kind drawn by posted mouse messages on a
 // screenshot-like picture inside a capture region; the window's picture is
-// kept as build/artifacts/annotations.png.
+// kept as build/artifacts/annotations.png and checked for what it must show.
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include "annotate/BoxToolUI.h"
 #include "app/shell/BitmapUtils.h"
@@ -13,6 +15,7 @@
 namespace {
 
 using AnnotateTest::CanvasWindow;
+using AnnotateTest::Near;
 
 TEST(AnnotationsWindow, ShowsOneShapeOfEachKind) {
     constexpr int kWidth = 760, kHeight = 520;
@@ -55,9 +58,39 @@ TEST(AnnotationsWindow, ShowsOneShapeOfEachKind) {
     EXPECT_EQ(window.Pixel(200, 440) & 0xFFFFFF, texture->At(200, 440) & 0xFFFFFF);
 
     window.FinishRepaint();
-    RECT area{};
-    GetWindowRect(window.Handle(), &area);
-    EXPECT_TRUE(QelixTest::SaveScreenPng(area, QelixTest::ArtifactPath(L"annotations.png")));
+    const QelixTest::Picture shown = QelixTest::WindowPicture(window.Handle());
+    EXPECT_TRUE(QelixTest::SavePicture(shown, L"annotations.png"));
+
+    // The screen shows each shape where it was drawn, in its colour, and the
+    // picture under it where it leaves it uncovered.
+    const QelixTest::Picture underneath = AnnotateTest::ScreenshotPicture(kWidth, kHeight);
+    const auto closeTo = [](uint32_t colour) { return [colour](uint32_t rgb) { return Near(rgb, colour, 24); }; };
+    const auto yellowish = [](uint32_t rgb) {
+        return (rgb >> 16 & 0xFF) > 0xE0 && (rgb >> 8 & 0xFF) > 0xD0 && (rgb & 0xFF) < 0xC0;
+    };
+    AnnotateTest::ExpectAddedInk(
+        shown, underneath,
+        {
+            {"the rectangle's left side", {84, 100, 97, 180}, closeTo(0xE53935), 120},
+            {"the rectangle's top side", {110, 74, 280, 87}, closeTo(0xE53935), 250},
+            {"the ellipse's top", {420, 64, 500, 77}, closeTo(0x1E88E5), 120},
+            {"the ellipse's left", {354, 110, 367, 150}, closeTo(0x1E88E5), 60},
+            {"the arrow's shaft", {540, 330, 560, 350}, closeTo(0xFFB300), 38},
+            {"the arrow's head", {478, 258, 500, 280}, closeTo(0xFFB300), 85},
+            {"the pen's stroke", {135, 262, 225, 325}, closeTo(0x43A047), 150},
+            {"the highlighter's stroke", {100, 370, 320, 388}, yellowish, 1500},
+            {"the selected ellipse's frame", {354, 62, 566, 198}, [](uint32_t rgb) { return rgb == 0x00A200; }, 350},
+        });
+    int changedByTheBrush = 0;
+    for (int y = 395; y < 445; ++y) {
+        for (int x = 370; x < 470; ++x) changedByTheBrush += shown.Rgb(x, y) != underneath.Rgb(x, y);
+    }
+    EXPECT_GT(changedByTheBrush, 500) << "the mosaic brush's stroke";
+    EXPECT_EQ(shown.Rgb(200, 440), texture->At(200, 440) & 0xFFFFFF) << "the blurred rectangle";
+    for (const POINT inside : {POINT{195, 140}, POINT{460, 130}}) {
+        EXPECT_EQ(shown.Rgb(inside.x, inside.y), underneath.Rgb(inside.x, inside.y))
+            << "inside an outline at " << inside.x << "," << inside.y;
+    }
 }
 
 }  // namespace

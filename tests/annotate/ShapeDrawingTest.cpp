@@ -88,6 +88,52 @@ TEST(ShapeDrawing, EllipseFollowsItsRectangle) {
     EXPECT_EQ(Mismatches(window, RECT{90, 90, 210, 210}, distance, 1.7, 3.3, Solid(0x2050E0), 0.0), 0);
 }
 
+// How much black ink lies on the window's picture along the segment from
+// `from` in the unit direction, `length` long: pixel centres at whole
+// coordinates, coverage read between them bilinearly.
+double InkAlong(CanvasWindow& window, double fromX, double fromY, double dirX, double dirY, double length) {
+    auto coverage = [&window](int x, int y) { return (255 - static_cast<int>(window.Pixel(x, y) & 0xFF)) / 255.0; };
+    constexpr double kStep = 0.05;
+    double ink = 0;
+    for (double s = kStep / 2; s < length; s += kStep) {
+        const double x = fromX + s * dirX, y = fromY + s * dirY;
+        const int left = static_cast<int>(std::floor(x)), top = static_cast<int>(std::floor(y));
+        const double fx = x - left, fy = y - top;
+        ink += kStep * ((1 - fx) * (1 - fy) * coverage(left, top) + fx * (1 - fy) * coverage(left + 1, top) +
+                        (1 - fx) * fy * coverage(left, top + 1) + fx * fy * coverage(left + 1, top + 1));
+    }
+    return ink;
+}
+
+TEST(ShapeDrawing, FlatEllipsesKeepTheirWidthAllAround) {
+    struct Case {
+        POINT to;  // the drag starts at (100, 100)
+        int preset;
+        double width;
+    };
+    const Case cases[] = {{{302, 152}, 2, 5}, {{302, 152}, 1, 3}, {{152, 302}, 2, 5}, {{402, 162}, 2, 5}};
+    for (const Case& c : cases) {
+        CanvasWindow window;
+        window.UseTool(kToolEllipse, 0xFF000000, c.preset);
+        ASSERT_NE(window.Draw(POINT{100, 100}, c.to), nullptr);
+        // It draws one pixel inside the drag, along pixel centres.
+        const double rx = (c.to.x - 102) / 2.0, ry = (c.to.y - 102) / 2.0;
+        const double cx = 101 + rx, cy = 101 + ry;
+        double thinnest = 1e9, thickest = 0;
+        for (int degree = 0; degree < 360; degree += 2) {
+            const double angle = degree * 3.14159265358979 / 180;
+            const double nx = std::cos(angle) / rx, ny = std::sin(angle) / ry, n = std::hypot(nx, ny);
+            const double x = cx + rx * std::cos(angle), y = cy + ry * std::sin(angle);
+            const double reach = c.width;  // the band and a margin of antialiased pixels on either side
+            const double ink = InkAlong(window, x - reach * nx / n, y - reach * ny / n, nx / n, ny / n, 2 * reach);
+            thinnest = std::min(thinnest, ink);
+            thickest = std::max(thickest, ink);
+        }
+        EXPECT_NEAR(thinnest, c.width, 0.35) << c.to.x << "," << c.to.y << " width " << c.width;
+        EXPECT_NEAR(thickest, c.width, 0.35) << c.to.x << "," << c.to.y << " width " << c.width;
+    }
+}
+
 TEST(ShapeDrawing, DashedOutlinesAlternateAlongTheEdge) {
     struct Case {
         int lineStyle;

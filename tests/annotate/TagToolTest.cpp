@@ -2,6 +2,7 @@
 // beside it, growing with its text, and repainting whenever its look
 // changes.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <string>
 
@@ -136,6 +137,38 @@ TEST(TagTool, ItRepaintsWhenItsLookChanges) {
     EXPECT_TRUE(Covers(window.PendingRepaint(), both)) << "the bubble shrinks with its text";
     window.FinishRepaint();
     EXPECT_EQ(window.Pixel(wide.right - 3, (wide.top + wide.bottom) / 2) & 0xFFFFFF, kWhite);
+}
+
+// Bytes of the C runtime's heap in use, where the framework keeps what it
+// makes.
+long long HeapBytesInUse() {
+    long long used = 0;
+    _HEAPINFO entry{};
+    while (_heapwalk(&entry) == _HEAPOK) {
+        if (entry._useflag == _USEDENTRY) used += static_cast<long long>(entry._size);
+    }
+    return used;
+}
+
+// A tag that takes size after size (as it does while it is typed into, in an
+// editor that stays open for days) costs no memory for each size it had.
+TEST(TagTool, EachNewSizeCostsNoMemory) {
+    TextCanvas window(900, 300);
+    COrderToolUI* tag = ClickNewTag(window, POINT{200, 100});
+    ASSERT_NE(tag, nullptr);
+    window.PostChars(L"tag");
+    ASSERT_TRUE(window.WaitForText(tag, L"tag"));
+    auto paintWidths = [&](int first, int last) {
+        for (int width = first; width < last; ++width) {
+            tag->LayoutText(RECT{190, 80, 190 + width, 120});
+            window.FinishRepaint();
+        }
+    };
+    paintWidths(100, 150);  // what the first paints make once (images, fonts)
+    const long long before = HeapBytesInUse();
+    paintWidths(150, 650);
+    const long long grown = HeapBytesInUse() - before;
+    EXPECT_LT(grown, 500 * 16) << grown << " bytes more after 500 sizes";
 }
 
 TEST(TagTool, AnEmptyTagThatIsNotEditedSettles) {

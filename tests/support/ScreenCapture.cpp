@@ -3,13 +3,14 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
+#include <cstdio>
 #include <vector>
 
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
+#include "tests/support/HostTools.h"
 
 namespace QelixTest {
 
@@ -40,27 +41,83 @@ bool SaveBgraPng(const uint32_t* pixels, int width, int height, const std::wstri
     return written && closed;
 }
 
-std::vector<uint32_t> ReadScreenPixels(const RECT& area) {
+int Picture::Count(const RECT& area, const std::function<bool(uint32_t rgb)>& match) const {
+    int count = 0;
+    for (int y = std::max(0, static_cast<int>(area.top)); y < std::min(height, static_cast<int>(area.bottom)); ++y) {
+        for (int x = std::max(0, static_cast<int>(area.left)); x < std::min(width, static_cast<int>(area.right)); ++x) {
+            if (match(Rgb(x, y))) ++count;
+        }
+    }
+    return count;
+}
+
+int CountAdded(const Picture& picture, const Picture& before, const RECT& area,
+               const std::function<bool(uint32_t rgb)>& match) {
+    const int right = std::min({static_cast<int>(area.right), picture.width, before.width});
+    const int bottom = std::min({static_cast<int>(area.bottom), picture.height, before.height});
+    int added = 0;
+    for (int y = std::max(0, static_cast<int>(area.top)); y < bottom; ++y) {
+        for (int x = std::max(0, static_cast<int>(area.left)); x < right; ++x) {
+            if (match(picture.Rgb(x, y)) && !match(before.Rgb(x, y))) ++added;
+        }
+    }
+    return added;
+}
+
+Picture ScreenPicture(const RECT& area) {
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
-    if (width <= 0 || height <= 0) return {};
+    if (width <= 0 || height <= 0) return Picture{};
     BYTE* bits = nullptr;
     Wui::UIBitmapHandle bitmap(Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits));  // top-down
     Wui::UIMemoryDc dc(nullptr);
-    if (!bitmap || !dc) return {};
+    if (!bitmap || !dc) return Picture{};
     dc.SelectBitmap(bitmap.Get());
     HDC screen = GetDC(nullptr);
     const bool copied = BitBlt(dc.Get(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY) != FALSE;
     ReleaseDC(nullptr, screen);
     GdiFlush();
-    if (!copied) return {};
+    if (!copied) return Picture{};
     const auto* pixels = reinterpret_cast<const uint32_t*>(bits);
-    return std::vector<uint32_t>(pixels, pixels + static_cast<size_t>(width) * height);
+    return Picture{width, height, std::vector<uint32_t>(pixels, pixels + static_cast<size_t>(width) * height)};
+}
+
+Picture WindowPicture(HWND window) {
+    RECT area{};
+    return GetWindowRect(window, &area) ? ScreenPicture(area) : Picture{};
+}
+
+Picture ClientPicture(HWND window) {
+    RECT area{};
+    if (!GetClientRect(window, &area)) return Picture{};
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    return ScreenPicture(area);
+}
+
+Picture PaintedPicture(Wui::CPaintManagerUI& manager, HWND window) {
+    UpdateWindow(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    Picture picture;
+    const auto* bits = reinterpret_cast<const uint32_t*>(manager.GetOffscreenBits());
+    if (bits == nullptr) return picture;
+    picture.width = client.right;
+    picture.height = client.bottom;
+    picture.pixels.resize(static_cast<size_t>(client.right) * client.bottom);
+    for (int y = 0; y < client.bottom; ++y) {
+        std::copy_n(bits + static_cast<size_t>(client.bottom - 1 - y) * client.right, client.right,
+                    picture.pixels.begin() + static_cast<ptrdiff_t>(y) * client.right);  // bottom-up rows
+    }
+    return picture;
+}
+
+bool SavePicture(const Picture& picture, const std::wstring& name) {
+    return !picture.IsEmpty() && SaveBgraPng(picture.pixels.data(), picture.width, picture.height, ArtifactPath(name));
 }
 
 bool SaveScreenPng(const RECT& area, const std::wstring& path) {
-    const std::vector<uint32_t> pixels = ReadScreenPixels(area);
-    return !pixels.empty() && SaveBgraPng(pixels.data(), area.right - area.left, area.bottom - area.top, path);
+    const Picture picture = ScreenPicture(area);
+    return !picture.IsEmpty() && SaveBgraPng(picture.pixels.data(), picture.width, picture.height, path);
 }
 
 bool SaveWindowPng(HWND window, const std::wstring& path) {
@@ -68,14 +125,12 @@ bool SaveWindowPng(HWND window, const std::wstring& path) {
     return GetWindowRect(window, &area) && SaveScreenPng(area, path);
 }
 
-testing::AssertionResult ShowsLightTextOnDark(const std::vector<uint32_t>& pixels, int width, int ends,
-                                             int minimumLight) {
-    const int height = width > 0 ? static_cast<int>(pixels.size()) / width : 0;
+testing::AssertionResult ShowsLightTextOnDark(const Picture& capsule, int ends, int minimumLight) {
     const int edge = std::min(ends, 4);
     int light = 0, dark = 0, area = 0;
-    for (int y = edge; y < height - edge; ++y) {
-        for (int x = ends; x < width - ends; ++x) {
-            const uint32_t pixel = pixels[static_cast<size_t>(y) * width + x];
+    for (int y = edge; y < capsule.height - edge; ++y) {
+        for (int x = ends; x < capsule.width - ends; ++x) {
+            const uint32_t pixel = capsule.Rgb(x, y);
             const int channels[] = {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
                                     static_cast<int>(pixel & 0xFF)};
             light += *std::min_element(std::begin(channels), std::end(channels)) >= 0xC0;
@@ -84,9 +139,9 @@ testing::AssertionResult ShowsLightTextOnDark(const std::vector<uint32_t>& pixel
         }
     }
     if (area > 0 && dark > area / 2 && light >= minimumLight) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << width << " x " << height << " pixels, between the ends " << area << ": "
-                                       << dark << " dark, " << light << " light (at least " << minimumLight
-                                       << " wanted)";
+    return testing::AssertionFailure() << capsule.width << " x " << capsule.height << " pixels, between the ends "
+                                       << area << ": " << dark << " dark, " << light << " light (at least "
+                                       << minimumLight << " wanted)";
 }
 
 uint32_t PaintedPixel(Wui::CPaintManagerUI& manager, HWND window, int x, int y) {

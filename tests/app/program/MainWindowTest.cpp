@@ -500,10 +500,10 @@ TEST_F(MainWindowTest, ARefusedFileIsSaidReadablyOnTheDesktop) {
     EXPECT_EQ(frame.right, work.right - scaled(16));
     EXPECT_EQ(frame.bottom, work.bottom - scaled(16));
 
-    const std::vector<uint32_t> shown = QelixTest::ReadScreenPixels(frame);
-    ASSERT_FALSE(shown.empty());
-    EXPECT_TRUE(QelixTest::SaveScreenPng(frame, QelixTest::ArtifactPath(L"desktop-toast.png")));
-    EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(shown, width, scaled(12), scaled(100)));
+    const QelixTest::Picture shown = QelixTest::ScreenPicture(frame);
+    ASSERT_FALSE(shown.IsEmpty());
+    EXPECT_TRUE(QelixTest::SavePicture(shown, L"desktop-toast.png"));
+    EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(shown, scaled(12), scaled(100)));
 }
 
 }  // namespace

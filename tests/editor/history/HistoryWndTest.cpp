@@ -20,6 +20,7 @@
 #include "framework/core/UIControl.h"
 #include "framework/core/UIFileHandle.h"
 #include "tests/app/shell/BitmapTestSupport.h"
+#include "tests/app/shell/ShellTestFiles.h"
 #include "tests/editor/history/HistoryKit.h"
 #include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
@@ -338,6 +339,26 @@ TEST_F(HistoryWndTest, SaveAsCopiesTheSameTypeAndConvertsProjectsAtFullSize) {
     // Cancelled: nothing.
     dialogs.fileAnswer.clear();
     MenuCommand(L"btnSaveAs");
+    EXPECT_EQ(dialogs.messageBoxes.size(), 1u);
+}
+
+// A copy over a file that does not fit on the disk: the file stays as it
+// was, no other file is left, and the window says that saving failed.
+TEST_F(HistoryWndTest, SaveAsOverAFileThatDoesNotFitKeepsIt) {
+    ShellTest::SmallDisk disk(64);
+    if (!disk.IsMounted()) GTEST_SKIP() << "no small file system to fill";
+    QelixTest::ScriptedDialogs dialogs;
+    const int row = RowNamed(L"qelix_2026-12-12_09-30-00.png");
+    // Bytes after the picture's end make the file larger than the disk.
+    WriteBytes(PathOf(row), ReadBytes(PathOf(row)) + std::string(100 * 1024, 'x'));
+    ClickRow(row);
+    const std::wstring target = disk.Path(L"kept.png");
+    WriteBytes(target, "an older picture");
+    dialogs.fileAnswer = target;
+    MenuCommand(L"btnSaveAs");
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_TRUE(ReadBytes(target) == "an older picture") << "the file was changed";
+    EXPECT_EQ(ShellTest::Listing(disk.Path(L"")), "kept.png\n");
     EXPECT_EQ(dialogs.messageBoxes.size(), 1u);
 }
 

@@ -8,6 +8,7 @@
 
 #include "framework/controls/UIMenuPlacement.h"
 #include "framework/controls/UIMenuWnd.h"
+#include "tests/support/ControlWindow.h"
 #include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/LayoutKit.h"
@@ -262,6 +263,8 @@ TEST(PopupMenu, SeparatorsEnterAndEscPostNothing) {
     OpenMenu open(kCascade, POINT{100, 100});
     HWND root = open.menu->GetHWND();
     ASSERT_NE(root, nullptr);
+    QelixTest::NotifyLines notes;
+    open.menu->GetManager().AddNotifier(&notes);
     Wui::CControlUI* separator = open.menu->GetMenuList()->GetItemAt(1);
     PostClick(root, Middle(separator));
     PostMove(root, Middle(open.Item(L"leaf")));
@@ -269,6 +272,9 @@ TEST(PopupMenu, SeparatorsEnterAndEscPostNothing) {
     PostMessageW(root, WM_KEYDOWN, VK_RETURN, 0);
     QelixTest::PumpFor(50);
     EXPECT_TRUE(IsWindow(root));
+    // Enter activated the item under the pointer, and only that one.
+    EXPECT_EQ(notes.Only(L"itemactivate"), std::vector<std::wstring>{L"itemactivate:leaf"});
+    open.menu->GetManager().RemoveNotifier(&notes);
     PostMessageW(root, WM_KEYDOWN, VK_ESCAPE, 0);
     ASSERT_TRUE(QelixTest::PumpUntil([&] { return !IsWindow(root); }));
     EXPECT_TRUE(open.receiver.commands.empty());

@@ -260,7 +260,7 @@ TEST_F(Finish, AnEmptyQrResultKeepsTheOverlay) {
     EXPECT_EQ(overlay->ToastText(), L"未识别到二维码");
     const Picture toast = overlay->ShownToast();
     EXPECT_TRUE(SavePicture(toast, L"overlay-toast.png"));
-    EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(toast.pixels, toast.width, Scaled(12), Scaled(60)));
+    EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(toast, Scaled(12), Scaled(60)));
     EXPECT_TRUE(overlay->IsShown(L"toolbar"));
     EXPECT_EQ(FindWindowW(L"qelix_qr_result", nullptr), nullptr);
 }

@@ -25,28 +25,6 @@ Picture ReadPicture(HBITMAP bitmap) {
     return picture;
 }
 
-Picture PaintedPicture(Wui::CPaintManagerUI& manager, HWND window) {
-    UpdateWindow(window);
-    RECT client{};
-    GetClientRect(window, &client);
-    Picture picture;
-    const auto* bits = reinterpret_cast<const uint32_t*>(manager.GetOffscreenBits());
-    if (bits == nullptr) return picture;
-    picture.width = client.right;
-    picture.height = client.bottom;
-    picture.pixels.resize(static_cast<size_t>(client.right) * client.bottom);
-    for (int y = 0; y < client.bottom; ++y) {
-        std::copy_n(bits + static_cast<size_t>(client.bottom - 1 - y) * client.right, client.right,
-                    picture.pixels.begin() + static_cast<ptrdiff_t>(y) * client.right);
-    }
-    return picture;
-}
-
-bool SavePicture(const Picture& picture, const std::wstring& name) {
-    return !picture.IsEmpty() &&
-           QelixTest::SaveBgraPng(picture.pixels.data(), picture.width, picture.height, QelixTest::ArtifactPath(name));
-}
-
 Picture Crop(const Picture& picture, const RECT& area) {
     Picture part;
     part.width = area.right - area.left;
@@ -273,12 +251,7 @@ Picture Overlay::ShownToast() const {
     const RECT client = PosOf(L"toast");
     const POINT topLeft = ToScreen(POINT{client.left, client.top});
     const RECT area{topLeft.x, topLeft.y, topLeft.x + client.right - client.left, topLeft.y + client.bottom - client.top};
-    Picture shown;
-    shown.pixels = QelixTest::ReadScreenPixels(area);
-    if (shown.pixels.empty()) return Picture{};
-    shown.width = area.right - area.left;
-    shown.height = area.bottom - area.top;
-    return shown;
+    return QelixTest::ScreenPicture(area);
 }
 
 bool Overlay::IsShown(const wchar_t* name) const {

@@ -12,6 +12,7 @@
 
 #include "app/capture/CanvasViewWnd.h"
 #include "tests/support/DesktopState.h"
+#include "tests/support/ScreenCapture.h"
 
 // What the tests reach inside the overlay beyond its public surface.
 class CanvasViewWndTestAccess {
@@ -21,22 +22,11 @@ public:
 
 namespace OverlayTest {
 
-// Top-down 0xAARRGGBB pixels.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-
-    uint32_t Rgb(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
-    bool IsEmpty() const { return pixels.empty(); }
-};
+using QelixTest::PaintedPicture;
+using QelixTest::Picture;
+using QelixTest::SavePicture;
 
 Picture ReadPicture(HBITMAP bitmap);
-// The picture a framework window last painted (its paint manager's
-// off-screen bits), after every pending repaint.
-Picture PaintedPicture(Wui::CPaintManagerUI& manager, HWND window);
-// Saves a picture as build/artifacts/NAME (PNG).
-bool SavePicture(const Picture& picture, const std::wstring& name);
 // A part of a picture.
 Picture Crop(const Picture& picture, const RECT& area);
 // The picture as R, G, B, A bytes, as the host-side checkers read them.

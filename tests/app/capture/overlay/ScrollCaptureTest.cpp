@@ -131,7 +131,7 @@ TEST(ScrollCapture, RelayedWheelTurnsStitchTheListRowForRow) {
     EXPECT_EQ(ImageHeight(overlay.Get()), height);
     EXPECT_EQ(overlay.ToastText(), L"滚动鼠标或者单击，开始截长图");
     const Picture hint = overlay.ShownToast();
-    EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(hint.pixels, hint.width, Scaled(12), Scaled(100)));
+    EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(hint, Scaled(12), Scaled(100)));
 
     constexpr int kTurns = 5;
     for (int i = 0; i < kTurns; ++i) scrolling.Turn(-1);
@@ -173,7 +173,7 @@ TEST(ScrollCapture, TheBottomIsReportedOnceAndScrollingUpStitchesNothingNew) {
         QelixTest::PumpFor(400);
         if (overlay.ToastText() == L"已滚动到页面底部，长图拼接完成") {
             const Picture notice = overlay.ShownToast();
-            EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(notice.pixels, notice.width, Scaled(12), Scaled(100)));
+            EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(notice, Scaled(12), Scaled(100)));
             ++notices;
             overlay->ShowToast(L"-");
         }
