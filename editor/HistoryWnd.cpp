@@ -98,10 +98,7 @@ const Wui::UIMessageMap HistoryWnd::messageMap{&Wui::WindowImplBase::messageMap,
 void HistoryWnd::Open() {
     if (HistoryWnd* open = HistoryWnd::GetInstance()) {
         open->ReloadList();
-        HWND window = open->GetHWND();
-        ::ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
-        SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
-        SetForegroundWindow(window);
+        Wui::BringWindowToFront(open->GetHWND());
         return;
     }
     auto* history = new HistoryWnd();

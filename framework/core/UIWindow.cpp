@@ -139,6 +139,12 @@ void CWindowWnd::ShowWindow(bool show, bool takeFocus) {
     ::ShowWindow(window_, !show ? SW_HIDE : takeFocus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
 }
 
+void BringWindowToFront(HWND window) {
+    ::ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(window);
+}
+
 void CWindowWnd::Close(UINT result) {
     if (IsWindow(window_)) ::PostMessageW(window_, WM_CLOSE, result, 0);
 }

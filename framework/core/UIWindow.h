@@ -62,4 +62,8 @@ private:
     bool ownsIcons_ = false;
 };
 
+// Shows a window the user asked for again in front: restored when
+// minimised, raised above the other windows, and the foreground window.
+void BringWindowToFront(HWND window);
+
 }  // namespace Wui

@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <vector>
 
@@ -122,6 +123,25 @@ bool SaveScreenPng(const RECT& area, const std::wstring& path) {
 bool SaveWindowPng(HWND window, const std::wstring& path) {
     RECT area{};
     return GetWindowRect(window, &area) && SaveScreenPng(area, path);
+}
+
+testing::AssertionResult ShowsLightTextOnDark(const Picture& capsule, int ends, int minimumLight) {
+    const int edge = std::min(ends, 4);
+    int light = 0, dark = 0, area = 0;
+    for (int y = edge; y < capsule.height - edge; ++y) {
+        for (int x = ends; x < capsule.width - ends; ++x) {
+            const uint32_t pixel = capsule.Rgb(x, y);
+            const int channels[] = {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
+                                    static_cast<int>(pixel & 0xFF)};
+            light += *std::min_element(std::begin(channels), std::end(channels)) >= 0xC0;
+            dark += *std::max_element(std::begin(channels), std::end(channels)) <= 0x40;
+            ++area;
+        }
+    }
+    if (area > 0 && dark > area / 2 && light >= minimumLight) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << capsule.width << " x " << capsule.height << " pixels, between the ends "
+                                       << area << ": " << dark << " dark, " << light << " light (at least "
+                                       << minimumLight << " wanted)";
 }
 
 uint32_t PaintedPixel(Wui::CPaintManagerUI& manager, HWND window, int x, int y) {

@@ -1,6 +1,7 @@
 #pragma once
 // Screenshots kept by tests: what the screen, a window or a paint manager
 // shows, as pictures the tests check pixel by pixel and write as PNG files.
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
@@ -63,6 +64,13 @@ bool SaveBgraPng(const uint32_t* pixels, int width, int height, const std::wstri
 bool SaveScreenPng(const RECT& area, const std::wstring& path);
 // The window as it is on the screen.
 bool SaveWindowPng(HWND window, const std::wstring& path);
+
+// Whether a message capsule's picture reads as light text on the dark
+// capsule: between its rounded ends (`ends` pixels at the left and right, a
+// few at the top and bottom) more than half the pixels are dark (no channel
+// above 0x40) and at least `minimumLight` are light (every channel 0xC0 or
+// more, as white text is).
+testing::AssertionResult ShowsLightTextOnDark(const Picture& capsule, int ends, int minimumLight);
 
 // A pixel (0xAARRGGBB) of the window's off-screen picture after every
 // pending repaint; 0 outside the client area or without a picture.

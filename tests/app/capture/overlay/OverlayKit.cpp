@@ -246,6 +246,14 @@ std::wstring Overlay::ToastText() const {
     return label != nullptr ? std::wstring(label->GetText().GetData()) : std::wstring();
 }
 
+Picture Overlay::ShownToast() const {
+    if (!IsShown(L"toast")) return Picture{};
+    const RECT client = PosOf(L"toast");
+    const POINT topLeft = ToScreen(POINT{client.left, client.top});
+    const RECT area{topLeft.x, topLeft.y, topLeft.x + client.right - client.left, topLeft.y + client.bottom - client.top};
+    return QelixTest::ScreenPicture(area);
+}
+
 bool Overlay::IsShown(const wchar_t* name) const {
     Wui::CControlUI* control = Control(name);
     return control != nullptr && control->IsVisible();

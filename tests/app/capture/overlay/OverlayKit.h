@@ -112,6 +112,8 @@ public:
 
     Wui::CControlUI* Control(const wchar_t* name) const;
     std::wstring ToastText() const;
+    // What the screen shows where the toast is (empty while it is hidden).
+    Picture ShownToast() const;
     bool IsShown(const wchar_t* name) const;
     RECT PosOf(const wchar_t* name) const;
 

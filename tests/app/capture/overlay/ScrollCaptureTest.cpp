@@ -130,6 +130,8 @@ TEST(ScrollCapture, RelayedWheelTurnsStitchTheListRowForRow) {
     const int height = selection.bottom - selection.top;
     EXPECT_EQ(ImageHeight(overlay.Get()), height);
     EXPECT_EQ(overlay.ToastText(), L"滚动鼠标或者单击，开始截长图");
+    const Picture hint = overlay.ShownToast();
+    EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(hint, Scaled(12), Scaled(100)));
 
     constexpr int kTurns = 5;
     for (int i = 0; i < kTurns; ++i) scrolling.Turn(-1);
@@ -170,6 +172,8 @@ TEST(ScrollCapture, TheBottomIsReportedOnceAndScrollingUpStitchesNothingNew) {
         PostMessageW(overlay.Handle(), kOverlayWheelMessage, static_cast<WPARAM>(-1), 0);
         QelixTest::PumpFor(400);
         if (overlay.ToastText() == L"已滚动到页面底部，长图拼接完成") {
+            const Picture notice = overlay.ShownToast();
+            EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(notice, Scaled(12), Scaled(100)));
             ++notices;
             overlay->ShowToast(L"-");
         }
