@@ -1,7 +1,8 @@
 // Scrolling capture from the overlay: a long list in a real window is
 // scrolled by relayed wheel notches (and by automatic scrolling) and
 // stitched, the result compared row for row with the list; so is a page in
-// a window taken with its scroll bar; the hook's
+// a window taken with its scroll bar, and steps that match nothing are
+// told; the hook's
 // answers for presses on the overlay's own controls; a hung window never
 // holds up the relay; the selection survives a right click; finishing
 // actions use the stitched image.
@@ -279,6 +280,29 @@ TEST(ScrollCapture, AWindowTakenWithItsScrollBarStitchesRowForRow) {
     EXPECT_EQ(CountDifferences(image, client.right - selection.left,
                                [&page](int x, int y) { return PageColor(page, x, y); }, client, selection),
               0);
+}
+
+TEST(ScrollCapture, StepsThatMatchNothingAreTold) {
+    ClearSettingsFile();
+    // A notch scrolls the page further than the window shows.
+    ScrollBarWindow window(RECT{220, 110, 620, 480}, 1000);
+    const RECT client = window.ClientRect();
+    Overlay overlay;
+    overlay.Select(POINT{client.left + 20, client.top + 10}, POINT{client.right - 20, client.bottom - 10});
+    overlay->OnLongCaptureClicked();
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    QelixTest::PumpUntil([&] { return overlay->GetStitchedImage() != nullptr; }, 1500);
+    const int height = ImageHeight(overlay.Get());
+    RECT selection;
+    overlay->GetSelectionScreenRect(&selection);
+    const POINT centre = Centre(selection);
+    SetCursorPos(centre.x, centre.y);
+    PostMessageW(overlay.Handle(), kOverlayWheelMessage, static_cast<WPARAM>(-1), 0);
+    // Two retries, then the stitcher gives up on the step.
+    const wchar_t* const told = L"长图拼接不上，请放慢滚动速度";
+    EXPECT_TRUE(QelixTest::PumpUntil([&] { return overlay.ToastText() == told; }, 3000));
+    EXPECT_EQ(ImageHeight(overlay.Get()), height);
+    EXPECT_TRUE(overlay->IsLongCaptureActive());
 }
 
 TEST(ScrollCapture, TheBottomIsReportedOnceAndScrollingUpStitchesNothingNew) {
