@@ -112,9 +112,9 @@ void CCanvasContainerUI::HandleEvent(Wui::UIEventRecord& event) {
 void CCanvasContainerUI::SetPos(const RECT& rect, bool invalidate) {
     const RECT old = GetPos();
     Wui::CPaintManagerUI* manager = GetManager();
-    const bool changed = !EqualRect(&old, &rect);
-    const bool bandsOnly = invalidate && manager != nullptr && changed && !closed_ && IsVisible();
-    Wui::CContainerUI::SetPos(rect, invalidate && !bandsOnly);
+    const bool repaint = invalidate && !EqualRect(&old, &rect);
+    const bool bandsOnly = repaint && manager != nullptr && !closed_ && IsVisible();
+    Wui::CContainerUI::SetPos(rect, repaint && !bandsOnly);
     if (bandsOnly) {
         const int band = GetHandleSize() + GetInsetSide() + GetLineWidth() + 2;
         for (const RECT& frame : {old, static_cast<RECT>(GetPos())}) {

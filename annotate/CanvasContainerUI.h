@@ -28,7 +28,8 @@ public:
     UINT GetInputFlags() const override { return Wui::kInputSetCursor; }
     void HandleEvent(Wui::UIEventRecord& event) override;
     // Repaints only the band of the old and the new frame, unless a closed
-    // outline moves with the region.
+    // outline moves with the region; nothing when the rectangle stays (a
+    // press on the body drags the region by no handle).
     void SetPos(const RECT& rect, bool invalidate = true) override;
     void PaintBackgroundImage(HDC dc) override;
     void PaintBorder(HDC dc) override;

@@ -106,15 +106,23 @@ POINT PlaceOverRegion(const RECT& region, SIZE size, const RECT& work) {
                  place(region.top, region.bottom, size.cy, work.top, work.bottom)};
 }
 
-GifEditWnd* GifEditWnd::OpenRecording(const std::wstring& path, const RECT& recordedRegion) {
+GifEditWnd* GifEditWnd::OpenRecording(const std::wstring& path, const RECT& recordedRegion, OpenFailure* failure) {
+    auto fail = [failure](OpenFailure reason) -> GifEditWnd* {
+        if (failure != nullptr) *failure = reason;
+        return nullptr;
+    };
     auto* editor = new GifEditWnd();
     HWND window = editor->Create(nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     if (window == nullptr) {
         delete editor;
-        return nullptr;
+        return fail(OpenFailure::kNoWindow);
     }
     editor->SetDeleteSourceOnClose(true);
-    editor->LoadGif(path);
+    if (!editor->LoadGif(path)) {
+        DestroyWindow(window);  // deletes the editor and the file
+        return fail(OpenFailure::kUnreadable);
+    }
+    if (failure != nullptr) *failure = OpenFailure::kNone;
     RECT frame{};
     GetWindowRect(window, &frame);
     const POINT corner = PlaceOverRegion(recordedRegion, SIZE{frame.right - frame.left, frame.bottom - frame.top},

@@ -32,13 +32,18 @@ POINT PlaceOverRegion(const RECT& region, SIZE size, const RECT& work);
 
 class GifEditWnd : public Wui::WindowImplBase {
 public:
+    // Why OpenRecording opened no editor.
+    enum class OpenFailure { kNone, kNoWindow, kUnreadable };
+
     // Opens an editor for a finished recording, which it owns from then on
     // (the file goes when the window closes): a topmost tool window centred
     // over the recorded region, inside that monitor's work area, shown
-    // without taking the activation. A recording it cannot show stays open
-    // with the reason in its status line. Null, with the file left where it
-    // is, when the window cannot be made.
-    static GifEditWnd* OpenRecording(const std::wstring& path, const RECT& recordedRegion);
+    // without taking the activation. Null when no editor opened, with the
+    // reason in `failure` when asked: the window could not be made (the file
+    // is left where it is), or it could not read the recording (the window
+    // closed again and the file is gone).
+    static GifEditWnd* OpenRecording(const std::wstring& path, const RECT& recordedRegion,
+                                     OpenFailure* failure = nullptr);
 
     static constexpr UINT kPlaybackTimer = 4609;
     static constexpr UINT kLayoutTimer = 4610;

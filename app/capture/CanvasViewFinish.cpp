@@ -24,7 +24,15 @@
 
 namespace {
 
-constexpr wchar_t kClipboardBusyText[] = L"复制失败，剪贴板正被占用，请重试";
+const wchar_t* DescribeClipboardFailure(ClipboardOutcome outcome) {
+    switch (outcome) {
+        case ClipboardOutcome::kCopied: return nullptr;
+        case ClipboardOutcome::kBusy: return L"复制失败，剪贴板正被占用，请重试";
+        case ClipboardOutcome::kNotMade: return L"复制失败，图片太大，剪贴板放不下，请改用保存";
+        case ClipboardOutcome::kRefused: break;
+    }
+    return L"复制失败，剪贴板没有收下图片，请重试";
+}
 
 bool IsShiftDown() { return GetKeyState(VK_SHIFT) < 0 || GetAsyncKeyState(VK_SHIFT) < 0; }
 
@@ -35,9 +43,20 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
 
 }  // namespace
 
-bool CanvasViewWnd::CopyToClipboard() {
+bool CanvasViewWnd::CopyToClipboard() { return CopyResultToClipboard() == nullptr; }
+
+const wchar_t* CanvasViewWnd::CopyResultToClipboard() {
     Wui::UIBitmapHandle result(RenderResult());
-    return result && CopyImageToClipboard(result.Get(), GetHWND());
+    if (!result) return DescribeMissingResult();
+    return DescribeClipboardFailure(PutImageOnClipboard(result.Get(), GetHWND()));
+}
+
+const wchar_t* CanvasViewWnd::DescribeMissingResult() {
+    if (longCapture_) return L"长图还没拼好，请再滚动一下";
+    RECT selection;
+    GetSelectionRect(&selection);
+    if (IsRectEmpty(&selection)) return L"请先框选要复制的区域";
+    return L"截图没能生成，请重试";
 }
 
 bool CanvasViewWnd::AutoSave() {
@@ -57,13 +76,13 @@ bool CanvasViewWnd::CopyAfterSaveIfEnabled() {
 }
 
 // Finish, Enter and a double click: the overlay closes only once the result
-// is on the clipboard or saved, so a busy clipboard never loses a capture.
+// is on the clipboard or saved, so a failed copy never loses a capture.
 bool CanvasViewWnd::FinishWithCopy(bool autoSave) {
     if (recording_) return StopRecording(true);
-    const bool copied = CopyToClipboard();
+    const wchar_t* copyFailure = CopyResultToClipboard();
     const bool saved = autoSave && AutoSave();
-    if (!copied && !saved) {
-        ShowToast(kClipboardBusyText);
+    if (copyFailure != nullptr && !saved) {
+        ShowToast(copyFailure);
         return false;
     }
     StopLongCapture();

@@ -220,8 +220,9 @@ bool CanvasViewWnd::StopRecording(bool openEditor) {
 bool CanvasViewWnd::OpenGifEditor(const std::wstring& path) {
     RECT recordedRegion{};
     GetSelectionScreenRect(&recordedRegion);
-    if (GifEditWnd::OpenRecording(path, recordedRegion)) return true;
-    ShowToast(L"打开编辑窗口失败");
+    GifEditWnd::OpenFailure failure = GifEditWnd::OpenFailure::kNone;
+    if (GifEditWnd::OpenRecording(path, recordedRegion, &failure)) return true;
+    ShowToast(failure == GifEditWnd::OpenFailure::kUnreadable ? L"录制结果打不开，请重试" : L"打开编辑窗口失败");
     return false;
 }
 

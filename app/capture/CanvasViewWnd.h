@@ -364,6 +364,11 @@ private:
 
     // Finishing.
     HBITMAP RenderArea(const RECT& area);
+    // Copies the result: null once it is on the clipboard, else why it is
+    // not, in the user's words.
+    const wchar_t* CopyResultToClipboard();
+    // Why there is no result to copy or save, in the user's words.
+    const wchar_t* DescribeMissingResult();
     bool FinishWithCopy(bool autoSave);
     bool PinBitmap(HBITMAP bitmap, const RECT& screenRect, const RECT& imageRect);
     bool ShowQrResult(const std::wstring& text);

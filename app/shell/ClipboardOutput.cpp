@@ -58,16 +58,25 @@ struct ClipboardItem {
     HGLOBAL block;
 };
 
+void FreeBlocks(std::initializer_list<ClipboardItem> items) {
+    for (const ClipboardItem& item : items) GlobalFree(item.block);
+}
+
 // Puts the blocks on the emptied clipboard; every block it does not take is
-// freed. True only when the clipboard took all of them.
-bool SetClipboardBlocks(HWND owner, std::initializer_list<ClipboardItem> items) {
-    bool complete = true;
-    for (const ClipboardItem& item : items) complete = complete && item.block != nullptr;
-    if (!complete || !OpenClipboard(owner)) {
-        for (const ClipboardItem& item : items) GlobalFree(item.block);
-        return false;
+// freed. Copied only when the clipboard took all of them.
+ClipboardOutcome SetClipboardBlocks(HWND owner, std::initializer_list<ClipboardItem> items) {
+    for (const ClipboardItem& item : items) {
+        if (item.block == nullptr) {
+            FreeBlocks(items);
+            return ClipboardOutcome::kNotMade;
+        }
+    }
+    if (!OpenClipboard(owner)) {
+        FreeBlocks(items);
+        return ClipboardOutcome::kBusy;
     }
     EmptyClipboard();
+    bool complete = true;
     for (const ClipboardItem& item : items) {
         if (!SetClipboardData(item.format, item.block)) {
             GlobalFree(item.block);
@@ -75,7 +84,15 @@ bool SetClipboardBlocks(HWND owner, std::initializer_list<ClipboardItem> items) 
         }
     }
     CloseClipboard();
-    return complete;
+    return complete ? ClipboardOutcome::kCopied : ClipboardOutcome::kRefused;
+}
+
+bool IsCopied(ClipboardOutcome outcome) { return outcome == ClipboardOutcome::kCopied; }
+
+// The image, and the file too for a non-empty path.
+ClipboardOutcome PutBitmapAndFile(HBITMAP bitmap, HWND owner, const std::wstring& path) {
+    if (path.empty()) return SetClipboardBlocks(owner, {{CF_DIB, CreatePackedDib(bitmap)}});
+    return SetClipboardBlocks(owner, {{CF_DIB, CreatePackedDib(bitmap)}, {CF_HDROP, CreateDropFilesBlock({path})}});
 }
 
 WORD DibBitCount(WORD bitmapBits) {
@@ -147,22 +164,21 @@ HGLOBAL CreateDropFilesBlock(const std::vector<std::wstring>& paths) {
 }
 
 bool CopyBitmapToClipboard(HBITMAP bitmap, HWND owner) {
-    return SetClipboardBlocks(owner, {{CF_DIB, CreatePackedDib(bitmap)}});
+    return IsCopied(PutBitmapAndFile(bitmap, owner, std::wstring()));
 }
 
 bool CopyBitmapAndFileToClipboard(HBITMAP bitmap, HWND owner, const std::wstring& path) {
-    if (path.empty()) return CopyBitmapToClipboard(bitmap, owner);
-    return SetClipboardBlocks(owner, {{CF_DIB, CreatePackedDib(bitmap)}, {CF_HDROP, CreateDropFilesBlock({path})}});
+    return IsCopied(PutBitmapAndFile(bitmap, owner, path));
 }
 
 bool CopyFileToClipboard(const std::wstring& path) {
     if (path.empty()) return false;
-    return SetClipboardBlocks(nullptr, {{CF_HDROP, CreateDropFilesBlock({path})}});
+    return IsCopied(SetClipboardBlocks(nullptr, {{CF_HDROP, CreateDropFilesBlock({path})}}));
 }
 
 bool CopyFilesToClipboard(const std::vector<std::wstring>& paths, HWND owner) {
     if (paths.empty()) return false;
-    return SetClipboardBlocks(owner, {{CF_HDROP, CreateDropFilesBlock(paths)}});
+    return IsCopied(SetClipboardBlocks(owner, {{CF_HDROP, CreateDropFilesBlock(paths)}}));
 }
 
 bool CopyTextToClipboard(const std::wstring& text, HWND owner) {
@@ -174,26 +190,26 @@ bool CopyTextToClipboard(const std::wstring& text, HWND owner) {
         if (!locked.Bytes()) return false;
         std::memcpy(locked.Bytes(), text.c_str(), bytes);
     }
-    return SetClipboardBlocks(owner, {{CF_UNICODETEXT, block.Release()}});
+    return IsCopied(SetClipboardBlocks(owner, {{CF_UNICODETEXT, block.Release()}}));
 }
 
-bool CopyImageToClipboard(HBITMAP bitmap, HWND owner) {
-    if (!bitmap) return false;
+ClipboardOutcome PutImageOnClipboard(HBITMAP bitmap, HWND owner) {
+    if (!bitmap) return ClipboardOutcome::kNotMade;
     OutputSettings output;
     output.Load();
     const std::wstring folder = output.clip_as_file ? GetClipFileFolder() : std::wstring();
-    if (folder.empty()) return CopyBitmapToClipboard(bitmap, owner);
+    if (folder.empty()) return PutBitmapAndFile(bitmap, owner, std::wstring());
     CreateDirectoryW(folder.c_str(), nullptr);
     DeleteOldClipFiles(folder);
     SYSTEMTIME now;
     GetLocalTime(&now);
     const std::wstring path =
         folder + L"\\" + ExpandFileNamePattern(std::wstring(), now) + GetFormatExtension(output.clip_format);
-    if (!SaveBitmapToFile(path, bitmap, GetFormatQuality(output.clip_format))) {
-        return CopyBitmapToClipboard(bitmap, owner);
-    }
-    return CopyBitmapAndFileToClipboard(bitmap, owner, path);
+    const bool written = SaveBitmapToFile(path, bitmap, GetFormatQuality(output.clip_format));
+    return PutBitmapAndFile(bitmap, owner, written ? path : std::wstring());
 }
+
+bool CopyImageToClipboard(HBITMAP bitmap, HWND owner) { return IsCopied(PutImageOnClipboard(bitmap, owner)); }
 
 std::wstring GetClipFileFolder() {
     wchar_t temporary[MAX_PATH + 1] = {};

@@ -8,6 +8,14 @@
 #include <string>
 #include <vector>
 
+// What became of a copy.
+enum class ClipboardOutcome {
+    kCopied,
+    kNotMade,  // a block could not be made: no image, or one too large for memory
+    kBusy,     // another program holds the clipboard open
+    kRefused,  // the clipboard did not take a block
+};
+
 bool CopyBitmapToClipboard(HBITMAP bitmap, HWND owner);
 // The image and, for a non-empty path, the file in one operation; true only
 // when both were set.
@@ -20,8 +28,10 @@ bool CopyTextToClipboard(const std::wstring& text, HWND owner);
 
 // A finished image as the output settings say: the image alone, or with
 // clip_as_file on also as a file of clip_format in the clipboard folder
-// (the image alone when that file cannot be written). False for a null
+// (the image alone when that file cannot be written). Not made for a null
 // bitmap.
+ClipboardOutcome PutImageOnClipboard(HBITMAP bitmap, HWND owner);
+// The same; true only when copied.
 bool CopyImageToClipboard(HBITMAP bitmap, HWND owner);
 // "qelix-clip" in the user's temporary folder; empty when that is unknown.
 std::wstring GetClipFileFolder();

@@ -1,8 +1,9 @@
 // Figures for the capture overlay on the virtual screen (1920 x 1080 unless
 // QELIX_SCREEN says otherwise):
 //   from the capture request to the overlay shown and painted once;
-//   a new-selection drag: the time of one move with its repaint, and how
-//   much of the screen each move repaints.
+//   a new-selection drag and a move of the selection by its body: the time
+//   of one move with its repaint, and how much of the screen each move
+//   repaints.
 #include <windows.h>
 
 #include <algorithm>
@@ -33,13 +34,18 @@ void CloseOverlay(HWND window) {
     QelixTest::PumpFor(20);
 }
 
-// Pixels the window still has to repaint.
-long long PendingArea(HWND window) {
-    long long area = 0;
-    for (const RECT& r : QelixTest::PendingRepaint(window)) {
-        area += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+// What the overlay's paints redraw: its update region, read as each paint
+// arrives (the bench puts itself in front of the window's procedure).
+WNDPROC overlayProcedure = nullptr;
+long long paintedArea = 0;
+
+LRESULT CALLBACK MeasuringProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        for (const RECT& r : QelixTest::PendingRepaint(window)) {
+            paintedArea += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+        }
     }
-    return area;
+    return CallWindowProcW(overlayProcedure, window, message, wParam, lParam);
 }
 
 void ShowAndFirstPaint() {
@@ -62,42 +68,83 @@ void ShowAndFirstPaint() {
                 Percentile(times, 50), *std::min_element(times.begin(), times.end()));
 }
 
+// A left-button drag from `from` along `pointAt(1..moves)`, each move with
+// its repaint: the time each move took and the area its paints redrew.
+struct DragFigures {
+    std::vector<double> times;
+    std::vector<long long> painted;
+
+    void DropFirstMove() {
+        times.erase(times.begin());
+        painted.erase(painted.begin());
+    }
+};
+
+DragFigures Drag(HWND window, POINT from, int moves, POINT (*pointAt)(POINT from, int move)) {
+    // The pointer comes to rest first: the overlay hears where it is.
+    SetCursorPos(from.x, from.y);
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y));
+    SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    UpdateWindow(window);
+    DragFigures figures;
+    POINT point = from;
+    for (int i = 1; i <= moves; ++i) {
+        point = pointAt(from, i);
+        SetCursorPos(point.x, point.y);  // where the pointer is: the user's hand, not the overlay's work
+        paintedArea = 0;
+        const Clock::time_point start = Clock::now();
+        SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+        UpdateWindow(window);
+        GdiFlush();
+        figures.times.push_back(MillisecondsSince(start));
+        figures.painted.push_back(paintedArea);
+    }
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+    UpdateWindow(window);
+    return figures;
+}
+
+void Report(const char* what, const DragFigures& figures, const RECT& client) {
+    const std::vector<double>& times = figures.times;
+    double painted = 0;
+    for (long long area : figures.painted) painted += static_cast<double>(area);
+    const double screenArea = static_cast<double>(client.right) * client.bottom;
+    std::printf("%s, one move with its repaint: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms "
+                "(goal <= 4 ms)\n",
+                what, Percentile(times, 50), Percentile(times, 95), *std::max_element(times.begin(), times.end()));
+    std::printf("%s, repainted a move: %.2f %% of the %ldx%ld screen on average\n", what,
+                100.0 * painted / static_cast<double>(times.size()) / screenArea, client.right, client.bottom);
+}
+
+// A new selection drawn as a growing rubber band, then moved back and forth
+// by its body.
 void SelectionDrag() {
     CanvasViewWnd* overlay = CanvasViewWnd::StartCapture(0);
     if (overlay == nullptr) return;
     HWND window = overlay->GetHWND();
+    overlayProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MeasuringProcedure)));
     UpdateWindow(window);
     RECT client{};
     GetClientRect(window, &client);
+
     const POINT anchor{client.right / 5, client.bottom / 5};
-    SetCursorPos(anchor.x, anchor.y);
-    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(anchor.x, anchor.y));
-    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(anchor.x, anchor.y));
-    UpdateWindow(window);
-    std::vector<double> times;
-    long long repainted = 0;
-    const int moves = 300;
-    for (int i = 1; i <= moves; ++i) {
-        const POINT point{anchor.x + 200 + i * 3, anchor.y + 150 + i * 2};
-        SetCursorPos(point.x, point.y);  // where the pointer is: the user's hand, not the overlay's work
-        const Clock::time_point start = Clock::now();
-        SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(point.x, point.y));
-        repainted += PendingArea(window);
-        UpdateWindow(window);
-        GdiFlush();
-        times.push_back(MillisecondsSince(start));
-    }
-    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(anchor.x + 200 + moves * 3, anchor.y + 150 + moves * 2));
-    const double screenArea = static_cast<double>(client.right) * client.bottom;
+    DragFigures band = Drag(window, anchor, 300, [](POINT from, int move) {
+        return POINT{from.x + 200 + move * 3, from.y + 150 + move * 2};
+    });
     // The first move shows the region and the size label in place of the
     // hover frame; every later one only moves the bands.
-    std::printf("selection drag, the first move: %.2f ms\n", times.front());
-    times.erase(times.begin());
-    std::printf("selection drag, one move with its repaint: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms "
-                "(goal <= 4 ms)\n",
-                Percentile(times, 50), Percentile(times, 95), *std::max_element(times.begin(), times.end()));
-    std::printf("selection drag, repainted a move: %.2f %% of the %ldx%ld screen on average\n",
-                100.0 * static_cast<double>(repainted) / moves / screenArea, client.right, client.bottom);
+    std::printf("selection drag, the first move: %.2f ms\n", band.times.front());
+    band.DropFirstMove();
+    Report("selection drag", band, client);
+
+    const POINT body{anchor.x + 100, anchor.y + 100};
+    DragFigures moved = Drag(window, body, 300, [](POINT from, int move) {
+        const int step = move % 80 < 40 ? move % 80 : 80 - move % 80;  // there and back
+        return POINT{from.x + step * 3, from.y + step * 2};
+    });
+    Report("selection moved by its body", moved, client);
     CloseOverlay(window);
 }
 

@@ -183,6 +183,15 @@ TEST(CaptureRegion, RepaintsOnlyTheFrameBands) {
     EXPECT_EQ(window.Pixel(397, 150) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+// A press on the body drags the region by no handle: each step puts it
+// where it already is, which must not repaint it.
+TEST(CaptureRegion, PutWhereItIsItAsksForNoPaint) {
+    CanvasWindow window(640, 420, kRegion);
+    window.FinishRepaint();
+    window.Region().SetRegionRect(kRegion);
+    EXPECT_TRUE(window.PendingRepaint().empty());
+}
+
 TEST(Canvas, SetImageRepaintsOnlyWhatChanged) {
     QelixTest::ManagedWindow window(640, 420, WS_POPUP, 0, 30, 30);
     auto* canvas = new CCanvasUI();

@@ -201,6 +201,35 @@ TEST(ClipboardOutput, ClipboardHeldElsewhereGivesFalse) {
     EXPECT_TRUE(CopyBitmapToClipboard(bitmap.Get(), window.Handle()));
 }
 
+// A finished image that did not reach the clipboard says why: nothing to
+// put there, or another window holding the clipboard.
+TEST(ClipboardOutput, AnImageThatIsNotCopiedSaysWhy) {
+    QelixTest::TestWindow window(60, 40);
+    QelixTest::TestWindow other(60, 40);
+    auto bitmap = ShellTest::MakeBitmap(4, 4, ShellTest::TestColor);
+    HBITMAP deleted = ShellTest::MakeBitmap(4, 4, ShellTest::TestColor).Release();
+    DeleteObject(deleted);
+    struct Case {
+        const char* what;
+        HBITMAP image;
+        bool heldElsewhere;
+        ClipboardOutcome outcome;
+    };
+    const Case cases[] = {
+        {"an image", bitmap.Get(), false, ClipboardOutcome::kCopied},
+        {"no image", nullptr, false, ClipboardOutcome::kNotMade},
+        {"a deleted bitmap", deleted, false, ClipboardOutcome::kNotMade},
+        {"the clipboard held by another window", bitmap.Get(), true, ClipboardOutcome::kBusy},
+    };
+    for (const Case& c : cases) {
+        if (c.heldElsewhere) {
+            ASSERT_TRUE(OpenClipboard(other.Handle())) << c.what;
+        }
+        EXPECT_EQ(PutImageOnClipboard(c.image, window.Handle()), c.outcome) << c.what;
+        if (c.heldElsewhere) CloseClipboard();
+    }
+}
+
 TEST(ClipboardOutput, PackedDibDepthFollowsTheBitmap) {
     struct Case {
         UINT bits;

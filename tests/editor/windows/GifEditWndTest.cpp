@@ -2,7 +2,7 @@
 // the recorder and an animation made by ImageMagick loaded, played with
 // their delays, trimmed by dragging both thumbs with posted mouse messages,
 // saved and checked by PIL, copied to the clipboard; the source file's fate
-// when the window closes; files it cannot show; the preview's place. Its
+// when the window closes; files it cannot read; the preview's place. Its
 // picture with a loaded recording is kept as build/artifacts/gif-editor.png.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -384,7 +384,7 @@ TEST_F(GifEditWndTest, ASaveIntoADeepFolderNamesTheWholePath) {
     EXPECT_EQ(editor.Text(L"status_label"), L"已保存 2 帧：" + saved);
 }
 
-TEST_F(GifEditWndTest, FilesItCannotShowSayWhyAndAreStillRemoved) {
+TEST_F(GifEditWndTest, RecordingsItCannotReadOpenNoEditorAndAreRemoved) {
     const Bytes good = QelixTest::GifFileBuilder(40, 30, {0xFF0000}).Add(GifImage{0, 0, 40, 30, Bytes(1200, 0)}).Finish();
     struct Case {
         const wchar_t* name;
@@ -403,13 +403,23 @@ TEST_F(GifEditWndTest, FilesItCannotShowSayWhyAndAreStillRemoved) {
     };
     for (const Case& c : cases) {
         const std::wstring path = SaveFile(c.name, c.file);
-        Editor editor(path);
+        GifEditWnd::OpenFailure failure = GifEditWnd::OpenFailure::kNone;
+        EXPECT_EQ(GifEditWnd::OpenRecording(path, RECT{40, 30, 400, 300}, &failure), nullptr) << c.name;
+        EXPECT_EQ(failure, GifEditWnd::OpenFailure::kUnreadable) << c.name;
+        EXPECT_EQ(FindWindowW(L"qelix_gif_edit", nullptr), nullptr) << c.name;
+        EXPECT_FALSE(Exists(path)) << c.name;
+
+        // An open editor asked to load it says why and shows nothing.
+        Editor editor(WriteColourGif(L"shown-before.gif", 2));
+        ASSERT_TRUE(editor.Loaded()) << c.name;
+        const std::wstring again = SaveFile(c.name, c.file);
+        EXPECT_FALSE(editor.Window()->LoadGif(again)) << c.name;
         EXPECT_FALSE(editor.Loaded()) << c.name;
         EXPECT_EQ(editor.Text(L"status_label"), c.status);
         EXPECT_EQ(editor.Preview()->GetFrameCount(), 0u);
         editor.Click(L"copy_button");   // nothing to copy
         editor.Close();
-        EXPECT_FALSE(Exists(path)) << c.name;
+        EXPECT_FALSE(Exists(again)) << c.name;
     }
 }
 

@@ -179,6 +179,21 @@ TEST_F(Finish, ABusyClipboardKeepsTheCapture) {
     EXPECT_TRUE(overlay->WaitClosed());
 }
 
+// Enter before scrolling capture has its first picture finds nothing to
+// copy, which is no busy clipboard; the overlay stays for another try.
+TEST_F(Finish, ACopyBeforeTheFirstStitchedPictureSaysSo) {
+    (*overlay)->OnLongCaptureClicked();
+    ASSERT_EQ((*overlay)->GetStitchedImage(), nullptr);
+    (*overlay)->OnFinishClicked();
+    EXPECT_TRUE(overlay->IsOpen());
+    EXPECT_TRUE(overlay->IsShown(L"toast"));
+    EXPECT_EQ(overlay->ToastText(), L"长图还没拼好，请再滚动一下");
+    EXPECT_TRUE((*overlay)->IsLongCaptureActive());
+    ASSERT_TRUE(QelixTest::PumpUntil([&] { return (*overlay)->GetStitchedImage() != nullptr; }, 1500));
+    (*overlay)->OnFinishClicked();
+    EXPECT_TRUE(overlay->WaitClosed());
+}
+
 TEST_F(Finish, EnterAutoSavesButADoubleClickDoesNot) {
     const std::wstring folder = FreshFolder(L"auto-save");
     SaveInto(folder, true);

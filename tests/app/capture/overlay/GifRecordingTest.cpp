@@ -1,7 +1,8 @@
 // GIF recording from the overlay: the GIF bar, the 3-2-1 countdown and its
 // cancellation, a real animated window recorded for a second and checked
-// by PIL, the overlay as a frame that lets clicks through, the clock, and
-// the selection kept from input while the countdown runs.
+// by PIL, the overlay as a frame that lets clicks through, the clock, the
+// selection kept from input while the countdown runs, and a recording the
+// editor cannot read.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "app/capture/LiveCaptureRules.h"
 #include "app/shell/AppSettings.h"
+#include "app/shell/CheckedFileWriter.h"
 #include "editor/GifEditWnd.h"
 #include "tests/app/capture/overlay/OverlayKit.h"
 #include "tests/support/HostTools.h"
@@ -261,6 +263,22 @@ TEST(GifRecording, AStopBeforeTheFirstFrameSaysNothingWasRecorded) {
     EXPECT_TRUE(overlay.IsShown(L"gif_bar"));
     QelixTest::PumpFor(100);
     EXPECT_FALSE(overlay->IsRecording());
+}
+
+TEST(GifRecording, ARecordingTheEditorCannotReadKeepsTheOverlayOpen) {
+    ClearSettingsFile();
+    GifBarOpen open;
+    Overlay& overlay = open.overlay_;
+    const std::wstring recording = QelixTest::OutputPath(L"unreadable-recording.gif");
+    const char header[] = "GIF89a\x28\x00\x1e\x00";
+    ASSERT_EQ(WriteWholeFile(recording, header, sizeof header - 1), FileWriteResult::Written);
+    EXPECT_FALSE(overlay->OpenGifEditor(recording));
+    EXPECT_EQ(OpenGifEditor(), nullptr);
+    EXPECT_EQ(GetFileAttributesW(recording.c_str()), INVALID_FILE_ATTRIBUTES);
+    QelixTest::PumpFor(50);
+    EXPECT_TRUE(overlay.IsOpen());
+    EXPECT_TRUE(overlay.IsShown(L"toast"));
+    EXPECT_EQ(overlay.ToastText(), L"录制结果打不开，请重试");
 }
 
 TEST(GifRecording, NeedsASelection) {

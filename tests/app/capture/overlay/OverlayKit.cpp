@@ -278,6 +278,12 @@ std::string XDragWords(POINT from, POINT to) {
 
 int Scaled(int n) { return MulDiv(n, QelixTest::ScreenDpi(), 96); }
 
+RECT SelectionOf(const Overlay& overlay) {
+    RECT selection;
+    overlay->GetSelectionRect(&selection);
+    return selection;
+}
+
 POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
 std::string Text(const RECT& r) {

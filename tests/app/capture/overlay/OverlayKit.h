@@ -134,6 +134,9 @@ std::string XDragWords(POINT from, POINT to);
 // A length of `n` pixels at 96 DPI on this screen.
 int Scaled(int n);
 
+// The overlay's selection (client coordinates).
+RECT SelectionOf(const Overlay& overlay);
+
 // Rectangle helpers.
 POINT Centre(const RECT& rect);
 std::string Text(const RECT& rect);

@@ -17,12 +17,6 @@
 namespace OverlayTest {
 namespace {
 
-RECT SelectionOf(const Overlay& overlay) {
-    RECT selection;
-    overlay->GetSelectionRect(&selection);
-    return selection;
-}
-
 // A point on a handle of the region (not its body).
 POINT RegionHandlePoint(const Overlay& overlay) {
     const RECT region = overlay->GetRegion()->GetPos();
