@@ -8,6 +8,7 @@
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
+#include "tests/support/HostTools.h"
 
 namespace QelixTest {
 
@@ -36,6 +37,18 @@ bool SaveBgraPng(const uint32_t* pixels, int width, int height, const std::wstri
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) _wremove(path.c_str());
     return written && closed;
+}
+
+std::wstring WriteQuarterPicture(const std::wstring& name, int width, int height) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels[static_cast<size_t>(y) * width + x] = kQuarterColors[(y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1)];
+        }
+    }
+    const std::wstring path = OutputPath(name);
+    SaveBgraPng(pixels.data(), width, height, path);
+    return path;
 }
 
 bool SaveScreenPng(const RECT& area, const std::wstring& path) {
