@@ -60,6 +60,10 @@ public:
     void SetRecording(bool recording);
     bool IsRecording() const { return recording_; }
     void SetWatermarkOn(bool on);
+    // Shows a tool the owner chose or dropped by itself (a tool type, 0 for
+    // none) as the selected tool button; a click on a tool button shows
+    // its own change.
+    void ShowTool(int toolType);
     // Only pin, edit, save, exit and finish stay visible in this mode.
     void SetLongCaptureMode(bool on);
     bool IsLongCaptureMode() const { return longCaptureMode_; }

@@ -248,7 +248,7 @@ bool CanvasViewWnd::ShowQrResult(const std::wstring& text) {
 void CanvasViewWnd::OnPictureClicked() {
     if (state_ == kMouseBlocked) return;
     EndTextEditing();
-    tool_ = kToolNone;
+    SetTool(kToolNone);
     UpdateToolState(true);
     const std::wstring path = ChooseImageFile(GetHWND());
     if (!path.empty()) InsertPicture(path);
