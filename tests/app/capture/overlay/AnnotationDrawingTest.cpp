@@ -219,6 +219,33 @@ TEST(AnnotationDrawing, ArrowPointsAtTheEnd) {
     EXPECT_EQ(Mismatches(canvas, RECT{90, 180, 320, 320}, distance, -1.0, 1.5, Solid(Rgb(kYellow))), 0);
 }
 
+// Wherever the pointer goes, the tip stays 15 pixels inside the selection
+// (3, 3 - 637, 417), so the head is never cut by its edge.
+TEST(AnnotationDrawing, TheArrowsTipStaysFifteenPixelsInsideTheSelection) {
+    struct Case {
+        POINT to;
+        POINT tip;
+    };
+    const Case cases[] = {
+        {{300, 200}, {300, 200}},  // well inside
+        {{16, 200}, {18, 200}},    // 13 inside the left edge
+        {{632, 200}, {622, 200}},  // 5 inside the right edge
+        {{637, 200}, {622, 200}},  // on it
+        {{700, 200}, {622, 200}},  // beyond it
+        {{300, 10}, {300, 18}},    // 7 inside the top edge
+        {{300, 412}, {300, 402}},  // 5 inside the bottom edge
+        {{-50, 600}, {18, 402}},   // beyond a corner
+    };
+    for (const Case& c : cases) {
+        Canvas canvas;
+        canvas.UseTool(L"arrow_button", kYellow, 1);
+        auto* arrow = dynamic_cast<CArrowToolUI*>(canvas.Draw(POINT{320, 210}, c.to));
+        ASSERT_NE(arrow, nullptr) << c.to.x << "," << c.to.y;
+        EXPECT_EQ(arrow->GetEndPoint().x, c.tip.x) << c.to.x << "," << c.to.y;
+        EXPECT_EQ(arrow->GetEndPoint().y, c.tip.y) << c.to.x << "," << c.to.y;
+    }
+}
+
 // The mosaics show the screen as their source processed it, not the
 // screen itself; outside them the screen shows.
 TEST(AnnotationDrawing, MosaicsShowTheProcessedScreenUnderThem) {
