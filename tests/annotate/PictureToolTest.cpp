@@ -1,10 +1,10 @@
 // The picture annotation in a window: pasted from a file (or refused with a
-// toast), resized by its handles with its aspect ratio kept, turned by its
-// knob and in steps of 90 degrees, and recorded.
+// toast), resized by its handles with its aspect ratio kept, turned in
+// steps of 90 degrees, and recorded. Its knob is tested on the overlay,
+// which turns it.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cmath>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -21,7 +21,6 @@
 
 namespace {
 
-using AnnotateTest::KeyHeld;
 using AnnotateTest::TextCanvas;
 using QelixTest::WriteQuarterPicture;
 
@@ -138,21 +137,13 @@ TEST(PictureTool, TheOpenDialogAsksForPictures) {
     EXPECT_EQ(ChooseImageFile(nullptr), L"") << "cancelled";
 }
 
-// Hover, press, move in steps and release: a drag as the mouse makes it.
-void DragHandle(TextCanvas& window, POINT from, POINT to) {
-    window.Hover(from.x, from.y);
-    window.Press(from.x, from.y);
-    for (int i = 1; i <= 5; ++i) window.MoveTo(from.x + (to.x - from.x) * i / 5, from.y + (to.y - from.y) * i / 5);
-    window.Release(to.x, to.y);
-}
-
 TEST(PictureTool, HandlesResizeWithTheAspectRatioKept) {
     TextCanvas window(800, 600);
     CImageToolUI* picture = Paste(window, WriteQuarterPicture(L"handles.png", 200, 100));
     ASSERT_NE(picture, nullptr);
     const RECT start = picture->GetPos();  // 200 x 100
     const RECT corner = picture->GetHandleRect(8);
-    DragHandle(window, POINT{corner.left + 3, corner.top + 3}, POINT{corner.left + 107, corner.top + 13});
+    window.Drag(POINT{corner.left + 3, corner.top + 3}, POINT{corner.left + 107, corner.top + 13}, 5);
     RECT pos = picture->GetPos();
     EXPECT_EQ(pos.left, start.left) << "the opposite corner stays";
     EXPECT_EQ(pos.top, start.top);
@@ -160,7 +151,7 @@ TEST(PictureTool, HandlesResizeWithTheAspectRatioKept) {
     EXPECT_EQ(SizeOf(pos).cy, 150);
 
     const RECT edge = picture->GetHandleRect(3);
-    DragHandle(window, POINT{edge.left + 3, edge.top + 3}, POINT{edge.left + 3 + 290, edge.top + 3});
+    window.Drag(POINT{edge.left + 3, edge.top + 3}, POINT{edge.left + 3 + 290, edge.top + 3}, 5);
     pos = picture->GetPos();
     EXPECT_EQ(pos.right, start.left + 300) << "the right edge stays";
     EXPECT_EQ(SizeOf(pos).cx, 16) << "no narrower than 16";
@@ -203,8 +194,8 @@ TEST(PictureTool, ATurnedPictureResizesInItsOwnFrame) {
     // outside the box, so the press comes on the inner half.
     const RECT edge = picture->GetHandleRect(5);
     EXPECT_EQ((edge.top + edge.bottom) / 2, start.bottom);
-    DragHandle(window, POINT{(edge.left + edge.right) / 2, start.bottom - 2},
-               POINT{(edge.left + edge.right) / 2, start.bottom + 100});
+    window.Drag(POINT{(edge.left + edge.right) / 2, start.bottom - 2},
+                POINT{(edge.left + edge.right) / 2, start.bottom + 100}, 5);
     const SIZE base = picture->GetCurrentSize();
     EXPECT_EQ(base.cx, 300);
     EXPECT_EQ(base.cy, 150);

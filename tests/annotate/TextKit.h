@@ -10,7 +10,6 @@
 
 #include "annotate/TextControlUI.h"
 #include "tests/annotate/AnnotateKit.h"
-#include "tests/support/DesktopState.h"
 
 namespace AnnotateTest {
 
@@ -19,8 +18,6 @@ constexpr const wchar_t* kTextFace = L"WenQuanYi Micro Hei";
 
 // Opens the program's embedded skin archive (once).
 void OpenEmbeddedSkin();
-
-using QelixTest::KeyHeld;
 
 class TextCanvas : public CanvasWindow {
 public:

@@ -9,7 +9,6 @@
 
 #include "annotate/ImageToolUI.h"
 #include "annotate/OrderToolUI.h"
-#include "annotate/PictureInsert.h"
 #include "annotate/TextToolGeometry.h"
 #include "annotate/TextToolHost.h"
 #include "annotate/TextToolUI.h"
