@@ -372,6 +372,12 @@ bool Canvas::WaitForText(WuiText::CTextControlUI* tool, const std::wstring& text
     return QelixTest::PumpUntil([&] { return tool->GetText().GetData() == text; }, 3000);
 }
 
+bool Canvas::Type(WuiText::CTextControlUI* tool, const std::wstring& characters) {
+    const std::wstring expected = tool->GetText().GetData() + characters;
+    PostChars(characters);
+    return WaitForText(tool, expected);
+}
+
 Picture Canvas::FrozenScreen() const { return ReadPicture(Get().GetFrozenScreen()); }
 
 std::vector<RECT> Canvas::PendingRepaint() const { return QelixTest::PendingRepaint(Handle()); }

@@ -183,6 +183,9 @@ public:
     WuiText::CTextControlUI* Editing() const;
     // Pumps until the annotation's text is `text`.
     bool WaitForText(WuiText::CTextControlUI* tool, const std::wstring& text);
+    // Types the characters into the annotation being edited and pumps until
+    // its text has them at its end.
+    bool Type(WuiText::CTextControlUI* tool, const std::wstring& characters);
 
     std::vector<RECT> PendingRepaint() const;
     void FinishRepaint();

@@ -59,8 +59,7 @@ TEST(TagAnnotation, TheBubbleStartsOneAndAHalfDotsAfterTheDot) {
     Canvas canvas;
     COrderToolUI* tag = ClickNewTag(canvas, POINT{200, 100}, kBlue);
     ASSERT_NE(tag, nullptr);
-    canvas.PostChars(L"标签 tag");
-    ASSERT_TRUE(canvas.WaitForText(tag, L"标签 tag"));
+    ASSERT_TRUE(canvas.Type(tag, L"标签 tag"));
     canvas.FinishRepaint();
     const RECT pos = tag->GetPos();
     EXPECT_EQ(pos.left, 190) << "the left edge stays as it grows";
@@ -88,8 +87,7 @@ TEST(TagAnnotation, ARecordKeepsItsTextAndSize) {
     Canvas canvas;
     COrderToolUI* tag = ClickNewTag(canvas, POINT{150, 120}, kGreen, 5);
     ASSERT_NE(tag, nullptr);
-    canvas.PostChars(L"记录");
-    ASSERT_TRUE(canvas.WaitForText(tag, L"记录"));
+    ASSERT_TRUE(canvas.Type(tag, L"记录"));
     Json::Value record;
     tag->ToJson(record);
     EXPECT_EQ(record["tool_type"].asInt(), kToolTag);
@@ -130,8 +128,7 @@ TEST(TagAnnotation, ItRepaintsWhenItsLookChanges) {
     const RECT dot = tag->GetDotRect();
     EXPECT_EQ(canvas.Rgb((dot.left + dot.right) / 2, (dot.top + dot.bottom) / 2), 0x00FF00u);
 
-    canvas.PostChars(L"wider text");
-    ASSERT_TRUE(canvas.WaitForText(tag, L"wider text"));
+    ASSERT_TRUE(canvas.Type(tag, L"wider text"));
     const RECT wide = tag->GetPos();
     canvas.FinishRepaint();
     tag->SetText(L"w");

@@ -103,8 +103,7 @@ TEST(TextAnnotation, AClickBesideTheEditedTextEndsTheEdit) {
 
     CTextToolUI* typed = ClickNewText(canvas, POINT{100, 100});
     ASSERT_NE(typed, nullptr);
-    canvas.PostChars(L"kept");
-    ASSERT_TRUE(canvas.WaitForText(typed, L"kept"));
+    ASSERT_TRUE(canvas.Type(typed, L"kept"));
     canvas.Click(POINT{400, 300});
     EXPECT_EQ(canvas.Tools().GetShapeCount(), 1);
     EXPECT_EQ(typed->GetState(), kShapeNormal) << "losing the focus deselects it";
@@ -119,8 +118,7 @@ TEST(TextAnnotation, EnterStartsANewLineAndTheBoxGrowsWithTheText) {
     EXPECT_EQ(placed.left, 90);
     EXPECT_EQ(placed.right, 200);
 
-    canvas.PostChars(L"ab");
-    ASSERT_TRUE(canvas.WaitForText(text, L"ab"));
+    ASSERT_TRUE(canvas.Type(text, L"ab"));
     const RECT oneLine = text->GetPos();
     canvas.PostChars(L"cdefgh");
     ASSERT_TRUE(canvas.WaitForText(text, L"abcdefgh"));
@@ -144,8 +142,7 @@ TEST(TextAnnotation, ABoxAtTheBottomOfTheSelectionMovesUpAsItGrows) {
     Canvas canvas(RECT{0, 0, 640, 300});
     CTextToolUI* text = ClickNewText(canvas, POINT{100, 280});
     ASSERT_NE(text, nullptr);
-    canvas.PostChars(L"one");
-    ASSERT_TRUE(canvas.WaitForText(text, L"one"));
+    ASSERT_TRUE(canvas.Type(text, L"one"));
     RECT host{};
     canvas.Region().GetToolRect(&host);
     const LONG height = text->GetPos().bottom - text->GetPos().top;
@@ -189,8 +186,7 @@ TEST(TextAnnotation, ATextMovedByItsBodyTakesItsTextAlong) {
     Canvas canvas;
     CTextToolUI* text = ClickNewText(canvas, POINT{100, 100}, kBlue);
     ASSERT_NE(text, nullptr);
-    canvas.PostChars(L"move me");
-    ASSERT_TRUE(canvas.WaitForText(text, L"move me"));
+    ASSERT_TRUE(canvas.Type(text, L"move me"));
     canvas.Click(POINT{500, 350});  // ends the edit
     const RECT before = text->GetPos();
     const RECT area = text->GetTextHost()->GetClientRect();
@@ -218,8 +214,7 @@ TEST(TextAnnotation, RestylingIsUndoneFromTheRecord) {
     Canvas canvas;
     CTextToolUI* text = ClickNewText(canvas, POINT{100, 100});
     ASSERT_NE(text, nullptr);
-    canvas.PostChars(L"style");
-    ASSERT_TRUE(canvas.WaitForText(text, L"style"));
+    ASSERT_TRUE(canvas.Type(text, L"style"));
     const RECT plain = text->GetPos();
     canvas.Tools().PushUndo(kUndoModified, text);
 
@@ -244,8 +239,7 @@ TEST(TextAnnotation, ADeletedTextComesBackWithItsTextAndStyle) {
     Canvas canvas;
     CTextToolUI* text = ClickNewText(canvas, POINT{120, 140}, kGreen, 4, WuiText::kTextOutline);
     ASSERT_NE(text, nullptr);
-    canvas.PostChars(L"back 回来");
-    ASSERT_TRUE(canvas.WaitForText(text, L"back 回来"));
+    ASSERT_TRUE(canvas.Type(text, L"back 回来"));
     canvas.Click(POINT{500, 350});
     Json::Value before;
     text->ToJson(before);
@@ -281,8 +275,7 @@ TEST(TextAnnotation, TheColourOfATextIsItsPenColour) {
     Canvas canvas;
     CTextToolUI* text = ClickNewText(canvas, POINT{100, 100}, kRed);
     ASSERT_NE(text, nullptr);
-    canvas.PostChars(L"colour");
-    ASSERT_TRUE(canvas.WaitForText(text, L"colour"));
+    ASSERT_TRUE(canvas.Type(text, L"colour"));
     EXPECT_EQ(ShownColor(text), ColorRefOf(GetToolColor(kRed)));
 
     text->SetColor(0xFF1E88E5);
@@ -346,8 +339,7 @@ TEST(TextAnnotation, EnterFollowsTheWantReturnRule) {
         text->SetAttribute(L"wantreturn", c.wantReturn);
         QelixTest::NotifyLines notes;
         canvas->GetManager().AddNotifier(&notes);
-        canvas.PostChars(L"ab");
-        ASSERT_TRUE(canvas.WaitForText(text, L"ab"));
+        ASSERT_TRUE(canvas.Type(text, L"ab"));
         canvas.Key(VK_RETURN);
         QelixTest::PumpFor(50);
         EXPECT_EQ(notes.Only(L"return").size(), c.returnSent ? 1u : 0u) << c.wantReturn;
@@ -360,8 +352,7 @@ TEST(TextAnnotation, OnlyPressesInTheTextAreaAreTheTextServices) {
     Canvas canvas;
     CTextControlUI* text = ClickNew(canvas, L"text_button", POINT{100, 100});
     ASSERT_NE(text, nullptr);
-    canvas.PostChars(L"press");
-    ASSERT_TRUE(canvas.WaitForText(text, L"press"));
+    ASSERT_TRUE(canvas.Type(text, L"press"));
     const RECT area = text->GetTextHost()->GetClientRect();
     const RECT box = text->GetPos();
     const auto filtered = [&](UINT message, POINT at, WPARAM wParam = 0) {
@@ -387,13 +378,11 @@ TEST(TextAnnotation, TabLeavesTheAnnotation) {
     Canvas canvas;
     CTextControlUI* tag = ClickNew(canvas, L"order_button", POINT{100, 250});
     ASSERT_NE(tag, nullptr);
-    canvas.PostChars(L"two");
-    ASSERT_TRUE(canvas.WaitForText(tag, L"two"));
+    ASSERT_TRUE(canvas.Type(tag, L"two"));
     canvas.Click(POINT{500, 350});
     CTextControlUI* next = ClickNew(canvas, L"text_button", POINT{100, 100});
     ASSERT_NE(next, nullptr);
-    canvas.PostChars(L"one");
-    ASSERT_TRUE(canvas.WaitForText(next, L"one"));
+    ASSERT_TRUE(canvas.Type(next, L"one"));
     canvas.Click(POINT{500, 350});
     // Back into the first: a click picks it, a second one edits it.
     canvas.UseTextTool(L"order_button");
@@ -446,8 +435,7 @@ TEST(TextAnnotation, TheCursorTellsMovingFromEditing) {
     Canvas canvas;
     CTextControlUI* text = ClickNew(canvas, L"text_button", POINT{100, 100});
     ASSERT_NE(text, nullptr);
-    canvas.PostChars(L"cursor");
-    ASSERT_TRUE(canvas.WaitForText(text, L"cursor"));
+    ASSERT_TRUE(canvas.Type(text, L"cursor"));
     const RECT area = text->GetTextHost()->GetClientRect();
     const POINT inside{area.left + 5, (area.top + area.bottom) / 2};
     const auto cursorAt = [&](POINT at) {
@@ -488,8 +476,7 @@ TEST(TextAnnotation, TextTagAndPictureRoundTripThroughAProjectFile) {
         canvas.Click(POINT{120, 400});
         auto* tag = dynamic_cast<WuiText::COrderToolUI*>(canvas.Editing());
         ASSERT_NE(tag, nullptr);
-        canvas.PostChars(L"标签");
-        ASSERT_TRUE(canvas.WaitForText(tag, L"标签"));
+        ASSERT_TRUE(canvas.Type(tag, L"标签"));
         canvas.Click(POINT{700, 550});
 
         canvas->InsertPicture(QelixTest::WriteQuarterPicture(L"saved.png", 300, 120));
@@ -535,13 +522,12 @@ TEST(TextAnnotation, TextTagAndPictureRoundTripThroughAProjectFile) {
     reopened.FinishRepaint();
 }
 
-void Type(Canvas& canvas, const wchar_t* button, int color, int level, int style, POINT at, const std::wstring& text) {
+void AddTyped(Canvas& canvas, const wchar_t* button, int color, int level, int style, POINT at, const std::wstring& text) {
     canvas.UseTextTool(button, color, level, style);
     canvas.Click(at);
     CTextControlUI* edited = canvas.Editing();
     ASSERT_NE(edited, nullptr);
-    canvas.PostChars(text);
-    ASSERT_TRUE(canvas.WaitForText(edited, text));
+    ASSERT_TRUE(canvas.Type(edited, text));
     canvas.Click(POINT{700, 470});  // ends the edit
 }
 
@@ -549,11 +535,11 @@ TEST(TextAnnotation, ShowsTextTagsAndAPicture) {
     const RECT region{30, 30, 731, 491};
     Canvas canvas(region, ScreenshotLike(760, 520, region));
 
-    Type(canvas, L"text_button", kRed, 3, WuiText::kTextNormal, POINT{80, 80}, L"Plain text 文字");
-    Type(canvas, L"text_button", kBlue, 3, WuiText::kTextBackground, POINT{80, 160}, L"On a background 背景");
-    Type(canvas, L"text_button", kYellow, 3, WuiText::kTextOutline, POINT{80, 240}, L"Outlined 描边");
-    Type(canvas, L"order_button", kGreen, 2, 0, POINT{90, 330}, L"A tag 标签");
-    Type(canvas, L"order_button", kRed, 1, 0, POINT{90, 390}, L"Another one");
+    AddTyped(canvas, L"text_button", kRed, 3, WuiText::kTextNormal, POINT{80, 80}, L"Plain text 文字");
+    AddTyped(canvas, L"text_button", kBlue, 3, WuiText::kTextBackground, POINT{80, 160}, L"On a background 背景");
+    AddTyped(canvas, L"text_button", kYellow, 3, WuiText::kTextOutline, POINT{80, 240}, L"Outlined 描边");
+    AddTyped(canvas, L"order_button", kGreen, 2, 0, POINT{90, 330}, L"A tag 标签");
+    AddTyped(canvas, L"order_button", kRed, 1, 0, POINT{90, 390}, L"Another one");
     canvas.UseNoTool();
     canvas->InsertPicture(QelixTest::WriteQuarterPicture(L"shown.png", 320, 200));
     ASSERT_EQ(canvas.Tools().GetShapeCount(), 6);
