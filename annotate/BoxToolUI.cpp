@@ -76,27 +76,29 @@ void COutlineToolUI::ToJson(Json::Value& record) {
 
 void COutlineToolUI::PaintBorder(HDC dc) {
     const RECT drawn = GetDrawnRect();
-    // The outline depends on the drawn rectangle alone, and an ellipse's
-    // takes a while to work out.
-    if (hitOutline_.empty() || !EqualRect(&drawn, &outlineDrawn_)) {
-        hitOutline_ = MakeOutline(drawn);
-        outlineDrawn_ = drawn;
-    }
     StrokeStyle style;
     style.width = static_cast<float>(GetPenWidth());
     style.dash = LineStyleDash(GetLineStyle(), GetPenWidth());
     style.roundJoins = !HasSquareCorners();
-    ShapeRaster raster;
-    AddOutlineStroke(raster, drawn, hitOutline_, style);
-    ShapePainter(dc, GetPaintRect()).Fill(PaintedRaster(std::move(raster)), GetColor());
+    // The outline depends on the drawn rectangle alone, its stroke on that
+    // and the style; an ellipse's take a while to work out, so they are
+    // worked out again only when one of them changed.
+    const bool reshaped = hitOutline_.empty() || !EqualRect(&drawn, &outlineDrawn_);
+    if (reshaped) {
+        hitOutline_ = MakeOutline(drawn);
+        outlineDrawn_ = drawn;
+    }
+    if (reshaped || !(style == paintedStyle_)) {
+        // Pixel centres on whole coordinates.
+        ShapeRaster raster;
+        AddStroke(raster, Shifted(hitOutline_, kPixelCentre), true, style);
+        PaintedRaster(std::move(raster));
+        paintedStyle_ = style;
+    }
+    ShapePainter(dc, GetPaintRect()).Fill(PaintedRaster(), GetColor());
 
     hitPen_.MakeIfMissing(static_cast<float>(std::min(3 * GetPenWidth(), GetHandleSize())));
     PaintSelection(dc);
-}
-
-void COutlineToolUI::AddOutlineStroke(ShapeRaster& raster, const RECT&, const PathPoints& outline,
-                                      const StrokeStyle& style) const {
-    AddStroke(raster, Shifted(outline, kPixelCentre), true, style);
 }
 
 PathPoints CRectangleToolUI::MakeOutline(const RECT& drawn) const {
@@ -130,16 +132,4 @@ void CMosaicRectToolUI::PaintBorder(HDC dc) {
                    static_cast<float>(drawn.bottom));
     ShapePainter(dc, GetPaintRect()).FillTexture(PaintedRaster(std::move(raster)), *texture_);
     PaintSelection(dc);
-}
-
-void CEllipseToolUI::AddOutlineStroke(ShapeRaster& raster, const RECT& drawn, const PathPoints& outline,
-                                      const StrokeStyle& style) const {
-    if (!style.dash.IsSolid()) {
-        COutlineToolUI::AddOutlineStroke(raster, drawn, outline, style);
-        return;
-    }
-    const float rx = static_cast<float>(drawn.right - drawn.left) / 2;
-    const float ry = static_cast<float>(drawn.bottom - drawn.top) / 2;
-    raster.AddEllipseRing(RasterPoint{drawn.left + rx + kPixelCentre, drawn.top + ry + kPixelCentre}, rx, ry,
-                          style.width / 2);
 }

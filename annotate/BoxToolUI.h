@@ -48,14 +48,12 @@ protected:
     // The outline through the drawn rectangle, in floating point.
     virtual PathPoints MakeOutline(const RECT& drawn) const = 0;
     virtual bool HasSquareCorners() const = 0;
-    // The outline's stroke, with pixel centres on whole coordinates.
-    virtual void AddOutlineStroke(ShapeRaster& raster, const RECT& drawn, const PathPoints& outline,
-                                  const StrokeStyle& style) const;
 
 private:
     OutlineHitPen hitPen_;
-    PathPoints hitOutline_;  // of the last paint
-    RECT outlineDrawn_{};    // the drawn rectangle hitOutline_ goes through
+    PathPoints hitOutline_;     // of the last paint
+    RECT outlineDrawn_{};       // the drawn rectangle hitOutline_ goes through
+    StrokeStyle paintedStyle_;  // of the painted raster's stroke
 };
 
 class CRectangleToolUI : public COutlineToolUI {
@@ -76,9 +74,6 @@ public:
 protected:
     PathPoints MakeOutline(const RECT& drawn) const override;
     bool HasSquareCorners() const override { return false; }
-    // A solid outline is the ring between two ellipses.
-    void AddOutlineStroke(ShapeRaster& raster, const RECT& drawn, const PathPoints& outline,
-                          const StrokeStyle& style) const override;
 };
 
 class CMosaicRectToolUI : public CBoxToolUI {

@@ -41,6 +41,10 @@ LRESULT DesktopToastWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
             manager_.SetLayered(true);
             toast_ = new CToastUI();
             manager_.AttachRoot(toast_);
+            // The manager initialises the children of its root, not the
+            // root: the toast builds its label now, so that a text can be
+            // measured before the window is placed for it.
+            toast_->Initialize();
             created_ = true;
             return 0;
         case WM_MOUSEACTIVATE:

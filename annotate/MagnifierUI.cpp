@@ -123,5 +123,6 @@ void CMagnifierUI::ShowPixel(POINT cursor) {
     }
     if (pixel == CLR_INVALID) return;
     SetLabel(rgbLabel_, L"RGB (%d,%d,%d)", GetRValue(pixel), GetGValue(pixel), GetBValue(pixel));
-    SetLabel(hexLabel_, L"HEX (%X)", static_cast<unsigned>(pixel));
+    // Red, green, blue, two digits each: the order colour codes are written and pasted in.
+    SetLabel(hexLabel_, L"HEX (%02X%02X%02X)", GetRValue(pixel), GetGValue(pixel), GetBValue(pixel));
 }

@@ -1,11 +1,13 @@
 #include "annotate/OrderToolUI.h"
 
-#include <cwchar>
 #include <string>
 
 #include "annotate/ShapePainter.h"
 #include "annotate/TextToolGeometry.h"
 #include "annotate/TextToolHost.h"
+#include "framework/core/UIDrawInfo.h"
+#include "framework/core/UIPaintManager.h"
+#include "framework/core/UIRenderer.h"
 
 namespace WuiText {
 
@@ -97,13 +99,18 @@ bool COrderToolUI::FromJson(const Json::Value& record) {
 
 // Painting.
 
+// Drawn from a record of its own: an image string carrying the tag's size
+// would stay in the paint manager's record cache for the window's life,
+// one for every size the tag ever had.
 void COrderToolUI::PaintStateImage(HDC dc) {
+    Wui::CPaintManagerUI* manager = GetManager();
+    if (manager == nullptr) return;
+    const std::wstring image = std::wstring(L"file='") + kBubbleImage + L"' corner='10,10,10,10'";
+    Wui::UIDrawInfo bubble;
+    bubble.Parse(image.c_str(), nullptr, manager);
     const RECT& pos = GetPos();
-    wchar_t image[260];
-    std::swprintf(image, sizeof(image) / sizeof(image[0]),
-                  L"file='%ls' corner='10,10,10,10' dest='%d,%d,%d,%d'", kBubbleImage,
-                  3 * TagDotDiameter(GetFontPixelSize()), 0, pos.right - pos.left, pos.bottom - pos.top);
-    DrawImageSpec(dc, image);
+    bubble.dest = RECT{3 * TagDotDiameter(GetFontPixelSize()), 0, pos.right - pos.left, pos.bottom - pos.top};
+    Wui::CUIRenderer::DrawImageInfo(dc, manager, pos, GetPaintRect(), &bubble);
 }
 
 void COrderToolUI::PaintBorder(HDC dc) {

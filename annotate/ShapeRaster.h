@@ -35,7 +35,8 @@ public:
     // asked: round ends or joins.
     void AddBody(RasterPoint a, RasterPoint b, float halfWidth, bool roundA = false, bool roundB = false);
     // The ring between the ellipses of radii (rx +- halfWidth, ry +-
-    // halfWidth) around the centre: an ellipse's outline.
+    // halfWidth) around the centre: a circle's outline. A flat ellipse's
+    // ring is thinner where its outline runs slantwise.
     void AddEllipseRing(RasterPoint centre, float rx, float ry, float halfWidth);
     // A polygon filled by the even-odd rule, together with every other
     // polygon added this way; the result joins the union.

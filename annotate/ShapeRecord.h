@@ -36,10 +36,12 @@ public:
 
     bool IsValid() const { return valid_; }
 
-private:
-    // The value as a whole number, or nothing; false when it is out of
-    // every range a record may hold.
+    // The value as a whole number by the rules above (0 for what is no
+    // number); false when it is out of every range a record may hold. Code
+    // that changes coordinates in records reads them this way too.
     static bool Number(const Json::Value& value, int64_t* number);
+
+private:
     int64_t Bounded(const Json::Value& value, int64_t minimum, int64_t maximum);
     const Json::Value& Field(const char* key) const;
 

@@ -47,8 +47,8 @@ def rect(x, y, w, h, r=SHAPE_RADIUS, ink="{ink}", filled=False):
     return f'  <rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" {paint}/>\n'
 
 
-def tile(color):
-    return rect(0, 0, 24, 24, TILE_RADIUS, color, filled=True) if color else ""
+def tile(color, width=24, height=24):
+    return rect(0, 0, width, height, TILE_RADIUS, color, filled=True) if color else ""
 
 
 # Tool box glyphs, 24 x 24.
@@ -93,8 +93,8 @@ OPTION_STATES = {
 BUTTON_STATES = {"normal": (None, INK), "hover": (HOVER_TILE, INK)}
 
 
-def glyph_image(glyph, tile_color, ink):
-    return svg(24, 24, tile(tile_color) + glyph.replace("{ink}", ink))
+def glyph_image(glyph, tile_color, ink, width=24, height=24):
+    return svg(width, height, tile(tile_color, width, height) + glyph.replace("{ink}", ink))
 
 
 def bar_background():
@@ -178,8 +178,7 @@ def palette_images():
     # is closed, up while it is open.
     for state, (tile_color, ink) in OPTION_STATES.items():
         chevron = "M4 14 L8 10 L12 14" if state.startswith("selected") else "M4 10 L8 14 L12 10"
-        back = rect(0, 0, 16, 24, TILE_RADIUS, tile_color, filled=True) if tile_color else ""
-        images[f"palette_bar/pen_tune_{state}.svg"] = svg(16, 24, back + stroke(chevron, ink))
+        images[f"palette_bar/pen_tune_{state}.svg"] = glyph_image(stroke(chevron), tile_color, ink, 16, 24)
     images["palette_bar/combo_normal.svg"] = combo(FIELD_BORDER, WHITE)
     images["palette_bar/combo_hover.svg"] = combo("#B6C9FF", WHITE)
     images["palette_bar/combo_pushed.svg"] = combo(ACCENT, "#F0F4FF")
@@ -283,6 +282,9 @@ EDITOR_GLYPHS = {
     "select": stroke("M7 4 V18 L10.5 14.5 L13 20 L15 19 L12.5 13.5 H17.5 Z"),
     "minimize": stroke("M7 12 H17"),
 }
+# The button that opens the export menu stands beside the done button and
+# is as high as that one: a chevron pointing down to the menu, 24 x 32.
+MORE_GLYPH = stroke("M8 14 L12 18 L16 14")
 
 
 def editor_images():
@@ -294,6 +296,8 @@ def editor_images():
     for name, glyph in EDITOR_BUTTONS.items():
         for state, (tile_color, ink) in BUTTON_STATES.items():
             images[f"edit_image/{name}_{state}.svg"] = glyph_image(glyphs[glyph], tile_color, ink)
+    for state, (tile_color, ink) in BUTTON_STATES.items():
+        images[f"edit_image/more_{state}.svg"] = glyph_image(MORE_GLYPH, tile_color, ink, 24, 32)
     return images
 
 

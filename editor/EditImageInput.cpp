@@ -44,6 +44,11 @@ bool HasPresetWidths(int toolType) {
 
 bool IsTextLike(int toolType) { return toolType == kToolText || toolType == kToolTag; }
 
+// A text or tag nothing was typed into.
+bool IsEmptyText(Wui::CControlUI* shape) {
+    return IsTextLike(AsTool(shape)->GetToolType()) && shape->GetText().IsEmpty();
+}
+
 // The width a size level stands for, as the palette shows it.
 int PresetWidth(int toolType, int level) {
     static const int outline[3] = {1, 3, 5};
@@ -289,8 +294,14 @@ void EditImageWnd::EndDrag(POINT point) {
 // finishes it.
 
 void EditImageWnd::HandleTextToolClick(POINT point) {
+    // A click while a text or tag is edited only finishes it: an empty one
+    // goes, any other one ends its editing as every tool does.
     if (current_ != nullptr) {
-        FinishEditedShape(true);
+        if (IsEmptyText(current_)) {
+            FinishEditedShape(true);
+        } else {
+            EndEditing();
+        }
         return;
     }
     Wui::CControlUI* control = CreateToolByType(currentTool_, GetToolColor(colorIndex_), fontSizeIndex_);
@@ -321,7 +332,7 @@ void EditImageWnd::FinishEditedShape(bool dropEmpty) {
     const bool isNew = currentIsNew_;
     currentIsNew_ = false;
     if (shape == nullptr) return;
-    const bool empty = IsTextLike(AsTool(shape)->GetToolType()) && shape->GetText().IsEmpty();
+    const bool empty = IsEmptyText(shape);
     if (empty && dropEmpty) {
         RemoveShape(shape);
         return;

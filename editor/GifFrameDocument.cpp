@@ -164,7 +164,7 @@ bool GifFrameDocument::ExportRange(int a, int b, const std::wstring& path, int* 
     std::unique_ptr<Gif::GifEncoder> gif = Gif::GifEncoder::Create(options);
     if (!gif) {
         Fail(GifDocumentError::CannotWrite);
-        return false;   // the writer removes the file
+        return false;   // the writer leaves the target as it was
     }
     std::vector<std::uint8_t> rgb;
     int written = 0;

@@ -68,7 +68,8 @@ public:
     // blue, rows top-down; false when nothing is loaded or its data is broken.
     bool RenderFrame(int index, std::vector<std::uint8_t>& rgb);
     // Writes frames a..b (either order, clamped) as an endlessly looping GIF
-    // with each frame's delay; on failure nothing is left at `path`.
+    // with each frame's delay; on failure the file that was at `path`
+    // stays as it was (nothing when there was none).
     bool ExportRange(int a, int b, const std::wstring& path, int* framesWritten);
 
     // "<temporary folder>qelix_edit_<process id>_<tick count>_<n>.gif", n

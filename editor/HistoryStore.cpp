@@ -361,7 +361,7 @@ void WriteFile(const std::vector<std::wstring>& paths) {
     if (file.empty()) return;
     std::wstring text(1, wchar_t{0xFEFF});
     for (size_t i = 0; i < paths.size() && i < kMaxLines; ++i) text += paths[i] + L"\r\n";
-    ReplaceFileAtomically(file, text.data(), text.size() * sizeof(wchar_t));
+    WriteWholeFile(file, text.data(), text.size() * sizeof(wchar_t));
 }
 
 void AddFile(const std::wstring& path) {

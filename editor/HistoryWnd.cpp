@@ -7,6 +7,7 @@
 
 #include "annotate/ClipPreview.h"
 #include "app/shell/BitmapUtils.h"
+#include "app/shell/CheckedFileWriter.h"
 #include "app/shell/ClipboardOutput.h"
 #include "app/shell/DialogCentering.h"
 #include "app/shell/FilePaths.h"
@@ -97,10 +98,7 @@ const Wui::UIMessageMap HistoryWnd::messageMap{&Wui::WindowImplBase::messageMap,
 void HistoryWnd::Open() {
     if (HistoryWnd* open = HistoryWnd::GetInstance()) {
         open->ReloadList();
-        HWND window = open->GetHWND();
-        ::ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
-        SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
-        SetForegroundWindow(window);
+        Wui::BringWindowToFront(open->GetHWND());
         return;
     }
     auto* history = new HistoryWnd();
@@ -358,7 +356,7 @@ void HistoryWnd::SaveSelectedAs() {
     const std::wstring target = fileName.data();
     const std::wstring targetExtension = LowerCaseExtension(target);
     if (targetExtension == extension) {
-        if (!CopyFileW(source.c_str(), target.c_str(), FALSE)) ShowInfo(kCannotSave);
+        if (!CopyWholeFile(source, target)) ShowInfo(kCannotSave);
         return;
     }
     if (!IsWritableExtension(targetExtension)) {

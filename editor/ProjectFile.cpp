@@ -46,7 +46,7 @@ std::string FormatCreatedTime(const SYSTEMTIME& time) {
 
 // The file is replaced in one step: a failed save leaves the old one.
 bool WriteFileAtomically(const std::wstring& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    switch (ReplaceFileAtomically(path, bytes.data(), bytes.size())) {
+    switch (WriteWholeFile(path, bytes.data(), bytes.size())) {
     case FileWriteResult::Written: return true;
     case FileWriteResult::CannotCreate: return Fail(&error, "cannot create file");
     case FileWriteResult::CannotWrite: return Fail(&error, "cannot write file");

@@ -1,10 +1,12 @@
 #include "editor/ProjectToolJson.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 
 #include "annotate/BaseTool.h"
+#include "annotate/ShapeRecord.h"
 
 namespace ProjectFile {
 namespace {
@@ -21,17 +23,26 @@ int ClampToInt(double value) {
     return static_cast<int>(value);
 }
 
-using IntRule = std::function<int(int value, bool horizontal)>;
+using IntRule = std::function<int(int64_t value, bool horizontal)>;
 using RealRule = std::function<float(float value, bool horizontal)>;
 
-// Applies the rules to every coordinate key the record holds.
+// Applies the rules to every coordinate key the record holds. A value is
+// read as the shapes read it (an integer kept as text is its number); one
+// they refuse as a number stays as it is, so they refuse it still.
 void TransformCoordinates(Json::Value& record, const IntRule& integer, const RealRule& real) {
     if (!record.isObject()) return;
     auto integers = [&](Json::Value& object, const char* key, bool horizontal) {
-        if (object.isMember(key)) object[key] = integer(object[key].asInt(), horizontal);
+        int64_t value = 0;
+        if (object.isMember(key) && RecordReader::Number(object[key], &value)) {
+            object[key] = integer(value, horizontal);
+        }
     };
+    // End points keep the fractions of real numbers.
     auto reals = [&](const char* key, bool horizontal) {
-        if (record.isMember(key)) record[key] = static_cast<double>(real(record[key].asFloat(), horizontal));
+        int64_t whole = 0;
+        if (!record.isMember(key) || !RecordReader::Number(record[key], &whole)) return;
+        const float value = record[key].isDouble() ? record[key].asFloat() : static_cast<float>(whole);
+        record[key] = static_cast<double>(real(value, horizontal));
     };
     for (bool horizontal : {true, false}) {
         for (const char* key : horizontal ? kHorizontalBox : kVerticalBox) integers(record, key, horizontal);
@@ -65,7 +76,9 @@ Json::Value CollectToolsJson(const std::vector<Wui::CControlUI*>& shapes, int dx
 void TranslateToolJson(Json::Value& record, int dx, int dy) {
     TransformCoordinates(
         record,
-        [&](int value, bool horizontal) { return ClampToInt(static_cast<double>(value) + (horizontal ? dx : dy)); },
+        [&](int64_t value, bool horizontal) {
+            return ClampToInt(static_cast<double>(value) + (horizontal ? dx : dy));
+        },
         [&](float value, bool horizontal) { return value + static_cast<float>(horizontal ? dx : dy); });
 }
 
@@ -74,8 +87,8 @@ void ScaleToolJson(Json::Value& record, double factor) { ScaleToolJson(record, f
 void ScaleToolJson(Json::Value& record, double factorX, double factorY) {
     TransformCoordinates(
         record,
-        [&](int value, bool horizontal) {
-            return ClampToInt(std::floor(value * (horizontal ? factorX : factorY) + 0.5));
+        [&](int64_t value, bool horizontal) {
+            return ClampToInt(std::floor(static_cast<double>(value) * (horizontal ? factorX : factorY) + 0.5));
         },
         [&](float value, bool horizontal) { return value * static_cast<float>(horizontal ? factorX : factorY); });
 }

@@ -41,9 +41,7 @@ const wchar_t SetupWnd::kHomePage[] = L"https://qelix.example/";
 void OpenSetupWindow() {
     static HWND openWindow = nullptr;
     if (openWindow != nullptr && IsWindow(openWindow)) {
-        if (IsIconic(openWindow)) ShowWindow(openWindow, SW_RESTORE);
-        ShowWindow(openWindow, SW_SHOW);
-        SetForegroundWindow(openWindow);
+        Wui::BringWindowToFront(openWindow);
         return;
     }
     auto* setup = new SetupWnd();

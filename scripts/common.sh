@@ -21,9 +21,24 @@ qelix_install_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    apt-get update >"$QELIX_BUILD/logs/apt-update.log" 2>&1
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" \
-        >"$QELIX_BUILD/logs/apt-install.log" 2>&1 || { tail -20 "$QELIX_BUILD/logs/apt-install.log"; return 1; }
+    qelix_apt_get "$QELIX_BUILD/logs/apt-update.log" update || return 1
+    qelix_apt_get "$QELIX_BUILD/logs/apt-install.log" install -y --no-install-recommends "${missing[@]}"
+}
+
+# apt-get with its output in the log (its tail shown on failure). Another
+# package manager, which a fresh machine often runs at boot, may hold the
+# package database's locks: apt-get waits for the dpkg lock itself and is
+# started again while it finds another lock taken, ten minutes at most.
+qelix_apt_get() {
+    local log=$1 deadline=$((SECONDS + 600))
+    shift
+    until LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@" >"$log" 2>&1; do
+        if ! grep -q "Could not get lock" "$log" || [ $SECONDS -ge $deadline ]; then
+            tail -20 "$log"
+            return 1
+        fi
+        sleep 2
+    done
 }
 
 qelix_build() {

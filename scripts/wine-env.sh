@@ -51,8 +51,15 @@ Windows Registry Editor Version 5.00
 "SimSun"="$cjk"
 "黑体"="$cjk"
 "SimHei"="$cjk"
+"幼圆"="$cjk"
+"YouYuan"="$cjk"
 REG
 }
+
+# A prefix is ready once this mark is in it. The mark names the settings
+# the prefix was made with, so a prefix made before they changed is made
+# again.
+QELIX_PREFIX_MARK=.qelix-ready-$(qelix_prefix_settings | cksum | cut -d' ' -f1)
 
 qelix_make_base_prefix() {
     local WINEPREFIX=$QELIX_BASE_PREFIX
@@ -65,7 +72,7 @@ qelix_make_base_prefix() {
     qelix_prefix_settings | iconv -f UTF-8 -t UTF-16 >"$reg"
     timeout 120 wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >>"$QELIX_BUILD/wine/wineboot.log" 2>&1 || return 1
     timeout 60 wineserver -w
-    touch "$WINEPREFIX/.qelix-ready"
+    touch "$WINEPREFIX/$QELIX_PREFIX_MARK"
 }
 
 # A copy of the base prefix (with another screen DPI, LogPixels, when one is
@@ -76,25 +83,26 @@ qelix_make_derived_prefix() {
     export WINEPREFIX
     rm -rf "$WINEPREFIX" "$final"
     cp -a "$QELIX_BASE_PREFIX" "$WINEPREFIX" || return 1
-    rm -f "$WINEPREFIX/.qelix-ready"
+    rm -f "$WINEPREFIX"/.qelix-ready*
     if [ -n "${QELIX_WINE_DPI:-}" ]; then
         timeout 120 wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$QELIX_WINE_DPI" /f \
             >>"$QELIX_BUILD/wine/wineboot.log" 2>&1 || return 1
         timeout 60 wineserver -w
     fi
-    touch "$WINEPREFIX/.qelix-ready"
+    touch "$WINEPREFIX/$QELIX_PREFIX_MARK"
     mv "$WINEPREFIX" "$final"
 }
 
-# Makes the prefix once; later calls only check that it is there. Tests that
+# Makes the prefix once (and again after a change of its settings); later
+# calls only check that it is there. Tests that
 # start together wait for each other instead of making the same prefix twice.
 qelix_ensure_prefix() {
-    [ -f "$WINEPREFIX/.qelix-ready" ] && return 0
+    [ -f "$WINEPREFIX/$QELIX_PREFIX_MARK" ] && return 0
     mkdir -p "$QELIX_BUILD/wine"
     (
         flock 9
-        [ -f "$WINEPREFIX/.qelix-ready" ] && exit 0
-        [ -f "$QELIX_BASE_PREFIX/.qelix-ready" ] || qelix_make_base_prefix || exit 1
+        [ -f "$WINEPREFIX/$QELIX_PREFIX_MARK" ] && exit 0
+        [ -f "$QELIX_BASE_PREFIX/$QELIX_PREFIX_MARK" ] || qelix_make_base_prefix || exit 1
         [ "$WINEPREFIX" = "$QELIX_BASE_PREFIX" ] || qelix_make_derived_prefix
     ) 9>"$QELIX_BUILD/wine/prefix.lock"
 }

@@ -38,8 +38,13 @@ StitchReaction ReactToStitch(const StitchResult& result, bool* noticeShown) {
     const wchar_t* notice = nullptr;
     switch (result.type) {
         case StitchResult::kRowsAdded:
-        case StitchResult::kRebaselined:
             reaction.showImage = true;
+            break;
+        case StitchResult::kRebaselined:
+            // Three steps in a row matched nothing: the user hears of it, as
+            // what comes next is put below the image without a seam check.
+            reaction.showImage = true;
+            reaction.notice = L"长图拼接不上，请放慢滚动速度";
             break;
         case StitchResult::kRetry:
             reaction.retryMs = result.delay > 0 ? static_cast<UINT>(result.delay) : ScrollStitcher::kRetryDelay;

@@ -64,7 +64,8 @@ struct StitchReaction {
 };
 
 // The end notices (bottom, top, too large) are shown once per capture:
-// `noticeShown` remembers that one was.
+// `noticeShown` remembers that one was. Steps that keep matching nothing are
+// told each time the stitcher gives up on them.
 StitchReaction ReactToStitch(const StitchResult& result, bool* noticeShown);
 
 // While a countdown, a recording or a scrolling capture runs the selection

@@ -12,6 +12,7 @@ namespace {
 constexpr int kMinOverlapRows = 16;   // at 96 DPI
 constexpr int kMaxOverlayRows = 160;  // at 96 DPI: the tallest floating button
 constexpr int kOverlayMarginRows = 24;  // at 96 DPI: a button's rim around its icon
+constexpr int kMaxStripWidth = 48;      // pixels at 96 DPI: a scroll bar at 200 %, a badge
 constexpr int kUnchangedFramesAtEnd = 3;  // the next unchanged frame ends the capture
 constexpr int kRetriesBeforeRebaseline = 2;
 
@@ -41,6 +42,7 @@ bool ScrollStitcher::Start(const RECT& rectangle) {
     minOverlapRows_ = MulDiv(kMinOverlapRows, dpi, 96);
     maxOverlayRows_ = MulDiv(kMaxOverlayRows, dpi, 96);
     overlayMarginRows_ = MulDiv(kOverlayMarginRows, dpi, 96);
+    maxStripColumns_ = MulDiv(kMaxStripWidth, dpi, 96) / 2;
     image_.reserve(frame_.pixels.size() * 4);
     image_.assign(frame_.pixels.begin(), frame_.pixels.end());
     imageWidth_ = frame_.width;
@@ -69,6 +71,7 @@ void ScrollStitcher::ClearState() {
     directionHint_ = 0;
     sameFrameCount_ = 0;
     retryCount_ = 0;
+    strips_ = ColumnStrips();
 }
 
 void ScrollStitcher::Release() {
@@ -91,21 +94,20 @@ StitchResult ScrollStitcher::Step(int direction) {
         ToGreyFrame(frame_, &frameGrey_);
         AcceptFrame();
         headerNeeded_ = true;
+        strips_ = ColumnStrips();
         return Result(StitchResult::kRetry);
     }
-    const int fixedTop = FindFixedHeader(frame_);
-    if (fixedTop < 0) return NoChangeResult();
     MoveSearch search;
-    search.top = headerNeeded_ ? 0 : headerRows_;
-    search.fixedTop = std::max(search.top, fixedTop);
-    search.bottom = frame_.height;
-    search.fixedBottom = frame_.height - CountFixedFooterRows(search.fixedTop);
-    if (search.fixedBottom <= search.fixedTop) return NoChangeResult();  // only header rows changed
-    search.minOverlap = std::min(minOverlapRows_, (search.bottom - search.top + 1) / 2);
-    search.direction = directionHint_ < 0 ? -1 : (directionHint_ > 0 ? 1 : 0);
-
+    if (!DescribeChange(&search)) return NoChangeResult();
     ToGreyFrame(frame_, &frameGrey_);
-    const MoveMatch match = FindMove(search);
+    MoveMatch match = FindContentMove(lastGrey_, frameGrey_, search);
+    // Strips that change on their own come before fixed overlays: content
+    // that repeats in place would pass for overlays all over the frame.
+    if (!match.found && FindNewStrips(search)) {
+        if (!DescribeChange(&search)) return NoChangeResult();
+        match = FindContentMove(lastGrey_, frameGrey_, search);
+    }
+    match = FindMoveBesideOverlays(search, match);
     if (!match.found) return MissResult();
     // The header is what stays in place above the content. Rows the move
     // cannot check serve as header for this step only, as far as they leave
@@ -124,12 +126,28 @@ StitchResult ScrollStitcher::Step(int direction) {
     return AppendRowsBelow(first, first + frame_.height - headerRows_, keptRows);
 }
 
+// Where the new frame changed against the last one, as the move search
+// takes it; false when it did not change (outside the strips).
+bool ScrollStitcher::DescribeChange(MoveSearch* search) const {
+    const int fixedTop = FindFixedHeader(frame_);
+    if (fixedTop < 0) return false;
+    search->top = headerNeeded_ ? 0 : headerRows_;
+    search->fixedTop = std::max(search->top, fixedTop);
+    search->bottom = frame_.height;
+    search->fixedBottom = frame_.height - CountFixedFooterRows(search->fixedTop);
+    if (search->fixedBottom <= search->fixedTop) return false;  // only header rows changed
+    search->minOverlap = std::min(minOverlapRows_, (search->bottom - search->top + 1) / 2);
+    search->direction = directionHint_ < 0 ? -1 : (directionHint_ > 0 ? 1 : 0);
+    search->strips = strips_.IsEmpty() ? nullptr : &strips_;
+    return true;
+}
+
 // The number of leading rows in which the new frame equals the last one
 // (within a small tolerance), or -1 when the two frames do not differ.
 int ScrollStitcher::FindFixedHeader(const StitchFrame& frame) const {
     if (frame.width != lastFrame_.width || frame.height != lastFrame_.height) return 0;
     for (int row = 0; row < frame.height; ++row) {
-        if (!BytesAgree(frame.Row(row), lastFrame_.Row(row), RowBytes(frame.width))) return row;
+        if (!PixelRowsAgree(frame.Row(row), lastFrame_.Row(row), frame.width, strips_)) return row;
     }
     return -1;
 }
@@ -138,14 +156,15 @@ int ScrollStitcher::FindFixedHeader(const StitchFrame& frame) const {
 int ScrollStitcher::CountFixedFooterRows(int top) const {
     int rows = 0;
     for (int row = frame_.height - 1; row >= top; --row, ++rows) {
-        if (!BytesAgree(frame_.Row(row), lastFrame_.Row(row), RowBytes(frame_.width))) break;
+        if (!PixelRowsAgree(frame_.Row(row), lastFrame_.Row(row), frame_.width, strips_)) break;
     }
     return rows;
 }
 
-// The move of the content, checked over the whole overlap of the two frames.
-MoveMatch ScrollStitcher::FindMove(const MoveSearch& search) {
-    const MoveMatch plain = FindContentMove(lastGrey_, frameGrey_, search);
+// The move of the content, checked over the whole overlap of the two
+// frames: `plain`, found comparing all but the strips, or the one found
+// once more without fixed overlays where `plain` leaves room for one.
+MoveMatch ScrollStitcher::FindMoveBesideOverlays(const MoveSearch& search, const MoveMatch& plain) {
     // A floating button stays in place while the page moves beneath it, so
     // no move explains it: compare once more without it. A move that
     // explains every pixel of an overlap of half the moving rows or more
@@ -162,6 +181,15 @@ MoveMatch ScrollStitcher::FindMove(const MoveSearch& search) {
     return FindContentMove(lastGrey_, frameGrey_, withOverlays);
 }
 
+// When no move explains the new frame, strips that change on their own
+// may be what keeps it from matching: new ones replace those kept.
+bool ScrollStitcher::FindNewStrips(const MoveSearch& search) {
+    ColumnStrips strips;
+    if (!FindChangingStrips(lastGrey_, frameGrey_, search, maxStripColumns_, &strips)) return false;
+    strips_ = std::move(strips);
+    return true;
+}
+
 // The first row of the new frame that shows content under the move. Rows
 // that stayed in place above search.fixedTop are content as far as the move
 // explains them (the frames show them again `move` rows away, pixel for
@@ -170,7 +198,7 @@ MoveMatch ScrollStitcher::FindMove(const MoveSearch& search) {
 // when the move brought the rows above in from beyond the last frame.
 int ScrollStitcher::FindContentTop(const MoveSearch& search, const MoveMatch& match, bool* checked) const {
     const RowsMatch identicalRows = [this](int frameRow, int lastRow) {
-        return std::memcmp(frame_.Row(frameRow), lastFrame_.Row(lastRow), RowBytes(frame_.width)) == 0;
+        return PixelRowsEqual(frame_.Row(frameRow), lastFrame_.Row(lastRow), frame_.width, strips_);
     };
     RowSpan content = {search.fixedTop, match.content.end};
     *checked = true;

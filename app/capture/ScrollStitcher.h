@@ -5,7 +5,10 @@
 // that came into view below or above. Rows at the top that stay in place
 // while the content below them moves (a toolbar) are kept once, and so are a
 // footer and a floating button, where the last grab that wrote them shows
-// them.
+// them. Narrow strips of columns that change on their own (a scroll bar
+// whose thumb follows the page, a caret, a badge) are left out of the
+// comparison once found; they too show what the last grab that wrote a row
+// showed.
 #include <windows.h>
 
 #include <vector>
@@ -60,9 +63,11 @@ protected:
     virtual bool GrabFrame(StitchFrame* frame);
 
 private:
+    bool DescribeChange(MoveSearch* search) const;
     int FindFixedHeader(const StitchFrame& frame) const;
     int CountFixedFooterRows(int top) const;
-    MoveMatch FindMove(const MoveSearch& search);
+    MoveMatch FindMoveBesideOverlays(const MoveSearch& search, const MoveMatch& plain);
+    bool FindNewStrips(const MoveSearch& search);
     int FindContentTop(const MoveSearch& search, const MoveMatch& match, bool* checked) const;
     StitchResult NoChangeResult();
     StitchResult MissResult();
@@ -76,9 +81,10 @@ private:
 
     RECT rectangle_ = {};
     bool active_ = false;
-    int minOverlapRows_ = 0;  // these three scaled to the rectangle's DPI
+    int minOverlapRows_ = 0;  // these four scaled to the rectangle's DPI
     int maxOverlayRows_ = 0;
     int overlayMarginRows_ = 0;
+    int maxStripColumns_ = 0;
     int imageWidth_ = 0;
     int imageHeight_ = 0;
     std::vector<uint8_t> image_;
@@ -94,4 +100,5 @@ private:
     GreyFrame lastGrey_;
     GreyFrame frameGrey_;
     std::vector<uint16_t> overlayBands_;
+    ColumnStrips strips_;  // kept from step to step: the bar stays where it is
 };

@@ -15,6 +15,7 @@ constexpr int kEdgesPerCell = 4;      // fixed edge pixels that mark a cell
 constexpr int kOverlayMovedShare = 16; // at most one pixel in this many of an overlay cell differs in place
 constexpr int kOverlayWidthShare = 4; // an overlay is at most a quarter of the frame wide
 constexpr int kSpreadRows = 16;       // rows between those compared first
+constexpr int kStripWidthShare = 4;   // strips cover at most a quarter of the frame
 
 bool Disagree(int a, int b) {
     return static_cast<unsigned>(a - b + kTolerance) > 2 * kTolerance;
@@ -52,23 +53,57 @@ bool HasBand(uint16_t bands, int band) {
     return (bands >> band) & 1;
 }
 
-// A lower bound of the disagreeing pixels under a move, from the band sums
-// alone: pixels that agree move a band's sum by at most the tolerance each,
-// so any larger difference needs that many disagreeing pixels. Bands under
-// an overlay tell nothing. Stops once the bound exceeds `limit`.
-int64_t MismatchBound(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, RowSpan overlap,
-                      int move, int64_t limit) {
+// Calls visit(first, end) for each run of columns begin .. end - 1 outside
+// the strips (none when null); `scale` columns make one grey column.
+template <typename Visit>
+void ForColumnsOutside(const ColumnStrips* strips, int begin, int end, int scale, Visit visit) {
+    int from = begin;
+    if (strips != nullptr) {
+        for (const ColumnSpan& span : strips->spans) {
+            const int spanFirst = span.first * scale, spanEnd = span.end * scale;
+            if (spanEnd <= from) continue;
+            if (spanFirst >= end) break;
+            if (spanFirst > from) visit(from, spanFirst);
+            from = spanEnd;
+        }
+    }
+    if (from < end) visit(from, end);
+}
+
+// The bands whose sums tell nothing about row `row` under a move: those
+// under an overlay there, and those a strip reaches into.
+uint16_t SkippedBands(const MoveSearch& search, int row, int move) {
+    const uint16_t strips = search.strips != nullptr ? search.strips->bands : 0;
+    return static_cast<uint16_t>(OverlayBandsAt(search, row, move) | strips);
+}
+
+// The most pixels that may disagree under a move over `rows` rows.
+int64_t MismatchLimit(RowSpan rows, int columns) {
+    return static_cast<int64_t>(rows.end - rows.first) * columns / kMismatchShare;
+}
+
+// A lower bound of the disagreeing pixels of a band in row `row` of the new
+// frame under a move, from the band sums alone: pixels that agree move a
+// band's sum by at most the tolerance each, so any larger difference needs
+// that many disagreeing pixels.
+int64_t BandMismatchBound(const GreyFrame& last, const GreyFrame& frame, int row, int move, int band) {
     const int64_t slack = static_cast<int64_t>(frame.bandColumns) * kTolerance;
     const int64_t largestStep = 255 - kTolerance;
+    const int64_t difference = static_cast<int64_t>(frame.Sums(row)[band]) - last.Sums(row + move)[band];
+    const int64_t excess = std::llabs(difference) - slack;
+    return excess > 0 ? (excess + largestStep - 1) / largestStep : 0;
+}
+
+// A lower bound of the disagreeing pixels under a move, from the band sums.
+// Bands under an overlay or in a strip tell nothing. Stops once the bound
+// exceeds `limit`.
+int64_t MismatchBound(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, RowSpan overlap,
+                      int move, int64_t limit) {
     int64_t bound = 0;
     ForRowsSpread(overlap, [&](int row) {
-        const uint32_t* sums = frame.Sums(row);
-        const uint32_t* lastSums = last.Sums(row + move);
-        const uint16_t overlays = OverlayBandsAt(search, row, move);
+        const uint16_t skipped = SkippedBands(search, row, move);
         for (int band = 0; band < frame.bands; ++band) {
-            if (HasBand(overlays, band)) continue;
-            const int64_t excess = std::llabs(static_cast<int64_t>(sums[band]) - lastSums[band]) - slack;
-            if (excess > 0) bound += (excess + largestStep - 1) / largestStep;
+            if (!HasBand(skipped, band)) bound += BandMismatchBound(last, frame, row, move, band);
         }
         return bound <= limit;
     });
@@ -82,16 +117,17 @@ int64_t CountDisagreeing(const uint8_t* a, const uint8_t* b, int begin, int end)
 }
 
 // The pixels of row `row` of the new frame that disagree under a move, but
-// for those under an overlay.
+// for those under an overlay or in a strip.
 int64_t RowMismatches(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int row, int move) {
     const uint8_t* pixels = frame.Row(row);
     const uint8_t* moved = last.Row(row + move);
     const uint16_t overlays = OverlayBandsAt(search, row, move);
-    if (!overlays) return CountDisagreeing(pixels, moved, 0, frame.columns);
+    if (!overlays && search.strips == nullptr) return CountDisagreeing(pixels, moved, 0, frame.columns);
     int64_t count = 0;
     for (int band = 0; band < frame.bands; ++band) {
         if (HasBand(overlays, band)) continue;
-        count += CountDisagreeing(pixels, moved, frame.BandStart(band), frame.BandEnd(band));
+        ForColumnsOutside(search.strips, frame.BandStart(band), frame.BandEnd(band), 1,
+                          [&](int first, int end) { count += CountDisagreeing(pixels, moved, first, end); });
     }
     return count;
 }
@@ -203,6 +239,234 @@ CellBox TakeCluster(CellGrid* grid, int start) {
     return box;
 }
 
+// Strips that change on their own.
+
+// Per column band, the first row and the end of the last row in which the
+// two frames differ in place; first -1: the band did not change.
+struct BandChanges {
+    int first[GreyFrame::kMaxBands];
+    int end[GreyFrame::kMaxBands];
+};
+
+bool BandChangedInPlace(const GreyFrame& last, const GreyFrame& frame, int row, int band) {
+    return CountDisagreeing(frame.Row(row), last.Row(row), frame.BandStart(band), frame.BandEnd(band)) > 0;
+}
+
+BandChanges FindBandChanges(const GreyFrame& last, const GreyFrame& frame, RowSpan rows) {
+    BandChanges changes;
+    for (int band = 0; band < frame.bands; ++band) {
+        changes.first[band] = changes.end[band] = -1;
+        for (int row = rows.first; row < rows.end && changes.first[band] < 0; ++row) {
+            if (BandChangedInPlace(last, frame, row, band)) changes.first[band] = row;
+        }
+        if (changes.first[band] < 0) continue;
+        for (int row = rows.end - 1; row >= changes.first[band] && changes.end[band] < 0; --row) {
+            if (BandChangedInPlace(last, frame, row, band)) changes.end[band] = row + 1;
+        }
+    }
+    return changes;
+}
+
+// The rows in which the page itself changed: from the row by which more
+// than `dropped` bands have changed down to the row below which no more than
+// that many still change. Above and below, rows changed in a few bands at
+// most, as the rows of a fixed header do beside a scroll bar's thumb. All
+// rows when too few bands changed.
+RowSpan ChangedRows(const BandChanges& changes, int bands, int dropped, RowSpan all, int minOverlap) {
+    std::vector<int> firsts, ends;
+    for (int band = 0; band < bands; ++band) {
+        if (changes.first[band] < 0) continue;
+        firsts.push_back(changes.first[band]);
+        ends.push_back(changes.end[band]);
+    }
+    if (static_cast<int>(firsts.size()) <= dropped) return all;
+    std::sort(firsts.begin(), firsts.end());
+    std::sort(ends.begin(), ends.end(), std::greater<int>());
+    const RowSpan rows = {firsts[dropped], ends[dropped]};
+    return rows.end - rows.first > minOverlap ? rows : all;
+}
+
+// The sum of the values but for the `dropped` largest.
+int64_t SumBeyondLargest(const int64_t* values, int count, int dropped) {
+    int64_t sorted[GreyFrame::kMaxBands];
+    std::copy(values, values + count, sorted);
+    std::partial_sort(sorted, sorted + dropped, sorted + count, std::greater<int64_t>());
+    int64_t sum = 0;
+    for (int i = dropped; i < count; ++i) sum += sorted[i];
+    return sum;
+}
+
+struct StripSearch {
+    const GreyFrame& last;
+    const GreyFrame& frame;
+    RowSpan all;      // rows that may change
+    RowSpan changed;  // rows in which the page itself changed
+    int minOverlap;
+    int dropped;      // the most bands strips may take
+    int maxStripColumns;
+};
+
+struct StripCandidate {
+    bool found = false;
+    int64_t evidence = 0;  // pixels outside the strips that changed in place and agree under the move
+    int stripColumns = 0;
+    ColumnStrips strips;
+};
+
+// Disagreeing pixels per band under a move. The band sums bound them
+// first (a band's sum moves by at most the tolerance for each pixel that
+// agrees); both counts stop once the bands beyond the `dropped` largest
+// exceed the limit. Answers whether they stayed within it.
+bool CountBandMismatches(const StripSearch& search, RowSpan overlap, int move, int64_t* counts) {
+    const GreyFrame& frame = search.frame;
+    const int64_t limit = MismatchLimit(overlap, frame.columns);
+    std::fill(counts, counts + frame.bands, 0);
+    bool within = true;
+    ForRowsSpread(overlap, [&](int row) {
+        for (int band = 0; band < frame.bands; ++band) {
+            counts[band] += BandMismatchBound(search.last, frame, row, move, band);
+        }
+        within = SumBeyondLargest(counts, frame.bands, search.dropped) <= limit;
+        return within;
+    });
+    if (!within) return false;
+    std::fill(counts, counts + frame.bands, 0);
+    ForRowsSpread(overlap, [&](int row) {
+        for (int band = 0; band < frame.bands; ++band) {
+            counts[band] += CountDisagreeing(frame.Row(row), search.last.Row(row + move), frame.BandStart(band),
+                                             frame.BandEnd(band));
+        }
+        within = SumBeyondLargest(counts, frame.bands, search.dropped) <= limit;
+        return within;
+    });
+    return within;
+}
+
+// Of the bands, those with the most mismatches until the rest keep within
+// the limit.
+uint16_t DroppedBands(const int64_t* counts, int bands, int64_t limit) {
+    int order[GreyFrame::kMaxBands];
+    for (int band = 0; band < bands; ++band) order[band] = band;
+    std::sort(order, order + bands, [&](int a, int b) { return counts[a] > counts[b]; });
+    int64_t rest = 0;
+    for (int band = 0; band < bands; ++band) rest += counts[band];
+    uint16_t dropped = 0;
+    for (int i = 0; i < bands && rest > limit; ++i) {
+        rest -= counts[order[i]];
+        dropped = static_cast<uint16_t>(dropped | (1u << order[i]));
+    }
+    return dropped;
+}
+
+// Marks the columns first .. end - 1 in which two grey rows disagree.
+void MarkDisagreeing(const uint8_t* pixels, const uint8_t* lastPixels, int first, int end,
+                     std::vector<uint8_t>* marked) {
+    for (int column = first; column < end; ++column) (*marked)[column] |= Disagree(pixels[column], lastPixels[column]);
+}
+
+// The runs of marked columns, a column wider on each side (a strip's edge
+// falls between two grey columns).
+std::vector<ColumnSpan> MarkedRuns(const std::vector<uint8_t>& marked) {
+    std::vector<ColumnSpan> runs;
+    const int columns = static_cast<int>(marked.size());
+    for (int column = 0; column < columns; ++column) {
+        if (!marked[column]) continue;
+        int end = column;
+        while (end < columns && marked[end]) ++end;
+        const ColumnSpan run = {std::max(0, column - 1), std::min(columns, end + 1)};
+        if (!runs.empty() && runs.back().end >= run.first) {
+            runs.back().end = run.end;
+        } else {
+            runs.push_back(run);
+        }
+        column = end;
+    }
+    return runs;
+}
+
+// The marked columns as strips: none when one is too wide, or when there
+// are more of them, or all together cover more, than strips may.
+bool MakeStrips(const std::vector<uint8_t>& marked, const GreyFrame& frame, int maxStrips, int maxStripColumns,
+                ColumnStrips* strips) {
+    strips->spans = MarkedRuns(marked);
+    strips->bands = 0;
+    int covered = 0;
+    for (const ColumnSpan& span : strips->spans) {
+        if (span.end - span.first > maxStripColumns) return false;
+        covered += span.end - span.first;
+        for (int band = span.first / frame.bandColumns; band < frame.bands && frame.BandStart(band) < span.end;
+             ++band) {
+            strips->bands = static_cast<uint16_t>(strips->bands | (1u << band));
+        }
+    }
+    return !strips->spans.empty() && static_cast<int>(strips->spans.size()) <= maxStrips &&
+           covered * kStripWidthShare <= frame.columns;
+}
+
+// The strips under a move and how well the rest shows the move.
+// Pass 1: the bands the move leaves in disagreement (a few may) and, in
+// them, the columns that disagree.
+// Pass 2: rows in place above and below the changed rows that the move
+// does not explain are fixed; what changed in them changed on its own.
+// Pass 3: the evidence: pixels outside the strips that changed in place and
+// that the move explains.
+StripCandidate ExamineMove(const StripSearch& search, int move) {
+    StripCandidate candidate;
+    const GreyFrame& last = search.last;
+    const GreyFrame& frame = search.frame;
+    const RowSpan overlap = OverlapOf(search.changed, move);
+    if (overlap.end - overlap.first < search.minOverlap) return candidate;
+    int64_t counts[GreyFrame::kMaxBands];
+    if (!CountBandMismatches(search, overlap, move, counts)) return candidate;
+    const uint16_t dropped = DroppedBands(counts, frame.bands, MismatchLimit(overlap, frame.columns));
+
+    std::vector<uint8_t> marked(frame.columns, 0);
+    for (int band = 0; band < frame.bands; ++band) {
+        if (!HasBand(dropped, band)) continue;
+        for (int row = overlap.first; row < overlap.end; ++row) {
+            MarkDisagreeing(frame.Row(row), last.Row(row + move), frame.BandStart(band), frame.BandEnd(band), &marked);
+        }
+    }
+    ColumnStrips moveStrips;
+    moveStrips.spans = MarkedRuns(marked);
+    MoveSearch outsideStrips;
+    outsideStrips.strips = &moveStrips;
+    const RowsMatch agreeOutside = [&](int frameRow, int lastRow) {
+        return RowMismatches(last, frame, outsideStrips, frameRow, lastRow - frameRow) == 0;
+    };
+    for (int row = search.all.first; row < search.all.end; ++row) {
+        if (Contains(search.changed, row)) continue;
+        if (ExplainFixedRow(agreeOutside, search.all, row, move) == RowUnderMove::kContradicted) {
+            MarkDisagreeing(frame.Row(row), last.Row(row), 0, frame.columns, &marked);
+        }
+    }
+    if (!MakeStrips(marked, frame, search.dropped, search.maxStripColumns, &candidate.strips)) return candidate;
+
+    for (int row = overlap.first; row < overlap.end; ++row) {
+        const uint8_t* pixels = frame.Row(row);
+        const uint8_t* inPlace = last.Row(row);
+        const uint8_t* moved = last.Row(row + move);
+        ForColumnsOutside(&candidate.strips, 0, frame.columns, 1, [&](int first, int end) {
+            for (int column = first; column < end; ++column) {
+                const bool changed = Disagree(pixels[column], inPlace[column]);
+                candidate.evidence += changed && !Disagree(pixels[column], moved[column]);
+            }
+        });
+    }
+    for (const ColumnSpan& span : candidate.strips.spans) candidate.stripColumns += span.end - span.first;
+    candidate.found = candidate.evidence > 0;
+    return candidate;
+}
+
+// The strips when the frames agree in place but for them.
+bool StripsInPlace(const StripSearch& search, ColumnStrips* strips) {
+    std::vector<uint8_t> marked(search.frame.columns, 0);
+    for (int row = search.all.first; row < search.all.end; ++row) {
+        MarkDisagreeing(search.frame.Row(row), search.last.Row(row), 0, search.frame.columns, &marked);
+    }
+    return MakeStrips(marked, search.frame, search.dropped, search.maxStripColumns, strips);
+}
+
 }  // namespace
 
 bool BytesAgree(const uint8_t* a, const uint8_t* b, size_t count) {
@@ -210,6 +474,22 @@ bool BytesAgree(const uint8_t* a, const uint8_t* b, size_t count) {
         if (Disagree(a[i], b[i])) return false;
     }
     return true;
+}
+
+bool PixelRowsAgree(const uint8_t* a, const uint8_t* b, int width, const ColumnStrips& strips) {
+    bool agree = true;
+    ForColumnsOutside(&strips, 0, width, 2, [&](int first, int end) {
+        agree = agree && BytesAgree(a + first * 4, b + first * 4, static_cast<size_t>(end - first) * 4);
+    });
+    return agree;
+}
+
+bool PixelRowsEqual(const uint8_t* a, const uint8_t* b, int width, const ColumnStrips& strips) {
+    bool equal = true;
+    ForColumnsOutside(&strips, 0, width, 2, [&](int first, int end) {
+        equal = equal && std::memcmp(a + first * 4, b + first * 4, static_cast<size_t>(end - first) * 4) == 0;
+    });
+    return equal;
 }
 
 void ToGreyFrame(const StitchFrame& frame, GreyFrame* grey) {
@@ -263,7 +543,7 @@ MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const M
         const RowSpan overlap = OverlapOf(content, move);
         if (overlap.end - overlap.first < minOverlap) return;
         const int fixedRows = content.first - search.top + search.bottom - content.end;
-        int64_t limit = static_cast<int64_t>(overlap.end - overlap.first) * frame.columns / kMismatchShare;
+        int64_t limit = MismatchLimit(overlap, frame.columns);
         if (best.found) {
             limit = std::min(limit, fixedRows < best.fixedRows ? best.mismatches : best.mismatches - 1);
         }
@@ -318,4 +598,43 @@ bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, i
         found = true;
     }
     return found;
+}
+
+bool FindChangingStrips(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int maxStripColumns,
+                        ColumnStrips* strips) {
+    if (frame.columns <= 0 || frame.columns != last.columns || frame.rows != last.rows) return false;
+    const int dropped = frame.bands / kStripWidthShare;
+    if (dropped == 0 || search.bottom - search.top < 2) return false;
+    const int minOverlap = std::max(1, search.minOverlap);
+    const RowSpan all = {search.top, search.bottom};
+    const BandChanges changes = FindBandChanges(last, frame, all);
+    const RowSpan changed = ChangedRows(changes, frame.bands, dropped, all, minOverlap);
+    const StripSearch stripSearch = {last, frame, all, changed, minOverlap, dropped, maxStripColumns};
+    // The move whose rest shows it best wins; then the one with the fewest
+    // columns in strips; then the first in the order of FindContentMove.
+    StripCandidate best;
+    auto tryMove = [&](int move) {
+        StripCandidate candidate = ExamineMove(stripSearch, move);
+        if (!candidate.found) return;
+        if (best.found && (candidate.evidence < best.evidence ||
+                           (candidate.evidence == best.evidence && candidate.stripColumns >= best.stripColumns))) {
+            return;
+        }
+        best = std::move(candidate);
+    };
+    const int largest = stripSearch.changed.end - stripSearch.changed.first - minOverlap;
+    if (search.direction != 0) {
+        for (int distance = 1; distance <= largest; ++distance) tryMove(search.direction * distance);
+        for (int distance = 1; distance <= largest && !best.found; ++distance) tryMove(-search.direction * distance);
+    } else {
+        for (int distance = 1; distance <= largest; ++distance) {
+            tryMove(distance);
+            tryMove(-distance);
+        }
+    }
+    if (best.found) {
+        *strips = std::move(best.strips);
+        return true;
+    }
+    return StripsInPlace(stripSearch, strips);
 }

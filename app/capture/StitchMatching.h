@@ -41,6 +41,26 @@ struct GreyFrame {
 // grey = (299 red + 587 green + 114 blue) / 1000 of every even column.
 void ToGreyFrame(const StitchFrame& frame, GreyFrame* grey);
 
+// Grey columns left out of every comparison: narrow strips that change on
+// their own while the page moves (a scroll bar whose thumb follows the page,
+// a caret, a badge). Spans are sorted and apart.
+struct ColumnSpan {
+    int first = 0;
+    int end = 0;
+};
+struct ColumnStrips {
+    std::vector<ColumnSpan> spans;
+    uint16_t bands = 0;  // a bit for each column band that a span reaches into
+
+    bool IsEmpty() const { return spans.empty(); }
+};
+
+// Whether two rows of 32-bit pixels, `width` pixels long, agree (within the
+// tolerance) or are equal outside the strips (grey column c is pixels 2c
+// and 2c + 1).
+bool PixelRowsAgree(const uint8_t* a, const uint8_t* b, int width, const ColumnStrips& strips);
+bool PixelRowsEqual(const uint8_t* a, const uint8_t* b, int width, const ColumnStrips& strips);
+
 // Where to look for the move between the last frame and a new one of the
 // same size. After a move m, row r of the new frame shows what row r + m of
 // the last frame showed: m > 0 when the content moved up (the page was
@@ -63,6 +83,8 @@ struct MoveSearch {
     // place while the content moves (a floating button); those bands are not
     // compared in that row. Null: none.
     const std::vector<uint16_t>* overlayBands = nullptr;
+    // Columns not compared in any row. Null: none.
+    const ColumnStrips* strips = nullptr;
 };
 
 // Rows first .. end - 1 of a frame.
@@ -109,3 +131,20 @@ MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const M
 // MoveSearch::overlayBands takes; answers whether any region was found.
 bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, int bottom, int maxRows, int margin,
                        std::vector<uint16_t>* bandsPerRow);
+
+// Looks for what keeps two frames from agreeing on any move: narrow strips
+// of columns that changed on their own (a scroll bar whose thumb followed
+// the page, a caret, a badge). Outside the strips the frames must agree on
+// the move as FindContentMove asks, and of the moves that do, the one that
+// explains the most pixels that changed in place wins (a move that only
+// lines up a thumb explains next to nothing). The strips are the columns
+// that disagree under that move, and those that changed in rows in place
+// above or below the page's changed rows that the move does not explain (a
+// thumb beside a fixed header); each is at most `maxStripColumns` grey
+// columns wide, they lie in at most a quarter of the column bands and cover
+// at most a quarter of the frame. With no such move, they are what changed
+// in place, when that is narrow enough (a caret blinking on a page that
+// stands still). Reads search.top, bottom, minOverlap and direction; answers
+// whether strips were found.
+bool FindChangingStrips(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int maxStripColumns,
+                        ColumnStrips* strips);

@@ -92,7 +92,7 @@ void WriteToFile(void* context, void* data, int size) {
 }
 
 // Runs an stb writer into the file; a writer that fails, or any failed
-// write, removes the file.
+// write, leaves the file that was there.
 template <typename Encode>
 bool WriteStbFile(const std::wstring& path, Encode encode) {
     CheckedFileWriter writer;

@@ -44,5 +44,5 @@ HBITMAP PixelateBitmap(HBITMAP bitmap, int cell);
 // regard to case: ".png", ".jpg"/".jpeg" (at `quality`, 50 below 1),
 // ".webp" (lossless, `quality` 75 below 1), ".pdf" (one page at the main
 // monitor's DPI); anything else, or no extension, as BMP. A failed write
-// leaves no file behind.
+// leaves the file that was at the path as it was, and no other file.
 bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap, int quality);

@@ -5,10 +5,13 @@
 
 #include <atomic>
 #include <cwchar>
+#include <vector>
 
 #include "framework/core/UIFileHandle.h"
 
 namespace {
+
+constexpr DWORD kCopyBlockBytes = 1 << 16;
 
 // A name beside the target that no other save (of this or another process)
 // can pick: the file is created here, so a second claim on it fails.
@@ -34,10 +37,17 @@ CheckedFileWriter::~CheckedFileWriter() {
 
 bool CheckedFileWriter::Open(const std::wstring& path) {
     Abandon();
+    result_ = FileWriteResult::CannotCreate;
     if (path.empty()) return false;
-    file_ = _wfopen(path.c_str(), L"wb");
-    if (!file_) return false;
-    path_ = path;
+    temporary_ = ReserveTemporaryPath(path);
+    if (temporary_.empty()) return false;
+    file_ = _wfopen(temporary_.c_str(), L"wb");
+    if (!file_) {
+        DeleteFileW(temporary_.c_str());
+        temporary_.clear();
+        return false;
+    }
+    target_ = path;
     failed_ = false;
     return true;
 }
@@ -52,50 +62,58 @@ bool CheckedFileWriter::Write(const void* data, size_t size) {
 bool CheckedFileWriter::FlushToDisk() {
     if (!file_ || failed_) return false;
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_)));
-    if (fflush(file_) != 0 || !FlushFileBuffers(handle)) failed_ = true;
+    if (fflush(file_) != 0 || ferror(file_) || !FlushFileBuffers(handle)) failed_ = true;
     return !failed_;
 }
 
 bool CheckedFileWriter::Finish() {
     if (!file_) return false;
-    bool ok = !failed_ && fflush(file_) == 0 && !ferror(file_);
-    ok = (fclose(file_) == 0) && ok;
+    const bool flushed = FlushToDisk();
+    const bool closed = fclose(file_) == 0;
     file_ = nullptr;
-    if (!ok) DeleteFileW(path_.c_str());
-    path_.clear();
-    return ok;
+    constexpr DWORD kReplaceFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (!flushed || !closed) {
+        result_ = FileWriteResult::CannotWrite;
+    } else if (!MoveFileExW(temporary_.c_str(), target_.c_str(), kReplaceFlags)) {
+        result_ = FileWriteResult::CannotReplace;
+    } else {
+        result_ = FileWriteResult::Written;
+    }
+    if (result_ != FileWriteResult::Written) DeleteFileW(temporary_.c_str());
+    temporary_.clear();
+    target_.clear();
+    return result_ == FileWriteResult::Written;
 }
 
 void CheckedFileWriter::Abandon() {
     if (!file_) return;
     fclose(file_);
     file_ = nullptr;
-    DeleteFileW(path_.c_str());
-    path_.clear();
+    DeleteFileW(temporary_.c_str());
+    temporary_.clear();
+    target_.clear();
 }
 
 FileWriteResult WriteWholeFile(const std::wstring& path, const void* data, size_t size) {
     CheckedFileWriter writer;
     if (!writer.Open(path)) return FileWriteResult::CannotCreate;
-    if (!writer.Write(data, size) || !writer.Finish()) return FileWriteResult::CannotWrite;
-    return FileWriteResult::Written;
+    writer.Write(data, size);  // a failed write fails the finish
+    writer.Finish();
+    return writer.GetResult();
 }
 
-FileWriteResult ReplaceFileAtomically(const std::wstring& path, const void* data, size_t size) {
-    const std::wstring temporary = ReserveTemporaryPath(path);
-    if (temporary.empty()) return FileWriteResult::CannotCreate;
+bool CopyWholeFile(const std::wstring& source, const std::wstring& target) {
     CheckedFileWriter writer;
-    if (!writer.Open(temporary)) {
-        DeleteFileW(temporary.c_str());
-        return FileWriteResult::CannotCreate;
+    {
+        // Closed before the copy replaces the target, which may be the source.
+        Wui::UIFileHandle input(Wui::OpenFileForReading(source.c_str()));
+        if (!input.IsValid() || !writer.Open(target)) return false;
+        std::vector<char> block(kCopyBlockBytes);
+        DWORD read = 0;
+        do {
+            if (!ReadFile(input.Get(), block.data(), kCopyBlockBytes, &read, nullptr)) return false;
+            if (!writer.Write(block.data(), read)) return false;
+        } while (read > 0);
     }
-    if (!writer.Write(data, size) || !writer.FlushToDisk() || !writer.Finish()) {
-        writer.Abandon();
-        return FileWriteResult::CannotWrite;
-    }
-    if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(temporary.c_str());
-        return FileWriteResult::CannotReplace;
-    }
-    return FileWriteResult::Written;
+    return writer.Finish();
 }

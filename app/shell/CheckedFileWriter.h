@@ -1,44 +1,53 @@
 #pragma once
-// Writes a file so that a failure can never pass for success: every write,
-// the flush and the close are checked, and a file that was not finished
-// completely is removed instead of being left behind half written.
+// Writes a file so that a failure can neither pass for success nor cost the
+// file that was there before: the bytes go to a temporary file beside the
+// target (the target's name followed by a suffix of its own that ends in
+// ".tmp"), and only once every byte is on the disk does that file replace
+// the target, in one step. Until then the target is untouched; a write that
+// fails or is abandoned leaves the target as it was and no temporary file.
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
+enum class FileWriteResult { Written, CannotCreate, CannotWrite, CannotReplace };
+
 class CheckedFileWriter {
 public:
     CheckedFileWriter() = default;
-    ~CheckedFileWriter();  // an unfinished file is abandoned (removed)
+    ~CheckedFileWriter();  // an unfinished write is abandoned
     CheckedFileWriter(const CheckedFileWriter&) = delete;
     CheckedFileWriter& operator=(const CheckedFileWriter&) = delete;
 
-    // Creates (or truncates) the file; false when it cannot be created.
+    // Starts a write of the file: creates the temporary file beside it;
+    // false when that cannot be done (an empty path, a missing folder).
     bool Open(const std::wstring& path);
-    // False when the file is not open, after an earlier failure, or when not
+    // False when no write is open, after an earlier failure, or when not
     // every byte was taken.
     bool Write(const void* data, size_t size);
     // Hands everything written so far to the disk itself, not only to the
-    // system's cache (before the file is moved over another, for instance).
+    // system's cache.
     bool FlushToDisk();
-    // Flushes and closes; true only when every write, the flush and the close
-    // succeeded. On failure the file is removed.
+    // Hands every byte to the disk, closes the temporary file and moves it
+    // over the target. True only when every write, the flush, the close and
+    // the move succeeded; otherwise the temporary file is removed and the
+    // target is as it was (GetResult tells which step failed).
     bool Finish();
-    // Closes and removes the file.
+    // Removes the temporary file; the target stays as it was.
     void Abandon();
+    // The outcome of the last Open or Finish.
+    FileWriteResult GetResult() const { return result_; }
 
 private:
     FILE* file_ = nullptr;
-    std::wstring path_;
+    std::wstring target_;
+    std::wstring temporary_;
     bool failed_ = false;
+    FileWriteResult result_ = FileWriteResult::CannotCreate;
 };
 
-enum class FileWriteResult { Written, CannotCreate, CannotWrite, CannotReplace };
-
-// Writes one block as the whole content of a file.
+// Writes one block as the whole content of a file, through the writer above.
 FileWriteResult WriteWholeFile(const std::wstring& path, const void* data, size_t size);
-
-// Writes the block to a temporary file beside the target, hands it to the
-// disk and moves it over the target in one step: on any failure the target
-// is as it was and no temporary file stays behind.
-FileWriteResult ReplaceFileAtomically(const std::wstring& path, const void* data, size_t size);
+// Copies the bytes of the source file to the target through the writer
+// above; false when the source cannot be read whole or the target cannot
+// be written.
+bool CopyWholeFile(const std::wstring& source, const std::wstring& target);

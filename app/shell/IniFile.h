@@ -1,6 +1,7 @@
 #pragma once
-// Values of the settings file through the system's profile functions
-// (section and key names compare without regard to case).
+// Values of the settings file: read through the system's profile functions,
+// written by replacing the whole file in one step (section and key names
+// compare without regard to case).
 #include <string>
 
 // The value, at most `maxUnits` units; empty when the file, the section or
@@ -9,5 +10,6 @@ std::wstring ReadIniString(const std::wstring& path, const wchar_t* section, con
 // The leading decimal number of the value; `fallback` when it is missing.
 int ReadIniInt(const std::wstring& path, const wchar_t* section, const wchar_t* key, int fallback);
 // Writes a value, creating the file (in UTF-16) and the section when
-// needed; a null value deletes the key.
+// needed; a null value deletes the key. A write that fails leaves the file
+// as it was.
 bool WriteIniString(const std::wstring& path, const wchar_t* section, const wchar_t* key, const wchar_t* value);

@@ -12,7 +12,7 @@
 bool WritePdfPage(const uint8_t* pixels, int width, int height, int stride, int dpi, std::vector<uint8_t>* out,
                   std::string* error);
 // No file is created when the page cannot be built; a failed or short write
-// removes the file.
+// leaves the file that was at the path as it was.
 bool WritePdfFile(const std::wstring& path, const uint8_t* pixels, int width, int height, int stride, int dpi,
                   std::string* error);
 struct PdfPageSize {

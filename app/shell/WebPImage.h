@@ -23,7 +23,7 @@ bool EncodeWebP(const uint8_t* pixels, int width, int height, int stride, const 
                 uint8_t** bytes, size_t* size, std::string* error);
 bool EncodeWebPToBuffer(const uint8_t* pixels, int width, int height, int stride, const WebPEncodeOptions& options,
                         std::vector<uint8_t>* bytes, std::string* error);
-// A failed or short write removes the file.
+// A failed or short write leaves the file that was at the path as it was.
 bool WriteWebPFile(const std::wstring& path, const uint8_t* pixels, int width, int height, int stride,
                    const WebPEncodeOptions& options, std::string* error);
 

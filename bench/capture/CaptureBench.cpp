@@ -1,6 +1,7 @@
 // Figures for the capture engines and image writers:
 //   stitching 200 scrolled 1920 x 1080 frames, against a plain memcmp of them;
-//   stitching a UI-like page (sticky header and footer, a floating button)
+//   stitching a UI-like page (sticky header and footer, a floating button;
+//   then one beside a classic scroll bar whose thumb follows the page)
 //   scrolled by wheel steps and by page-sized jumps;
 //   recording 10 s of a 1280 x 720 region at 15 frames per second;
 //   a 1920 x 1080 screenshot as lossless WebP and as PDF, against cwebp.
@@ -138,14 +139,7 @@ private:
     const QelixTest::SyntheticPage& page_;
 };
 
-void BenchStitchingPage() {
-    QelixTest::SyntheticPage::Layout layout;
-    layout.width = 1920;
-    layout.viewRows = 1080;
-    layout.contentRows = 20000;
-    layout.headerRows = 64;
-    layout.footerRows = 56;
-    layout.floatingButton = true;
+void BenchStitchingPage(const char* name, const QelixTest::SyntheticPage::Layout& layout) {
     const QelixTest::SyntheticPage page(layout);
     const int contentView = page.ContentViewRows();
     struct Run {
@@ -174,11 +168,25 @@ void BenchStitchingPage() {
         const auto viewStart = Clock::now();
         for (int i = 1; i <= run.frames; ++i) page.View(i * run.move, &view);
         const double viewMs = MillisecondsSince(viewStart) / run.frames;
-        std::printf("stitch page: %s, %d frames of %dx%d, %d of %d rows added, %.2f ms per frame "
+        std::printf("stitch page%s: %s, %d frames of %dx%d, %d of %d rows added, %.2f ms per frame "
                     "(of which %.2f ms drawing the view)\n",
-                    run.name, run.frames, layout.width, layout.viewRows, added, run.frames * run.move, stitchMs,
+                    name, run.name, run.frames, layout.width, layout.viewRows, added, run.frames * run.move, stitchMs,
                     viewMs);
     }
+}
+
+void BenchStitchingPages() {
+    QelixTest::SyntheticPage::Layout page;
+    page.width = 1920;
+    page.viewRows = 1080;
+    page.contentRows = 20000;
+    page.headerRows = 64;
+    page.footerRows = 56;
+    page.floatingButton = true;
+    BenchStitchingPage("", page);
+    page.floatingButton = false;
+    page.scrollBar = QelixTest::SyntheticPage::ScrollBar::kClassic;
+    BenchStitchingPage(" beside a scroll bar", page);
 }
 
 // A window whose content moves on every repaint, to give the recorder changing frames.
@@ -291,7 +299,7 @@ int wmain() {
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
     BenchStitching();
-    BenchStitchingPage();
+    BenchStitchingPages();
     BenchWriters();
     BenchRecording();
     Gdiplus::GdiplusShutdown(token);

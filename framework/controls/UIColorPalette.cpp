@@ -62,6 +62,8 @@ void CColorPaletteUI::SetThumbImage(const wchar_t* image) {
 }
 
 void CColorPaletteUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
+    if (name == nullptr) return;
+    if (value == nullptr) value = L"";
     if (std::wcscmp(name, L"palletheight") == 0) {
         paletteHeight_ = static_cast<int>(std::wcstol(value, nullptr, 10));
     } else if (std::wcscmp(name, L"barheight") == 0) {

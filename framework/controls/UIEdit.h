@@ -65,6 +65,10 @@ public:
     // The open native window, or null.
     HWND GetNativeWindow() const;
 
+protected:
+    // The text is what the user typed, "{\n}" included.
+    bool ConvertsLineBreakMarks() const override { return false; }
+
 private:
     friend class CEditWnd;
 

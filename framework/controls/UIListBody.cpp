@@ -141,13 +141,19 @@ void CListBodyUI::SetScrollPos(SIZE position, bool) {
         horizontal->SetScrollPos(position.cx);
         dx = horizontal->GetScrollPos() - old;
     }
-    // The body repaints as a whole, so its items need no repaint of their own.
+    // Pass 1: the header and the column rectangles, which container items
+    // place their cells by when they move.
+    ShiftColumns(-dx);
+    // Pass 2: the items. The body repaints as a whole, so its items need no
+    // repaint of their own.
     for (int i = 0; i < GetCount(); ++i) {
         CControlUI* child = GetItemAt(i);
         if (child->IsVisible() && !child->IsFloat()) Shift(child, -dx, -dy, false);
     }
     Invalidate();
+}
 
+void CListBodyUI::ShiftColumns(int dx) {
     CListHeaderUI* header = owner_ != nullptr ? owner_->GetHeader() : nullptr;
     if (header == nullptr) return;
     UIListInfo* info = owner_->GetListInfo();
@@ -157,7 +163,7 @@ void CListBodyUI::SetScrollPos(SIZE position, bool) {
     for (int i = 0; i < info->columnCount; ++i) {
         CControlUI* column = header->GetItemAt(i);
         if (!column->IsVisible() || column->IsFloat()) continue;
-        Shift(column, -dx, 0, true);
+        Shift(column, dx, 0, true);
         info->columns[i] = column->GetPos();
     }
     for (int i = 0; hidden && i < header->GetCount(); ++i) header->GetItemAt(i)->SetParentVisible(false);

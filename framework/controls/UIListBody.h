@@ -24,6 +24,10 @@ public:
     void SetItemsDeferred(bool on) { itemsDeferred_ = on; }
 
 private:
+    // Moves the header's items sideways and takes their rectangles as the
+    // list's columns.
+    void ShiftColumns(int dx);
+
     CListUI* owner_;
     bool itemsDeferred_ = false;
 };

@@ -19,6 +19,50 @@ RECT WorkAreaOf(HWND window) {
 
 SIZE SizeOf(const RECT& rect) { return SIZE{rect.right - rect.left, rect.bottom - rect.top}; }
 
+// The open menu window that takes a key: the one with the keyboard focus,
+// else the one opened last.
+CMenuWnd* MenuTakingKeys() {
+    CMenuWnd* last = nullptr;
+    const HWND focus = GetFocus();
+    for (MenuMenuReceiverImplBase* receiver : MenuObserverImpl::GetInstance().GetReceivers()) {
+        auto* menu = dynamic_cast<CMenuWnd*>(receiver);
+        if (menu == nullptr || !IsWindow(menu->GetHWND()) || menu->IsClosing()) continue;
+        if (menu->GetHWND() == focus) return menu;
+        last = menu;
+    }
+    return last;
+}
+
+// Esc belongs to the open menus wherever the desktop sends the keyboard: a
+// menu opened for a window of another program (the tray's) may be active
+// while the keys still go to that program. A low-level keyboard hook, held
+// while any menu window exists, takes Esc for them.
+HHOOK escapeHook = nullptr;
+int escapeHookHolders = 0;
+
+LRESULT CALLBACK OnDesktopKey(int code, WPARAM message, LPARAM data) {
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
+    if (code == HC_ACTION && message == WM_KEYDOWN && key->vkCode == VK_ESCAPE) {
+        if (CMenuWnd* menu = MenuTakingKeys()) {
+            menu->Close(1);
+            return 1;
+        }
+    }
+    return CallNextHookEx(nullptr, code, message, data);
+}
+
+void HoldEscapeHook() {
+    if (escapeHookHolders++ == 0) {
+        escapeHook = SetWindowsHookExW(WH_KEYBOARD_LL, &OnDesktopKey, GetModuleHandleW(nullptr), 0);
+    }
+}
+
+void ReleaseEscapeHook() {
+    if (--escapeHookHolders > 0 || escapeHook == nullptr) return;
+    UnhookWindowsHookEx(escapeHook);
+    escapeHook = nullptr;
+}
+
 }  // namespace
 
 // Receivers and the observer.
@@ -82,6 +126,8 @@ void CMenuWnd::Init(CMenuElementUI* ownerElement, const wchar_t* layout, POINT p
     CreateInRect(owner, L"", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, RECT{});
     HWND window = GetHWND();
     if (window == nullptr) return;
+    HoldEscapeHook();
+    holdsEscapeHook_ = true;
     ::ShowWindow(window, SW_SHOW);
     // The window the menu belongs to keeps its active caption.
     HWND top = window;
@@ -270,6 +316,8 @@ void CMenuWnd::ReturnOwnerElement(bool placeAndFocus) {
 
 void CMenuWnd::OnWindowDestroyed(HWND) {
     RemoveFromObservers();
+    if (holdsEscapeHook_) ReleaseEscapeHook();
+    holdsEscapeHook_ = false;
     // A root menu's object waits for its creator to delete it.
     if (ownerElement_ == nullptr) return;
     ReturnOwnerElement(false);

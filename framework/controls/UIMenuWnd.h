@@ -133,6 +133,7 @@ private:
     int ScaledVerticalInset() const;
 
     bool closing_ = false;
+    bool holdsEscapeHook_ = false;
     bool rightCapture_ = false;
     POINT point_{};
     CUIString layout_;

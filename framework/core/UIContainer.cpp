@@ -144,6 +144,9 @@ void CContainerUI::SetVisible(bool visible) {
     if (GetVisibleFlag() == visible) return;
     CControlUI::SetVisible(visible);
     for (int i = 0; i < CContainerUI::GetCount(); ++i) CContainerUI::GetItemAt(i)->SetParentVisible(IsVisible());
+    // Children are skipped while hidden: one placed meanwhile (a floating
+    // message placed, then shown, by its owner) lays them out now.
+    RequestLayout();
 }
 
 void CContainerUI::SetParentVisible(bool visible) {

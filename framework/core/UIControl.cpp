@@ -85,7 +85,7 @@ CUIString CControlUI::GetText() const {
 void CControlUI::SetText(const wchar_t* text) {
     if (text_.Equals(text)) return;
     text_.Assign(text);
-    text_.Replace(L"{\\n}", L"\n");
+    if (ConvertsLineBreakMarks()) text_.Replace(L"{\\n}", L"\n");
     Invalidate();
 }
 

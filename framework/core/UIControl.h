@@ -212,6 +212,9 @@ protected:
     // The part of the position being painted in the current pass.
     const CUIRect& GetPaintRect() const { return paintRect_; }
     int Scale(int value) const;
+    // Whether SetText turns the mark "{\n}" into a line break; a control
+    // that keeps what the user typed stores its text as given.
+    virtual bool ConvertsLineBreakMarks() const { return true; }
     // The border's own geometry (size, round corners, sides, style) in
     // another colour.
     void PaintBorderInColor(HDC dc, DWORD color);

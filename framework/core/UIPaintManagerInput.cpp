@@ -482,7 +482,9 @@ void CPaintManagerUI::OnClose() {
     if (hover_ != nullptr) SendEvent(hover_, UIEventType::MouseLeave, point, 0, 0, 0);
     if (click_ != nullptr) SendEvent(click_, UIEventType::ButtonUp, point, 0, 0, 0);
     if (rightClick_ != nullptr) SendEvent(rightClick_, UIEventType::RightButtonUp, point, 0, 0, 0);
-    SetFocus(nullptr);
+    // Only the focus control goes: a window closing behind another (a menu
+    // whose command opened a window) must not take the keyboard back.
+    DropFocus(nullptr);
     if (GetActiveWindow() == window_) {
         if (HWND owner = GetWindow(window_, GW_OWNER)) ::SetFocus(owner);
     }

@@ -236,9 +236,10 @@ void CPaintManagerUI::OnPaint() {
                 offscreen_.Reset();
                 background_.Reset();
                 root_->SetPos(client, true);
-            } else {
-                LayOutPendingControls();
             }
+            // Floating children that their owner places are left alone by
+            // the root's layout: those that asked for one get it here.
+            LayOutPendingControls();
             laidOut = true;
             if (firstLayout_) {
                 firstLayout_ = false;

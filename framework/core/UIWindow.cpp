@@ -29,6 +29,14 @@ HINSTANCE ModuleInstance() {
 
 int RoundUpTo16(int value) { return (value + 15) / 16 * 16; }
 
+constexpr WPARAM kIconKinds[] = {ICON_BIG, ICON_SMALL};
+
+// WM_SETICON answers the icon the window held, which SetIcon loaded: it is
+// freed here, as a window never frees its icons itself.
+void FreeReplacedIcon(LRESULT held, HICON icon) {
+    if (held != 0 && reinterpret_cast<HICON>(held) != icon) DestroyIcon(reinterpret_cast<HICON>(held));
+}
+
 }  // namespace
 
 const wchar_t* CWindowWnd::GetSuperClassName() const { return nullptr; }
@@ -50,6 +58,7 @@ LRESULT CWindowWnd::Route(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     } else {
         object = Store::Get(window);
         if (message == WM_NCDESTROY && object != nullptr) {
+            object->FreeOwnIcons(window);
             const LRESULT result = CallWindowProcW(object->oldProcedure_, window, message, wParam, lParam);
             Store::Set(window, nullptr);
             object->window_ = nullptr;
@@ -59,6 +68,14 @@ LRESULT CWindowWnd::Route(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     return object != nullptr ? object->HandleMessage(message, wParam, lParam)
                              : DefWindowProcW(window, message, wParam, lParam);
+}
+
+void CWindowWnd::FreeOwnIcons(HWND window) {
+    if (!ownsIcons_) return;
+    for (WPARAM kind : kIconKinds) {
+        FreeReplacedIcon(CallWindowProcW(oldProcedure_, window, WM_SETICON, kind, 0), nullptr);
+    }
+    ownsIcons_ = false;
 }
 
 LRESULT CALLBACK CWindowWnd::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -96,9 +113,11 @@ HWND CWindowWnd::Create(HWND parent, const wchar_t* title, DWORD style, DWORD ex
                         int height, HMENU menu) {
     const bool registered = GetSuperClassName() != nullptr ? RegisterSuperclass() : RegisterWindowClass();
     if (!registered) return nullptr;
-    window_ = CreateWindowExW(extendedStyle, GetWindowClassName(), title, style, x, y, width, height, parent, menu,
-                              ModuleInstance(), this);
-    return window_;
+    // WM_NCCREATE has stored the handle already. A creation that fails has
+    // destroyed the window on the way, and a window that owns its object
+    // has deleted this one with it: nothing here may touch it any more.
+    return CreateWindowExW(extendedStyle, GetWindowClassName(), title, style, x, y, width, height, parent, menu,
+                           ModuleInstance(), this);
 }
 
 HWND CWindowWnd::CreateInRect(HWND parent, const wchar_t* title, DWORD style, DWORD extendedStyle, const RECT& rect,
@@ -118,6 +137,12 @@ bool CWindowWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void CWindowWnd::ShowWindow(bool show, bool takeFocus) {
     if (!IsWindow(window_)) return;
     ::ShowWindow(window_, !show ? SW_HIDE : takeFocus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
+}
+
+void BringWindowToFront(HWND window) {
+    ::ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(window);
 }
 
 void CWindowWnd::Close(UINT result) {
@@ -186,13 +211,16 @@ void CWindowWnd::CenterWindow() {
 }
 
 void CWindowWnd::SetIcon(UINT resourceId) {
+    if (!IsWindow(window_)) return;
     const int width = RoundUpTo16(GetSystemMetrics(SM_CXICON));
     const int height = RoundUpTo16(GetSystemMetrics(SM_CYICON));
-    for (WPARAM which : {static_cast<WPARAM>(ICON_BIG), static_cast<WPARAM>(ICON_SMALL)}) {
-        HANDLE icon = LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(resourceId), IMAGE_ICON, width, height,
-                                 LR_DEFAULTCOLOR);
-        ::SendMessageW(window_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+    for (WPARAM kind : kIconKinds) {
+        auto icon = static_cast<HICON>(LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(resourceId), IMAGE_ICON, width,
+                                                  height, LR_DEFAULTCOLOR));
+        FreeReplacedIcon(::SendMessageW(window_, WM_SETICON, kind, reinterpret_cast<LPARAM>(icon)), icon);
     }
+    // The icons still held when the window goes are freed with it.
+    ownsIcons_ = true;
 }
 
 }  // namespace Wui

@@ -44,6 +44,8 @@ public:
     // Over the owner, else in the work area of the window's monitor; kept
     // inside that work area.
     void CenterWindow();
+    // Loads the icon resource for the title bar and the task bar; the icons
+    // it replaces, and those held when the window goes, are freed.
     void SetIcon(UINT resourceId);
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -52,9 +54,16 @@ public:
 private:
     template <typename Store>
     static LRESULT Route(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The icons SetIcon gave the window, freed as the window goes.
+    void FreeOwnIcons(HWND window);
 
     HWND window_ = nullptr;
     WNDPROC oldProcedure_ = DefWindowProcW;
+    bool ownsIcons_ = false;
 };
+
+// Shows a window the user asked for again in front: restored when
+// minimised, raised above the other windows, and the foreground window.
+void BringWindowToFront(HWND window);
 
 }  // namespace Wui

@@ -101,7 +101,7 @@ void CPageControlUI::RebuildPageButtons() {
     }
     OrderChildren();
     ShowNumbers();
-    edit_->SetMaxChar(DigitsOf(strip_.GetPageCount()));
+    if (!editLimitGiven_) edit_->SetMaxChar(DigitsOf(strip_.GetPageCount()));
     UpdateSizes();
     // The numbers start again: the current page keeps its selection when
     // there still is such a page.
@@ -226,6 +226,7 @@ void CPageControlUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
         edit_->SetBorderSize(ReadInteger(value));
     } else if (IsAttributeName(name, L"editmaxchar")) {
         edit_->SetMaxChar(static_cast<UINT>(std::max(ReadInteger(value), 0)));
+        editLimitGiven_ = true;
     } else {
         CHorizontalLayoutUI::SetAttribute(name, value);
     }

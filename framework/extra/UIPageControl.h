@@ -21,7 +21,9 @@ namespace Wui {
 class CPageControlUI : public CHorizontalLayoutUI {
 public:
     static constexpr int kMinButtons = 5;
-    static constexpr int kMaxButtons = 20;
+    // Every button is a control of its own, 30 pixels wide: more than this
+    // would not fit in the 32767 pixels a window's coordinates reach.
+    static constexpr int kMaxButtons = 1000;
 
     CPageControlUI();
     ~CPageControlUI() override;
@@ -30,8 +32,9 @@ public:
 
     void SetAttribute(const wchar_t* name, const wchar_t* value) override;
 
-    // At least one page; the button count is kept within 5 to 20. The
-    // current page stays selected while there is such a page, else page 1.
+    // At least one page; the button count is kept within 5 to kMaxButtons.
+    // The current page stays selected while there is such a page, else
+    // page 1.
     void SetPageCount(int pageCount, int buttonCount);
     int GetPageCount() const { return strip_.GetPageCount(); }
     int GetButtonCount() const { return strip_.GetButtonCount(); }
@@ -78,6 +81,9 @@ private:
     int editHeight_ = 26;
     int currentPage_ = -1;
     int currentIndex_ = -1;
+    // The layout gave the number box's limit ("editmaxchar"); else the
+    // box takes as many digits as the page count has.
+    bool editLimitGiven_ = false;
     DWORD selectedTextColor_ = 0xFF00FF00;
     DWORD selectedBackColor_ = 0;
     DWORD textColor_ = 0xFF000000;

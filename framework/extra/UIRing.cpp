@@ -106,10 +106,13 @@ void CLoadingUI::Initialize() {
     notStarted_ = false;
 }
 
+// A spinner without spokes has empty tables: it draws nothing and ticks
+// change nothing.
 void CLoadingUI::BuildSpokeTables() {
     const int count = spokeCount_;
     spokeAngles_.assign(static_cast<size_t>(count), 0.0);
     spokeColors_.assign(static_cast<size_t>(count), color_);
+    if (count < 1) return;
     const double step = 360.0 / count;
     double angle = 0;
     const DWORD alphaStep = 255 / count;
@@ -142,7 +145,7 @@ void CLoadingUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
         interval_ = static_cast<int>(std::wcstol(value, nullptr, 10));
     } else if (IsAttributeName(name, L"spoke")) {
         // Each spoke is a line and a table entry: a circle has room for 360.
-        spokeCount_ = std::clamp(prefixed(), 1, kMaxSpokes);
+        spokeCount_ = std::clamp(prefixed(), 0, kMaxSpokes);
     } else if (IsAttributeName(name, L"thickness")) {
         thickness_ = prefixed();
     } else if (IsAttributeName(name, L"outradius")) {

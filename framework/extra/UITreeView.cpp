@@ -95,16 +95,17 @@ bool CTreeViewUI::RemoveAt(int index) {
 bool CTreeViewUI::AddNode(CTreeNodeUI* node) { return InsertNodeAt(node, GetCount()) >= 0; }
 
 // The node and its descendants join the list in display order, each
-// listening to its notifications and taking the view's look.
+// taking the view's look and listening to its notifications. A node the
+// list refuses is not wired to the view: it may outlive it.
 int CTreeViewUI::InsertNodeAt(CTreeNodeUI* node, int index) {
     if (node == nullptr || AsTreeNode(node) == nullptr || node->treeView_ != nullptr) return -1;
-    node->notifySource.Add(ViewDelegate(this, &CTreeViewUI::OnNodeNotify));
-    node->folderButton_->notifySource.Add(ViewDelegate(this, &CTreeViewUI::OnFolderNotify));
-    node->checkBox_->notifySource.Add(ViewDelegate(this, &CTreeViewUI::OnCheckBoxNotify));
     node->folderButton_->SetVisible(folderButtonsVisible_);
     node->checkBox_->SetVisible(checkBoxesVisible_);
     if (itemMinWidth_ != 0) node->SetMinWidth(static_cast<int>(itemMinWidth_));
     if (!CListUI::AddAt(node, index)) return -1;
+    node->notifySource.Add(ViewDelegate(this, &CTreeViewUI::OnNodeNotify));
+    node->folderButton_->notifySource.Add(ViewDelegate(this, &CTreeViewUI::OnFolderNotify));
+    node->checkBox_->notifySource.Add(ViewDelegate(this, &CTreeViewUI::OnCheckBoxNotify));
     node->treeView_ = this;
     IndentFolder(node);
     int next = index + 1;

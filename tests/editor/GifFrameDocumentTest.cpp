@@ -12,6 +12,7 @@
 
 #include "app/shell/CheckedFileWriter.h"
 #include "editor/GifFrameDocument.h"
+#include "tests/app/shell/ShellTestFiles.h"
 #include "tests/support/GifFileBuilder.h"
 #include "tests/support/GifTestFiles.h"
 #include "tests/support/HostTools.h"
@@ -194,6 +195,28 @@ TEST(GifFrameDocument, ABrokenLaterFrameFailsOnlyWhereItIsNeeded) {
     EXPECT_FALSE(Exists(all));
     EXPECT_TRUE(document.ExportRange(0, 2, OutputPath(L"broken-before.gif"), &written));
     EXPECT_EQ(written, 3);
+}
+
+// Frames already written when a later one turns out broken: the file the
+// export would have replaced stays as it was, and no other file is left.
+TEST(GifFrameDocument, AnExportThatFailsPartWayKeepsTheFileItWouldReplace) {
+    GifFileBuilder file(4, 2, {kRed, kGreen, kBlue, 0});
+    for (int i = 0; i < 4; ++i) {
+        file.Add(GifImage{0, 0, 4, 2, Bytes(8, static_cast<std::uint8_t>(i % 3)), {}, false, 4, 1});
+    }
+    file.Raw(kBrokenImage);
+    GifFrameDocument document;
+    ASSERT_TRUE(document.Load(SaveFile(L"broken-last.gif", file.Finish())));
+    const std::wstring folder = OutputPath(L"kept-export");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring path = folder + L"\\kept.gif";
+    int written = -1;
+    ASSERT_TRUE(document.ExportRange(0, 1, path, &written));
+    const std::string old = ShellTest::ReadFileBytes(path);
+    EXPECT_FALSE(document.ExportRange(0, 4, path, &written));
+    EXPECT_EQ(document.GetLastError(), GifDocumentError::BrokenData);
+    EXPECT_TRUE(ShellTest::ReadFileBytes(path) == old) << "the old file changed";
+    EXPECT_EQ(ShellTest::Listing(folder), "kept.gif\n");
 }
 
 TEST(GifFrameDocument, FramesOfAnImageMagickAnimationMatchPil) {

@@ -49,11 +49,6 @@ Json::Value EveryToolRecord() {
     ])");
 }
 
-// The names in a folder, as the host sees them.
-std::string Listing(const std::wstring& folder) {
-    return QelixTest::RunHost("ls -A " + QelixTest::ShellQuote(QelixTest::UnixPath(folder))).output;
-}
-
 std::wstring FreshFolder(const std::wstring& name) {
     const std::wstring folder = QelixTest::OutputPath(name);
     QelixTest::RunHost("rm -rf " + QelixTest::ShellQuote(QelixTest::UnixPath(folder)));
@@ -267,7 +262,7 @@ TEST(ProjectFile, FailedSaveOnAFullDiskLeavesTheOldFile) {
     EXPECT_FALSE(ProjectFile::Save(path, noisy.Get(), Json::Value(Json::arrayValue), error));
     EXPECT_EQ(error, "cannot write file");
     EXPECT_TRUE(ShellTest::ReadFileBytes(path) == old) << "the old file changed";
-    EXPECT_EQ(Listing(disk.Path(L"")), "kept.qelix\n");
+    EXPECT_EQ(ShellTest::Listing(disk.Path(L"")), "kept.qelix\n");
 }
 
 TEST(ProjectFile, FailedSavesLeaveNoTemporaryFile) {
@@ -293,7 +288,7 @@ TEST(ProjectFile, FailedSavesLeaveNoTemporaryFile) {
         EXPECT_FALSE(ProjectFile::Save(c.path, c.base, tools, error));
         EXPECT_EQ(error, c.error);
     }
-    EXPECT_EQ(Listing(folder), "a folder.qelix\n");
+    EXPECT_EQ(ShellTest::Listing(folder), "a folder.qelix\n");
 }
 
 TEST(ProjectFile, SaveReplacesTheOldFileAndLeavesOtherFilesAlone) {
@@ -308,7 +303,7 @@ TEST(ProjectFile, SaveReplacesTheOldFileAndLeavesOtherFilesAlone) {
     ASSERT_TRUE(ProjectFile::Save(path, base.Get(), EveryToolRecord(), error)) << error;
     ASSERT_TRUE(ProjectFile::Save(path, base.Get(), Json::Value(Json::arrayValue), error)) << error;
     EXPECT_EQ(ShellTest::ReadFileBytes(users), "mine");
-    EXPECT_EQ(Listing(folder), "shot.qelix\nshot.qelix.tmp\n");
+    EXPECT_EQ(ShellTest::Listing(folder), "shot.qelix\nshot.qelix.tmp\n");
     LoadedProject project;
     ASSERT_TRUE(ProjectFile::Open(path, project)) << project.error;
     EXPECT_EQ(project.tools, Json::Value(Json::arrayValue));

@@ -5,6 +5,7 @@
 #include "annotate/CanvasContainerUI.h"
 #include "annotate/MosaicToolUI.h"
 #include "annotate/PencileUI.h"
+#include "annotate/ShapeRecord.h"
 #include "annotate/ToolFactory.h"
 #include "editor/ProjectFile.h"
 #include "editor/ProjectToolJson.h"
@@ -50,6 +51,38 @@ TEST(ProjectToolJson, TranslateMovesEachCoordinateKeyThatIsPresent) {
         Json::Value record = Parse(c.record);
         ProjectFile::TranslateToolJson(record, c.dx, c.dy);
         EXPECT_EQ(Compact(record), c.expected) << c.record;
+    }
+}
+
+// However a file wrote a coordinate, the moved record reads as the shapes
+// read the original, moved: mover and reader take the value by one rule.
+TEST(ProjectToolJson, MovedCoordinatesReadAsTheOriginalsMoved) {
+    const char* values[] = {"12",   "\"12\"", "\" -7\"", "\"12px\"", "\"abc\"",      "true",      "false",
+                            "null", "12.9",     "-12.9",     "[3]",         "3000000000", "\"9e99\"", "1e300"};
+    constexpr int dx = 5, dy = -3;
+    for (const char* value : values) {
+        std::string text;
+        for (const char* key : {"left", "top", "start_x", "end_y"}) text += std::string(",\"") + key + "\":" + value;
+        text = "{\"points\":[{\"x\":" + std::string(value) + ",\"y\":" + value + "}]" + text + "}";
+        const Json::Value original = Parse(text);
+        Json::Value moved = original;
+        ProjectFile::TranslateToolJson(moved, dx, dy);
+        RecordReader before(original);
+        RecordReader after(moved);
+        const POINT beforePoint = before.Points().at(0);
+        const POINT afterPoint = after.Points().at(0);
+        const int beforeCoordinates[] = {before.Coordinate("left"), before.Coordinate("top"),
+                                         before.Coordinate("start_x"), before.Coordinate("end_y")};
+        const int afterCoordinates[] = {after.Coordinate("left"), after.Coordinate("top"), after.Coordinate("start_x"),
+                                        after.Coordinate("end_y")};
+        ASSERT_EQ(after.IsValid(), before.IsValid()) << value;
+        if (!before.IsValid()) continue;
+        EXPECT_EQ(afterCoordinates[0], beforeCoordinates[0] + dx) << value;
+        EXPECT_EQ(afterCoordinates[1], beforeCoordinates[1] + dy) << value;
+        EXPECT_EQ(afterCoordinates[2], beforeCoordinates[2] + dx) << value;
+        EXPECT_EQ(afterCoordinates[3], beforeCoordinates[3] + dy) << value;
+        EXPECT_EQ(afterPoint.x, beforePoint.x + dx) << value;
+        EXPECT_EQ(afterPoint.y, beforePoint.y + dy) << value;
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Screenshots of the capture overlay's bars and panels and of the small
 // windows (colour picker, pinned image) at the screen's DPI, kept in
-// build/artifacts/.
+// build/artifacts/. Each also checks, as the calling test's expectations,
+// what its picture must show: colours at the places of named controls, the
+// texts where they are, and the pictures the loupe, preview and pinned
+// image are given.
 #include <string>
 
 namespace QelixTest {

@@ -1,6 +1,7 @@
 #include "tests/support/DesktopState.h"
 
 #include "framework/core/UIGdiHolders.h"
+#include "tests/support/HostTools.h"
 
 namespace QelixTest {
 
@@ -13,6 +14,20 @@ KeyHeld::KeyHeld(int key) {
 }
 
 KeyHeld::~KeyHeld() { SetKeyboardState(saved_); }
+
+void PressKey(const std::string& keyName) { RunHost("xdotool key " + keyName); }
+
+void ClickScreen(POINT point, int button) {
+    RunHost("xdotool mousemove " + std::to_string(point.x) + " " + std::to_string(point.y) + " click " +
+            std::to_string(button));
+}
+
+bool IsAbove(HWND upper, HWND lower) {
+    for (HWND window = GetWindow(upper, GW_HWNDNEXT); window != nullptr; window = GetWindow(window, GW_HWNDNEXT)) {
+        if (window == lower) return true;
+    }
+    return false;
+}
 
 std::wstring ClipboardText() {
     if (!OpenClipboard(nullptr)) return L"(clipboard busy)";

@@ -20,6 +20,17 @@ private:
     BYTE saved_[256];
 };
 
+// A key pressed and released on the X keyboard (an xdotool key name such
+// as "Escape"), as the user's hand gives it: it reaches whatever window the
+// desktop gives the keyboard.
+void PressKey(const std::string& keyName);
+// A click of the X pointer (button 1 left, 3 right) at a screen point,
+// wherever the desktop sends it.
+void ClickScreen(POINT point, int button = 1);
+
+// Whether `upper` lies above `lower` on the screen (earlier in the z-order).
+bool IsAbove(HWND upper, HWND lower);
+
 // The clipboard's CF_UNICODETEXT; "(clipboard busy)" when it cannot be opened.
 std::wstring ClipboardText();
 // Empties the clipboard when it can be opened.

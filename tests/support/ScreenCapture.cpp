@@ -2,6 +2,8 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <vector>
 
@@ -51,25 +53,107 @@ std::wstring WriteQuarterPicture(const std::wstring& name, int width, int height
     return path;
 }
 
-bool SaveScreenPng(const RECT& area, const std::wstring& path) {
+int Picture::Count(const RECT& area, const std::function<bool(uint32_t rgb)>& match) const {
+    int count = 0;
+    for (int y = std::max(0, static_cast<int>(area.top)); y < std::min(height, static_cast<int>(area.bottom)); ++y) {
+        for (int x = std::max(0, static_cast<int>(area.left)); x < std::min(width, static_cast<int>(area.right)); ++x) {
+            if (match(Rgb(x, y))) ++count;
+        }
+    }
+    return count;
+}
+
+int CountAdded(const Picture& picture, const Picture& before, const RECT& area,
+               const std::function<bool(uint32_t rgb)>& match) {
+    const int right = std::min({static_cast<int>(area.right), picture.width, before.width});
+    const int bottom = std::min({static_cast<int>(area.bottom), picture.height, before.height});
+    int added = 0;
+    for (int y = std::max(0, static_cast<int>(area.top)); y < bottom; ++y) {
+        for (int x = std::max(0, static_cast<int>(area.left)); x < right; ++x) {
+            if (match(picture.Rgb(x, y)) && !match(before.Rgb(x, y))) ++added;
+        }
+    }
+    return added;
+}
+
+Picture ScreenPicture(const RECT& area) {
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0) return Picture{};
     BYTE* bits = nullptr;
     Wui::UIBitmapHandle bitmap(Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits));  // top-down
     Wui::UIMemoryDc dc(nullptr);
-    if (!bitmap || !dc) return false;
+    if (!bitmap || !dc) return Picture{};
     dc.SelectBitmap(bitmap.Get());
     HDC screen = GetDC(nullptr);
     const bool copied = BitBlt(dc.Get(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY) != FALSE;
     ReleaseDC(nullptr, screen);
     GdiFlush();
-    return copied && SaveBgraPng(reinterpret_cast<const uint32_t*>(bits), width, height, path);
+    if (!copied) return Picture{};
+    const auto* pixels = reinterpret_cast<const uint32_t*>(bits);
+    return Picture{width, height, std::vector<uint32_t>(pixels, pixels + static_cast<size_t>(width) * height)};
+}
+
+Picture WindowPicture(HWND window) {
+    RECT area{};
+    return GetWindowRect(window, &area) ? ScreenPicture(area) : Picture{};
+}
+
+Picture ClientPicture(HWND window) {
+    RECT area{};
+    if (!GetClientRect(window, &area)) return Picture{};
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    return ScreenPicture(area);
+}
+
+Picture PaintedPicture(Wui::CPaintManagerUI& manager, HWND window) {
+    UpdateWindow(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    Picture picture;
+    const auto* bits = reinterpret_cast<const uint32_t*>(manager.GetOffscreenBits());
+    if (bits == nullptr) return picture;
+    picture.width = client.right;
+    picture.height = client.bottom;
+    picture.pixels.resize(static_cast<size_t>(client.right) * client.bottom);
+    for (int y = 0; y < client.bottom; ++y) {
+        std::copy_n(bits + static_cast<size_t>(client.bottom - 1 - y) * client.right, client.right,
+                    picture.pixels.begin() + static_cast<ptrdiff_t>(y) * client.right);  // bottom-up rows
+    }
+    return picture;
+}
+
+bool SavePicture(const Picture& picture, const std::wstring& name) {
+    return !picture.IsEmpty() && SaveBgraPng(picture.pixels.data(), picture.width, picture.height, ArtifactPath(name));
+}
+
+bool SaveScreenPng(const RECT& area, const std::wstring& path) {
+    const Picture picture = ScreenPicture(area);
+    return !picture.IsEmpty() && SaveBgraPng(picture.pixels.data(), picture.width, picture.height, path);
 }
 
 bool SaveWindowPng(HWND window, const std::wstring& path) {
     RECT area{};
     return GetWindowRect(window, &area) && SaveScreenPng(area, path);
+}
+
+testing::AssertionResult ShowsLightTextOnDark(const Picture& capsule, int ends, int minimumLight) {
+    const int edge = std::min(ends, 4);
+    int light = 0, dark = 0, area = 0;
+    for (int y = edge; y < capsule.height - edge; ++y) {
+        for (int x = ends; x < capsule.width - ends; ++x) {
+            const uint32_t pixel = capsule.Rgb(x, y);
+            const int channels[] = {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
+                                    static_cast<int>(pixel & 0xFF)};
+            light += *std::min_element(std::begin(channels), std::end(channels)) >= 0xC0;
+            dark += *std::max_element(std::begin(channels), std::end(channels)) <= 0x40;
+            ++area;
+        }
+    }
+    if (area > 0 && dark > area / 2 && light >= minimumLight) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << capsule.width << " x " << capsule.height << " pixels, between the ends "
+                                       << area << ": " << dark << " dark, " << light << " light (at least "
+                                       << minimumLight << " wanted)";
 }
 
 uint32_t PaintedPixel(Wui::CPaintManagerUI& manager, HWND window, int x, int y) {

@@ -74,6 +74,16 @@ public:
 
     void Dot(int x, int y, uint32_t colour) { Fill(x, y, x + 1, y + 1, colour); }
 
+    // `colour` laid over the pixel at `percent` % cover.
+    void Blend(int x, int y, uint32_t colour, int percent) {
+        if (x < 0 || x >= width_ || y < 0 || y >= rows_) return;
+        const uint8_t* pixel = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+        auto mix = [&](int shift, int under) {
+            return (static_cast<int>((colour >> shift) & 0xFF) * percent + under * (100 - percent)) / 100;
+        };
+        Put(x, y, Rgb(mix(16, pixel[2]), mix(8, pixel[1]), mix(0, pixel[0])));
+    }
+
     void Frame(int left, int top, int right, int bottom, uint32_t colour) {
         Fill(left, top, right, top + 1, colour);
         Fill(left, bottom - 1, right, bottom, colour);
@@ -258,6 +268,46 @@ std::vector<uint8_t> DrawFooter(int width, int rows) {
     return footer.Take();
 }
 
+// The thumb's length shows the share of the page in view, its place the
+// offset, as a window's scroll bar does.
+void DrawScrollBar(Canvas* view, const SyntheticPage& page, int offset) {
+    const SyntheticPage::Layout& layout = page.GetLayout();
+    const int barWidth = page.ScrollBarWidth();
+    const int left = layout.width - barWidth;
+    const int rows = layout.viewRows;
+    const bool classic = layout.scrollBar == SyntheticPage::ScrollBar::kClassic;
+    const int arrow = classic ? barWidth : 0;
+    const int track = rows - 2 * arrow;
+    const int thumbRows = std::max(barWidth, track * page.ContentViewRows() / layout.contentRows);
+    const int thumbTop = arrow + ((track - thumbRows) * offset + page.MaxOffset() / 2) / std::max(1, page.MaxOffset());
+    if (!classic) {
+        // Rounded ends: the corner pixels are left out.
+        for (int y = thumbTop; y < thumbTop + thumbRows; ++y) {
+            const bool end = y == thumbTop || y == thumbTop + thumbRows - 1;
+            for (int x = left + 1 + end; x < layout.width - 1 - end; ++x) view->Blend(x, y, 0x505050, 60);
+        }
+        return;
+    }
+    for (int y = arrow; y < rows - arrow; ++y) {
+        for (int x = left; x < layout.width; ++x) view->Dot(x, y, (x + y) % 2 ? 0xE3E3E3 : kWhite);
+    }
+    auto raisedBox = [&](int top, int height) {
+        view->Fill(left, top, layout.width, top + height, 0xD4D0C8);
+        view->Fill(left, top, layout.width, top + 1, kWhite);
+        view->Fill(left, top, left + 1, top + height, kWhite);
+        view->Fill(left, top + height - 1, layout.width, top + height, 0x404040);
+        view->Fill(layout.width - 1, top, layout.width, top + height, 0x404040);
+    };
+    raisedBox(0, arrow);
+    raisedBox(rows - arrow, arrow);
+    raisedBox(thumbTop, thumbRows);
+    const int centreX = left + barWidth / 2, tip = barWidth / 4;
+    for (int row = 0; row < barWidth / 4; ++row) {  // arrows pointing up and down
+        view->Fill(centreX - row, tip + row + 2, centreX + row + 1, tip + row + 3, 0x202020);
+        view->Fill(centreX - row, rows - tip - row - 3, centreX + row + 1, rows - tip - row - 2, 0x202020);
+    }
+}
+
 }  // namespace
 
 SyntheticPage::SyntheticPage(const Layout& layout) : layout_(layout) {
@@ -286,17 +336,28 @@ void SyntheticPage::View(int offset, std::vector<uint8_t>* pixels) const {
     const auto first = content_.begin() + static_cast<ptrdiff_t>(offset * RowBytes());
     pixels->insert(pixels->end(), first, first + static_cast<ptrdiff_t>(ContentViewRows() * RowBytes()));
     pixels->insert(pixels->end(), footer_.begin(), footer_.end());
-    if (!layout_.floatingButton) return;
-    // A round "back to top" button in the bottom right corner, above the footer.
+    if (!layout_.floatingButton && layout_.scrollBar == ScrollBar::kNone) return;
     Canvas view(layout_.width, std::move(*pixels));
-    const int radius = 22;
-    const int centreX = layout_.width - 24 - radius;
-    const int centreY = layout_.viewRows - layout_.footerRows - 24 - radius;
-    view.Disc(centreX, centreY, radius, 0x1E88E5);
-    for (int row = 0; row < 12; ++row) {  // an arrow pointing up
-        view.Fill(centreX - row, centreY - 6 + row, centreX + row + 1, centreY - 5 + row, kWhite);
+    if (layout_.floatingButton) {
+        // A round "back to top" button in the bottom right corner, above the footer.
+        const int radius = 22;
+        const int centreX = layout_.width - 24 - radius;
+        const int centreY = layout_.viewRows - layout_.footerRows - 24 - radius;
+        view.Disc(centreX, centreY, radius, 0x1E88E5);
+        for (int row = 0; row < 12; ++row) {  // an arrow pointing up
+            view.Fill(centreX - row, centreY - 6 + row, centreX + row + 1, centreY - 5 + row, kWhite);
+        }
     }
+    if (layout_.scrollBar != ScrollBar::kNone) DrawScrollBar(&view, *this, offset);
     *pixels = view.Take();
+}
+
+int SyntheticPage::ScrollBarWidth() const {
+    switch (layout_.scrollBar) {
+        case ScrollBar::kClassic: return (17 * layout_.scrollBarScale + 50) / 100;
+        case ScrollBar::kOverlay: return (8 * layout_.scrollBarScale + 50) / 100;
+        default: return 0;
+    }
 }
 
 }  // namespace QelixTest

@@ -1,8 +1,9 @@
 #pragma once
 // Long pages that look like application UI, drawn in memory: text at several
 // sizes, cards, list rows on alternating backgrounds, separators, flat gaps,
-// a sticky header and footer and a floating button. A view is what a screen
-// grab of the page's window shows when it is scrolled to an offset.
+// a sticky header and footer, a floating button and a scroll bar whose thumb
+// follows the offset. A view is what a screen grab of the page's window shows
+// when it is scrolled to an offset.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,6 +17,11 @@ public:
         kTable,          // alike rows on alternating backgrounds, every seventh row a subtotal
         kLabelledList,   // alike list rows, some of which carry a label
     };
+    enum class ScrollBar {
+        kNone,
+        kClassic,  // arrows at both ends, a checked track and a raised thumb, along the right edge
+        kOverlay,  // a thin thumb laid half see-through over the page's right edge, no track
+    };
     struct Layout {
         Content content = Content::kFeed;
         int width = 480;
@@ -24,6 +30,9 @@ public:
         int headerRows = 0;  // 0: no sticky header
         int footerRows = 0;  // 0: no sticky footer
         bool floatingButton = false;
+        // Down the whole view, header and footer included, as a browser's.
+        ScrollBar scrollBar = ScrollBar::kNone;
+        int scrollBarScale = 100;  // percent: a classic bar is 17 pixels wide at 100 %, an overlay one 8
         uint32_t seed = 1;
     };
 
@@ -32,12 +41,19 @@ public:
     const Layout& GetLayout() const { return layout_; }
     int ContentViewRows() const { return layout_.viewRows - layout_.headerRows - layout_.footerRows; }
     int MaxOffset() const { return layout_.contentRows - ContentViewRows(); }
+    // Columns 0 .. ContentColumns() - 1 show the page with nothing over it
+    // (no scroll bar).
+    int ContentColumns() const { return layout_.width - ScrollBarWidth(); }
+    int ScrollBarWidth() const;
     size_t RowBytes() const { return static_cast<size_t>(layout_.width) * 4; }
 
     // The view `offset` content rows down: 32-bit pixels (blue, green, red,
     // alpha), rows top-down. The offset is clamped to 0 .. MaxOffset().
     std::vector<uint8_t> View(int offset) const;
     void View(int offset, std::vector<uint8_t>* pixels) const;  // into a buffer that may be reused
+    // Row `row` (0 .. contentRows - 1) of the page below the header, as no
+    // scroll bar or button covers it.
+    const uint8_t* ContentRow(int row) const { return content_.data() + static_cast<size_t>(row) * RowBytes(); }
 
 private:
     Layout layout_;

@@ -1,5 +1,6 @@
 // Screenshots of every bar and small window at 100 %, kept in
-// build/artifacts: bars-100.png, color-picker-100.png, pinned-image-100.png.
+// build/artifacts (bars-100.png, color-picker-100.png, pinned-image-100.png)
+// and checked for what they must show.
 #include <gtest/gtest.h>
 
 #include "tests/support/BarGallery.h"

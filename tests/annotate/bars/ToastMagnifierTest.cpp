@@ -127,9 +127,9 @@ TEST_F(Magnifier, ShowsThePositionAndColourUnderTheCursor) {
     PointAt(50, 60);
     EXPECT_EQ(Label(L"pos_label"), L"POS (50,60)");
     EXPECT_EQ(magnifier->GetRgbText(), L"RGB (18,52,86)");
-    EXPECT_EQ(magnifier->GetHexText(), L"HEX (563412)");
+    EXPECT_EQ(magnifier->GetHexText(), L"HEX (123456)");
     PointAt(20, 20);
-    EXPECT_EQ(magnifier->GetHexText(), L"HEX (FF)");
+    EXPECT_EQ(magnifier->GetHexText(), L"HEX (FF0000)");
 }
 
 TEST_F(Magnifier, TheLoupeEnlargesFourTimesUnderACrossHair) {

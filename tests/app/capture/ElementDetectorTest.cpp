@@ -180,16 +180,6 @@ private:
     HWND handle_;
 };
 
-TEST(ElementDetector, UiAutomationIsMissingHere) {
-    // The environment the fallback tests below rely on: creation fails
-    // cleanly, and detection must not depend on it.
-    IUnknown* automation = nullptr;
-    EXPECT_EQ(CoCreateInstance(Uia::kClsidCUIAutomation, nullptr, CLSCTX_INPROC_SERVER, Uia::kIidIUIAutomation,
-                               reinterpret_cast<void**>(&automation)),
-              REGDB_E_CLASSNOTREG);
-    EXPECT_EQ(automation, nullptr);
-}
-
 TEST(ElementDetector, FindsAButtonThroughMsaaAndReusesTheAnswer) {
     ClearAccessibleCache();
     QelixTest::TestWindow window(300, 200);

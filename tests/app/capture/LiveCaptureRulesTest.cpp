@@ -83,18 +83,19 @@ TEST(LiveCaptureRules, StitchReactions) {
         bool showImage;
         UINT retryMs;
         const wchar_t* notice;
+        bool endNotice;  // shown once per capture
     };
     const Case cases[] = {
-        {StitchResult::kRowsAdded, 0, true, 0, nullptr},
-        {StitchResult::kRetry, 120, false, 120, nullptr},
-        {StitchResult::kRetry, 0, false, 250, nullptr},
-        {StitchResult::kRetry, -5, false, 250, nullptr},
-        {StitchResult::kNothingNew, 0, false, 0, nullptr},
-        {StitchResult::kRebaselined, 0, true, 0, nullptr},
-        {StitchResult::kBottomReached, 0, false, 0, L"已滚动到页面底部，长图拼接完成"},
-        {StitchResult::kTopReached, 0, false, 0, L"已滚动到页面顶部，长图拼接完成"},
-        {StitchResult::kTooLarge, 0, false, 0, L"长图长度已达上限"},
-        {StitchResult::kNotStarted, 0, false, 0, nullptr},
+        {StitchResult::kRowsAdded, 0, true, 0, nullptr, false},
+        {StitchResult::kRetry, 120, false, 120, nullptr, false},
+        {StitchResult::kRetry, 0, false, 250, nullptr, false},
+        {StitchResult::kRetry, -5, false, 250, nullptr, false},
+        {StitchResult::kNothingNew, 0, false, 0, nullptr, false},
+        {StitchResult::kRebaselined, 0, true, 0, L"长图拼接不上，请放慢滚动速度", false},
+        {StitchResult::kBottomReached, 0, false, 0, L"已滚动到页面底部，长图拼接完成", true},
+        {StitchResult::kTopReached, 0, false, 0, L"已滚动到页面顶部，长图拼接完成", true},
+        {StitchResult::kTooLarge, 0, false, 0, L"长图长度已达上限", true},
+        {StitchResult::kNotStarted, 0, false, 0, nullptr, false},
     };
     for (const Case& c : cases) {
         StitchResult result;
@@ -107,7 +108,7 @@ TEST(LiveCaptureRules, StitchReactions) {
         EXPECT_EQ(reaction.notice == nullptr ? std::wstring() : reaction.notice,
                   c.notice == nullptr ? std::wstring() : c.notice)
             << c.type;
-        EXPECT_EQ(noticeShown, c.notice != nullptr) << c.type;
+        EXPECT_EQ(noticeShown, c.endNotice) << c.type;
     }
 }
 
@@ -124,6 +125,11 @@ TEST(LiveCaptureRules, OnlyTheFirstEndNoticeIsShown) {
     StitchResult rows;
     rows.type = StitchResult::kRowsAdded;
     EXPECT_TRUE(ReactToStitch(rows, &noticeShown).showImage);
+    // Steps that match nothing are told every time.
+    StitchResult rebaselined;
+    rebaselined.type = StitchResult::kRebaselined;
+    EXPECT_NE(ReactToStitch(rebaselined, &noticeShown).notice, nullptr);
+    EXPECT_NE(ReactToStitch(rebaselined, &noticeShown).notice, nullptr);
 }
 
 TEST(LiveCaptureRules, LiveModesDropButtonsOffTheBars) {

@@ -100,6 +100,22 @@ TEST(ScrollStitcher, UnchangedContentEndsOnTheFourthFrame) {
     }
 }
 
+TEST(ScrollStitcher, ACaretBlinkingOnAStillPageEndsItToo) {
+    const ScrolledPage page(64, 400, 0, 300);
+    StitchFrame caret = page.View(0);
+    for (int row = 120; row < 136; ++row) {
+        for (int x = 20; x < 22; ++x) std::memset(&caret.pixels[(static_cast<size_t>(row) * 64 + x) * 4], 0, 3);
+    }
+    PageStitcher stitcher(page);
+    ASSERT_TRUE(stitcher.Begin());
+    for (int i = 0; i < 3; ++i) {
+        stitcher.replacement = i % 2 == 0 ? &caret : nullptr;
+        ExpectResult(stitcher.Step(1), StitchResult::kNothingNew);
+    }
+    ExpectResult(stitcher.Step(1), StitchResult::kBottomReached);
+    EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(0, 300));
+}
+
 TEST(ScrollStitcher, ScrollingDownAppendsTheNewRows) {
     const ScrolledPage page(64, 600, 0, 300);
     PageStitcher stitcher(page);

@@ -199,6 +199,90 @@ TEST(StitchMatching, OverlaysAreSmallAndStayInPlace) {
     EXPECT_FALSE(FindFixedOverlays(FrameWithSquare(0, 40), FrameWithSquare(30, 40), 0, kRows, 24, 8, &bands));
 }
 
+// Moving noise beside a scroll bar in pixel columns 84 .. 95 (grey 42 ..
+// 47): a plain track and a 20-row thumb that follows the offset.
+GreyFrame FrameWithScrollBar(int offset) {
+    return FrameOf(offset, [offset](int row, int x) {
+        if (x < 84) return NoiseAt(row, x);
+        const int inView = row - offset, thumbTop = 10 + offset / 10;
+        return static_cast<uint8_t>(inView >= thumbTop && inView < thumbTop + 20 ? 100 : 230);
+    });
+}
+
+// A flat page but for short lines of text in pixel columns 0 .. 11, beside
+// the same bar: the lines alone show the move.
+GreyFrame FrameWithTextColumn(int offset) {
+    return FrameOf(offset, [offset](int row, int x) {
+        if (x >= 84) {
+            const int inView = row - offset, thumbTop = 10 + offset / 10;
+            return static_cast<uint8_t>(inView >= thumbTop && inView < thumbTop + 20 ? 100 : 230);
+        }
+        return x < 12 && row % 12 < 7 ? NoiseAt(row, x) : static_cast<uint8_t>(200);
+    });
+}
+
+// Moving noise with a block of `width` pixels from pixel column 40, rows
+// 50 .. 59 of the view, showing `shade`: a badge whose count changes.
+GreyFrame FrameWithBadge(int offset, int width, uint8_t shade) {
+    return FrameOf(offset, [=](int row, int x) {
+        const int inView = row - offset;
+        return x >= 40 && x < 40 + width && inView >= 50 && inView < 60 ? shade : NoiseAt(row, x);
+    });
+}
+
+// A page that stands still, with a caret of two pixels in column 60 when
+// `shown`.
+GreyFrame FrameWithCaret(bool shown) {
+    return FrameOf(0, [shown](int row, int x) {
+        return shown && (x == 60 || x == 61) && row >= 40 && row < 56 ? static_cast<uint8_t>(0) : NoiseAt(row, x);
+    });
+}
+
+bool Covers(const ColumnStrips& strips, int column) {
+    for (const ColumnSpan& span : strips.spans) {
+        if (column >= span.first && column < span.end) return true;
+    }
+    return false;
+}
+
+TEST(StitchMatching, StripsThatChangeOnTheirOwnDoNotVetoTheMove) {
+    constexpr int kMaxStripColumns = 12;
+    struct Case {
+        const char* name;
+        GreyFrame last, frame;
+        bool found;
+        std::vector<int> covered, uncovered;  // grey columns
+        int move;                             // found with the strips left out (0: none to find)
+    };
+    const Case cases[] = {
+        {"a scroll bar's thumb", FrameWithScrollBar(0), FrameWithScrollBar(23), true, {42, 45, 47}, {0, 20, 40}, 23},
+        {"a scroll bar's thumb, scrolled up", FrameWithScrollBar(60), FrameWithScrollBar(30), true, {42, 47},
+         {0, 40}, -30},
+        {"a thin bar beside the only text", FrameWithTextColumn(0), FrameWithTextColumn(30), true, {42, 47},
+         {0, 3, 5, 30}, 30},
+        {"a badge whose count changed", FrameWithBadge(0, 10, 20), FrameWithBadge(30, 10, 240), true, {20, 24},
+         {0, 16, 28, 47}, 30},
+        {"a caret on a page that stands still", FrameWithCaret(false), FrameWithCaret(true), true, {30},
+         {0, 27, 33, 47}, 0},
+        {"too wide for a strip", FrameWithBadge(0, 40, 20), FrameWithBadge(30, 40, 240), false, {}, {}, 0},
+        {"no overlap", FrameOf(0), FrameOf(500), false, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(FindContentMove(c.last, c.frame, WholeFrame()).found);
+        ColumnStrips strips;
+        ASSERT_EQ(FindChangingStrips(c.last, c.frame, WholeFrame(), kMaxStripColumns, &strips), c.found);
+        for (int column : c.covered) EXPECT_TRUE(Covers(strips, column)) << column;
+        for (int column : c.uncovered) EXPECT_FALSE(Covers(strips, column)) << column;
+        if (c.move == 0) continue;
+        MoveSearch search = WholeFrame();
+        search.strips = &strips;
+        const MoveMatch match = FindContentMove(c.last, c.frame, search);
+        EXPECT_TRUE(match.found);
+        EXPECT_EQ(match.move, c.move);
+    }
+}
+
 TEST(StitchMatching, BytesAgreeWithinTheTolerance) {
     const std::vector<uint8_t> row = {10, 20, 30, 255, 200, 100, 0, 255};
     std::vector<uint8_t> near = {18, 12, 30, 255, 200, 108, 0, 247};

@@ -1,5 +1,7 @@
 // Scrolling captures of UI-like pages, checked row for row against the page:
-// no row missing, none repeated, none out of place.
+// no row missing, none repeated, none out of place. Where a scroll bar runs
+// down the view, its columns show whichever grab wrote the row; only the
+// page's own columns are compared.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -66,10 +68,11 @@ std::vector<uint8_t> ExpectedImage(const SyntheticPage& page, const std::vector<
 }
 
 ::testing::AssertionResult SameRows(const std::vector<uint8_t>& image, const std::vector<uint8_t>& expected,
-                                    size_t rowBytes) {
+                                    const SyntheticPage& page) {
+    const size_t rowBytes = page.RowBytes(), comparedBytes = static_cast<size_t>(page.ContentColumns()) * 4;
     const size_t rows = image.size() / rowBytes, expectedRows = expected.size() / rowBytes;
     for (size_t row = 0; row < std::min(rows, expectedRows); ++row) {
-        if (!std::equal(image.begin() + row * rowBytes, image.begin() + (row + 1) * rowBytes,
+        if (!std::equal(image.begin() + row * rowBytes, image.begin() + row * rowBytes + comparedBytes,
                         expected.begin() + row * rowBytes)) {
             return ::testing::AssertionFailure()
                    << "image row " << row << " differs (image " << rows << " rows, expected " << expectedRows << ")";
@@ -98,6 +101,12 @@ SyntheticPage::Layout Page(Content content, int headerRows = 0, int footerRows =
     return layout;
 }
 
+SyntheticPage::Layout WithScrollBar(SyntheticPage::Layout layout, SyntheticPage::ScrollBar bar, int scale = 100) {
+    layout.scrollBar = bar;
+    layout.scrollBarScale = scale;
+    return layout;
+}
+
 // Steps through the offsets, each with the direction of its scroll; every
 // step must stitch, and the image must match the page after each.
 void CaptureAndCompare(const Sequence& sequence) {
@@ -115,7 +124,7 @@ void CaptureAndCompare(const Sequence& sequence) {
         ASSERT_TRUE(result.type == StitchResult::kRowsAdded || result.type == StitchResult::kNothingNew)
             << "step " << i << " to offset " << stitcher.offset << ": type " << result.type;
         taken.push_back(stitcher.offset);
-        ASSERT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, taken), page.RowBytes()))
+        ASSERT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, taken), page))
             << "after step " << i << " to offset " << stitcher.offset;
     }
 }
@@ -174,6 +183,34 @@ TEST(StitchedPages, FixedPartsAreKeptOnce) {
     for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
 }
 
+TEST(StitchedPages, AScrollBarInTheViewDoesNotStopTheStitching) {
+    // The bar runs down the whole view and its thumb follows the offset, so
+    // the bar's columns agree with no move of the page; its arrows and the
+    // ends of the thumb stay in place beside rows that move.
+    using Bar = SyntheticPage::ScrollBar;
+    const Sequence sequences[] = {
+        {"classic bar, wheel steps", WithScrollBar(Page(Content::kFeed), Bar::kClassic), {0, 60, 120, 180, 240, 300}},
+        {"classic bar, page steps", WithScrollBar(Page(Content::kFeed), Bar::kClassic), {0, 300, 600, 900, 1200}},
+        {"classic bar at 150 %, wheel steps", WithScrollBar(Page(Content::kFeed), Bar::kClassic, 150),
+         {0, 60, 120, 180, 240}},
+        {"classic bar at 150 %, page steps", WithScrollBar(Page(Content::kFeed), Bar::kClassic, 150),
+         {600, 900, 1200, 1500}},
+        {"classic bar beside a header", WithScrollBar(Page(Content::kFeed, 44), Bar::kClassic),
+         {0, 60, 120, 180, 480, 780}},
+        {"classic bar at 150 % beside a header and a footer",
+         WithScrollBar(Page(Content::kFeed, 44, 40), Bar::kClassic, 150), {200, 260, 320, 520, 720}},
+        {"overlay bar, wheel steps", WithScrollBar(Page(Content::kFeed), Bar::kOverlay), {0, 60, 120, 180, 240}},
+        {"overlay bar, page steps", WithScrollBar(Page(Content::kFeed), Bar::kOverlay), {0, 300, 600, 900}},
+        {"overlay bar beside a header", WithScrollBar(Page(Content::kFeed, 44), Bar::kOverlay), {0, 60, 120, 400, 700}},
+        {"classic bar, one step up", WithScrollBar(Page(Content::kFeed), Bar::kClassic), {900, 840, 960, 1020}},
+        {"classic bar beside a header, steps up", WithScrollBar(Page(Content::kFeed, 44), Bar::kClassic, 150),
+         {1500, 1440, 1200, 1260}},
+        {"overlay bar, one step up", WithScrollBar(Page(Content::kFeed), Bar::kOverlay), {900, 840, 900, 1100}},
+        {"classic bar over a table", WithScrollBar(Page(Content::kTable), Bar::kClassic), {0, 56, 112, 200, 300}},
+    };
+    for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
+}
+
 TEST(StitchedPages, NoOverlapIsAMissNotAGuess) {
     struct Case {
         const char* name;
@@ -184,6 +221,9 @@ TEST(StitchedPages, NoOverlapIsAMissNotAGuess) {
         {"feed", Page(Content::kFeed), 0, 400},
         {"feed with a header, a footer and a floating button", Page(Content::kFeed, 44, 40, true), 500, 800},
         {"feed, scrolled up", Page(Content::kFeed), 1500, 1100},
+        {"feed beside a classic bar", WithScrollBar(Page(Content::kFeed), SyntheticPage::ScrollBar::kClassic), 0, 400},
+        {"feed under a header beside an overlay bar, scrolled up",
+         WithScrollBar(Page(Content::kFeed, 44), SyntheticPage::ScrollBar::kOverlay), 1500, 1100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,31 +245,36 @@ TEST(StitchedPages, NoOverlapIsAMissNotAGuess) {
 TEST(StitchedPages, EndOfThePageIsDetected) {
     struct Case {
         const char* name;
-        std::vector<int> offsets;
-        int end;
+        SyntheticPage::Layout layout;
+        bool atBottom;  // else at the top
     };
-    const SyntheticPage page(Page(Content::kFeed, 44, 40, true, 360));
-    const int bottom = page.MaxOffset();
+    const SyntheticPage::Layout plain = Page(Content::kFeed, 44, 40, true, 360);
     const Case cases[] = {
-        {"bottom", {bottom - 500, bottom - 250, bottom}, StitchResult::kBottomReached},
-        {"top", {500, 250, 0}, StitchResult::kTopReached},
+        {"bottom", plain, true},
+        {"top", plain, false},
+        {"bottom beside a classic bar", WithScrollBar(plain, SyntheticPage::ScrollBar::kClassic), true},
+        {"top beside an overlay bar", WithScrollBar(plain, SyntheticPage::ScrollBar::kOverlay), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const SyntheticPage page(c.layout);
+        const int bottom = page.MaxOffset();
+        const std::vector<int> offsets =
+            c.atBottom ? std::vector<int>{bottom - 500, bottom - 250, bottom} : std::vector<int>{500, 250, 0};
         PageStitcher stitcher(page);
-        stitcher.offset = c.offsets[0];
+        stitcher.offset = offsets[0];
         ASSERT_TRUE(stitcher.Start(RECT{0, 0, 480, 360}));
-        const int direction = c.offsets[1] > c.offsets[0] ? 1 : -1;
-        for (size_t i = 1; i < c.offsets.size(); ++i) {
-            stitcher.offset = c.offsets[i];
+        const int direction = c.atBottom ? 1 : -1;
+        for (size_t i = 1; i < offsets.size(); ++i) {
+            stitcher.offset = offsets[i];
             EXPECT_EQ(stitcher.Step(direction).type, StitchResult::kRowsAdded);
         }
         const std::vector<uint8_t> stitched = stitcher.ImagePixels();
         // The page no longer moves: three steps see nothing new, the fourth ends the capture.
         for (int i = 0; i < 3; ++i) EXPECT_EQ(stitcher.Step(direction).type, StitchResult::kNothingNew);
-        EXPECT_EQ(stitcher.Step(direction).type, c.end);
+        EXPECT_EQ(stitcher.Step(direction).type, c.atBottom ? StitchResult::kBottomReached : StitchResult::kTopReached);
         EXPECT_TRUE(stitcher.ImagePixels() == stitched);
-        EXPECT_TRUE(SameRows(stitched, ExpectedImage(page, c.offsets), page.RowBytes()));
+        EXPECT_TRUE(SameRows(stitched, ExpectedImage(page, offsets), page));
     }
 }
 

@@ -3,8 +3,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
+#include "annotate/DesktopToastWnd.h"
 #include "app/capture/CanvasViewWnd.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/CommandLineFile.h"
@@ -12,7 +17,9 @@
 #include "editor/HistoryWnd.h"
 #include "tests/app/program/ProgramTestSupport.h"
 #include "tests/app/shell/settings/SettingsTestSupport.h"
+#include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/LayoutKit.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SkinKit.h"
@@ -44,24 +51,29 @@ testing::AssertionResult Shows(const std::wstring& toast) {
 }
 
 // The settings window runs a modal loop of its own: a timer that fires in
-// that loop notes the window and closes it.
+// that loop notes the window, lets the test visit it, and closes it.
 HWND g_settingsSeen = nullptr;
+std::function<void(HWND)> g_settingsVisit;
 
 VOID CALLBACK CloseSettingsWindow(HWND, UINT, UINT_PTR timer, DWORD) {
     const HWND window = FindWindowW(L"SetupWnd", nullptr);
     if (window == nullptr) return;
     KillTimer(nullptr, timer);
     g_settingsSeen = window;
+    if (g_settingsVisit) g_settingsVisit(window);
     PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-testing::AssertionResult OpensSettingsWindow(const std::function<void()>& trigger) {
+testing::AssertionResult OpensSettingsWindow(const std::function<void()>& trigger,
+                                             std::function<void(HWND)> visit = nullptr) {
     g_settingsSeen = nullptr;
+    g_settingsVisit = std::move(visit);
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, CloseSettingsWindow);
     trigger();
     const bool closed =
         QelixTest::PumpUntil([] { return g_settingsSeen != nullptr && !IsWindow(g_settingsSeen); }, 3000);
     KillTimer(nullptr, timer);
+    g_settingsVisit = nullptr;
     if (closed) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "no settings window came and went";
 }
@@ -365,6 +377,133 @@ TEST_F(MainWindowTest, TakesAHandedOverFileOrSaysWhyNot) {
     SendMessageW(main, WM_COPYDATA, 0, 0);
     QelixTest::PumpFor(50);
     EXPECT_EQ(ProgramTest::ShownToastText(), L"");
+}
+
+// A window on a thread of its own, as another program's window would be.
+class OtherProgramWindow {
+public:
+    OtherProgramWindow() {
+        std::promise<HWND> made;
+        std::future<HWND> window = made.get_future();
+        thread_ = std::thread([this, &made] {
+            QelixTest::TestWindow own(300, 200);
+            SetWindowPos(own.Handle(), HWND_TOP, 700, 300, 0, 0, SWP_NOSIZE);
+            threadId_ = GetCurrentThreadId();
+            made.set_value(own.Handle());
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+        });
+        handle_ = window.get();
+    }
+    ~OtherProgramWindow() {
+        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    OtherProgramWindow(const OtherProgramWindow&) = delete;
+    OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+
+    HWND Handle() const { return handle_; }
+    POINT Middle() const {
+        RECT frame{};
+        GetWindowRect(handle_, &frame);
+        return POINT{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+    }
+    // The window shows itself in front of every other, as a program's
+    // message would, leaving the keyboard where it is.
+    void ComeToFront() const {
+        SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        QelixTest::PumpFor(50);
+    }
+
+private:
+    std::thread thread_;
+    DWORD threadId_ = 0;
+    HWND handle_ = nullptr;
+};
+
+TEST_F(MainWindowTest, TheTrayMenuGoesOnEscOrAClickElsewhere) {
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(QelixTest::PumpUntil([] { return TrayIconButton() != nullptr && IsWindowVisible(WineTray()); }));
+    const OtherProgramWindow other;
+    struct Way {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Way ways[] = {
+        {"Esc", [] { QelixTest::PressKey("Escape"); }},
+        {"a click elsewhere", [&] { QelixTest::ClickScreen(other.Middle()); }},
+    };
+    for (const Way& way : ways) {
+        RECT icon{};
+        GetWindowRect(TrayIconButton(), &icon);
+        QelixTest::ClickScreen(POINT{(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2}, 3);
+        ASSERT_TRUE(QelixTest::PumpUntil([] { return TrayMenuWindow() != nullptr && IsWindowVisible(TrayMenuWindow()); }))
+            << way.name;
+        HWND menu = TrayMenuWindow();
+        QelixTest::PumpFor(100);
+        way.act();
+        EXPECT_TRUE(QelixTest::PumpUntil([menu] { return !IsWindow(menu); }, 2000)) << way.name;
+        if (IsWindow(menu)) DestroyWindow(menu);
+    }
+}
+
+// Asking for the history or the settings window while it is open, with
+// another program's window in front of it, brings it in front of that
+// window with the keyboard.
+TEST_F(MainWindowTest, AnOpenHistoryOrSettingsWindowComesToTheFront) {
+    ASSERT_NE(Open(), nullptr);
+    const OtherProgramWindow other;
+    const auto inFrontAfterAskingAgain = [&other](HWND window, void (*ask)()) {
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        SCOPED_TRACE(testing::Message() << name);
+        QelixTest::PumpFor(300);  // the window settles before the other comes
+        other.ComeToFront();
+        ASSERT_TRUE(QelixTest::IsAbove(other.Handle(), window));
+        ask();
+        QelixTest::PumpFor(50);
+        EXPECT_EQ(GetForegroundWindow(), window);
+        EXPECT_TRUE(QelixTest::IsAbove(window, other.Handle()));
+    };
+    ShowHistoryWindow();
+    ASSERT_NE(HistoryWnd::GetInstance(), nullptr);
+    const HWND history = HistoryWnd::GetInstance()->GetHWND();
+    inFrontAfterAskingAgain(history, ShowHistoryWindow);
+    DestroyWindow(history);
+
+    // The settings window runs modally: the second request comes from
+    // inside its loop, as a hot key would.
+    EXPECT_TRUE(OpensSettingsWindow(ShowSetupWindow,
+                                    [&](HWND settings) { inFrontAfterAskingAgain(settings, ShowSetupWindow); }));
+}
+
+// The message the user gets for a file the program refuses: a window at the
+// bottom right of the work area, as large as the text needs, showing the
+// text in white on its dark capsule.
+TEST_F(MainWindowTest, ARefusedFileIsSaidReadablyOnTheDesktop) {
+    HWND main = Open();
+    ASSERT_NE(main, nullptr);
+    const std::wstring path = ProgramTest::MissingImagePath();
+    COPYDATASTRUCT record{kHandOffDataId, static_cast<DWORD>((path.size() + 1) * 2), const_cast<wchar_t*>(path.c_str())};
+    SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
+    ASSERT_TRUE(Shows(ProgramTest::CannotOpenText(path)));
+    QelixTest::PumpFor(100);
+
+    const auto scaled = [](int length) { return MulDiv(length, QelixTest::ScreenDpi(), 96); };
+    RECT frame{}, work{};
+    GetWindowRect(DesktopToastWnd::GetShownWindow(), &frame);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    EXPECT_GT(width, scaled(96)) << "a text this long needs more than the narrowest capsule";
+    EXPECT_LE(width, scaled(460));
+    EXPECT_GE(height, scaled(36));
+    EXPECT_EQ(frame.right, work.right - scaled(16));
+    EXPECT_EQ(frame.bottom, work.bottom - scaled(16));
+
+    const QelixTest::Picture shown = QelixTest::ScreenPicture(frame);
+    ASSERT_FALSE(shown.IsEmpty());
+    EXPECT_TRUE(QelixTest::SavePicture(shown, L"desktop-toast.png"));
+    EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(shown, scaled(12), scaled(100)));
 }
 
 }  // namespace

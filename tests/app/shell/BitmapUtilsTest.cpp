@@ -332,4 +332,27 @@ TEST(BitmapUtils, FailedSaveReportsFalseAndLeavesNoFile) {
     }
 }
 
+// Saving over an image on a disk that fills up part way: every format keeps
+// the old image byte for byte and leaves no other file.
+TEST(BitmapUtils, FailedSaveOverAnImageKeepsTheOldImage) {
+    ShellTest::SmallDisk disk(64);
+    if (!disk.IsMounted()) GTEST_SKIP() << "no small file system to fill";
+    auto small = ShellTest::MakeBitmap(8, 8, [](int x, int y) { return 0xFF000000u | (x * 30) << 16 | y * 30; });
+    // Noise hardly compresses: in any format it needs more than the disk.
+    auto noise = ShellTest::MakeNoise(256, 256);
+    auto noisy = ShellTest::MakeBitmap(256, 256, [&](int x, int y) {
+        const uint8_t* p = &noise[(static_cast<size_t>(y) * 256 + x) * 4];
+        return 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2];
+    });
+    for (const std::string name : {"kept.png", "kept.jpg", "kept.bmp", "kept.webp", "kept.pdf"}) {
+        const std::wstring path = disk.Path(std::wstring(name.begin(), name.end()));
+        ASSERT_TRUE(SaveBitmapToFile(path, small.Get(), 95)) << path.c_str();
+        const std::string old = ShellTest::ReadFileBytes(path);
+        EXPECT_FALSE(SaveBitmapToFile(path, noisy.Get(), 95)) << path.c_str();
+        EXPECT_TRUE(ShellTest::ReadFileBytes(path) == old) << path.c_str() << ": the old image changed";
+        EXPECT_EQ(ShellTest::Listing(disk.Path(L"")), name + "\n");
+        DeleteFileW(path.c_str());
+    }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/shell/CheckedFileWriter.h"
 #include "tests/app/shell/ShellTestFiles.h"
 
@@ -38,6 +40,63 @@ TEST(CheckedFileWriter, FailedWriteIsReportedAndRemovesTheFile) {
     // The same disk takes a file that fits.
     EXPECT_EQ(WriteWholeFile(whole, block.data(), block.size()), FileWriteResult::Written);
     EXPECT_EQ(ShellTest::ReadFileBytes(whole), block);
+}
+
+TEST(CheckedFileWriter, TargetChangesOnlyWhenEveryByteIsWritten) {
+    const std::wstring path = ShellTest::FreshPath(L"replaced.bin");
+    ShellTest::WriteFileBytes(path, "old content", 11);
+    CheckedFileWriter writer;
+    ASSERT_TRUE(writer.Open(path));
+    ASSERT_TRUE(writer.Write("new", 3));
+    ASSERT_TRUE(writer.FlushToDisk());
+    EXPECT_EQ(ShellTest::ReadFileBytes(path), "old content");
+    EXPECT_TRUE(writer.Finish());
+    EXPECT_EQ(ShellTest::ReadFileBytes(path), "new");
+}
+
+// Each row ends a write over an existing file without success; the file
+// stays byte for byte and nothing else is left on the disk.
+TEST(CheckedFileWriter, FailedOverwriteKeepsTheOldFile) {
+    ShellTest::SmallDisk disk(64);
+    if (!disk.IsMounted()) GTEST_SKIP() << "no small file system to fill";
+    const std::wstring path = disk.Path(L"kept.bin");
+    const std::string old(1000, 'o');
+    // More than the whole disk: the write fails part way, after the bytes
+    // that fit beside the old file.
+    const std::string large(100 * 1024, 'n');
+    struct Case {
+        const char* name;
+        std::function<void(CheckedFileWriter&)> write;
+    };
+    const Case cases[] = {
+        {"the disk fills up", [&](CheckedFileWriter& w) { w.Write(large.data(), large.size()); }},
+        {"the disk fills up in small blocks",
+         [&](CheckedFileWriter& w) {
+             for (size_t at = 0; at < large.size(); at += 1000) w.Write(large.data() + at, 1000);
+         }},
+    };
+    for (const Case& c : cases) {
+        ShellTest::WriteFileBytes(path, old.data(), old.size());
+        CheckedFileWriter writer;
+        ASSERT_TRUE(writer.Open(path)) << c.name;
+        c.write(writer);
+        EXPECT_FALSE(writer.Finish()) << c.name;
+        EXPECT_TRUE(ShellTest::ReadFileBytes(path) == old) << c.name << ": the old file changed";
+        EXPECT_EQ(ShellTest::Listing(disk.Path(L"")), "kept.bin\n") << c.name;
+    }
+    {
+        CheckedFileWriter abandoned;
+        ASSERT_TRUE(abandoned.Open(path));
+        abandoned.Write(large.data(), 4096);
+        abandoned.Abandon();
+        CheckedFileWriter unfinished;
+        ASSERT_TRUE(unfinished.Open(path));
+        unfinished.Write(large.data(), 4096);
+    }
+    EXPECT_TRUE(ShellTest::ReadFileBytes(path) == old) << "an abandoned write changed the old file";
+    EXPECT_EQ(WriteWholeFile(path, large.data(), large.size()), FileWriteResult::CannotWrite);
+    EXPECT_TRUE(ShellTest::ReadFileBytes(path) == old) << "a whole-file write changed the old file";
+    EXPECT_EQ(ShellTest::Listing(disk.Path(L"")), "kept.bin\n");
 }
 
 TEST(CheckedFileWriter, UnfinishedFileIsRemoved) {

@@ -266,9 +266,23 @@ TEST(ClipboardOutput, OldClipFilesAreDeletedByAge) {
 }
 
 TEST(ClipboardOutput, ClipFolderIsInTheTemporaryFolder) {
-    wchar_t temporary[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temporary);
-    EXPECT_EQ(GetClipFileFolder(), std::wstring(temporary) + L"qelix-clip");
+    // The clip folder follows the user's temporary folder, whatever its
+    // name; a temporary folder longer than a path may be gives none.
+    const std::wstring folder = QelixTest::OutputPath(L"临时_\u0416");
+    struct Case {
+        std::wstring temporary;
+        bool endsWithBackslash;
+        std::wstring clipFolder;
+    };
+    const Case cases[] = {
+        {folder, true, folder + L"\\qelix-clip"},
+        {folder, false, folder + L"\\qelix-clip"},
+        {folder + L"\\" + std::wstring(MAX_PATH, L'x'), true, L""},
+    };
+    for (const Case& c : cases) {
+        ShellTest::TemporaryFolder temporary(c.temporary, c.endsWithBackslash);
+        EXPECT_EQ(GetClipFileFolder(), c.clipFolder) << c.temporary.size() << " " << c.endsWithBackslash;
+    }
 }
 
 }  // namespace

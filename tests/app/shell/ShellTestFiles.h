@@ -1,6 +1,7 @@
 #pragma once
 // Pixels and file helpers shared by the image writer tests.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -43,6 +44,11 @@ inline bool FileExists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The names in a folder, one a line, as the host sees them.
+inline std::string Listing(const std::wstring& folder) {
+    return QelixTest::RunHost("ls -A " + QelixTest::ShellQuote(QelixTest::UnixPath(folder))).output;
+}
+
 // A fresh path in the test's output folder; any older file there is removed.
 inline std::wstring FreshPath(const std::wstring& name) {
     const std::wstring path = QelixTest::OutputPath(name);
@@ -81,16 +87,16 @@ inline std::vector<uint8_t> MakeNoise(int width, int height) {
     return pixels;
 }
 
-// A folder on a file system of one page, where writing more than 4 KiB
-// fails for lack of space: the host mounts a small tmpfs there (as root)
-// and unmounts it when the object goes.
+// A folder on a small file system (one page unless told otherwise), where
+// writing more than it holds fails for lack of space: the host mounts a
+// tmpfs of that size there (as root) and unmounts it when the object goes.
 class SmallDisk {
 public:
-    SmallDisk() : folder_(QelixTest::OutputPath(L"small-disk")) {
+    explicit SmallDisk(int kibibytes = 4) : folder_(QelixTest::OutputPath(L"small-disk")) {
         const std::string unix = QelixTest::ShellQuote(QelixTest::UnixPath(folder_));
-        mounted_ = QelixTest::RunHost("mkdir -p " + unix + " && (mountpoint -q " + unix +
-                                      " || mount -t tmpfs -o size=4k qelix-small-disk " + unix + ") && rm -f " +
-                                      unix + "/*")
+        const std::string mount = "mount -t tmpfs -o size=" + std::to_string(kibibytes) + "k qelix-small-disk ";
+        mounted_ = QelixTest::RunHost("mkdir -p " + unix + " && (mountpoint -q " + unix + " || " + mount + unix +
+                                      ") && rm -f " + unix + "/*")
                        .exitCode == 0;
     }
     ~SmallDisk() {
@@ -105,6 +111,26 @@ public:
 private:
     std::wstring folder_;
     bool mounted_ = false;
+};
+
+// Points TMP, the user's temporary folder, at another folder (made when
+// missing) for the length of a scope; the setting ends with a backslash
+// unless asked otherwise.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::wstring& folder, bool endsWithBackslash = true) {
+        wchar_t old[MAX_PATH] = {};
+        GetEnvironmentVariableW(L"TMP", old, MAX_PATH);
+        old_ = old;
+        SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+        SetEnvironmentVariableW(L"TMP", (endsWithBackslash ? folder + L"\\" : folder).c_str());
+    }
+    ~TemporaryFolder() { SetEnvironmentVariableW(L"TMP", old_.empty() ? nullptr : old_.c_str()); }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+private:
+    std::wstring old_;
 };
 
 // Runs check_image.py on a written file against the pixels it was made from.

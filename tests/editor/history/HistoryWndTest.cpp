@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "framework/core/UIControl.h"
 #include "framework/core/UIFileHandle.h"
 #include "tests/app/shell/BitmapTestSupport.h"
+#include "tests/app/shell/ShellTestFiles.h"
 #include "tests/editor/history/HistoryKit.h"
+#include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/LayoutKit.h"
 #include "tests/support/ManagedWindow.h"
@@ -27,6 +30,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
+#include "tests/support/TrayMenu.h"
 
 namespace {
 
@@ -338,6 +342,26 @@ TEST_F(HistoryWndTest, SaveAsCopiesTheSameTypeAndConvertsProjectsAtFullSize) {
     EXPECT_EQ(dialogs.messageBoxes.size(), 1u);
 }
 
+// A copy over a file that does not fit on the disk: the file stays as it
+// was, no other file is left, and the window says that saving failed.
+TEST_F(HistoryWndTest, SaveAsOverAFileThatDoesNotFitKeepsIt) {
+    ShellTest::SmallDisk disk(64);
+    if (!disk.IsMounted()) GTEST_SKIP() << "no small file system to fill";
+    QelixTest::ScriptedDialogs dialogs;
+    const int row = RowNamed(L"qelix_2026-12-12_09-30-00.png");
+    // Bytes after the picture's end make the file larger than the disk.
+    WriteBytes(PathOf(row), ReadBytes(PathOf(row)) + std::string(100 * 1024, 'x'));
+    ClickRow(row);
+    const std::wstring target = disk.Path(L"kept.png");
+    WriteBytes(target, "an older picture");
+    dialogs.fileAnswer = target;
+    MenuCommand(L"btnSaveAs");
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_TRUE(ReadBytes(target) == "an older picture") << "the file was changed";
+    EXPECT_EQ(ShellTest::Listing(disk.Path(L"")), "kept.png\n");
+    EXPECT_EQ(dialogs.messageBoxes.size(), 1u);
+}
+
 TEST_F(HistoryWndTest, PinnedPicturesFitTheWorkAreaBothWays) {
     const std::wstring wide = WriteImage(folder_ + L"\\wide.png", 4000, 300);
     const std::wstring tall = WriteImage(folder_ + L"\\tall.png", 300, 4000);
@@ -436,6 +460,52 @@ TEST_F(HistoryWndTest, EnterPreviewsTheCurrentRowOrSaysItIsGone) {
     EXPECT_EQ(ImageViewerWnd::GetInstance(), nullptr);
     ASSERT_EQ(dialogs.messageBoxes.size(), 1u);
     EXPECT_EQ(dialogs.messageBoxes[0].text, L"这张图打不开了，可能已经被删除或者移走了。");
+}
+
+TEST_F(HistoryWndTest, TheViewerComesToTheFrontWithTheKeyboardHoweverItOpens) {
+    struct Way {
+        const char* name;
+        std::function<void()> open;
+        const wchar_t* artifact;
+    };
+    const Way ways[] = {
+        {"the menu's preview",
+         [this] {
+             RightClickRow(2);
+             QelixTest::ClickMenuItem(history_->GetOpenMenu(), L"btnPreview");
+         },
+         L"image-viewer-from-menu.png"},
+        {"a double click",
+         [this] {
+             const POINT point = RowPoint(2);
+             SendMessageW(Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+             SendMessageW(Handle(), WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+             SendMessageW(Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+             SendMessageW(Handle(), WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+         },
+         nullptr},
+    };
+    const HWND history = Handle();
+    for (const Way& way : ways) {
+        way.open();
+        ASSERT_TRUE(QelixTest::PumpUntil([] { return ImageViewerWnd::GetInstance() != nullptr; })) << way.name;
+        HWND viewer = ImageViewerWnd::GetInstance()->GetHWND();
+        QelixTest::PumpFor(200);
+        EXPECT_EQ(GetForegroundWindow(), viewer) << way.name;
+        EXPECT_EQ(GetFocus(), viewer) << way.name;
+        EXPECT_TRUE(QelixTest::IsAbove(viewer, history)) << way.name;
+        if (way.artifact != nullptr) {
+            RECT screen{};
+            GetWindowRect(viewer, &screen);
+            EXPECT_TRUE(QelixTest::SaveScreenPng(screen, QelixTest::ArtifactPath(way.artifact)));
+        }
+        QelixTest::PressKey("Escape");
+        EXPECT_TRUE(QelixTest::PumpUntil([] { return ImageViewerWnd::GetInstance() == nullptr; }, 2000)) << way.name;
+        // Escape must not have reached the history window (which would be gone).
+        ASSERT_TRUE(IsWindow(history)) << way.name;
+        if (ImageViewerWnd* left = ImageViewerWnd::GetInstance()) DestroyWindow(left->GetHWND());
+        QelixTest::PumpFor(50);
+    }
 }
 
 }  // namespace

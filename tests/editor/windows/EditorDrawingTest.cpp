@@ -227,6 +227,27 @@ TEST_F(EditorDrawingTest, TextsAreTypedInPlaceAndFinishedByTheNextClick) {
     EXPECT_EQ(Count(), 0);
 }
 
+TEST_F(EditorDrawingTest, TheClickThatFinishesATextClearsTheSelection) {
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswer = EditorTest::WritePattern(L"badge.png", 120, 80);
+    editor_->Click(L"text_button");
+    editor_->Click(L"picture_button");  // the new picture comes selected
+    ASSERT_EQ(Count(), 1);
+    Wui::CControlUI* picture = Window().GetTools().GetShapes()[0];
+    ASSERT_TRUE(Window().GetTools().IsSelected(picture));
+    editor_->Press(At(100, 330));
+    editor_->Release(At(100, 330));
+    ASSERT_EQ(Count(), 2);
+    editor_->Type(L"注");
+    editor_->Press(At(480, 330));
+    editor_->Release(At(480, 330));
+    ASSERT_EQ(Count(), 2);
+    EXPECT_EQ(AsTool(Window().GetTools().GetShapes()[1])->GetState(), kShapeNormal);
+    EXPECT_FALSE(Window().GetTools().IsSelected(picture));
+    editor_->Key(VK_DELETE);  // nothing selected: nothing goes
+    EXPECT_EQ(Count(), 2);
+}
+
 TEST_F(EditorDrawingTest, TagsArePlacedLikeTexts) {
     editor_->Click(L"order_button");
     editor_->Press(At(120, 140));

@@ -107,6 +107,32 @@ TEST(ColorPalette, TheBarIsAtMostOneHundredAndFiftyHigh) {
     EXPECT_STREQ(scene.palette->GetCustomAttribute(L"ThumbImage"), L"thumb.png");
 }
 
+TEST(ColorPalette, ANullNameChangesNothingAndANullValueReadsAsEmpty) {
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* value;
+        const wchar_t* emptyName;  // the attribute given "" instead, or null for none
+    };
+    const Case cases[] = {
+        {nullptr, L"20", nullptr},
+        {nullptr, nullptr, nullptr},
+        {L"palletheight", nullptr, L"palletheight"},
+        {L"barheight", nullptr, L"barheight"},
+        {L"thumbimage", nullptr, L"thumbimage"},
+    };
+    for (const Case& c : cases) {
+        PaletteWindow given, expected;
+        given.palette->SetAttribute(c.name, c.value);
+        if (c.emptyName != nullptr) expected.palette->SetAttribute(c.emptyName, L"");
+        for (PaletteWindow* scene : {&given, &expected}) {
+            scene->window.Click(90, 50);    // the field
+            scene->window.Click(100, 210);  // the bar
+        }
+        const std::wstring label = c.emptyName != nullptr ? c.emptyName : L"(no name)";
+        EXPECT_EQ(given.Changes(), expected.Changes()) << label;
+    }
+}
+
 Wui::UIEventRecord Event(Wui::UIEventType type, int x, int y) {
     Wui::UIEventRecord event;
     event.type = type;

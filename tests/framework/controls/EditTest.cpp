@@ -105,12 +105,19 @@ TEST(Edits, SelectAllOnFocusSelectsEverythingOnOpeningAndOnClicks) {
 }
 
 TEST(Edits, WithoutSelectAllAClickPutsTheCaretUnderTheMouse) {
-    OpenEdit open(L"text=\"abcdefghijkl\"");
-    EXPECT_EQ(open.Selection(), MAKELONG(12, 12));
-    open.window.Mouse(WM_LBUTTONDOWN, 15, 25, MK_LBUTTON);
-    SendMessageW(open.native, WM_LBUTTONUP, 0, MAKELPARAM(1, 5));
-    open.window.Mouse(WM_LBUTTONUP, 15, 25);
-    EXPECT_EQ(open.Selection(), MAKELONG(0, 0));
+    // A click just right of a character's left edge puts the caret before
+    // that character; the edge is where the native window draws it, and the
+    // native window starts at the edit's left text padding (4).
+    for (int character : {0, 4, 7}) {
+        OpenEdit open(L"text=\"abcdefghijkl\"");
+        EXPECT_EQ(open.Selection(), MAKELONG(12, 12));
+        const int edge = LOWORD(SendMessageW(open.native, EM_POSFROMCHAR, character, 0));
+        const int x = 10 + 4 + edge + 1;
+        open.window.Mouse(WM_LBUTTONDOWN, x, 25, MK_LBUTTON);
+        SendMessageW(open.native, WM_LBUTTONUP, 0, MAKELPARAM(edge + 1, 5));
+        open.window.Mouse(WM_LBUTTONUP, x, 25);
+        EXPECT_EQ(open.Selection(), MAKELONG(character, character)) << "click at " << x;
+    }
 }
 
 TEST(EditAttributes, SelectAllAndNoImeCountOnlyInLowerCase) {

@@ -117,12 +117,24 @@ TEST(ListItems, TextRowsDrawOneCellPerColumnAndCollectTheirLinks) {
 TEST(ListItems, AClickOnALinkReportsItsNumber) {
     ListWindow lists(L"itemshowhtml=\"true\" itemalign=\"left\"");
     auto* row = lists.Add(new CListTextElementUI(), L"name=\"row\"");
+    // Links are numbered across the row, column by column.
+    row->SetText(0, L"<a zero>zero</a>");
     row->SetText(1, L"<a first>first</a>");
+    row->SetText(2, L"<a last>last</a>");
     lists.window.Show();
-    ASSERT_EQ(row->GetLinkCount(), 1);
-    lists.window.Click(115, (row->GetPos().top + row->GetPos().bottom) / 2);
-    EXPECT_EQ(lists.window.notes.Only(L"link"), (Strings{L"link:row"}));
-    EXPECT_TRUE(lists.window.notes.Only(L"itemclick").empty());
+    lists.window.notes.withParams = true;
+    ASSERT_EQ(row->GetLinkCount(), 3);
+    struct Case {
+        int x;
+        const wchar_t* reported;
+    };
+    const Case cases[] = {{115, L"link:row:1:0"}, {215, L"link:row:2:0"}, {15, L"link:row:0:0"}};
+    for (const Case& c : cases) {
+        lists.window.notes.seen.clear();
+        lists.window.Click(c.x, (row->GetPos().top + row->GetPos().bottom) / 2);
+        EXPECT_EQ(lists.window.notes.Only(L"link"), (Strings{c.reported})) << c.x;
+        EXPECT_TRUE(lists.window.notes.Only(L"itemclick").empty()) << c.x;
+    }
 }
 
 TEST(ListItems, ACellTextProviderSuppliesTextsAndColours) {

@@ -175,12 +175,19 @@ TEST(ListBody, TheScrollBarAttributesOfTheListMakeTheBodysBars) {
     EXPECT_NE(list.GetHorizontalScrollBar(), nullptr);
 }
 
-TEST(ListBody, AWideHeaderScrollsSidewaysWithTheItems) {
-    ControlWindow window;
+// A list 200 wide at (10, 10) whose two columns, 150 wide each, make it
+// scroll sideways.
+CListUI* WideList(ControlWindow& window) {
     auto* list = window.Add(new CListUI(), L"list", 10, 10, 200, 150);
     list->SetAttribute(L"hscrollbar", L"true");
     list->Add(Column(L"a", L"width=\"150\""));
     list->Add(Column(L"b", L"width=\"150\""));
+    return list;
+}
+
+TEST(ListBody, AWideHeaderScrollsSidewaysWithTheItems) {
+    ControlWindow window;
+    CListUI* list = WideList(window);
     auto* row = new Wui::CListTextElementUI();
     list->Add(row);
     window.Show();
@@ -251,6 +258,30 @@ TEST(ListBody, ContainerItemsFollowTheColumns) {
     EXPECT_EQ(item->GetItemAt(0)->GetPos().right, 80);
     EXPECT_EQ(item->GetItemAt(1)->GetPos().left, 80);
     EXPECT_EQ(item->GetItemAt(1)->GetPos().right, 170);
+}
+
+TEST(ListBody, ContainerItemsScrollSidewaysWithTheirColumns) {
+    ControlWindow window;
+    CListUI* list = WideList(window);
+    auto* item = Cell(L"height=\"30\"");
+    auto* first = new Wui::CControlUI();
+    auto* second = new Wui::CControlUI();
+    second->SetBackgroundColor(0xFFFF0000);
+    item->Add(first);
+    item->Add(second);
+    list->Add(item);
+    window.Show();
+    list->SetScrollPos(SIZE{40, 0});
+    const Wui::UIListInfo* info = list->GetListInfo();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(item->GetItemAt(i)->GetPos().left, info->columns[i].left) << i;
+        EXPECT_EQ(item->GetItemAt(i)->GetPos().right, info->columns[i].right) << i;
+    }
+    // The second cell now starts 40 pixels further left, at 120.
+    window.Repaint();
+    const int middle = item->GetPos().top + 15;
+    EXPECT_EQ(window.Rgb(125, middle), 0xFF0000u);
+    EXPECT_NE(window.Rgb(115, middle), 0xFF0000u);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // messages, submenus, check items, and layouts that give no menu.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/controls/UIMenuPlacement.h"
 #include "framework/controls/UIMenuWnd.h"
+#include "tests/support/ControlWindow.h"
+#include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/LayoutKit.h"
 #include "tests/support/ManagedWindow.h"
@@ -260,6 +263,8 @@ TEST(PopupMenu, SeparatorsEnterAndEscPostNothing) {
     OpenMenu open(kCascade, POINT{100, 100});
     HWND root = open.menu->GetHWND();
     ASSERT_NE(root, nullptr);
+    QelixTest::NotifyLines notes;
+    open.menu->GetManager().AddNotifier(&notes);
     Wui::CControlUI* separator = open.menu->GetMenuList()->GetItemAt(1);
     PostClick(root, Middle(separator));
     PostMove(root, Middle(open.Item(L"leaf")));
@@ -267,9 +272,39 @@ TEST(PopupMenu, SeparatorsEnterAndEscPostNothing) {
     PostMessageW(root, WM_KEYDOWN, VK_RETURN, 0);
     QelixTest::PumpFor(50);
     EXPECT_TRUE(IsWindow(root));
+    // Enter activated the item under the pointer, and only that one.
+    EXPECT_EQ(notes.Only(L"itemactivate"), std::vector<std::wstring>{L"itemactivate:leaf"});
+    open.menu->GetManager().RemoveNotifier(&notes);
     PostMessageW(root, WM_KEYDOWN, VK_ESCAPE, 0);
     ASSERT_TRUE(QelixTest::PumpUntil([&] { return !IsWindow(root); }));
     EXPECT_TRUE(open.receiver.commands.empty());
+}
+
+// However the user turns away from an open menu, it closes without a
+// command: Esc from the keyboard, a click on another window, another window
+// brought to the front.
+TEST(PopupMenu, ClosesWhenTheUserTurnsAway) {
+    QelixTest::TestWindow other(300, 200);
+    RECT frame{};
+    GetWindowRect(other.Handle(), &frame);
+    const POINT inOther{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+    struct Way {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Way ways[] = {
+        {"Esc", [] { QelixTest::PressKey("Escape"); }},
+        {"a click elsewhere", [&] { QelixTest::ClickScreen(inOther); }},
+        {"another window in front", [&] { SetForegroundWindow(other.Handle()); }},
+    };
+    for (const Way& way : ways) {
+        OpenMenu open(kCascade, POINT{frame.right + 100, frame.top + 50});
+        HWND root = open.menu->GetHWND();
+        ASSERT_NE(root, nullptr) << way.name;
+        way.act();
+        EXPECT_TRUE(QelixTest::PumpUntil([&] { return !IsWindow(root); }, 2000)) << way.name;
+        EXPECT_TRUE(open.receiver.commands.empty()) << way.name;
+    }
 }
 
 // A check-state table that the menus use while it lives.

@@ -224,7 +224,7 @@ TEST_F(Spinners, SpokeCountsReadTheirBaseAndStayWithinACircle) {
         const wchar_t* spoke;
         int count;
     };
-    const Case cases[] = {{L"0x10", 16}, {L"010", 8}, {L"12", 12}, {L"0", 1}, {L"-4", 1}, {L"100000", 360}};
+    const Case cases[] = {{L"0x10", 16}, {L"010", 8}, {L"12", 12}, {L"0", 0}, {L"-4", 0}, {L"100000", 360}};
     for (const Case& c : cases) {
         Wui::CLoadingUI spinner;
         spinner.SetAttribute(L"Spoke", c.spoke);
@@ -248,6 +248,19 @@ TEST_F(Spinners, WithoutAnIntervalTheSpinnerStandsStill) {
     EXPECT_EQ(control->GetCurrentSpoke(), 0);
     window.Repaint();
     EXPECT_EQ(SpokeColor(0), 0x0000FFu);
+}
+
+TEST_F(Spinners, WithoutSpokesNothingIsDrawnAndTicksChangeNothing) {
+    Open(L"loading-none.xml");
+    EXPECT_TRUE(control->GetSpokeAngles().empty());
+    window.Tick(3);
+    EXPECT_EQ(control->GetCurrentSpoke(), 0);
+    window.Repaint();
+    int painted = 0;
+    for (int y = 10; y < 50; ++y) {
+        for (int x = 10; x < 50; ++x) painted += window.Rgb(x, y) != 0xFFFFFFu;
+    }
+    EXPECT_EQ(painted, 0);
 }
 
 TEST(ArrowCells, TheCellOfAStateIsCutFromTheStripAndPlacedAtTheRightEdge) {

@@ -415,6 +415,56 @@ TEST_F(ListEx, Screenshot) {
     window.Repaint();
     ASSERT_TRUE(Edit()->IsVisible());
     EXPECT_TRUE(QelixTest::SaveWindowPng(window.Handle(), QelixTest::ArtifactPath(L"listex-pager.png")));
+
+    // The picture shows each box as the clicks left it, the open edit with
+    // what was typed, the changed cell, and the pager on its page.
+    const QelixTest::Picture shown = QelixTest::ClientPicture(window.Handle());
+    const auto box = [](const RECT& rect) { return Centre(rect); };
+    const auto pageButton = [&](const wchar_t* text) {
+        for (int i = 0; i < pager->GetButtonCount(); ++i) {
+            Wui::COptionUI* button = pager->GetPageButton(i);
+            if (button->GetText().Equals(text)) return static_cast<RECT>(button->GetPos());
+        }
+        ADD_FAILURE() << "no page button " << text;
+        return RECT{};
+    };
+    struct Spot {
+        std::string what;
+        POINT point;
+        uint32_t rgb;
+    };
+    std::vector<Spot> spots = {
+        {"the header's pick box, cleared by row 3", box(Header(L"pick")->GetCheckBoxRect()), kBoxInside},
+        {"the header's done box", box(Header(L"done")->GetCheckBoxRect()), kBoxInside},
+        {"row 1's done box", box(rows[1]->GetCheckBoxRect(kDone)), kTicked},
+        {"row 0's done box", box(rows[0]->GetCheckBoxRect(kDone)), kBoxInside},
+        {"the selected row", {Cell(1, kFormat).right - 4, Cell(1, kFormat).top + 3}, 0xDCE8F7},
+        {"the edit's frame", {EditorRect(1, kTitle).left, Centre(EditorRect(1, kTitle)).y}, 0x3B7DD8},
+        {"page 3, the current one", {pageButton(L"3").left + 3, pageButton(L"3").top + 3}, 0x3B7DD8},
+        {"page 2", {pageButton(L"2").left + 3, pageButton(L"2").top + 3}, 0xFFFFFF},
+    };
+    for (int row = 0; row < 6; ++row) {
+        spots.push_back({"row " + std::to_string(row) + "'s pick box", box(rows[row]->GetCheckBoxRect(kPick)),
+                         row == 3 ? kBoxInside : kTicked});
+    }
+    for (const Spot& spot : spots) EXPECT_EQ(shown.Rgb(spot.point.x, spot.point.y), spot.rgb) << spot.what;
+
+    const auto dark = [](uint32_t rgb) {
+        return (rgb >> 16 & 0xFF) < 0x80 && (rgb >> 8 & 0xFF) < 0x80 && (rgb & 0xFF) < 0x80;
+    };
+    RECT typed = EditorRect(1, kTitle);
+    InflateRect(&typed, -2, -2);
+    EXPECT_GT(shown.Count(typed, dark), 20) << "the typed text";
+    // "GIF" is drawn where "PNG" was: the two cells' pixels differ.
+    const RECT changed = Cell(2, kFormat), unchanged = Cell(0, kFormat);
+    int differing = 0;
+    for (int y = 0; y < changed.bottom - changed.top; ++y) {
+        for (int x = 0; x < changed.right - changed.left; ++x) {
+            differing += shown.Rgb(changed.left + x, changed.top + y) != shown.Rgb(unchanged.left + x, unchanged.top + y);
+        }
+    }
+    EXPECT_GT(differing, 20) << "the changed format";
+    EXPECT_GT(shown.Count(changed, dark), 20) << "the changed format's text";
 }
 
 }  // namespace

@@ -262,7 +262,8 @@ TEST_F(Pagers, ThePageAndButtonCountsAreKeptInRange) {
         int pages, buttons;
     };
     const Case cases[] = {
-        {L"7,3", 7, 5}, {L"7,30", 7, 20}, {L"0,6", 1, 6}, {L"-4,-4", 1, 5}, {L"12", 12, 6},
+        {L"7,3", 7, 5}, {L"7,30", 7, 30}, {L"0,6", 1, 6}, {L"-4,-4", 1, 5}, {L"12", 12, 6},
+        {L"7,100000", 7, CPageControlUI::kMaxButtons},
     };
     for (const Case& c : cases) {
         CPageControlUI pager;
@@ -271,6 +272,27 @@ TEST_F(Pagers, ThePageAndButtonCountsAreKeptInRange) {
         EXPECT_EQ(pager.GetButtonCount(), c.buttons) << c.maxpage;
         EXPECT_NE(pager.GetPageButton(c.buttons - 1), nullptr) << c.maxpage;
         EXPECT_EQ(pager.GetPageButton(c.buttons), nullptr) << c.maxpage;
+    }
+}
+
+TEST(PagerEdit, AGivenLimitOfTheGoToBoxOutlastsEveryPageCount) {
+    struct Case {
+        const wchar_t* attributes;
+        UINT limit;       // after the layout's attributes
+        UINT laterLimit;  // after 20000 pages
+    };
+    const Case cases[] = {
+        {L"maxpage=\"100,6\"", 3, 5},  // as many digits as the page count has
+        {L"editmaxchar=\"5\" maxpage=\"100,6\"", 5, 5},
+        {L"maxpage=\"100,6\" editmaxchar=\"5\"", 5, 5},
+        {L"editmaxchar=\"1\" maxpage=\"100,6\"", 1, 1},
+    };
+    for (const Case& c : cases) {
+        CPageControlUI pager;
+        pager.ApplyAttributeString(c.attributes);
+        EXPECT_EQ(pager.GetGoToEdit()->GetMaxChar(), c.limit) << c.attributes;
+        pager.SetAttribute(L"maxpage", L"20000,8");
+        EXPECT_EQ(pager.GetGoToEdit()->GetMaxChar(), c.laterLimit) << c.attributes;
     }
 }
 

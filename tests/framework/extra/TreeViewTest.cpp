@@ -249,6 +249,21 @@ TEST_F(Trees, NodesAlreadyInATreeOrAboveTheTargetAreRefused) {
     delete nodes[L"lonely"];
 }
 
+// A node the list refuses stays unwired: its check box, once the node lives
+// in a window, reaches no view that refused it.
+TEST_F(Trees, ARefusedNodeHearsNothingFromTheViewThatRefusedIt) {
+    CTreeNodeUI* node = Node(L"refused");
+    CTreeNodeUI* child = Node(L"child");
+    ASSERT_TRUE(node->Add(child));  // only recorded: the node is in no tree
+    CTreeViewUI refusing;
+    EXPECT_EQ(refusing.InsertNodeAt(node, 5), -1) << "an index beyond the end of an empty list";
+    EXPECT_EQ(node->GetTreeView(), nullptr);
+    auto* root = static_cast<Wui::CVerticalLayoutUI*>(window.Manager().GetRoot());
+    ASSERT_TRUE(root->Add(node));
+    node->GetCheckBox()->Selected(true);
+    EXPECT_FALSE(child->GetCheckBox()->IsSelected()) << "the view that refused the node checked its branch";
+}
+
 TEST_F(Trees, ANodeInNoTreeTakesItsChildrenWithIt) {
     CTreeNodeUI* a = Node(L"A");
     CTreeNodeUI* a1 = Node(L"A1");

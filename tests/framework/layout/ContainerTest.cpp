@@ -153,6 +153,24 @@ TEST(ContainerGeometry, FloatingChildrenAreAlignedInThePositionOrLeftAlone) {
     }
 }
 
+// An owner places a floating container (a message) while it is hidden and
+// then shows it: its children are laid out in that place.
+TEST(ContainerGeometry, AContainerPlacedWhileHiddenLaysOutItsChildrenWhenShown) {
+    QelixTest::ManagedWindow window(200, 100);
+    auto* root = new CContainerUI();
+    auto* box = new CContainerUI();
+    box->SetAttribute(L"float", L"true");
+    auto* inner = new CControlUI();
+    box->Add(inner);
+    root->Add(box);
+    box->SetVisible(false);
+    window.Show(root);
+    box->SetPos(RECT{20, 30, 120, 70});
+    box->SetVisible(true);
+    UpdateWindow(window.Handle());
+    EXPECT_EQ(EdgesOf(inner->GetPos()), (QelixTest::Edges{20, 30, 120, 70}));
+}
+
 CControlUI* Answer(CControlUI* control, void*) { return control; }
 
 TEST(ContainerSearch, HitTestsSeeOnlyTheClientAreaExceptForFloatingChildren) {

@@ -306,6 +306,17 @@ TEST_F(Focus, PendingFocusLandsOnTheControlAfterTheNextLayout) {
     EXPECT_STREQ(FocusName(), L"last");
 }
 
+TEST_F(Focus, ClosingBehindAnotherWindowLeavesItTheKeyboard) {
+    ASSERT_STREQ(FocusName(), L"first");
+    QelixTest::TestWindow other(100, 100);
+    SetFocus(other.Handle());
+    LRESULT result = 0;
+    window.Manager().HandleWindowMessage(WM_CLOSE, 0, 0, result);
+    EXPECT_EQ(GetFocus(), other.Handle());
+    EXPECT_STREQ(FocusName(), L"none");
+    EXPECT_EQ(Describe(log), std::vector<std::wstring>{L"first:KillFocus"});
+}
+
 TEST_F(Focus, NoActivateLeavesTheNativeFocusAlone) {
     QelixTest::TestWindow other(100, 100);
     for (bool noActivate : {true, false}) {

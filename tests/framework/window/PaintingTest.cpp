@@ -14,6 +14,7 @@
 #include "framework/core/UIStackLayout.h"
 #include "tests/support/ControlKit.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -282,12 +283,29 @@ TEST_F(Layered, NativeChildWindowsAreComposedOpaque) {
 }
 
 TEST_F(Layered, SwitchingBackLetsTheWindowPaintNormally) {
+    // A green window lies behind: the layered window lets it show through
+    // its transparent pixels, a normal one covers it with its own picture.
+    ManagedWindow backdrop(100, 60, WS_POPUP, 0, 200, 200);
+    backdrop.Show(Block(L"#FF00C000", 0, 0, 100, 60));
     window.Show(root);
+    EXPECT_EQ(QelixTest::WindowPicture(window.Handle()).Rgb(50, 20), 0x00C000u);  // the black line is see-through
+
     window.Manager().SetLayered(false);
     EXPECT_FALSE(window.Manager().IsLayered());
     EXPECT_EQ(GetWindowLongPtrW(window.Handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
     Repaint(window);
-    EXPECT_EQ(Offscreen(window, 50, 40) >> 24, 0u);  // no alpha pass any more
+    EXPECT_EQ(Offscreen(window, 50, 40) >> 24, 0u);
+    EXPECT_EQ(Offscreen(window, 50, 0), 0x808080u);  // no alpha pass any more: GDI's alpha stays 0
+    // The screen shows the window's picture, every pixel of it.
+    const QelixTest::Picture shown = QelixTest::WindowPicture(window.Handle());
+    ASSERT_EQ(shown.width, 100);
+    ASSERT_EQ(shown.height, 60);
+    int differing = 0;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 100; ++x) differing += shown.Rgb(x, y) != (Offscreen(window, x, y) & 0xFFFFFF);
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(shown.Rgb(50, 20), 0x000000u);
 }
 
 TEST(LayeredSwitch, OpacityMakesTheWholeWindowTranslucent) {

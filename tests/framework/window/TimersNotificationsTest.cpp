@@ -261,17 +261,33 @@ TEST_F(WindowWithProbes, KeysOfANativeChildPassTheAncestorsManagers) {
     window.Manager().RemoveLoopMessageFilter(&watcher);
 }
 
+// Writes down the keyboard and hot-key messages that reach the window.
+struct Arrivals : Wui::IMessageFilterUI {
+    std::vector<UINT> seen;
+    LRESULT FilterMessage(UINT message, WPARAM, LPARAM, bool&) override {
+        if (Watcher::Watched(message)) seen.push_back(message);
+        return 0;
+    }
+};
+
 TEST(MessageLoop, RunsUntilQuitAndTranslatesOnTheWay) {
     QelixTest::ManagedWindow window(60, 40);
     Watcher watcher;
     watcher.keep = WM_HOTKEY;
     window.Manager().AddTranslateAccelerator(&watcher);
+    Arrivals arrivals;
+    window.Manager().AddMessageFilter(&arrivals);
     PostMessageW(window.Handle(), WM_HOTKEY, 1, 0);
+    PostMessageW(window.Handle(), WM_KEYDOWN, 'B', 0);
     PostMessageW(window.Handle(), WM_NULL, 0, 0);
     PostQuitMessage(3);
     Wui::CPaintManagerUI::RunMessageLoop();
     EXPECT_NE(std::find(watcher.accelerated.begin(), watcher.accelerated.end(), static_cast<UINT>(WM_HOTKEY)),
               watcher.accelerated.end());
+    // The hot key the accelerator took never reached the window; the key
+    // that nobody took came with the character it was translated into.
+    EXPECT_EQ(arrivals.seen, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
+    window.Manager().RemoveMessageFilter(&arrivals);
     window.Manager().RemoveTranslateAccelerator(&watcher);
 }
 

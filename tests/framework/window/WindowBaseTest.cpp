@@ -73,6 +73,47 @@ TEST(WindowBase, TwoWindowsOfOneClassAndTheObjectsLifeWithThem) {
     DestroyWindow(two);
 }
 
+// A window that owns its object and refuses to be created. The object lives
+// in a buffer of its own, so the memory it leaves can be watched: deleting
+// it fills the buffer with a mark that nothing may overwrite afterwards.
+class RefusingWindow : public Wui::CWindowWnd {
+public:
+    static constexpr unsigned char kFreedMark = 0xDD;
+
+    static void* operator new(size_t size);
+    static void operator delete(void* memory);
+
+    const wchar_t* GetWindowClassName() const override { return L"QelixRefusingWindow"; }
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_CREATE) return -1;
+        return CWindowWnd::HandleMessage(message, wParam, lParam);
+    }
+    void OnWindowDestroyed(HWND) override { delete this; }
+};
+
+alignas(RefusingWindow) unsigned char g_refusingStorage[sizeof(RefusingWindow)];
+bool g_refusingDeleted = false;
+
+void* RefusingWindow::operator new(size_t size) {
+    EXPECT_LE(size, sizeof g_refusingStorage);
+    g_refusingDeleted = false;
+    return g_refusingStorage;
+}
+
+void RefusingWindow::operator delete(void* memory) {
+    std::fill_n(static_cast<unsigned char*>(memory), sizeof g_refusingStorage, kFreedMark);
+    g_refusingDeleted = true;
+}
+
+TEST(WindowBase, AWindowThatDeletesItselfWhenItsCreationFailsIsLeftAlone) {
+    auto* window = new RefusingWindow();
+    EXPECT_EQ(window->Create(nullptr, L"refused", WS_POPUP, 0, 10, 10, 100, 50), nullptr);
+    ASSERT_TRUE(g_refusingDeleted) << "the failed creation did not end the window's object";
+    EXPECT_TRUE(std::all_of(std::begin(g_refusingStorage), std::end(g_refusingStorage),
+                            [](unsigned char byte) { return byte == RefusingWindow::kFreedMark; }))
+        << "the object was written after it was deleted";
+}
+
 TEST(WindowBase, ASuperclassKeepsTheSystemClassBehaviour) {
     QelixTest::TestWindow parent(200, 100);
     EditWindow edit;
@@ -89,6 +130,41 @@ TEST(WindowBase, ASuperclassKeepsTheSystemClassBehaviour) {
     DestroyWindow(window);
     EXPECT_EQ(edit.destroyedWindow, window);
     EXPECT_EQ(GetPropW(window, L"WndX"), nullptr);
+}
+
+// Whether the handle is still a live icon.
+bool IsIcon(HICON icon) {
+    ICONINFO info{};
+    if (icon == nullptr || !GetIconInfo(icon, &info)) return false;
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return true;
+}
+
+// The program's icon, which every executable of the build carries.
+constexpr UINT kProgramIcon = 107;
+
+TEST(WindowBase, IconsAreFreedWhenReplacedAndWhenTheWindowGoes) {
+    ProbeWindow window;
+    HWND handle = window.Create(nullptr, L"icons", WS_OVERLAPPEDWINDOW, 0, 10, 10, 200, 100);
+    ASSERT_NE(handle, nullptr);
+    auto held = [&] {
+        return std::vector<HICON>{reinterpret_cast<HICON>(window.SendMessage(WM_GETICON, ICON_BIG)),
+                                  reinterpret_cast<HICON>(window.SendMessage(WM_GETICON, ICON_SMALL))};
+    };
+    window.SetIcon(kProgramIcon);
+    const std::vector<HICON> first = held();
+    window.SetIcon(kProgramIcon);  // the settings window does so each time it opens
+    const std::vector<HICON> second = held();
+    for (size_t kind = 0; kind < 2; ++kind) {
+        EXPECT_TRUE(IsIcon(second[kind])) << kind;
+        EXPECT_NE(second[kind], first[kind]) << kind;
+        EXPECT_FALSE(IsIcon(first[kind])) << kind << ": a replaced icon was kept";
+    }
+    DestroyWindow(handle);
+    for (size_t kind = 0; kind < 2; ++kind) {
+        EXPECT_FALSE(IsIcon(second[kind])) << kind << ": the window's icon was kept";
+    }
 }
 
 TEST(WindowBase, ShowModalAnswersTheCloseResultWithTheOwnerDisabled) {

@@ -1,6 +1,7 @@
 // The bars and small windows on a screen of 144 DPI (150 %): their lengths
-// grow by half, and their screenshots are kept in build/artifacts:
-// bars-150.png, color-picker-150.png, pinned-image-150.png.
+// grow by half, and their screenshots are kept in build/artifacts
+// (bars-150.png, color-picker-150.png, pinned-image-150.png) and checked for
+// what they must show.
 #include <gtest/gtest.h>
 
 #include "annotate/ClipPreview.h"

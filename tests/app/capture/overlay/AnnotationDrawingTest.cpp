@@ -1,7 +1,8 @@
 // Each shape drawn on the overlay's selection with the tool box, the
 // palette and the mouse, then checked pixel by pixel against its geometry
 // with a tolerant band along the edges; and one shape of every kind on a
-// screenshot-like picture, kept as build/artifacts/annotations.png.
+// screenshot-like picture, kept as build/artifacts/annotations.png and
+// checked on the screen for what it must show.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,6 +92,56 @@ TEST(AnnotationDrawing, EllipseFollowsItsRectangle) {
     ASSERT_NE(canvas.Draw(POINT{100, 100}, POINT{200, 200}), nullptr);
     auto distance = [](double x, double y) { return std::fabs(std::hypot(x - 150, y - 150) - 49); };
     EXPECT_EQ(Mismatches(canvas, RECT{90, 90, 210, 210}, distance, 1.7, 3.3, Solid(Rgb(kBlue)), 0.0), 0);
+}
+
+// How much ink of the colour lies on the picture along the segment from
+// `from` in the unit direction, `length` long, over the white page: pixel
+// centres at whole coordinates, coverage read between them bilinearly.
+double InkAlong(const Picture& picture, uint32_t ink, double fromX, double fromY, double dirX, double dirY,
+                double length) {
+    const double full = 255 - static_cast<int>(ink & 0xFF);
+    auto coverage = [&](int x, int y) { return (255 - static_cast<int>(picture.Rgb(x, y) & 0xFF)) / full; };
+    constexpr double kStep = 0.05;
+    double total = 0;
+    for (double s = kStep / 2; s < length; s += kStep) {
+        const double x = fromX + s * dirX, y = fromY + s * dirY;
+        const int left = static_cast<int>(std::floor(x)), top = static_cast<int>(std::floor(y));
+        const double fx = x - left, fy = y - top;
+        total += kStep * ((1 - fx) * (1 - fy) * coverage(left, top) + fx * (1 - fy) * coverage(left + 1, top) +
+                          (1 - fx) * fy * coverage(left, top + 1) + fx * fy * coverage(left + 1, top + 1));
+    }
+    return total;
+}
+
+TEST(AnnotationDrawing, FlatEllipsesKeepTheirWidthAllAround) {
+    struct Case {
+        POINT to;  // the drag starts at (100, 100)
+        int preset;
+        double width;
+    };
+    const Case cases[] = {{{302, 152}, 2, 5}, {{302, 152}, 1, 3}, {{152, 302}, 2, 5}, {{402, 162}, 2, 5}};
+    for (const Case& c : cases) {
+        Canvas canvas;
+        canvas.UseTool(L"circle_button", kBlack, c.preset);
+        ASSERT_NE(canvas.Draw(POINT{100, 100}, c.to), nullptr);
+        const Picture shown = canvas.Screenshot();
+        // It draws one pixel inside the drag, along pixel centres.
+        const double rx = (c.to.x - 102) / 2.0, ry = (c.to.y - 102) / 2.0;
+        const double cx = 101 + rx, cy = 101 + ry;
+        double thinnest = 1e9, thickest = 0;
+        for (int degree = 0; degree < 360; degree += 2) {
+            const double angle = degree * 3.14159265358979 / 180;
+            const double nx = std::cos(angle) / rx, ny = std::sin(angle) / ry, n = std::hypot(nx, ny);
+            const double x = cx + rx * std::cos(angle), y = cy + ry * std::sin(angle);
+            const double reach = c.width;  // the band and a margin of antialiased pixels on either side
+            const double ink =
+                InkAlong(shown, Rgb(kBlack), x - reach * nx / n, y - reach * ny / n, nx / n, ny / n, 2 * reach);
+            thinnest = std::min(thinnest, ink);
+            thickest = std::max(thickest, ink);
+        }
+        EXPECT_NEAR(thinnest, c.width, 0.35) << c.to.x << "," << c.to.y << " width " << c.width;
+        EXPECT_NEAR(thickest, c.width, 0.35) << c.to.x << "," << c.to.y << " width " << c.width;
+    }
 }
 
 TEST(AnnotationDrawing, DashedOutlinesAlternateAlongTheEdge) {
@@ -326,7 +377,43 @@ TEST(AnnotationDrawing, ShowsOneShapeOfEachKind) {
     ASSERT_TRUE(texture);
     EXPECT_EQ(canvas.Rgb(200, 440), texture->At(200, 440) & 0xFFFFFF);
 
-    EXPECT_TRUE(canvas.SaveScreenshot(L"annotations.png"));
+    canvas.FinishRepaint();
+    const Picture shown = QelixTest::ClientPicture(canvas.Handle());
+    EXPECT_TRUE(SavePicture(shown, L"annotations.png"));
+
+    // The screen shows each shape where it was drawn, in its colour, and the
+    // picture under it where it leaves it uncovered.
+    const Picture underneath = canvas.FrozenScreen();
+    const auto closeTo = [](int colorIndex) {
+        return [colorIndex](uint32_t rgb) { return Near(rgb, Rgb(colorIndex), 24); };
+    };
+    const auto orangeTinted = [](uint32_t rgb) {
+        const uint32_t red = rgb >> 16 & 0xFF, green = rgb >> 8 & 0xFF, blue = rgb & 0xFF;
+        return red > 0xE0 && green > 0xB0 && green < 0xE0 && blue < 0xC0;
+    };
+    ExpectAddedInk(shown, underneath,
+                   {
+                       {"the rectangle's left side", {84, 100, 97, 180}, closeTo(kRed), 120},
+                       {"the rectangle's top side", {110, 74, 280, 87}, closeTo(kRed), 250},
+                       {"the ellipse's top", {420, 64, 500, 77}, closeTo(kBlue), 120},
+                       {"the ellipse's left", {354, 110, 367, 150}, closeTo(kBlue), 60},
+                       {"the arrow's shaft", {540, 330, 560, 350}, closeTo(kYellow), 38},
+                       {"the arrow's head", {478, 258, 500, 280}, closeTo(kYellow), 85},
+                       {"the pen's stroke", {135, 262, 225, 325}, closeTo(kGreen), 150},
+                       {"the highlighter's stroke", {100, 370, 320, 388}, orangeTinted, 1500},
+                       {"the selected ellipse's frame", {354, 62, 566, 198}, [](uint32_t rgb) { return rgb == 0x00A200; },
+                        350},
+                   });
+    int changedByTheBrush = 0;
+    for (int y = 395; y < 445; ++y) {
+        for (int x = 370; x < 470; ++x) changedByTheBrush += shown.Rgb(x, y) != underneath.Rgb(x, y);
+    }
+    EXPECT_GT(changedByTheBrush, 500) << "the mosaic brush's stroke";
+    EXPECT_EQ(shown.Rgb(200, 440), texture->At(200, 440) & 0xFFFFFF) << "the blurred rectangle";
+    for (const POINT inside : {POINT{195, 140}, POINT{460, 130}}) {
+        EXPECT_EQ(shown.Rgb(inside.x, inside.y), underneath.Rgb(inside.x, inside.y))
+            << "inside an outline at " << inside.x << "," << inside.y;
+    }
 }
 
 }  // namespace

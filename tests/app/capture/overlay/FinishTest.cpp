@@ -20,6 +20,7 @@
 #include "tests/app/capture/overlay/OverlayKit.h"
 #include "tests/app/shell/ShellTestFiles.h"
 #include "tests/support/LayoutKit.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestWindow.h"
 
@@ -257,6 +258,9 @@ TEST_F(Finish, AnEmptyQrResultKeepsTheOverlay) {
     QelixTest::PumpFor(30);
     ASSERT_TRUE(overlay->IsOpen());
     EXPECT_EQ(overlay->ToastText(), L"未识别到二维码");
+    const Picture toast = overlay->ShownToast();
+    EXPECT_TRUE(SavePicture(toast, L"overlay-toast.png"));
+    EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(toast, Scaled(12), Scaled(60)));
     EXPECT_TRUE(overlay->IsShown(L"toolbar"));
     EXPECT_EQ(FindWindowW(L"qelix_qr_result", nullptr), nullptr);
 }

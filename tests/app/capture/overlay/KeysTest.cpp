@@ -124,11 +124,9 @@ TEST_F(Keys, HAndCtrlCCopyTheLoupesColourWhileHovering) {
     EXPECT_TRUE(overlay->IsOpen()) << "C alone does nothing";
     overlay->Key('H');
     ASSERT_TRUE(overlay->WaitClosed());
-    // The loupe's label as it reads: the GDI colour value of the pixel.
-    const uint32_t rgb = PatternColor(50, 50);
+    // The loupe's label as it reads: the pixel's colour code, red first.
     wchar_t expected[32];
-    std::swprintf(expected, 32, L"HEX (%X)",
-                  static_cast<unsigned>(RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF)));
+    std::swprintf(expected, 32, L"HEX (%06X)", static_cast<unsigned>(PatternColor(50, 50)));
     EXPECT_EQ(ClipboardText(), expected);
 }
 

@@ -1,5 +1,7 @@
 #include "tests/app/capture/overlay/OverlayKit.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -28,28 +30,6 @@ Picture ReadPicture(HBITMAP bitmap) {
     picture.pixels.resize(bytes.size() / 4);
     std::copy(bytes.begin(), bytes.end(), reinterpret_cast<uint8_t*>(picture.pixels.data()));
     return picture;
-}
-
-Picture PaintedPicture(Wui::CPaintManagerUI& manager, HWND window) {
-    UpdateWindow(window);
-    RECT client{};
-    GetClientRect(window, &client);
-    Picture picture;
-    const auto* bits = reinterpret_cast<const uint32_t*>(manager.GetOffscreenBits());
-    if (bits == nullptr) return picture;
-    picture.width = client.right;
-    picture.height = client.bottom;
-    picture.pixels.resize(static_cast<size_t>(client.right) * client.bottom);
-    for (int y = 0; y < client.bottom; ++y) {
-        std::copy_n(bits + static_cast<size_t>(client.bottom - 1 - y) * client.right, client.right,
-                    picture.pixels.begin() + static_cast<ptrdiff_t>(y) * client.right);
-    }
-    return picture;
-}
-
-bool SavePicture(const Picture& picture, const std::wstring& name) {
-    return !picture.IsEmpty() &&
-           QelixTest::SaveBgraPng(picture.pixels.data(), picture.width, picture.height, QelixTest::ArtifactPath(name));
 }
 
 Picture Crop(const Picture& picture, const RECT& area) {
@@ -273,6 +253,14 @@ std::wstring Overlay::ToastText() const {
     return label != nullptr ? std::wstring(label->GetText().GetData()) : std::wstring();
 }
 
+Picture Overlay::ShownToast() const {
+    if (!IsShown(L"toast")) return Picture{};
+    const RECT client = PosOf(L"toast");
+    const POINT topLeft = ToScreen(POINT{client.left, client.top});
+    const RECT area{topLeft.x, topLeft.y, topLeft.x + client.right - client.left, topLeft.y + client.bottom - client.top};
+    return QelixTest::ScreenPicture(area);
+}
+
 bool Overlay::IsShown(const wchar_t* name) const {
     Wui::CControlUI* control = Control(name);
     return control != nullptr && control->IsVisible();
@@ -406,6 +394,12 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
         }
     }
     return true;
+}
+
+void ExpectAddedInk(const Picture& shown, const Picture& underneath, const std::vector<QelixTest::Ink>& inks) {
+    for (const QelixTest::Ink& ink : inks) {
+        EXPECT_GE(QelixTest::CountAdded(shown, underneath, ink.area, ink.match), ink.least) << ink.what;
+    }
 }
 
 bool XInput(const std::string& commands, const std::function<bool()>& done, DWORD timeoutMs) {

@@ -14,6 +14,7 @@
 #include "annotate/TextControlUI.h"
 #include "app/capture/CanvasViewWnd.h"
 #include "tests/support/DesktopState.h"
+#include "tests/support/ScreenCapture.h"
 
 // What the tests reach inside the overlay beyond its public surface.
 class CanvasViewWndTestAccess {
@@ -23,22 +24,11 @@ public:
 
 namespace OverlayTest {
 
-// Top-down 0xAARRGGBB pixels.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-
-    uint32_t Rgb(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
-    bool IsEmpty() const { return pixels.empty(); }
-};
+using QelixTest::PaintedPicture;
+using QelixTest::Picture;
+using QelixTest::SavePicture;
 
 Picture ReadPicture(HBITMAP bitmap);
-// The picture a framework window last painted (its paint manager's
-// off-screen bits), after every pending repaint.
-Picture PaintedPicture(Wui::CPaintManagerUI& manager, HWND window);
-// Saves a picture as build/artifacts/NAME (PNG).
-bool SavePicture(const Picture& picture, const std::wstring& name);
 // A part of a picture.
 Picture Crop(const Picture& picture, const RECT& area);
 // The picture as R, G, B, A bytes, as the host-side checkers read them.
@@ -124,6 +114,8 @@ public:
 
     Wui::CControlUI* Control(const wchar_t* name) const;
     std::wstring ToastText() const;
+    // What the screen shows where the toast is (empty while it is hidden).
+    Picture ShownToast() const;
     bool IsShown(const wchar_t* name) const;
     // Whether the option of that name shows selected.
     bool IsSelected(const wchar_t* option) const;
@@ -204,6 +196,9 @@ PatternWindow::ColorSource ScreenshotLike(int width, int height, const RECT& reg
 uint32_t OverWhite(uint32_t argb);
 // Whether two colours differ by at most `tolerance` in each channel.
 bool Near(uint32_t a, uint32_t b, int tolerance = 8);
+// Each ink's pixels that the annotations added over the picture under
+// them (a test's failure per ink that falls short).
+void ExpectAddedInk(const Picture& shown, const Picture& underneath, const std::vector<QelixTest::Ink>& inks);
 
 // The real pointer and keyboard, driven from the X side by xdotool (what
 // the user's hand does): the command's words after "xdotool", then the

@@ -1,6 +1,8 @@
 // Scrolling capture from the overlay: a long list in a real window is
 // scrolled by relayed wheel notches (and by automatic scrolling) and
-// stitched, the result compared row for row with the list; the hook's
+// stitched, the result compared row for row with the list; so is a page in
+// a window taken with its scroll bar, and steps that match nothing are
+// told; the hook's
 // answers for presses on the overlay's own controls; a hung window never
 // holds up the relay; the selection survives a right click; finishing
 // actions use the stitched image.
@@ -9,6 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "tests/app/capture/overlay/OverlayKit.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ScreenCapture.h"
+#include "tests/support/SyntheticPage.h"
 #include "tests/support/TestWindow.h"
 
 namespace OverlayTest {
@@ -80,17 +85,40 @@ int ImageHeight(const CanvasViewWnd& overlay) {
     return image != nullptr && GetObjectW(image, sizeof info, &info) != 0 ? info.bmHeight : 0;
 }
 
-// Pixels of the stitched image unlike the list at the selection's place.
-int CountListDifferences(const Picture& image, const RECT& listClient, const RECT& selection) {
+// Pixels in the first `columns` columns of the stitched image unlike the
+// content of a window at the selection's place; `color` gives the content's
+// pixel at a point of its client area when not scrolled.
+int CountDifferences(const Picture& image, int columns, const std::function<uint32_t(int, int)>& color,
+                     const RECT& client, const RECT& selection) {
     int differences = 0;
     for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const uint32_t expected =
-                ListColor(x + selection.left - listClient.left, y + selection.top - listClient.top);
-            if (image.Rgb(x, y) != expected) ++differences;
+        for (int x = 0; x < columns; ++x) {
+            if (image.Rgb(x, y) != color(x + selection.left - client.left, y + selection.top - client.top)) {
+                ++differences;
+            }
         }
     }
     return differences;
+}
+
+// Pixels of the stitched image unlike the list at the selection's place.
+int CountListDifferences(const Picture& image, const RECT& listClient, const RECT& selection) {
+    return CountDifferences(image, image.width, ListColor, listClient, selection);
+}
+
+// A synthetic page's pixel at a point of its content.
+uint32_t PageColor(const QelixTest::SyntheticPage& page, int x, int y) {
+    const uint8_t* pixel = page.ContentRow(y) + static_cast<size_t>(x) * 4;
+    return static_cast<uint32_t>(pixel[2]) << 16 | pixel[1] << 8 | pixel[0];
+}
+
+// One wheel notch inside the selection, as the hook reports it, and the
+// stitch step that follows (with its retries, when the image grows).
+void TurnInside(Overlay& overlay, int turn) {
+    const int before = ImageHeight(overlay.Get());
+    PostMessageW(overlay.Handle(), kOverlayWheelMessage, static_cast<WPARAM>(turn), 0);
+    QelixTest::PumpUntil([&] { return ImageHeight(overlay.Get()) != before; }, 1500);
+    QelixTest::PumpFor(20);
 }
 
 // A selection inside the list, in scrolling capture.
@@ -107,14 +135,7 @@ public:
         SetCursorPos(centre.x, centre.y);
     }
 
-    // One wheel notch inside the selection, as the hook reports it, and the
-    // stitch step that follows.
-    void Turn(int turn) {
-        const int before = ImageHeight(overlay_.Get());
-        PostMessageW(overlay_.Handle(), kOverlayWheelMessage, static_cast<WPARAM>(turn), 0);
-        QelixTest::PumpUntil([&] { return ImageHeight(overlay_.Get()) != before; }, 1500);
-        QelixTest::PumpFor(20);
-    }
+    void Turn(int turn) { TurnInside(overlay_, turn); }
 
     LongList list_;
     Overlay overlay_;
@@ -130,6 +151,8 @@ TEST(ScrollCapture, RelayedWheelTurnsStitchTheListRowForRow) {
     const int height = selection.bottom - selection.top;
     EXPECT_EQ(ImageHeight(overlay.Get()), height);
     EXPECT_EQ(overlay.ToastText(), L"滚动鼠标或者单击，开始截长图");
+    const Picture hint = overlay.ShownToast();
+    EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(hint, Scaled(12), Scaled(100)));
 
     constexpr int kTurns = 5;
     for (int i = 0; i < kTurns; ++i) scrolling.Turn(-1);
@@ -158,6 +181,132 @@ TEST(ScrollCapture, RelayedWheelTurnsStitchTheListRowForRow) {
                            QelixTest::ArtifactPath(L"scroll-capture.png"));
 }
 
+// A window with a real vertical scroll bar showing a UI-like page from its
+// scroll offset, as a text control does: each wheel notch scrolls the page
+// by `notchRows` and the bar's thumb follows.
+class ScrollBarWindow {
+public:
+    ScrollBarWindow(const RECT& screenRect, int notchRows)
+        : notchRows_(notchRows), window_(screenRect, [this](int x, int y) { return page_ ? PageColor(*page_, x, y + offset_) : 0u; }) {
+        const HWND handle = window_.Handle();
+        SetWindowLongPtrW(handle, GWL_STYLE, GetWindowLongPtrW(handle, GWL_STYLE) | WS_VSCROLL);
+        SetWindowPos(handle, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        RECT client{};
+        GetClientRect(handle, &client);
+        QelixTest::SyntheticPage::Layout layout;
+        layout.width = client.right;
+        layout.viewRows = client.bottom;
+        page_ = std::make_unique<QelixTest::SyntheticPage>(layout);
+        shown_ = this;
+        pattern_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure)));
+        UpdateScrollBar();
+        RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        QelixTest::PumpFor(50);
+    }
+    ~ScrollBarWindow() { shown_ = nullptr; }
+
+    const QelixTest::SyntheticPage& Page() const { return *page_; }
+    int Offset() const { return offset_; }
+    RECT WindowRect() const {
+        RECT rect{};
+        GetWindowRect(window_.Handle(), &rect);
+        return rect;
+    }
+    RECT ClientRect() const { return window_.ClientRect(); }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message != WM_MOUSEWHEEL || shown_ == nullptr) {
+            return CallWindowProcW(pattern_, window, message, wParam, lParam);
+        }
+        shown_->Scroll(GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+        return 0;
+    }
+
+
+    void Scroll(int notches) {
+        offset_ = std::clamp(offset_ - notches * notchRows_, 0, page_->MaxOffset());
+        UpdateScrollBar();
+        InvalidateRect(window_.Handle(), nullptr, FALSE);
+    }
+
+    void UpdateScrollBar() {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        info.nMax = page_->GetLayout().contentRows - 1;
+        info.nPage = static_cast<UINT>(page_->GetLayout().viewRows);
+        info.nPos = offset_;
+        SetScrollInfo(window_.Handle(), SB_VERT, &info, TRUE);
+    }
+
+    static ScrollBarWindow* shown_;
+    static WNDPROC pattern_;
+    int notchRows_;
+    int offset_ = 0;
+    std::unique_ptr<QelixTest::SyntheticPage> page_;  // before the window, which paints from it at once
+    PatternWindow window_;
+};
+ScrollBarWindow* ScrollBarWindow::shown_ = nullptr;
+WNDPROC ScrollBarWindow::pattern_ = nullptr;
+
+TEST(ScrollCapture, AWindowTakenWithItsScrollBarStitchesRowForRow) {
+    ClearSettingsFile();
+    ScrollBarWindow window(RECT{220, 110, 620, 480}, kNotchRows);
+    const RECT frame = window.WindowRect(), client = window.ClientRect();
+    ASSERT_GE(frame.right - client.right, 10);  // the bar, right of the page
+    Overlay overlay;
+    // Dragged over the whole window, past its right edge.
+    overlay.Select(POINT{frame.left + 30, frame.top + 10}, POINT{frame.right + 12, frame.bottom - 10});
+    overlay->OnLongCaptureClicked();
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    QelixTest::PumpUntil([&] { return overlay->GetStitchedImage() != nullptr; }, 1500);
+    RECT selection;
+    overlay->GetSelectionScreenRect(&selection);
+    ASSERT_GT(selection.right, frame.right);
+    const POINT centre = Centre(selection);
+    SetCursorPos(centre.x, centre.y);
+
+    constexpr int kTurns = 6;
+    for (int i = 0; i < kTurns; ++i) TurnInside(overlay, -1);
+    ASSERT_EQ(window.Offset(), kTurns * kNotchRows);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
+    QelixTest::SaveBgraPng(image.pixels.data(), image.width, image.height,
+                           QelixTest::ArtifactPath(L"scroll-capture-with-scrollbar.png"));
+    ASSERT_EQ(image.width, selection.right - selection.left);
+    ASSERT_EQ(image.height, selection.bottom - selection.top + kTurns * kNotchRows);
+    // The page's columns, row for row.
+    const QelixTest::SyntheticPage& page = window.Page();
+    EXPECT_EQ(CountDifferences(image, client.right - selection.left,
+                               [&page](int x, int y) { return PageColor(page, x, y); }, client, selection),
+              0);
+}
+
+TEST(ScrollCapture, StepsThatMatchNothingAreTold) {
+    ClearSettingsFile();
+    // A notch scrolls the page further than the window shows.
+    ScrollBarWindow window(RECT{220, 110, 620, 480}, 1000);
+    const RECT client = window.ClientRect();
+    Overlay overlay;
+    overlay.Select(POINT{client.left + 20, client.top + 10}, POINT{client.right - 20, client.bottom - 10});
+    overlay->OnLongCaptureClicked();
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    QelixTest::PumpUntil([&] { return overlay->GetStitchedImage() != nullptr; }, 1500);
+    const int height = ImageHeight(overlay.Get());
+    RECT selection;
+    overlay->GetSelectionScreenRect(&selection);
+    const POINT centre = Centre(selection);
+    SetCursorPos(centre.x, centre.y);
+    PostMessageW(overlay.Handle(), kOverlayWheelMessage, static_cast<WPARAM>(-1), 0);
+    // Two retries, then the stitcher gives up on the step.
+    const wchar_t* const told = L"长图拼接不上，请放慢滚动速度";
+    EXPECT_TRUE(QelixTest::PumpUntil([&] { return overlay.ToastText() == told; }, 3000));
+    EXPECT_EQ(ImageHeight(overlay.Get()), height);
+    EXPECT_TRUE(overlay->IsLongCaptureActive());
+}
+
 TEST(ScrollCapture, TheBottomIsReportedOnceAndScrollingUpStitchesNothingNew) {
     ScrollingList scrolling;
     Overlay& overlay = scrolling.overlay_;
@@ -170,6 +319,8 @@ TEST(ScrollCapture, TheBottomIsReportedOnceAndScrollingUpStitchesNothingNew) {
         PostMessageW(overlay.Handle(), kOverlayWheelMessage, static_cast<WPARAM>(-1), 0);
         QelixTest::PumpFor(400);
         if (overlay.ToastText() == L"已滚动到页面底部，长图拼接完成") {
+            const Picture notice = overlay.ShownToast();
+            EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(notice, Scaled(12), Scaled(100)));
             ++notices;
             overlay->ShowToast(L"-");
         }

@@ -9,6 +9,7 @@
 #include "annotate/BaseTool.h"
 #include "annotate/CanvasContainerUI.h"
 #include "app/capture/OverlayGeometry.h"
+#include "app/shell/AppSettings.h"
 #include "tests/app/capture/overlay/OverlayKit.h"
 #include "tests/support/LayoutKit.h"
 #include "tests/support/TestWindow.h"
@@ -51,6 +52,64 @@ TEST(Selection, AClickWhileHoveringTakesTheWindowUnderTheCursor) {
     EXPECT_EQ(Text(SelectionOf(overlay)), Text(expected));
     EXPECT_TRUE(overlay.IsShown(L"toolbar"));
     EXPECT_FALSE(overlay.IsShown(L"desktopmaskborder"));
+}
+
+// Element detection on or off for the length of a scope.
+class ElementDetection {
+public:
+    explicit ElementDetection(bool on) { GetAppSettings().SetDetectElement(on); }
+    ~ElementDetection() { GetAppSettings().SetDetectElement(false); }
+    ElementDetection(const ElementDetection&) = delete;
+    ElementDetection& operator=(const ElementDetection&) = delete;
+};
+
+RECT ScreenRectOf(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+TEST(Selection, WithElementDetectionAClickTakesTheElementElseTheWindowUnderTheCursor) {
+    // There is no UI Automation here: detection finds elements through the
+    // windows' accessible objects, and where those offer nothing smaller
+    // than the window the overlay takes the window itself.
+    ClearSettingsFile();
+    PatternWindow plain(RECT{700, 180, 940, 400});  // its accessible objects are as large as it
+    QelixTest::TestWindow framed(300, 200);          // its client object lies inside its frame
+    SetWindowPos(framed.Handle(), HWND_TOP, 260, 180, 0, 0, SWP_NOSIZE);
+    HWND button = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 150, 120, 100, 40,
+                                  framed.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    QelixTest::PumpFor(50);
+    RECT client{};
+    GetClientRect(framed.Handle(), &client);
+    MapWindowPoints(framed.Handle(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const POINT besideTheButton{client.left + 40, client.top + 40};
+
+    struct Case {
+        const char* what;
+        bool detect;
+        POINT at;       // screen
+        RECT expected;  // screen
+    };
+    const Case cases[] = {
+        {"the framed window's client area, beside its button", true, besideTheButton, client},
+        {"the button, a child window", true, Centre(ScreenRectOf(button)), ScreenRectOf(button)},
+        {"a window with nothing smaller inside", true, Centre(plain.ClientRect()), ScreenRectOf(plain.Handle())},
+        {"without detection, the client area gives the whole window", false, besideTheButton,
+         ScreenRectOf(framed.Handle())},
+    };
+    for (const Case& c : cases) {
+        ElementDetection detection(c.detect);
+        Overlay overlay;
+        ASSERT_TRUE(overlay.IsOpen()) << c.what;
+        POINT at = c.at;
+        ScreenToClient(overlay.Handle(), &at);
+        overlay.Click(at);
+        RECT expected = c.expected;
+        MapWindowPoints(nullptr, overlay.Handle(), reinterpret_cast<POINT*>(&expected), 2);
+        EXPECT_TRUE(overlay->HasSelection()) << c.what;
+        EXPECT_EQ(Text(SelectionOf(overlay)), Text(expected)) << c.what;
+    }
 }
 
 // Each case starts from a fresh overlay holding the selection kSelection

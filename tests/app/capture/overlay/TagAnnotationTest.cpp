@@ -1,7 +1,9 @@
 // Tag annotations on the overlay: made by a click with the tag tool, their
 // dot on the clicked spot, their bubble beside it growing with the text,
-// and a repaint whenever their look changes.
+// a repaint whenever their look changes, and no memory kept for each size
+// they had.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <string>
@@ -136,6 +138,37 @@ TEST(TagAnnotation, ItRepaintsWhenItsLookChanges) {
     EXPECT_TRUE(Covers(canvas.PendingRepaint(), both)) << "the bubble shrinks with its text";
     canvas.FinishRepaint();
     EXPECT_EQ(canvas.Rgb(wide.right - 3, (wide.top + wide.bottom) / 2), kWhite);
+}
+
+// Bytes of the C runtime's heap in use, where the framework keeps what it
+// makes.
+long long HeapBytesInUse() {
+    long long used = 0;
+    _HEAPINFO entry{};
+    while (_heapwalk(&entry) == _HEAPOK) {
+        if (entry._useflag == _USEDENTRY) used += static_cast<long long>(entry._size);
+    }
+    return used;
+}
+
+// A tag that takes size after size (as it does while it is typed into, in an
+// editor that stays open for days) costs no memory for each size it had.
+TEST(TagAnnotation, EachNewSizeCostsNoMemory) {
+    Canvas canvas(RECT{0, 0, 900, 300});
+    COrderToolUI* tag = ClickNewTag(canvas, POINT{200, 100});
+    ASSERT_NE(tag, nullptr);
+    ASSERT_TRUE(canvas.Type(tag, L"tag"));
+    auto paintWidths = [&](int first, int last) {
+        for (int width = first; width < last; ++width) {
+            tag->LayoutText(RECT{190, 80, 190 + width, 120});
+            canvas.FinishRepaint();
+        }
+    };
+    paintWidths(100, 150);  // what the first paints make once (images, fonts)
+    const long long before = HeapBytesInUse();
+    paintWidths(150, 650);
+    const long long grown = HeapBytesInUse() - before;
+    EXPECT_LT(grown, 500 * 16) << grown << " bytes more after 500 sizes";
 }
 
 }  // namespace

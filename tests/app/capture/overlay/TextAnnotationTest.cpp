@@ -2,9 +2,12 @@
 // typed into by posted keys, growing with their text, moved, restyled,
 // undone, saved in a project and read back; and text in its three styles,
 // tags and a turned picture on a screenshot-like picture, kept as
-// build/artifacts/text-annotations.png.
+// build/artifacts/text-annotations.png and checked on the screen for what it
+// must show.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "annotate/ImageToolUI.h"
@@ -33,7 +36,7 @@ using WuiText::CTextControlUI;
 using WuiText::CTextToolUI;
 
 // Colour indices of the palette.
-constexpr int kRed = 0, kYellow = 1, kBlue = 2, kGreen = 3;
+constexpr int kRed = 0, kBlue = 2, kGreen = 3, kGray = 6;
 
 CTextToolUI* ClickNewText(Canvas& canvas, POINT at, int color = kRed, int level = 2, int style = 0) {
     canvas.UseTextTool(L"text_button", color, level, style);
@@ -537,7 +540,8 @@ TEST(TextAnnotation, ShowsTextTagsAndAPicture) {
 
     AddTyped(canvas, L"text_button", kRed, 3, WuiText::kTextNormal, POINT{80, 80}, L"Plain text 文字");
     AddTyped(canvas, L"text_button", kBlue, 3, WuiText::kTextBackground, POINT{80, 160}, L"On a background 背景");
-    AddTyped(canvas, L"text_button", kYellow, 3, WuiText::kTextOutline, POINT{80, 240}, L"Outlined 描边");
+    // A light pen: the outline is in its colour, the letters dark.
+    AddTyped(canvas, L"text_button", kGray, 3, WuiText::kTextOutline, POINT{80, 240}, L"Outlined 描边");
     AddTyped(canvas, L"order_button", kGreen, 2, 0, POINT{90, 330}, L"A tag 标签");
     AddTyped(canvas, L"order_button", kRed, 1, 0, POINT{90, 390}, L"Another one");
     canvas.UseNoTool();
@@ -545,11 +549,54 @@ TEST(TextAnnotation, ShowsTextTagsAndAPicture) {
     ASSERT_EQ(canvas.Tools().GetShapeCount(), 6);
     auto* picture = dynamic_cast<CImageToolUI*>(canvas.Tools().GetShapes().back());
     ASSERT_NE(picture, nullptr);
-    picture->SetPos(RECT{460, 220, 660, 345}, true);
+    const RECT unturned{460, 220, 660, 345};
+    picture->SetPos(unturned, true);
     picture->SetAngle(20);
     EXPECT_TRUE(canvas.ToastText().empty());
 
-    EXPECT_TRUE(canvas.SaveScreenshot(L"text-annotations.png"));
+    canvas.FinishRepaint();
+    const Picture shown = QelixTest::ClientPicture(canvas.Handle());
+    EXPECT_TRUE(SavePicture(shown, L"text-annotations.png"));
+
+    // The screen shows each text in its colour and style where it was typed,
+    // each tag's dot, and the picture's quarters turned about its centre.
+    const auto closeTo = [](uint32_t colour, int tolerance) {
+        return [colour, tolerance](uint32_t rgb) { return Near(rgb, colour, tolerance); };
+    };
+    const auto dark = [](uint32_t rgb) {
+        return (rgb >> 16 & 0xFF) < 0x50 && (rgb >> 8 & 0xFF) < 0x50 && (rgb & 0xFF) < 0x50;
+    };
+    const auto white = [](uint32_t rgb) { return rgb == 0xFFFFFF; };
+    const auto pen = [](int colorIndex) { return GetToolColor(colorIndex) & 0xFFFFFF; };
+    // Only what the annotations added counts: pixels that match where the
+    // picture under them does not.
+    ExpectAddedInk(shown, canvas.FrozenScreen(),
+                   {
+                       {"the plain text", {75, 60, 310, 100}, closeTo(pen(kRed), 24), 600},
+                       {"the text's background", {75, 140, 455, 205}, closeTo(pen(kBlue), 8), 10000},
+                       {"the text on the background", {75, 140, 455, 205}, white, 100},
+                       {"the outlined text's outline", {75, 225, 300, 265}, closeTo(pen(kGray), 24), 1500},
+                       {"the outlined text's letters", {75, 225, 300, 265}, dark, 600},
+                       {"the first tag's dot", {84, 322, 98, 338}, closeTo(pen(kGreen), 24), 30},
+                       {"the first tag's bubble", {110, 315, 230, 345}, closeTo(0x7F7F7F, 4), 1000},
+                       {"the first tag's text", {110, 315, 230, 345}, white, 20},
+                       {"the second tag's dot", {84, 382, 98, 398}, closeTo(pen(kRed), 24), 14},
+                       {"the second tag's text", {105, 378, 200, 402}, white, 12},
+                   });
+
+    // Each quarter near its corner (10 pixels in), turned by 20 degrees
+    // clockwise about the picture's middle.
+    const double cx = (unturned.left + unturned.right) / 2.0, cy = (unturned.top + unturned.bottom) / 2.0;
+    const double dx = (unturned.right - unturned.left) / 2.0 - 10, dy = (unturned.bottom - unturned.top) / 2.0 - 10;
+    const double turn = 20 * 3.14159265358979 / 180;
+    const POINT quarters[4] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        const double x = quarters[i].x * dx, y = quarters[i].y * dy;
+        const int sx = static_cast<int>(cx + x * std::cos(turn) - y * std::sin(turn));
+        const int sy = static_cast<int>(cy + x * std::sin(turn) + y * std::cos(turn));
+        EXPECT_TRUE(Near(shown.Rgb(sx, sy), QelixTest::kQuarterColors[i] & 0xFFFFFF))
+            << "quarter " << i << " at " << sx << "," << sy << " shows " << std::hex << shown.Rgb(sx, sy);
+    }
 }
 
 }  // namespace

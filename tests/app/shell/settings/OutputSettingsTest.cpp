@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <shlobj.h>
-
 #include "app/shell/ClipboardOutput.h"
 #include "app/shell/FileNamePattern.h"
 #include "app/shell/OutputSettings.h"
@@ -91,21 +89,7 @@ TEST_F(OutputSettingsTest, CustomColorIsReadOnceAndSavedWithAlpha) {
     EXPECT_EQ(ReadIni(L"Palette", L"custom_color"), L"80FFFFFF");
 }
 
-// Points TMP at another folder for the length of a scope.
-class TemporaryFolder {
-public:
-    explicit TemporaryFolder(const std::wstring& folder) {
-        wchar_t old[MAX_PATH] = {};
-        GetEnvironmentVariableW(L"TMP", old, MAX_PATH);
-        old_ = old;
-        SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
-        SetEnvironmentVariableW(L"TMP", (folder + L"\\").c_str());
-    }
-    ~TemporaryFolder() { SetEnvironmentVariableW(L"TMP", old_.empty() ? nullptr : old_.c_str()); }
-
-private:
-    std::wstring old_;
-};
+using ShellTest::TemporaryFolder;
 
 std::wstring ClipboardFile() {
     if (!OpenClipboard(nullptr)) return L"<closed>";

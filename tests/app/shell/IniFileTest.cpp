@@ -1,0 +1,87 @@
+// The settings file: one value changed in its text the way the profile
+// functions read it back, values written and read through those functions,
+// and a write that does not fit on the disk.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/shell/IniFile.h"
+#include "app/shell/IniText.h"
+#include "tests/app/shell/ShellTestFiles.h"
+
+namespace {
+
+TEST(IniText, OneValueChangesAndEveryOtherLineStays) {
+    struct Case {
+        const char* name;
+        const wchar_t* text;
+        const wchar_t* section;
+        const wchar_t* key;
+        const wchar_t* value;  // null: removed
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {"a new file", L"", L"Palette", L"custom_color", L"FF112233", L"[Palette]\r\ncustom_color=FF112233\r\n"},
+        {"a value replaced, names without case or blanks", L"[palette]\r\n  CUSTOM_COLOR = FF000000\r\nx=1\r\n",
+         L"Palette", L"custom_color", L"FF112233", L"[palette]\r\ncustom_color=FF112233\r\nx=1\r\n"},
+        {"a new key after the section's last line",
+         L"[HotKeys]\r\nAction0=1\r\n\r\n[Mosaic]\r\nalgo=1\r\n", L"HotKeys", L"Action2", L"65",
+         L"[HotKeys]\r\nAction0=1\r\nAction2=65\r\n\r\n[Mosaic]\r\nalgo=1\r\n"},
+        {"the same key of another section stays", L"[Mosaic]\r\ntype=1\r\n", L"Watermark", L"type", L"2",
+         L"[Mosaic]\r\ntype=1\r\n\r\n[Watermark]\r\ntype=2\r\n"},
+        {"a key that only begins with the name is another", L"[a]\r\nkey2=1\r\n", L"a", L"key", L"v",
+         L"[a]\r\nkey2=1\r\nkey=v\r\n"},
+        {"a header with blanks", L"[ a ]\r\nk=1\r\n", L"a", L"k", L"2", L"[ a ]\r\nk=2\r\n"},
+        {"comments and text before the first section stay", L"; kept\r\nloose\r\n[a]\r\n; about k\r\nk=1\r\n",
+         L"a", L"k", L"2", L"; kept\r\nloose\r\n[a]\r\n; about k\r\nk=2\r\n"},
+        {"line feeds alone", L"[a]\nk=1\nx=2", L"a", L"x", L"3", L"[a]\r\nk=1\r\nx=3\r\n"},
+        {"a key removed", L"[a]\r\nk=1\r\nx=2\r\n", L"a", L"K", nullptr, L"[a]\r\nx=2\r\n"},
+        {"a missing key removed", L"[a]\r\nx=2\r\n", L"a", L"k", nullptr, L"[a]\r\nx=2\r\n"},
+        {"a key of a missing section removed", L"[a]\r\nk=2\r\n", L"b", L"k", nullptr, L"[a]\r\nk=2\r\n"},
+        {"a value with an equals sign", L"[a]\r\nk=1\r\n", L"a", L"k", L"x=y", L"[a]\r\nk=x=y\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SetIniValue(c.text, c.section, c.key, c.value), c.expected) << c.name;
+    }
+}
+
+// What the program writes is what the system's profile functions read.
+TEST(IniFile, WrittenValuesReadBackThroughTheProfileFunctions) {
+    const std::wstring path = ShellTest::FreshPath(L"round trip.ini");
+    const std::wstring text = L"水印 \u0416\u03A9 text";
+    ASSERT_TRUE(WriteIniString(path, L"Watermark", L"text", text.c_str()));
+    ASSERT_TRUE(WriteIniString(path, L"HotKeys", L"Action2", L"1089"));
+    ASSERT_TRUE(WriteIniString(path, L"watermark", L"OPACITY", L"80"));
+    ASSERT_TRUE(WriteIniString(path, L"HotKeys", L"Action3", L"7"));
+    ASSERT_TRUE(WriteIniString(path, L"HotKeys", L"Action3", nullptr));
+    EXPECT_EQ(ReadIniString(path, L"Watermark", L"text", 100), text);
+    EXPECT_EQ(ReadIniInt(path, L"Watermark", L"opacity", -1), 80);
+    EXPECT_EQ(ReadIniInt(path, L"HotKeys", L"Action2", -1), 1089);
+    EXPECT_EQ(ReadIniInt(path, L"HotKeys", L"Action3", -1), -1);
+    // A file the profile functions wrote in the ANSI code page keeps its values.
+    const std::wstring ansi = ShellTest::FreshPath(L"ansi.ini");
+    ShellTest::WriteFileBytes(ansi, "[Palette]\r\ncustom_color=FF102030\r\n", 34);
+    ASSERT_TRUE(WriteIniString(ansi, L"Mosaic", L"algo", L"2"));
+    EXPECT_EQ(ReadIniString(ansi, L"Palette", L"custom_color", 31), L"FF102030");
+    EXPECT_EQ(ReadIniInt(ansi, L"Mosaic", L"algo", -1), 2);
+}
+
+// A value that does not fit on the disk: the settings file stays byte for
+// byte, its values read as before, and no other file is left.
+TEST(IniFile, AWriteThatDoesNotFitKeepsTheOldFile) {
+    ShellTest::SmallDisk disk(64);
+    if (!disk.IsMounted()) GTEST_SKIP() << "no small file system to fill";
+    const std::wstring path = disk.Path(L"qelix.ini");
+    const std::wstring text(1000, L'w');
+    ASSERT_TRUE(WriteIniString(path, L"Watermark", L"text", text.c_str()));
+    ASSERT_TRUE(WriteIniString(path, L"Palette", L"custom_color", L"FF112233"));
+    const std::string old = ShellTest::ReadFileBytes(path);
+    // 80 KB of UTF-16: more than the whole disk.
+    EXPECT_FALSE(WriteIniString(path, L"Watermark", L"text", std::wstring(40000, L'x').c_str()));
+    EXPECT_TRUE(ShellTest::ReadFileBytes(path) == old) << "the settings file changed";
+    EXPECT_TRUE(ReadIniString(path, L"Watermark", L"text", 2000) == text) << "the value changed";
+    EXPECT_EQ(ReadIniString(path, L"Palette", L"custom_color", 31), L"FF112233");
+    EXPECT_EQ(ShellTest::Listing(disk.Path(L"")), "qelix.ini\n");
+}
+
+}  // namespace
