@@ -120,9 +120,13 @@ void CToolBoxUI::SetWatermarkOn(bool on) {
 
 void CToolBoxUI::ShowTool(int toolType) {
     if (toolType == kToolMosaicRect) toolType = kToolMosaicBrush;
+    Wui::COptionUI* shown = nullptr;
     for (int i = kRect; i < kPicture; ++i) {
-        SetOptionState(static_cast<Button>(i), kButtons[i].toolType == toolType, false);
+        const bool selected = kButtons[i].toolType == toolType;
+        SetOptionState(static_cast<Button>(i), selected, false);
+        if (selected) shown = GetOption(static_cast<Button>(i));
     }
+    if (reportedTool_ >= 0) OverrideClickToggle(reportedTool_, shown);
 }
 
 void CToolBoxUI::SetLongCaptureEnabled(bool enabled) {
@@ -181,24 +185,25 @@ Wui::COptionUI* CToolBoxUI::SelectedTool() const {
     return nullptr;
 }
 
-// A click on an option toggles it right after this report; a dropped one
-// is undone when its "selectchanged" arrives. A selected member of a group
-// that may not be unchecked does not change, so nothing is waited for.
-void CToolBoxUI::RememberDroppedClick(int index) {
+// A click on an option toggles it right after its report. A selected
+// member of a group that may not be unchecked does not change, so nothing
+// is waited for.
+void CToolBoxUI::OverrideClickToggle(int index, Wui::COptionUI* shown) {
     Wui::COptionUI* option = GetOption(static_cast<Button>(index));
     if (option == nullptr || (option->IsSelected() && !option->IsAllowUncheck())) return;
-    droppedClick_ = option;
-    toolBeforeDrop_ = SelectedTool();
+    overriddenClick_ = option;
+    toolAfterClick_ = shown;
 }
 
 void CToolBoxUI::ReportClick(int index) {
     const bool keepsWorking = index == kGif || index == kExit || index == kSave || index == kFinish;
     if (recording_ && !keepsWorking) {
-        if (IsTool(index)) RememberDroppedClick(index);
+        if (IsTool(index)) OverrideClickToggle(index, SelectedTool());
         return;
     }
     if (delegate_ == nullptr) return;
     const ButtonInfo& info = kButtons[index];
+    reportedTool_ = IsTool(index) ? index : -1;
     if (info.toggled != nullptr) {
         const Wui::COptionUI* option = GetOption(static_cast<Button>(index));
         const bool state = index == kWatermark ? watermarkOn_ : option != nullptr && option->IsSelected();
@@ -206,6 +211,7 @@ void CToolBoxUI::ReportClick(int index) {
     } else {
         (delegate_->*info.clicked)();
     }
+    reportedTool_ = -1;
 }
 
 void CToolBoxUI::OnSelectChanged(Wui::CControlUI* sender) {
@@ -215,13 +221,13 @@ void CToolBoxUI::OnSelectChanged(Wui::CControlUI* sender) {
     auto* option = static_cast<Wui::COptionUI*>(sender->GetInterfaceByName(L"Option"));
     if (option == nullptr) return;
     ScopedFlag setting(settingStates_);
-    if (option == droppedClick_) {
-        if (toolBeforeDrop_ != nullptr) {
-            toolBeforeDrop_->Selected(true, false);
+    if (option == overriddenClick_) {
+        if (toolAfterClick_ != nullptr) {
+            toolAfterClick_->Selected(true, false);
         } else {
             option->Selected(false, false);
         }
-        droppedClick_ = toolBeforeDrop_ = nullptr;
+        overriddenClick_ = toolAfterClick_ = nullptr;
         return;
     }
     if (IsAction(index)) {

@@ -246,7 +246,10 @@ bool CanvasViewWnd::ShowQrResult(const std::wstring& text) {
 }
 
 void CanvasViewWnd::OnPictureClicked() {
-    if (state_ == kMouseBlocked) return;
+    if (state_ == kMouseBlocked) {
+        toolBox_->ShowTool(tool_);  // the click is refused: the tool stays
+        return;
+    }
     EndTextEditing();
     SetTool(kToolNone);
     UpdateToolState(true);

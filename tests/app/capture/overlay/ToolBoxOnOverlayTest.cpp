@@ -104,6 +104,15 @@ TEST(ToolBoxOnOverlay, TheSelectedToolIsTheToolTheOverlayDrawsWith) {
              o.Click(L"picture_button");
          },
          kToolNone},
+        // The watermark bar takes no picture: the click changes nothing.
+        {"the picture button while the watermark bar is open, then Escape", [](Overlay& o) {
+             QelixTest::ScriptedDialogs dialogs;
+             o.Click(L"watermark_button");
+             o.Click(L"picture_button");
+             EXPECT_TRUE(dialogs.fileDialogs.empty());
+             o.Key(VK_ESCAPE);
+         },
+         kToolRectangle},
         {"the rectangle clicked again", [](Overlay& o) { o.Click(L"rect_button"); }, kToolNone},
         {"another tool", [](Overlay& o) { o.Click(L"arrow_button"); }, kToolArrow},
     };
