@@ -289,15 +289,21 @@ TEST(Selection, TheRightButton) {
     }
 }
 
-// The bars as the window places them equal the placement rules, with the
-// selection near each edge of the screen.
-TEST(Selection, TheBarsFollowTheSelectionToEveryEdge) {
-    ClearSettingsFile();
+// The overlay's client rectangle: the virtual screen's size.
+RECT OverlayClientRect() {
     Overlay probe;
     RECT client{};
     GetClientRect(probe.Handle(), &client);
     probe->Close(1);
     probe.WaitClosed();
+    return client;
+}
+
+// The bars as the window places them equal the placement rules, with the
+// selection near each edge of the screen.
+TEST(Selection, TheBarsFollowTheSelectionToEveryEdge) {
+    ClearSettingsFile();
+    const RECT client = OverlayClientRect();
     const int w = client.right, h = client.bottom;
     const RECT selections[] = {
         {Scaled(200), Scaled(150), Scaled(700), Scaled(450)},  // room around it
@@ -338,11 +344,7 @@ TEST(Selection, TheBarsFollowTheSelectionToEveryEdge) {
 // stays on the screen and never shrinks.
 TEST(Selection, DrawingNearTheScreensEdgeKeepsTheSelectionOnTheScreen) {
     ClearSettingsFile();
-    Overlay probe;
-    RECT client{};
-    GetClientRect(probe.Handle(), &client);
-    probe->Close(1);
-    probe.WaitClosed();
+    const RECT client = OverlayClientRect();
     const int w = client.right, h = client.bottom;
     const RECT topLeft{0, 0, Scaled(400), Scaled(300)}, bottomRight{w - Scaled(400), h - Scaled(300), w, h};
     struct Case {
