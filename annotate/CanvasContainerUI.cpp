@@ -85,19 +85,24 @@ void CCanvasContainerUI::HandleEvent(Wui::UIEventRecord& event) {
         case Wui::UIEventType::MouseMove: {
             if (!dragging_) return;
             POINT point = event.mouse;
+            RECT limits{};
             if (overlay_ != nullptr) {
-                RECT limits{};
                 overlay_->GetSelectionLimits(&limits);
                 point.x = std::clamp(point.x, limits.left, limits.right);
                 point.y = std::clamp(point.y, limits.top, limits.bottom);
             }
             RECT pos = ResizeByHandle(GetFrameRect(), anchor_, point, handle_);
             InflateRect(&pos, GetInsetSide(), GetInsetSide());
-            // A selection never shrinks past its annotations.
+            // A selection never shrinks past its annotations, but it grows to
+            // hold them (an arrow's rectangle reaches past its ends) only as
+            // far as the screen goes.
             if (GetCount() > 0 && overlay_ != nullptr) {
                 RECT annotations{};
                 overlay_->GetAnnotationBounds(&annotations);
-                if (!IsRectEmpty(&annotations)) pos = UnionOf(pos, annotations);
+                if (!IsRectEmpty(&annotations)) {
+                    const RECT holding = UnionOf(pos, annotations);
+                    IntersectRect(&pos, &holding, &limits);
+                }
             }
             SetPos(pos, true);
             if (overlay_ != nullptr) overlay_->UpdateSelectionLayout();

@@ -34,7 +34,8 @@ CImageToolUI* InsertPicture(CCanvasContainerUI& region, ToolsManager& tools, con
     }
     const SIZE natural = picture->GetNaturalSize();
     const SIZE size = FitSizeWithin(natural.cx, natural.cy, kPastedPictureLimit);
-    const RECT& selection = region.GetPos();
+    RECT selection{};
+    region.GetToolRect(&selection);
     const LONG left = std::max(selection.left + (selection.right - selection.left - size.cx) / 2, selection.left);
     const LONG top = std::max(selection.top + (selection.bottom - selection.top - size.cy) / 2, selection.top);
     picture->SetPos(RECT{left, top, left + size.cx, top + size.cy}, true);

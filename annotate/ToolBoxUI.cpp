@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "annotate/BarLayout.h"
+#include "annotate/BaseTool.h"
 #include "annotate/ToolRowSpacers.h"
 #include "app/shell/ControlLookup.h"
 #include "app/shell/ScopedFlag.h"
@@ -18,18 +19,19 @@ struct ButtonInfo {
     const wchar_t* toolTip;
     void (Delegate::*clicked)();      // plain buttons and actions
     void (Delegate::*toggled)(bool);  // tools and the watermark
+    int toolType = kToolNone;         // of a tool button
 };
 
 // In the order of the bar's Button enumeration.
 const ButtonInfo kButtons[] = {
-    {L"rect_button", L"矩形", nullptr, &Delegate::OnRectangleToolClicked},
-    {L"circle_button", L"椭圆", nullptr, &Delegate::OnEllipseToolClicked},
-    {L"arrow_button", L"箭头", nullptr, &Delegate::OnArrowToolClicked},
-    {L"brush_button", L"铅笔", nullptr, &Delegate::OnBrushToolClicked},
-    {L"highlighter_button", L"荧光笔", nullptr, &Delegate::OnHighlighterToolClicked},
-    {L"masaic_button", L"马赛克", nullptr, &Delegate::OnMosaicToolClicked},
-    {L"text_button", L"文本", nullptr, &Delegate::OnTextToolClicked},
-    {L"order_button", L"标签", nullptr, &Delegate::OnOrderToolClicked},
+    {L"rect_button", L"矩形", nullptr, &Delegate::OnRectangleToolClicked, kToolRectangle},
+    {L"circle_button", L"椭圆", nullptr, &Delegate::OnEllipseToolClicked, kToolEllipse},
+    {L"arrow_button", L"箭头", nullptr, &Delegate::OnArrowToolClicked, kToolArrow},
+    {L"brush_button", L"铅笔", nullptr, &Delegate::OnBrushToolClicked, kToolPen},
+    {L"highlighter_button", L"荧光笔", nullptr, &Delegate::OnHighlighterToolClicked, kToolHighlighter},
+    {L"masaic_button", L"马赛克", nullptr, &Delegate::OnMosaicToolClicked, kToolMosaicBrush},
+    {L"text_button", L"文本", nullptr, &Delegate::OnTextToolClicked, kToolText},
+    {L"order_button", L"标签", nullptr, &Delegate::OnOrderToolClicked, kToolTag},
     {L"picture_button", L"贴图", &Delegate::OnPictureClicked, nullptr},
     {L"ding_button", L"钉住(ESC取消)", &Delegate::OnPinClicked, nullptr},
     {L"scoll_button", L"截长图", &Delegate::OnLongCaptureClicked, nullptr},
@@ -116,6 +118,17 @@ void CToolBoxUI::SetWatermarkOn(bool on) {
     SetOptionState(kWatermark, on, true);
 }
 
+void CToolBoxUI::ShowTool(int toolType) {
+    if (toolType == kToolMosaicRect) toolType = kToolMosaicBrush;
+    Wui::COptionUI* shown = nullptr;
+    for (int i = kRect; i < kPicture; ++i) {
+        const bool selected = kButtons[i].toolType == toolType;
+        SetOptionState(static_cast<Button>(i), selected, false);
+        if (selected) shown = GetOption(static_cast<Button>(i));
+    }
+    if (reportedTool_ >= 0) OverrideClickToggle(reportedTool_, shown);
+}
+
 void CToolBoxUI::SetLongCaptureEnabled(bool enabled) {
     Wui::CButtonUI* scroll = Get(kScroll);
     if (scroll == nullptr || scroll->IsEnabled() == enabled) return;
@@ -154,7 +167,8 @@ void CToolBoxUI::ArrangeSpacers() {
     for (int i = 0; i < row->GetCount(); ++i) {
         Wui::CControlUI* child = row->GetItemAt(i);
         const int index = IndexOf(child);
-        items.push_back({IsSpacer(child), child->IsVisible(),
+        // The bar may be hidden: what counts is whether the item shows with it.
+        items.push_back({IsSpacer(child), child->GetVisibleFlag(),
                          index == kPin || index == kEdit || index == kSave || index == kExit || index == kFinish});
     }
     const std::vector<bool> shown = ArrangeToolRowSpacers(items, longCaptureMode_);
@@ -171,24 +185,25 @@ Wui::COptionUI* CToolBoxUI::SelectedTool() const {
     return nullptr;
 }
 
-// A click on an option toggles it right after this report; a dropped one
-// is undone when its "selectchanged" arrives. A selected member of a group
-// that may not be unchecked does not change, so nothing is waited for.
-void CToolBoxUI::RememberDroppedClick(int index) {
+// A click on an option toggles it right after its report. A selected
+// member of a group that may not be unchecked does not change, so nothing
+// is waited for.
+void CToolBoxUI::OverrideClickToggle(int index, Wui::COptionUI* shown) {
     Wui::COptionUI* option = GetOption(static_cast<Button>(index));
     if (option == nullptr || (option->IsSelected() && !option->IsAllowUncheck())) return;
-    droppedClick_ = option;
-    toolBeforeDrop_ = SelectedTool();
+    overriddenClick_ = option;
+    toolAfterClick_ = shown;
 }
 
 void CToolBoxUI::ReportClick(int index) {
     const bool keepsWorking = index == kGif || index == kExit || index == kSave || index == kFinish;
     if (recording_ && !keepsWorking) {
-        if (IsTool(index)) RememberDroppedClick(index);
+        if (IsTool(index)) OverrideClickToggle(index, SelectedTool());
         return;
     }
     if (delegate_ == nullptr) return;
     const ButtonInfo& info = kButtons[index];
+    reportedTool_ = IsTool(index) ? index : -1;
     if (info.toggled != nullptr) {
         const Wui::COptionUI* option = GetOption(static_cast<Button>(index));
         const bool state = index == kWatermark ? watermarkOn_ : option != nullptr && option->IsSelected();
@@ -196,6 +211,7 @@ void CToolBoxUI::ReportClick(int index) {
     } else {
         (delegate_->*info.clicked)();
     }
+    reportedTool_ = -1;
 }
 
 void CToolBoxUI::OnSelectChanged(Wui::CControlUI* sender) {
@@ -205,13 +221,13 @@ void CToolBoxUI::OnSelectChanged(Wui::CControlUI* sender) {
     auto* option = static_cast<Wui::COptionUI*>(sender->GetInterfaceByName(L"Option"));
     if (option == nullptr) return;
     ScopedFlag setting(settingStates_);
-    if (option == droppedClick_) {
-        if (toolBeforeDrop_ != nullptr) {
-            toolBeforeDrop_->Selected(true, false);
+    if (option == overriddenClick_) {
+        if (toolAfterClick_ != nullptr) {
+            toolAfterClick_->Selected(true, false);
         } else {
             option->Selected(false, false);
         }
-        droppedClick_ = toolBeforeDrop_ = nullptr;
+        overriddenClick_ = toolAfterClick_ = nullptr;
         return;
     }
     if (IsAction(index)) {

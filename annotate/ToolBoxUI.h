@@ -60,6 +60,12 @@ public:
     void SetRecording(bool recording);
     bool IsRecording() const { return recording_; }
     void SetWatermarkOn(bool on);
+    // Shows a tool the owner chose or dropped by itself (a tool type, 0 for
+    // none) as the selected tool button; a click on a tool button shows
+    // its own change. Called while the owner answers a click on a tool
+    // button (refusing it, say), it also holds once that click's own
+    // toggle is done.
+    void ShowTool(int toolType);
     // Only pin, edit, save, exit and finish stay visible in this mode.
     void SetLongCaptureMode(bool on);
     bool IsLongCaptureMode() const { return longCaptureMode_; }
@@ -82,7 +88,9 @@ private:
     void SetOptionState(Button which, bool selected, bool notify);
     void ReportClick(int index);
     void OnSelectChanged(Wui::CControlUI* sender);
-    void RememberDroppedClick(int index);
+    // The clicked tool option's coming toggle is undone once its
+    // "selectchanged" arrives: `shown` (or no tool) is selected instead.
+    void OverrideClickToggle(int index, Wui::COptionUI* shown);
     Wui::COptionUI* SelectedTool() const;
     void ArrangeSpacers();
 
@@ -94,7 +102,10 @@ private:
     bool watermarkOn_ = false;
     // Set while the bar changes option states itself.
     bool settingStates_ = false;
-    // A tool click dropped while recording, and the tool selected before it.
-    Wui::COptionUI* droppedClick_ = nullptr;
-    Wui::COptionUI* toolBeforeDrop_ = nullptr;
+    // The tool option whose click the owner is being told of, or -1.
+    int reportedTool_ = -1;
+    // A tool click whose toggle is undone (dropped while recording, or
+    // answered by the owner with ShowTool), and the tool shown instead.
+    Wui::COptionUI* overriddenClick_ = nullptr;
+    Wui::COptionUI* toolAfterClick_ = nullptr;
 };

@@ -265,9 +265,12 @@ bool CanvasViewWnd::ShowQrResult(const std::wstring& text) {
 }
 
 void CanvasViewWnd::OnPictureClicked() {
-    if (state_ == kMouseBlocked) return;
+    if (state_ == kMouseBlocked) {
+        toolBox_->ShowTool(tool_);  // the click is refused: the tool stays
+        return;
+    }
     EndTextEditing();
-    tool_ = kToolNone;
+    SetTool(kToolNone);
     UpdateToolState(true);
     const std::wstring path = ChooseImageFile(GetHWND());
     if (!path.empty()) InsertPicture(path);

@@ -323,15 +323,10 @@ void CanvasViewWnd::DrawWithTool(POINT point, bool& handled) {
             strokePoint_ = ClampInside(point, bounds, 15);
             if (auto* brush = dynamic_cast<CMosaicToolUI*>(current_)) brush->AddSegment(strokePoint_, strokePoint_);
             break;
-        case kToolArrow: {
-            POINT end = point;
-            if (end.x < bounds.left) end.x = bounds.left + 15;
-            if (end.x > bounds.right) end.x = bounds.right - 15;
-            if (end.y < bounds.top) end.y = bounds.top + 15;
-            if (end.y > bounds.bottom) end.y = bounds.bottom - 15;
-            if (auto* arrow = dynamic_cast<CArrowToolUI*>(current_)) arrow->SetEndPoint(end);
+        case kToolArrow:
+            // The tip stays 15 pixels inside, so the head never leaves the selection.
+            if (auto* arrow = dynamic_cast<CArrowToolUI*>(current_)) arrow->SetEndPoint(ClampInside(point, bounds, 15));
             break;
-        }
         default: {
             // Both corners are held inside the selection, so a drag that
             // started outside it never turns the box inside out.

@@ -148,6 +148,12 @@ void CanvasViewWnd::OnUndoClicked() {
 
 // Tools.
 
+void CanvasViewWnd::SetTool(int toolType) {
+    tool_ = toolType;
+    toolBox_->ShowTool(tool_);
+}
+
+// A click on a tool button: the button shows the change itself.
 void CanvasViewWnd::ChooseTool(int toolType, bool off) {
     EndTextEditing();
     tool_ = off ? kToolNone : toolType;
@@ -261,7 +267,7 @@ void CanvasViewWnd::OnFontSizeChanged(int index) {
     if (tool != nullptr && tool->GetToolType() == kToolText) tool->SetSizeLevel(index);
 }
 
-void CanvasViewWnd::OnMosaicPenTypeChanged() { tool_ = palette_->GetMosaicToolType(); }
+void CanvasViewWnd::OnMosaicPenTypeChanged() { SetTool(palette_->GetMosaicToolType()); }
 
 void CanvasViewWnd::OnMosaicAlgorithmChanged() {
     if (mosaicTexture_) ::SetTimer(GetHWND(), kTimerMosaicSource, 20, nullptr);
@@ -282,7 +288,7 @@ void CanvasViewWnd::OnPenWidthChanged(int width) {
 void CanvasViewWnd::OnWatermarkToggled(bool off) {
     watermarkOn_ = !off;
     toolBox_->SetWatermarkOn(watermarkOn_);
-    if (off) tool_ = kToolNone;
+    if (off) SetTool(kToolNone);
     SetWatermarkBarOpen(!off);
 }
 

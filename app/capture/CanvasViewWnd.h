@@ -353,6 +353,9 @@ private:
     int MeasureSizeText(const wchar_t* text);
 
     // Tools.
+    // The tool drawn with from now on (0 none), when the overlay changes it
+    // by itself: the tool box shows it too.
+    void SetTool(int toolType);
     void ChooseTool(int toolType, bool off);
     void AttachInputMethod(bool attach);
     void RemoveAnnotation(Wui::CControlUI* control);

@@ -126,6 +126,9 @@ public:
 
     // State.
     virtual bool IsVisible() const;
+    // The control's own visible flag, apart from its parents' visibility:
+    // whether it is shown once they are.
+    bool GetVisibleFlag() const { return visible_; }
     virtual void SetVisible(bool visible = true);
     virtual void SetParentVisible(bool visible);
     virtual bool IsEnabled() const;
@@ -216,9 +219,8 @@ protected:
     // another colour.
     void PaintBorderInColor(HDC dc, DWORD color);
     void SetFocused(bool focused) { focused_ = focused; }
-    // The control's own visible flag, apart from its parents' visibility;
-    // the setter skips the layout request and focus change of SetVisible.
-    bool GetVisibleFlag() const { return visible_; }
+    // The setter of the own visible flag: it skips the layout request and
+    // focus change of SetVisible.
     void SetVisibleFlag(bool visible) { visible_ = visible; }
 
 private:

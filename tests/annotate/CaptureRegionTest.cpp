@@ -56,7 +56,7 @@ TEST(CaptureRegion, HandlesAndCursors) {
     };
     for (const Case& c : cases) {
         window.Overlay().mouseState = c.mouseState;
-        window.UseTool(c.tool, 0xFFFF0000, c.preset);
+        window.SetOverlayTool(c.tool, c.preset);
         if (c.annotated) window.AddShape(kToolRectangle, RECT{300, 250, 340, 280});
         window.Hover(c.at.x, c.at.y);
         EXPECT_EQ(GetCursor(), c.cursor) << c.at.x << "," << c.at.y << " state " << c.mouseState;
@@ -89,7 +89,7 @@ TEST(CaptureRegion, BrushCursorsAreAsWideAsTheBrush) {
 TEST(CaptureRegion, HandlesResizeItWithinTheLimitsAndAroundItsAnnotations) {
     CanvasWindow window(640, 420, kRegion);
     window.Overlay().limits = RECT{-3, -3, 500, 380};
-    window.UseTool(0);
+    window.SetOverlayTool(0);
     window.Drag(Centre(RegionHandleRect(kRegion, 7, 8)), POINT{450, 350}, 3);
     // The dragged frame (inside the inset of 3) ends at the pointer.
     EXPECT_EQ(Text(window.Region().GetPos()), "100,80,453,353");

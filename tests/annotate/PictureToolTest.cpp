@@ -1,10 +1,10 @@
 // The picture annotation in a window: pasted from a file (or refused with a
-// toast), resized by its handles with its aspect ratio kept, turned by its
-// knob and in steps of 90 degrees, and recorded.
+// toast), resized by its handles with its aspect ratio kept, turned in
+// steps of 90 degrees, and recorded. Its knob is tested on the overlay,
+// which turns it.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cmath>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -15,14 +15,14 @@
 #include "app/shell/TextConversion.h"
 #include "tests/annotate/TextKit.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
 
-using AnnotateTest::KeyHeld;
 using AnnotateTest::TextCanvas;
-using AnnotateTest::WritePicture;
+using QelixTest::WriteQuarterPicture;
 
 ::testing::AssertionResult SameRect(const RECT& actual, const RECT& expected) {
     if (EqualRect(&actual, &expected)) return ::testing::AssertionSuccess();
@@ -70,7 +70,7 @@ TEST(PictureTool, APastedPictureIsFittedCentredAndSelected) {
     };
     for (const Case& c : {Case{{1000, 500}, {250, 125}}, Case{{100, 80}, {100, 80}}}) {
         const std::wstring path =
-            WritePicture(L"paste" + std::to_wstring(c.natural.cx) + L".png", c.natural.cx, c.natural.cy);
+            WriteQuarterPicture(L"paste" + std::to_wstring(c.natural.cx) + L".png", c.natural.cx, c.natural.cy);
         CImageToolUI* picture = Paste(window, path);
         ASSERT_NE(picture, nullptr);
         const RECT pos = picture->GetPos();
@@ -83,9 +83,9 @@ TEST(PictureTool, APastedPictureIsFittedCentredAndSelected) {
         EXPECT_TRUE(picture->IsMouseEnabled());
         window.FinishRepaint();
         // Inside the selection frame and its handles.
-        EXPECT_EQ(window.Pixel(pos.left + 12, pos.top + 12) & 0xFFFFFF, AnnotateTest::kQuarterColors[0] & 0xFFFFFF);
+        EXPECT_EQ(window.Pixel(pos.left + 12, pos.top + 12) & 0xFFFFFF, QelixTest::kQuarterColors[0] & 0xFFFFFF);
         EXPECT_EQ(window.Pixel(pos.right - 12, pos.bottom - 12) & 0xFFFFFF,
-                  AnnotateTest::kQuarterColors[3] & 0xFFFFFF);
+                  QelixTest::kQuarterColors[3] & 0xFFFFFF);
         // Pasting was recorded as one step.
         window.Tools().Undo();
         EXPECT_EQ(window.Tools().GetShapeCount(), 0);
@@ -96,15 +96,15 @@ TEST(PictureTool, APastedPictureIsFittedCentredAndSelected) {
 // The picture is read into memory: its file may go once it is pasted.
 TEST(PictureTool, APastedPictureLeavesItsFileFree) {
     TextCanvas window;
-    const std::wstring path = WritePicture(L"free.png", 60, 40);
+    const std::wstring path = WriteQuarterPicture(L"free.png", 60, 40);
     CImageToolUI* picture = Paste(window, path);
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(DeleteFileW(path.c_str()));
     window.Tools().ClearSelection();
     window.FinishRepaint();
     const RECT pos = picture->GetPos();
-    EXPECT_EQ(window.Pixel(pos.left + 5, pos.top + 5) & 0xFFFFFF, AnnotateTest::kQuarterColors[0] & 0xFFFFFF);
-    EXPECT_EQ(window.Pixel(pos.right - 5, pos.bottom - 5) & 0xFFFFFF, AnnotateTest::kQuarterColors[3] & 0xFFFFFF);
+    EXPECT_EQ(window.Pixel(pos.left + 5, pos.top + 5) & 0xFFFFFF, QelixTest::kQuarterColors[0] & 0xFFFFFF);
+    EXPECT_EQ(window.Pixel(pos.right - 5, pos.bottom - 5) & 0xFFFFFF, QelixTest::kQuarterColors[3] & 0xFFFFFF);
 }
 
 TEST(PictureTool, AFileThatCannotBeReadIsToldAndMakesNothing) {
@@ -137,21 +137,13 @@ TEST(PictureTool, TheOpenDialogAsksForPictures) {
     EXPECT_EQ(ChooseImageFile(nullptr), L"") << "cancelled";
 }
 
-// Hover, press, move in steps and release: a drag as the mouse makes it.
-void DragHandle(TextCanvas& window, POINT from, POINT to) {
-    window.Hover(from.x, from.y);
-    window.Press(from.x, from.y);
-    for (int i = 1; i <= 5; ++i) window.MoveTo(from.x + (to.x - from.x) * i / 5, from.y + (to.y - from.y) * i / 5);
-    window.Release(to.x, to.y);
-}
-
 TEST(PictureTool, HandlesResizeWithTheAspectRatioKept) {
     TextCanvas window(800, 600);
-    CImageToolUI* picture = Paste(window, WritePicture(L"handles.png", 200, 100));
+    CImageToolUI* picture = Paste(window, WriteQuarterPicture(L"handles.png", 200, 100));
     ASSERT_NE(picture, nullptr);
     const RECT start = picture->GetPos();  // 200 x 100
     const RECT corner = picture->GetHandleRect(8);
-    DragHandle(window, POINT{corner.left + 3, corner.top + 3}, POINT{corner.left + 107, corner.top + 13});
+    window.Drag(POINT{corner.left + 3, corner.top + 3}, POINT{corner.left + 107, corner.top + 13}, 5);
     RECT pos = picture->GetPos();
     EXPECT_EQ(pos.left, start.left) << "the opposite corner stays";
     EXPECT_EQ(pos.top, start.top);
@@ -159,72 +151,19 @@ TEST(PictureTool, HandlesResizeWithTheAspectRatioKept) {
     EXPECT_EQ(SizeOf(pos).cy, 150);
 
     const RECT edge = picture->GetHandleRect(3);
-    DragHandle(window, POINT{edge.left + 3, edge.top + 3}, POINT{edge.left + 3 + 290, edge.top + 3});
+    window.Drag(POINT{edge.left + 3, edge.top + 3}, POINT{edge.left + 3 + 290, edge.top + 3}, 5);
     pos = picture->GetPos();
     EXPECT_EQ(pos.right, start.left + 300) << "the right edge stays";
     EXPECT_EQ(SizeOf(pos).cx, 16) << "no narrower than 16";
     EXPECT_EQ(SizeOf(pos).cy, 8) << "the height follows the width";
     window.Tools().ClearSelection();
     window.FinishRepaint();
-    EXPECT_EQ(window.Pixel(pos.left + 1, pos.top + 1) & 0xFFFFFF, AnnotateTest::kQuarterColors[0] & 0xFFFFFF);
-}
-
-TEST(PictureTool, TheKnobTurnsThePicture) {
-    TextCanvas window(800, 600);
-    CImageToolUI* picture = Paste(window, WritePicture(L"knob.png", 200, 100));
-    ASSERT_NE(picture, nullptr);
-    const RECT start = picture->GetPos();
-    const POINT centre{(start.left + start.right) / 2, (start.top + start.bottom) / 2};
-    const auto knobCentre = [&] {
-        const RECT knob = picture->GetRotateKnobRect();
-        return POINT{(knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2};
-    };
-    POINT knob = knobCentre();
-    EXPECT_EQ(knob.x, centre.x);
-    EXPECT_EQ(knob.y, start.top - 18);
-    EXPECT_EQ(picture->HitTest(knob), kHitRotationKnob);
-
-    // Dragged a quarter round the centre, clockwise.
-    DragHandle(window, knob, POINT{centre.x + 200, centre.y});
-    EXPECT_DOUBLE_EQ(picture->GetAngle(), 90.0);
-    EXPECT_EQ(SizeOf(picture->GetPos()).cx, 100) << "on its side";
-    EXPECT_EQ(SizeOf(picture->GetPos()).cy, 200);
-    window.FinishRepaint();
-    // Turned clockwise, the top-left quarter is at the top right.
-    const RECT turned = picture->GetPos();
-    EXPECT_EQ(window.Pixel(turned.right - 6, turned.top + 6) & 0xFFFFFF, AnnotateTest::kQuarterColors[0] & 0xFFFFFF);
-
-    // A free drag ends on a tenth of a degree; with Shift it snaps to 15.
-    knob = knobCentre();
-    DragHandle(window, knob, POINT{centre.x + 200, centre.y + 37});
-    EXPECT_DOUBLE_EQ(picture->GetAngle() * 10, std::floor(picture->GetAngle() * 10 + 0.5));
-    EXPECT_NE(std::fmod(picture->GetAngle(), 15.0), 0.0);
-    {
-        KeyHeld shift(VK_SHIFT);
-        knob = knobCentre();
-        DragHandle(window, knob, POINT{centre.x + 200, centre.y + 123});
-    }
-    EXPECT_DOUBLE_EQ(std::fmod(picture->GetAngle(), 15.0), 0.0) << picture->GetAngle();
-
-    // A click on the knob turns by a quarter; with Shift, back.
-    const double before = picture->GetAngle();
-    knob = knobCentre();
-    window.Click(knob.x, knob.y);
-    EXPECT_DOUBLE_EQ(picture->GetAngle(), std::fmod(before + 90, 360.0));
-    {
-        KeyHeld shift(VK_SHIFT);
-        knob = knobCentre();
-        window.Click(knob.x, knob.y);
-    }
-    EXPECT_DOUBLE_EQ(picture->GetAngle(), before);
-    // Each turn was recorded: undo goes back one at a time.
-    window.Tools().Undo();
-    EXPECT_DOUBLE_EQ(picture->GetAngle(), std::fmod(before + 90, 360.0));
+    EXPECT_EQ(window.Pixel(pos.left + 1, pos.top + 1) & 0xFFFFFF, QelixTest::kQuarterColors[0] & 0xFFFFFF);
 }
 
 TEST(PictureTool, QuarterTurnsOnlyTurnASelectedPicture) {
     TextCanvas window(800, 600);
-    CImageToolUI* picture = Paste(window, WritePicture(L"quarter.png", 200, 100));
+    CImageToolUI* picture = Paste(window, WriteQuarterPicture(L"quarter.png", 200, 100));
     ASSERT_NE(picture, nullptr);
     const RECT start = picture->GetPos();
     window.Tools().ClearSelection();
@@ -247,7 +186,7 @@ TEST(PictureTool, QuarterTurnsOnlyTurnASelectedPicture) {
 
 TEST(PictureTool, ATurnedPictureResizesInItsOwnFrame) {
     TextCanvas window(800, 600);
-    CImageToolUI* picture = Paste(window, WritePicture(L"turned.png", 200, 100));
+    CImageToolUI* picture = Paste(window, WriteQuarterPicture(L"turned.png", 200, 100));
     ASSERT_NE(picture, nullptr);
     ASSERT_TRUE(picture->Rotate90(false));
     const RECT start = picture->GetPos();  // 100 wide, 200 high
@@ -255,8 +194,8 @@ TEST(PictureTool, ATurnedPictureResizesInItsOwnFrame) {
     // outside the box, so the press comes on the inner half.
     const RECT edge = picture->GetHandleRect(5);
     EXPECT_EQ((edge.top + edge.bottom) / 2, start.bottom);
-    DragHandle(window, POINT{(edge.left + edge.right) / 2, start.bottom - 2},
-               POINT{(edge.left + edge.right) / 2, start.bottom + 100});
+    window.Drag(POINT{(edge.left + edge.right) / 2, start.bottom - 2},
+                POINT{(edge.left + edge.right) / 2, start.bottom + 100}, 5);
     const SIZE base = picture->GetCurrentSize();
     EXPECT_EQ(base.cx, 300);
     EXPECT_EQ(base.cy, 150);
@@ -265,7 +204,7 @@ TEST(PictureTool, ATurnedPictureResizesInItsOwnFrame) {
 
 TEST(PictureTool, APictureTurnedBeyondItsHostIsScaledIntoIt) {
     TextCanvas window(800, 220, RECT{0, 0, 800, 200});
-    CImageToolUI* picture = Paste(window, WritePicture(L"wide.png", 1000, 250));
+    CImageToolUI* picture = Paste(window, WriteQuarterPicture(L"wide.png", 1000, 250));
     ASSERT_NE(picture, nullptr);
     ASSERT_TRUE(picture->Rotate90(false));
     RECT host{};
@@ -278,7 +217,7 @@ TEST(PictureTool, APictureTurnedBeyondItsHostIsScaledIntoIt) {
 
 TEST(PictureTool, ARecordBringsThePictureBackFromItsFile) {
     TextCanvas window(800, 600);
-    const std::wstring path = WritePicture(L"record.png", 200, 100);
+    const std::wstring path = WriteQuarterPicture(L"record.png", 200, 100);
     CImageToolUI* picture = Paste(window, path);
     ASSERT_NE(picture, nullptr);
     ASSERT_TRUE(picture->Rotate90(false));
@@ -321,7 +260,7 @@ TEST(PictureTool, ARecordWhoseFileIsGoneKeepsWhatItSaid) {
 }
 
 TEST(PictureTool, RecordsOfImpossibleNumbersAreRefused) {
-    const std::string path = WideToUtf8(WritePicture(L"refused.png", 40, 20));
+    const std::string path = WideToUtf8(WriteQuarterPicture(L"refused.png", 40, 20));
     struct Case {
         const char* key;
         Json::Value value;

@@ -74,32 +74,6 @@ TEST(ShapeHandles, CursorsTellTheHandleOfASelectedShape) {
     ASSERT_NE(LoadToolCursor(kCursorDraw), nullptr);
 }
 
-// A press on a handle drags it; the opposite corner stays. The drawn
-// rectangle starts as 104, 104 - 197, 157.
-TEST(ShapeHandles, EachHandleResizesFromTheOppositeSide) {
-    struct Case {
-        int handle;
-        POINT to;
-        const char* drawn;
-    };
-    const Case cases[] = {
-        {0, {80, 90}, "80,90,197,157"},    {1, {150, 60}, "104,60,197,157"},  {2, {260, 70}, "104,70,260,157"},
-        {3, {130, 999}, "130,104,197,157"}, {5, {300, 0}, "104,104,300,157"},  {6, {90, 200}, "90,104,197,200"},
-        {7, {10, 190}, "104,104,197,190"},  {8, {250, 230}, "104,104,250,230"}, {8, {60, 50}, "60,50,104,104"},
-    };
-    for (const Case& c : cases) {
-        CanvasWindow window;
-        Wui::CControlUI* rectangle = window.AddShape(kToolRectangle, RECT{100, 100, 201, 161});
-        window.FinishRepaint();
-        const POINT grip = Centre(ShapeHandleRect(rectangle->GetPos(), 1, 7, c.handle));
-        window.Drag(grip, c.to, 3);
-        RECT drawn = rectangle->GetPos();
-        InflateRect(&drawn, -4, -4);
-        EXPECT_EQ(Text(drawn), c.drawn) << "handle " << c.handle;
-        EXPECT_EQ(window.Tools().GetSelectionCount(), 1);
-    }
-}
-
 TEST(ShapeHandles, ResizesStayInsideTheRegion) {
     CanvasWindow window(640, 420, RECT{50, 50, 400, 300});  // tool rectangle 53, 53 - 397, 297
     Wui::CControlUI* rectangle = window.AddShape(kToolRectangle, RECT{100, 100, 201, 161});
@@ -108,51 +82,6 @@ TEST(ShapeHandles, ResizesStayInsideTheRegion) {
     RECT drawn = rectangle->GetPos();
     InflateRect(&drawn, -4, -4);
     EXPECT_EQ(Text(drawn), "104,104,397,297");
-}
-
-TEST(ShapeHandles, ArrowEndsMoveByTheirSquaresButNotByTwoPixels) {
-    CanvasWindow window;
-    window.UseTool(kToolArrow);
-    auto* arrow = dynamic_cast<CArrowToolUI*>(window.Draw(POINT{100, 100}, POINT{300, 200}));
-    ASSERT_NE(arrow, nullptr);
-    window.FinishRepaint();
-    window.UseTool(0);
-    // The end squares answer even when the arrow is not selected.
-    EXPECT_EQ(AsTool(arrow)->HitTest(POINT{300, 200}), 1);
-    EXPECT_EQ(AsTool(arrow)->HitTest(POINT{101, 101}), 0);
-    EXPECT_EQ(AsTool(arrow)->HitTest(POINT{200, 150}), kHandleBody);
-    EXPECT_EQ(AsTool(arrow)->HitTest(POINT{200, 120}), kHitNothing);
-
-    window.Hover(300, 200);
-    window.Press(300, 200);
-    window.MoveTo(302, 202);
-    EXPECT_EQ(arrow->GetEndPoint().x, 300);  // two pixels: nothing yet
-    window.MoveTo(303, 203);
-    EXPECT_EQ(arrow->GetEndPoint().x, 303);
-    window.MoveTo(350, 260);
-    window.Release(350, 260);
-    EXPECT_EQ(arrow->GetEndPoint().y, 260);
-    EXPECT_EQ(arrow->GetStartPoint().x, 100);
-    const RECT pos = arrow->GetPos();
-    EXPECT_EQ(pos.right, 350 + 1 + 3 + 20);  // the rectangle keeps room for the head
-
-    window.Drag(POINT{100, 100}, POINT{60, 140}, 4);
-    EXPECT_EQ(arrow->GetStartPoint().x, 60);
-    EXPECT_EQ(arrow->GetEndPoint().x, 350);
-}
-
-TEST(ShapeHandles, StrokesArePickedOnlyOnTheirLine) {
-    CanvasWindow window;
-    window.UseTool(kToolPen, 0xFF000000, 1);
-    auto* pen = dynamic_cast<CPencileUI*>(window.DrawPath({{98, 100}, {100, 100}, {200, 100}, {200, 180}}));
-    ASSERT_NE(pen, nullptr);
-    window.FinishRepaint();
-    window.Tools().SelectShape(pen);
-    window.FinishRepaint();
-    EXPECT_EQ(AsTool(pen)->HitTest(POINT{150, 101}), kHandleBody);
-    EXPECT_EQ(AsTool(pen)->HitTest(POINT{150, 140}), kHitNothing);
-    // The round handles at the ends are no grips: beside the line they miss.
-    EXPECT_EQ(AsTool(pen)->HitTest(POINT{97, 97}), kHitNothing);
 }
 
 TEST(ShapeHandles, SizesAtOneHundredFiftyPercent) {

@@ -1,6 +1,6 @@
-// The tool manager: ids, selection, moves, and undo of additions, changes,
-// deletions and moves of several shapes, in a window drawn by posted mouse
-// messages. Also the mosaic sources the shapes share.
+// The tool manager on its own: ids, selection, searches, removals and the
+// restoring of deleted mosaics, with shapes placed in a window. Also the
+// mosaic sources the shapes share.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -33,89 +33,10 @@ Wui::UIBitmapHandle Screen(int width, int height, uint32_t color) {
     return bitmap;
 }
 
-TEST(ToolsManager, UndoTakesBackAdditionsChangesAndDeletions) {
-    CanvasWindow window;
-    CountLog log;
-    window.Tools().SetDelegate(&log);
-    window.UseTool(kToolRectangle, 0xFFFF0000, 1);
-    Wui::CControlUI* first = window.Draw(POINT{100, 100}, POINT{200, 160});
-    window.UseTool(kToolEllipse, 0xFF0000FF, 1);
-    Wui::CControlUI* second = window.Draw(POINT{300, 100}, POINT{400, 200});
-    ASSERT_TRUE(first && second);
-    EXPECT_EQ(log.counts, (std::vector<int>{1, 2}));
-
-    window.Tools().Undo();  // the ellipse goes
-    EXPECT_EQ(window.Tools().GetShapes(), std::vector<Wui::CControlUI*>{first});
-    EXPECT_EQ(window.Region().GetItemCount(), 1);
-    EXPECT_EQ(log.counts.back(), 1);
-
-    // A drag on the rectangle's outline moves it; undo puts it back.
-    window.FinishRepaint();
-    window.UseTool(0);
-    const std::string before = Text(first->GetPos());
-    window.Drag(POINT{170, 101}, POINT{190, 131}, 4);
-    EXPECT_EQ(Text(first->GetPos()), "117,127,223,193");
-    window.Tools().Undo();
-    EXPECT_EQ(Text(first->GetPos()), before);
-
-    // Deleted with a width and line style of its own, it comes back with them,
-    // with its id, on top of the others.
-    window.UseTool(kToolRectangle, 0xFF00FF00, 0);
-    Wui::CControlUI* third = window.Draw(POINT{300, 250}, POINT{380, 300});
-    AsTool(first)->SetWidth(9);
-    AsTool(first)->SetLineStyle(kLineDotted);
-    const std::string uuid = AsTool(first)->GetUuid();
-    window.Tools().PushUndo(kUndoDeleted, first);
-    window.Tools().RemoveShape(first);
-    window.Region().Remove(first);
-    window.Tools().Undo();
-    ASSERT_EQ(window.Tools().GetShapeCount(), 2);
-    Wui::CControlUI* restored = window.Tools().GetShapes().back();
-    EXPECT_NE(restored, third);
-    EXPECT_EQ(window.Region().GetItemAt(window.Region().GetItemCount() - 1), restored);
-    EXPECT_EQ(AsTool(restored)->GetUuid(), uuid);
-    EXPECT_EQ(AsTool(restored)->GetPenWidth(), 9);
-    EXPECT_EQ(AsTool(restored)->GetSizeLevel(), -1);
-    EXPECT_EQ(AsTool(restored)->GetLineStyle(), kLineDotted);
-    EXPECT_EQ(AsTool(restored)->GetColor(), 0xFFFF0000u);
-    EXPECT_EQ(Text(restored->GetPos()), before);
-    EXPECT_EQ(log.counts, (std::vector<int>{1, 2, 1, 2, 1, 2}));
-
-    window.Tools().Undo();  // the third rectangle's addition
-    window.Tools().Undo();  // the first rectangle's addition
-    EXPECT_EQ(window.Tools().GetShapeCount(), 0);
-    EXPECT_FALSE(window.Tools().CanUndo());
-    EXPECT_EQ(log.counts.back(), 0);
-    window.Tools().SetDelegate(nullptr);
-}
-
-TEST(ToolsManager, OneUndoStepCoversAMoveOfEverySelectedShape) {
-    CanvasWindow window;
-    window.UseTool(kToolMosaicRect, 0xFFFF0000, 1);
-    Wui::CControlUI* a = window.Draw(POINT{100, 100}, POINT{150, 150});
-    Wui::CControlUI* b = window.Draw(POINT{200, 100}, POINT{250, 150});
-    Wui::CControlUI* c = window.Draw(POINT{300, 100}, POINT{350, 150});
-    ASSERT_TRUE(a && b && c);
-    window.UseTool(0);
-    window.Tools().SelectShape(a);
-    window.Tools().SelectShape(b);
-    const std::string beforeA = Text(a->GetPos()), beforeB = Text(b->GetPos()), beforeC = Text(c->GetPos());
-    window.Drag(POINT{225, 125}, POINT{245, 185}, 4);  // grabs b, moves a and b
-    EXPECT_EQ(a->GetPos().top, 97 + 60);
-    EXPECT_EQ(b->GetPos().left, 197 + 20);
-    EXPECT_EQ(Text(c->GetPos()), beforeC);
-
-    window.Tools().Undo();
-    EXPECT_EQ(Text(a->GetPos()), beforeA);
-    EXPECT_EQ(Text(b->GetPos()), beforeB);
-    EXPECT_EQ(window.Tools().GetShapeCount(), 3);
-}
-
 TEST(ToolsManager, RemovedShapesLeaveTheSelection) {
     CanvasWindow window;
-    window.UseTool(kToolMosaicRect);
-    Wui::CControlUI* kept = window.Draw(POINT{100, 100}, POINT{150, 150});
-    Wui::CControlUI* gone = window.Draw(POINT{200, 100}, POINT{250, 150});
+    Wui::CControlUI* kept = window.AddShape(kToolMosaicRect, RECT{97, 97, 153, 153});
+    Wui::CControlUI* gone = window.AddShape(kToolMosaicRect, RECT{197, 97, 253, 153});
     window.Tools().SelectShape(kept);
     window.Tools().SelectShape(gone);
     window.Tools().PushUndo(kUndoDeleted, gone);
@@ -192,9 +113,8 @@ TEST(ToolsManager, RestoredMosaicsShowTheCurrentTexture) {
     log.texture = sources.Get(1, 8);
     ASSERT_TRUE(log.texture);
     window.Tools().SetDelegate(&log);
-    window.SetMosaicTexture(log.texture);
-    window.UseTool(kToolMosaicRect);
-    Wui::CControlUI* mosaic = window.Draw(POINT{100, 100}, POINT{200, 200});
+    Wui::CControlUI* mosaic = window.AddShape(kToolMosaicRect, RECT{97, 97, 203, 203});
+    static_cast<CMosaicRectToolUI*>(mosaic)->SetTextureBitmap(log.texture);
     const uint32_t shown = window.Pixel(150, 150);
     EXPECT_NE(shown & 0xFFFFFF, 0xFFFFFFu);
     window.Tools().PushUndo(kUndoDeleted, mosaic);

@@ -41,6 +41,18 @@ bool SaveBgraPng(const uint32_t* pixels, int width, int height, const std::wstri
     return written && closed;
 }
 
+std::wstring WriteQuarterPicture(const std::wstring& name, int width, int height) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels[static_cast<size_t>(y) * width + x] = kQuarterColors[(y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1)];
+        }
+    }
+    const std::wstring path = OutputPath(name);
+    SaveBgraPng(pixels.data(), width, height, path);
+    return path;
+}
+
 int Picture::Count(const RECT& area, const std::function<bool(uint32_t rgb)>& match) const {
     int count = 0;
     for (int y = std::max(0, static_cast<int>(area.top)); y < std::min(height, static_cast<int>(area.bottom)); ++y) {

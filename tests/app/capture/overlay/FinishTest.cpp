@@ -280,20 +280,40 @@ TEST_F(Finish, AnEmptyQrResultKeepsTheOverlay) {
     EXPECT_EQ(FindWindowW(L"qelix_qr_result", nullptr), nullptr);
 }
 
-TEST_F(Finish, APictureIsFittedAndCentredInTheSelection) {
+// A picture chosen with the picture button is fitted within 250 pixels
+// (1000 x 500 becomes 250 x 125) and centred in the selection, but never
+// starts above or left of it.
+TEST(PictureButton, APictureIsFittedAndCentredInTheSelection) {
     uint8_t* bits = nullptr;
     Wui::UIBitmapHandle picture(CreateTopDownDib(1000, 500, &bits));
     std::fill_n(reinterpret_cast<uint32_t*>(bits), 1000 * 500, 0xFF2266AAu);
     const std::wstring file = ShellTest::FreshPath(L"贴图.png");
     ASSERT_TRUE(SaveBitmapToFile(file, picture.Get(), 0));
-    QelixTest::ScriptedDialogs dialogs;
-    dialogs.fileAnswer = file;
-    overlay->Click(L"picture_button");
-    ASSERT_EQ((*overlay)->GetToolsManager().GetShapeCount(), 1);
-    const RECT placed = (*overlay)->GetToolsManager().GetShapes()[0]->GetPos();
-    const int left = selection.left + ((selection.right - selection.left) - 250) / 2;
-    const int top = selection.top + ((selection.bottom - selection.top) - 125) / 2;
-    EXPECT_EQ(Text(placed), Text(RECT{left, top, left + 250, top + 125}));
+    struct Case {
+        SIZE selection;
+        POINT offset;  // of the picture from the selection's corner
+    };
+    const Case cases[] = {
+        {{Scaled(400), Scaled(280)}, {(Scaled(400) - 250) / 2, (Scaled(280) - 125) / 2}},
+        {{200, 100}, {0, 0}},   // smaller both ways
+        {{300, 100}, {25, 0}},  // wide enough, too low
+        {{200, 160}, {0, 17}},  // high enough, too narrow
+    };
+    ClearSettingsFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.selection.cx) + " x " + std::to_string(c.selection.cy));
+        Overlay overlay;
+        ASSERT_TRUE(overlay.IsOpen());
+        const RECT selection{Scaled(200), Scaled(150), Scaled(200) + c.selection.cx, Scaled(150) + c.selection.cy};
+        overlay.Select(POINT{selection.left, selection.top}, POINT{selection.right, selection.bottom});
+        QelixTest::ScriptedDialogs dialogs;
+        dialogs.fileAnswer = file;
+        overlay.Click(L"picture_button");
+        ASSERT_EQ(overlay->GetToolsManager().GetShapeCount(), 1);
+        const RECT placed = overlay->GetToolsManager().GetShapes()[0]->GetPos();
+        const LONG left = selection.left + c.offset.x, top = selection.top + c.offset.y;
+        EXPECT_EQ(Text(placed), Text(RECT{left, top, left + 250, top + 125}));
+    }
 }
 
 TEST_F(Finish, TheGifAndScrollingCaptureButtonsStartTheirModes) {

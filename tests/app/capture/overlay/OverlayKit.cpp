@@ -1,13 +1,20 @@
 #include "tests/app/capture/overlay/OverlayKit.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include "annotate/ToastUI.h"
 #include "app/shell/AppPaths.h"
 #include "app/shell/BitmapUtils.h"
+#include "framework/controls/UICombo.h"
+#include "framework/controls/UIOption.h"
 #include "framework/core/UIControl.h"
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIRenderer.h"
+#include "tests/support/BenchScreenshot.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/LayoutKit.h"
 #include "tests/support/ScreenCapture.h"
@@ -259,9 +266,140 @@ bool Overlay::IsShown(const wchar_t* name) const {
     return control != nullptr && control->IsVisible();
 }
 
+bool Overlay::IsSelected(const wchar_t* option) const {
+    Wui::CControlUI* control = Control(option);
+    auto* selectable = control != nullptr ? static_cast<Wui::COptionUI*>(control->GetInterfaceByName(L"Option")) : nullptr;
+    return selectable != nullptr && selectable->IsSelected();
+}
+
 RECT Overlay::PosOf(const wchar_t* name) const {
     Wui::CControlUI* control = Control(name);
     return control != nullptr ? static_cast<RECT>(control->GetPos()) : RECT{};
+}
+
+namespace {
+
+RECT OnScreen(RECT clientRect) {
+    OffsetRect(&clientRect, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN));
+    return clientRect;
+}
+
+// The palette's options by colour index, size level and text style.
+const wchar_t* const kColorOptions[] = {L"red_option",   L"yellow_option", L"blue_option", L"green_option",
+                                        L"black_option", L"white_option",  L"gray_option"};
+const wchar_t* const kSizeOptions[] = {L"small_option", L"middle_option", L"large_option"};
+const wchar_t* const kTextStyleOptions[] = {L"text_style_normal_option", L"text_style_bg_option",
+                                            L"text_style_outline_option"};
+
+}  // namespace
+
+const ToolButton kToolButtons[8] = {
+    {L"rect_button", kToolRectangle}, {L"circle_button", kToolEllipse},          {L"arrow_button", kToolArrow},
+    {L"brush_button", kToolPen},      {L"highlighter_button", kToolHighlighter}, {L"masaic_button", kToolMosaicBrush},
+    {L"text_button", kToolText},      {L"order_button", kToolTag},
+};
+
+Backdrop::Backdrop(const RECT& clientRect, PatternWindow::ColorSource color)
+    : backdrop_(OnScreen(clientRect), color ? std::move(color) : PatternWindow::ColorSource([](int, int) { return 0xFFFFFFu; })) {}
+
+Canvas::Canvas(const RECT& region, PatternWindow::ColorSource color) : Backdrop(region, std::move(color)) {
+    if (!IsOpen()) return;
+    const int inset = Get().GetRegion()->GetInset().left;
+    Select(POINT{region.left + inset, region.top + inset}, POINT{region.right - inset, region.bottom - inset});
+}
+
+void Canvas::ClickOption(const wchar_t* option) {
+    if (!IsSelected(option)) Click(option);
+}
+
+void Canvas::UseTool(const wchar_t* button, int colorIndex, int sizeLevel) {
+    ClickOption(button);
+    if (colorIndex >= 0) ClickOption(kColorOptions[colorIndex]);
+    if (sizeLevel >= 0) ClickOption(kSizeOptions[sizeLevel]);
+}
+
+void Canvas::UseTextTool(const wchar_t* button, int colorIndex, int fontLevel, int textStyle) {
+    UseTool(button, colorIndex, -1);
+    if (auto* sizes = static_cast<Wui::CComboUI*>(Control(L"font_size_combo")->GetInterfaceByName(L"Combo"))) {
+        sizes->SelectItem(fontLevel);
+        QelixTest::PumpUntil([] { return true; });
+    }
+    if (IsShown(kTextStyleOptions[textStyle])) ClickOption(kTextStyleOptions[textStyle]);  // the text tool's
+}
+
+void Canvas::UseNoTool() {
+    for (const ToolButton& button : kToolButtons) {
+        if (IsSelected(button.name)) Click(button.name);
+    }
+}
+
+Wui::CControlUI* Canvas::Draw(POINT from, POINT to, int steps) {
+    const int before = Tools().GetShapeCount();
+    Drag(from, to, steps);
+    return Tools().GetShapeCount() > before ? Tools().GetShapes().back() : nullptr;
+}
+
+Wui::CControlUI* Canvas::DrawPath(const std::vector<POINT>& points) {
+    const int before = Tools().GetShapeCount();
+    Hover(points.front().x, points.front().y);
+    Press(points.front().x, points.front().y);
+    for (const POINT& point : points) MoveTo(point.x, point.y);
+    Release(points.back().x, points.back().y);
+    return Tools().GetShapeCount() > before ? Tools().GetShapes().back() : nullptr;
+}
+
+void Canvas::PostChars(const std::wstring& text) {
+    for (wchar_t c : text) ::PostMessageW(Handle(), WM_CHAR, c, 1);
+}
+
+WuiText::CTextControlUI* Canvas::Editing() const {
+    return dynamic_cast<WuiText::CTextControlUI*>(Get().GetManager().GetFocusControl());
+}
+
+bool Canvas::WaitForText(WuiText::CTextControlUI* tool, const std::wstring& text) {
+    return QelixTest::PumpUntil([&] { return tool->GetText().GetData() == text; }, 3000);
+}
+
+bool Canvas::Type(WuiText::CTextControlUI* tool, const std::wstring& characters) {
+    const std::wstring expected = tool->GetText().GetData() + characters;
+    PostChars(characters);
+    return WaitForText(tool, expected);
+}
+
+Picture Canvas::FrozenScreen() const { return ReadPicture(Get().GetFrozenScreen()); }
+
+std::vector<RECT> Canvas::PendingRepaint() const { return QelixTest::PendingRepaint(Handle()); }
+
+void Canvas::FinishRepaint() {
+    UpdateWindow(Handle());
+    QelixTest::PumpUntil([] { return true; });
+}
+
+PatternWindow::ColorSource ScreenshotLike(int width, int height, const RECT& region) {
+    Wui::UIBitmapHandle bitmap = QelixTest::MakeScreenshotBitmap(width, height);
+    auto picture = std::make_shared<const Picture>(ReadPicture(bitmap.Get()));
+    return [picture, region](int x, int y) { return picture->Rgb(x + region.left, y + region.top); };
+}
+
+uint32_t OverWhite(uint32_t argb) {
+    const uint32_t alpha = argb >> 24;
+    auto channel = [alpha](uint32_t value) { return (value * alpha + 255 * (255 - alpha) + 127) / 255; };
+    return channel((argb >> 16) & 0xFF) << 16 | channel((argb >> 8) & 0xFF) << 8 | channel(argb & 0xFF);
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ExpectAddedInk(const Picture& shown, const Picture& underneath, const std::vector<QelixTest::Ink>& inks) {
+    for (const QelixTest::Ink& ink : inks) {
+        EXPECT_GE(QelixTest::CountAdded(shown, underneath, ink.area, ink.match), ink.least) << ink.what;
+    }
 }
 
 bool XInput(const std::string& commands, const std::function<bool()>& done, DWORD timeoutMs) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "annotate/CanvasContainerUI.h"
+#include "annotate/TextControlUI.h"
 #include "app/capture/CanvasViewWnd.h"
 #include "tests/support/DesktopState.h"
 #include "tests/support/ScreenCapture.h"
@@ -115,6 +117,8 @@ public:
     // What the screen shows where the toast is (empty while it is hidden).
     Picture ShownToast() const;
     bool IsShown(const wchar_t* name) const;
+    // Whether the option of that name shows selected.
+    bool IsSelected(const wchar_t* option) const;
     RECT PosOf(const wchar_t* name) const;
 
 private:
@@ -123,6 +127,78 @@ private:
     CanvasViewWnd* window_ = nullptr;
     HWND handle_ = nullptr;
 };
+
+// The tool box's tool buttons and the tool type each chooses (the mosaic
+// button stands for both mosaics).
+struct ToolButton {
+    const wchar_t* name;
+    int toolType;
+};
+extern const ToolButton kToolButtons[8];
+
+// A window behind the overlay at client coordinates of the overlay to
+// come (made first, so the overlay freezes it).
+class Backdrop {
+protected:
+    Backdrop(const RECT& clientRect, PatternWindow::ColorSource color);
+    PatternWindow backdrop_;
+};
+
+// An overlay holding a selection over a window of the given pixels (white
+// by default), for drawing on: the annotation tests. `region` is the
+// capture region's rectangle, the selection widened by the region's inset
+// on every side; the window covers it.
+class Canvas : private Backdrop, public Overlay {
+public:
+    explicit Canvas(const RECT& region = RECT{0, 0, 640, 420}, PatternWindow::ColorSource color = nullptr);
+
+    ToolsManager& Tools() const { return Get().GetToolsManager(); }
+    CCanvasContainerUI& Region() const { return *Get().GetRegion(); }
+    // Chooses the tool of a tool-box button (unless it is chosen already),
+    // then its colour index and size level on the palette (-1 leaves it).
+    void UseTool(const wchar_t* button, int colorIndex = 0, int sizeLevel = 1);
+    // The text and tag tools: colour index, font size level and (the text
+    // tool's) text style.
+    void UseTextTool(const wchar_t* button, int colorIndex = 0, int fontLevel = 2, int textStyle = 0);
+    // Switches the chosen tool off: presses select and move annotations.
+    void UseNoTool();
+    // Drags with the chosen tool; the annotation it made, or null.
+    Wui::CControlUI* Draw(POINT from, POINT to, int steps = 6);
+    // Presses at the first point and moves through all of them: the
+    // freehand path of the pen, highlighter or brush mosaic (the press
+    // point itself is not part of the stroke).
+    Wui::CControlUI* DrawPath(const std::vector<POINT>& points);
+
+    // Characters as an input method gives them.
+    void PostChars(const std::wstring& text);
+    // The annotation being typed into (the focused one), or null.
+    WuiText::CTextControlUI* Editing() const;
+    // Pumps until the annotation's text is `text`.
+    bool WaitForText(WuiText::CTextControlUI* tool, const std::wstring& text);
+    // Types the characters into the annotation being edited and pumps until
+    // its text has them at its end.
+    bool Type(WuiText::CTextControlUI* tool, const std::wstring& characters);
+
+    std::vector<RECT> PendingRepaint() const;
+    void FinishRepaint();
+    // The frozen screen the overlay shows (client coordinates).
+    Picture FrozenScreen() const;
+
+private:
+    void ClickOption(const wchar_t* option);
+};
+
+// The pixels of a screenshot-like picture (windows, text, a photo) as seen
+// through a window at `region` of it.
+PatternWindow::ColorSource ScreenshotLike(int width, int height, const RECT& region);
+
+// A premultiplied colour's channels blended over white, as 0xRRGGBB.
+uint32_t OverWhite(uint32_t argb);
+// Whether two colours differ by at most `tolerance` in each channel.
+bool Near(uint32_t a, uint32_t b, int tolerance = 8);
+// Each ink's pixels that the annotations added over the picture under
+// them (a test's failure per ink that falls short).
+void ExpectAddedInk(const Picture& shown, const Picture& underneath, const std::vector<QelixTest::Ink>& inks);
 
 // The real pointer and keyboard, driven from the X side by xdotool (what
 // the user's hand does): the command's words after "xdotool", then the

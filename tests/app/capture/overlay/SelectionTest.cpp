@@ -283,15 +283,21 @@ TEST(Selection, TheRightButton) {
     }
 }
 
-// The bars as the window places them equal the placement rules, with the
-// selection near each edge of the screen.
-TEST(Selection, TheBarsFollowTheSelectionToEveryEdge) {
-    ClearSettingsFile();
+// The overlay's client rectangle: the virtual screen's size.
+RECT OverlayClientRect() {
     Overlay probe;
     RECT client{};
     GetClientRect(probe.Handle(), &client);
     probe->Close(1);
     probe.WaitClosed();
+    return client;
+}
+
+// The bars as the window places them equal the placement rules, with the
+// selection near each edge of the screen.
+TEST(Selection, TheBarsFollowTheSelectionToEveryEdge) {
+    ClearSettingsFile();
+    const RECT client = OverlayClientRect();
     const int w = client.right, h = client.bottom;
     const RECT selections[] = {
         {Scaled(200), Scaled(150), Scaled(700), Scaled(450)},  // room around it
@@ -324,6 +330,45 @@ TEST(Selection, TheBarsFollowTheSelectionToEveryEdge) {
             const RECT pos = overlay.PosOf(name);
             EXPECT_TRUE(pos.left >= 0 && pos.top >= 0 && pos.bottom <= h) << Text(pos);
         }
+    }
+}
+
+// An annotation drawn near the screen's edge may widen the selection to
+// hold it (an arrow's rectangle has room for its head), but the selection
+// stays on the screen and never shrinks.
+TEST(Selection, DrawingNearTheScreensEdgeKeepsTheSelectionOnTheScreen) {
+    ClearSettingsFile();
+    const RECT client = OverlayClientRect();
+    const int w = client.right, h = client.bottom;
+    const RECT topLeft{0, 0, Scaled(400), Scaled(300)}, bottomRight{w - Scaled(400), h - Scaled(300), w, h};
+    struct Case {
+        const char* what;
+        RECT selection;
+        POINT from, to;  // of the arrow
+    };
+    const Case cases[] = {
+        {"from the left edge", topLeft, {8, Scaled(100)}, {Scaled(200), Scaled(100)}},
+        {"from the top edge", topLeft, {Scaled(200), 10}, {Scaled(200), Scaled(200)}},
+        {"to beyond the top left corner", topLeft, {Scaled(200), Scaled(150)}, {-50, -50}},
+        {"from the right edge", bottomRight, {w - 8, h - Scaled(100)}, {w - Scaled(200), h - Scaled(100)}},
+        {"from the bottom edge", bottomRight, {w - Scaled(200), h - 10}, {w - Scaled(200), h - Scaled(200)}},
+        {"to beyond the bottom right corner", bottomRight, {w - Scaled(200), h - Scaled(150)}, {w + 50, h + 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Overlay overlay;
+        ASSERT_TRUE(overlay.IsOpen());
+        overlay.Select(POINT{c.selection.left, c.selection.top}, POINT{c.selection.right, c.selection.bottom});
+        ASSERT_EQ(Text(SelectionOf(overlay)), Text(c.selection));
+        overlay.Click(L"arrow_button");
+        overlay.Drag(c.from, c.to);
+        EXPECT_EQ(overlay->GetToolsManager().GetShapeCount(), 1);
+        const RECT selection = SelectionOf(overlay);
+        EXPECT_TRUE(selection.left >= 0 && selection.top >= 0 && selection.right <= w && selection.bottom <= h)
+            << Text(selection);
+        RECT both{};
+        UnionRect(&both, &selection, &c.selection);
+        EXPECT_EQ(Text(both), Text(selection)) << "the selection holds what was selected";
     }
 }
 
