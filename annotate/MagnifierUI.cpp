@@ -75,13 +75,26 @@ std::wstring CMagnifierUI::GetRgbText() const { return LabelText(rgbLabel_); }
 std::wstring CMagnifierUI::GetHexText() const { return LabelText(hexLabel_); }
 std::wstring CMagnifierUI::GetPositionText() const { return LabelText(positionLabel_); }
 
-void CMagnifierUI::PaintBorder(HDC dc) {
-    Wui::CPaintManagerUI* manager = GetManager();
-    if (manager == nullptr) return;
+POINT CMagnifierUI::CursorInClient() const {
     POINT cursor{};
     GetCursorPos(&cursor);
-    ScreenToClient(manager->GetWindowHandle(), &cursor);
-    if (!memoryDc_) memoryDc_ = std::make_unique<Wui::UIMemoryDc>(dc);
+    ScreenToClient(GetManager()->GetWindowHandle(), &cursor);
+    return cursor;
+}
+
+HDC CMagnifierUI::SourceDc() {
+    if (!memoryDc_) memoryDc_ = std::make_unique<Wui::UIMemoryDc>(nullptr);
+    return memoryDc_->Get();
+}
+
+void CMagnifierUI::SetPos(const RECT& rect, bool invalidate) {
+    CContainerUI::SetPos(rect, invalidate);
+    if (GetManager() != nullptr) ShowPixel(CursorInClient());
+}
+
+void CMagnifierUI::PaintBorder(HDC dc) {
+    if (GetManager() == nullptr) return;
+    const POINT cursor = CursorInClient();
     PaintLoupe(dc, cursor);
     ShowPixel(cursor);
 }
@@ -97,11 +110,11 @@ void CMagnifierUI::PaintLoupe(HDC dc, POINT cursor) {
     if (source_ != nullptr && GetObjectW(source_, sizeof info, &info) != 0) {
         const int sample = std::max(1, Scale(kSampleSide));
         const LoupeCopy copy = PlanLoupeCopy(cursor, sample, SIZE{info.bmWidth, info.bmHeight}, loupe);
-        Wui::UISelection selected(memoryDc_->Get(), source_);
+        Wui::UISelection selected(SourceDc(), source_);
         if (!IsRectEmpty(&copy.source)) {
             SetStretchBltMode(dc, COLORONCOLOR);
             StretchBlt(dc, copy.target.left, copy.target.top, copy.target.right - copy.target.left,
-                       copy.target.bottom - copy.target.top, memoryDc_->Get(), copy.source.left, copy.source.top,
+                       copy.target.bottom - copy.target.top, SourceDc(), copy.source.left, copy.source.top,
                        copy.source.right - copy.source.left, copy.source.bottom - copy.source.top, SRCCOPY);
         }
     }
@@ -118,8 +131,8 @@ void CMagnifierUI::ShowPixel(POINT cursor) {
     if (source_ == nullptr) return;
     COLORREF pixel = CLR_INVALID;
     {
-        Wui::UISelection selected(memoryDc_->Get(), source_);
-        pixel = GetPixel(memoryDc_->Get(), cursor.x, cursor.y);
+        Wui::UISelection selected(SourceDc(), source_);
+        pixel = GetPixel(SourceDc(), cursor.x, cursor.y);
     }
     if (pixel == CLR_INVALID) return;
     SetLabel(rgbLabel_, L"RGB (%d,%d,%d)", GetRValue(pixel), GetGValue(pixel), GetBValue(pixel));

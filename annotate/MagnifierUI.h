@@ -37,6 +37,9 @@ public:
     UINT GetInputFlags() const override;
     void OnInitialize() override;
     void HandleEvent(Wui::UIEventRecord& event) override;
+    // Placing the loupe also shows the values under the cursor, so that the
+    // labels change within the same repaint rather than asking for another.
+    void SetPos(const RECT& rect, bool invalidate = true) override;
     // The loupe, before the children: its area in the layout is empty.
     void PaintBorder(HDC dc) override;
     void Notify(Wui::UINotifyRecord& record) override;
@@ -49,6 +52,8 @@ public:
     std::wstring GetPositionText() const;
 
 private:
+    POINT CursorInClient() const;
+    HDC SourceDc();  // made on first use
     void PaintLoupe(HDC dc, POINT cursor);
     void ShowPixel(POINT cursor);
 

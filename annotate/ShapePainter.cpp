@@ -111,11 +111,9 @@ bool ShapePainter::AttachToDib(HDC dc) {
     } else if (GetRgnBox(clip.Get(), &box) == SIMPLEREGION) {
         addClip(box);
     } else {
-        std::vector<uint8_t> data(GetRegionData(clip.Get(), 0, nullptr));
-        auto* header = reinterpret_cast<RGNDATA*>(data.data());
-        if (data.empty() || GetRegionData(clip.Get(), static_cast<DWORD>(data.size()), header) == 0) return true;
-        const auto* rects = reinterpret_cast<const RECT*>(header->Buffer);
-        for (DWORD i = 0; i < header->rdh.nCount; ++i) addClip(rects[i]);
+        const std::vector<RECT> rects = Wui::CUIRenderer::GetRegionRects(clip.Get());
+        if (rects.empty()) return true;
+        for (const RECT& rect : rects) addClip(rect);
     }
     reach_ = RECT{-pixels_.origin.x, -pixels_.origin.y, pixels_.width - pixels_.origin.x,
                   pixels_.height - pixels_.origin.y};

@@ -296,6 +296,7 @@ private:
     void InvalidateBatched();
     void LayOutPendingControls();
     void ComposeLayeredChildren(const RECT& update);
+    void CopyToWindow(HDC picture, const RECT& update, HRGN region);
     void ApplyLayeredAlpha(const RECT& update);
     void UpdateLayered();
     void RebuildFont(UIFontRecord& record);

@@ -291,8 +291,7 @@ void CPaintManagerUI::OnPaint() {
             ApplyLayeredAlpha(update);
             UpdateLayered();
         } else {
-            BitBlt(windowDc_, update.left, update.top, update.right - update.left, update.bottom - update.top, dc,
-                   update.left, update.top, SRCCOPY);
+            CopyToWindow(dc, update, region.Get());
             if (showDirty_) {
                 UISelection pen(windowDc_, GetUpdatePen());
                 UISelection brush(windowDc_, GetStockObject(NULL_BRUSH));
@@ -307,6 +306,18 @@ void CPaintManagerUI::OnPaint() {
     if (laidOut) SendNotify(root_, L"windowsize", 0, 0, true);
 }
 
+
+// Only the update region's own rectangles go to the window: the bounding
+// rectangle of a few thin bands far apart (a selection frame's) can be most
+// of the screen.
+void CPaintManagerUI::CopyToWindow(HDC picture, const RECT& update, HRGN region) {
+    std::vector<RECT> parts = CUIRenderer::GetRegionRects(region);
+    if (parts.empty()) parts.push_back(update);
+    for (const RECT& part : parts) {
+        BitBlt(windowDc_, part.left, part.top, part.right - part.left, part.bottom - part.top, picture, part.left,
+               part.top, SRCCOPY);
+    }
+}
 
 void CPaintManagerUI::ComposeLayeredChildren(const RECT& update) {
     for (size_t i = 0; i < layeredChildWindows_.size();) {

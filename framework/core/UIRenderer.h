@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace Gdiplus {
 class Image;
@@ -38,6 +39,8 @@ public:
 
     // Surfaces, fills, borders and clipping.
     static HBITMAP CreateDib32(HDC dc, int width, int height, BYTE** bits);
+    // The rectangles a region is made of; none for an empty or bad region.
+    static std::vector<RECT> GetRegionRects(HRGN region);
     static void FillRect(HDC dc, const RECT& rect, DWORD color);
     static void GradientFill(HDC dc, const RECT& rect, DWORD color1, DWORD color2, bool vertical, int steps);
     static void DrawLine(HDC dc, const RECT& rect, int width, DWORD color, int penStyle = PS_SOLID);

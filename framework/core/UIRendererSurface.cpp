@@ -253,6 +253,16 @@ HBITMAP CUIRenderer::CreateDib32(HDC dc, int width, int height, BYTE** bits) {
     return bitmap;
 }
 
+std::vector<RECT> CUIRenderer::GetRegionRects(HRGN region) {
+    const DWORD size = region != nullptr ? GetRegionData(region, 0, nullptr) : 0;
+    if (size < sizeof(RGNDATAHEADER)) return {};
+    std::vector<BYTE> data(size);
+    auto* header = reinterpret_cast<RGNDATA*>(data.data());
+    if (GetRegionData(region, size, header) != size) return {};
+    const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
+    return std::vector<RECT>(first, first + header->rdh.nCount);
+}
+
 void CUIRenderer::FillRect(HDC dc, const RECT& rect, DWORD color) {
     if (color < 0x01000000) return;
     if (BlendColor(dc, {rect}, color)) return;

@@ -29,17 +29,7 @@ HINSTANCE ClassInstance() {
 std::vector<UIRowSpan> OwnerRowSpans(HWND owner, int width, int height) {
     UIRegionHandle region(CreateRectRgn(0, 0, width, height));
     if (GetWindowRgn(owner, region.Get()) == ERROR) SetRectRgn(region.Get(), 0, 0, width, height);
-    std::vector<RECT> rects;
-    const DWORD size = GetRegionData(region.Get(), 0, nullptr);
-    if (size >= sizeof(RGNDATAHEADER)) {
-        std::vector<BYTE> data(size);
-        auto* header = reinterpret_cast<RGNDATA*>(data.data());
-        if (GetRegionData(region.Get(), size, header) == size) {
-            const RECT* first = reinterpret_cast<const RECT*>(header->Buffer);
-            rects.assign(first, first + header->rdh.nCount);
-        }
-    }
-    return RowSpansFromRects(rects, width, height);
+    return RowSpansFromRects(CUIRenderer::GetRegionRects(region.Get()), width, height);
 }
 
 }  // namespace

@@ -79,6 +79,30 @@ TEST(SelectionRepaint, AStepOfAMoveLeavesTheInsideOfTheSelectionAlone) {
     overlay.Release(body.x + moved.cx, body.y + moved.cy);
 }
 
+// The loupe follows the pointer while a rubber band grows; its labels change
+// with every step. The step's own paint shows them: nothing is left to
+// repaint once the overlay has answered the move.
+TEST(SelectionRepaint, EachStepOfARubberBandIsPaintedInOnePass) {
+    ClearSettingsFile();
+    PatternWindow known(kKnown);
+    Overlay overlay;
+    ASSERT_TRUE(overlay.IsOpen());
+    const RECT client = known.ClientRect();
+    const POINT anchor{client.left + Scaled(60), client.top + Scaled(50)};
+    overlay.Hover(anchor.x, anchor.y);
+    overlay.Press(anchor.x, anchor.y);
+    UpdateWindow(overlay.Handle());
+    ASSERT_TRUE(overlay.IsShown(L"magnifer"));
+    for (int step = 1; step <= 4; ++step) {
+        const POINT at{anchor.x + Scaled(37) * step, anchor.y + Scaled(23) * step};
+        const POINT screen = overlay.ToScreen(at);
+        SetCursorPos(screen.x, screen.y);
+        ::SendMessageW(overlay.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        EXPECT_TRUE(QelixTest::PendingRepaint(overlay.Handle()).empty()) << "step " << step;
+    }
+    overlay.Release(anchor.x + Scaled(148), anchor.y + Scaled(92));
+}
+
 TEST(SelectionRepaint, ADraggedAndMovedSelectionShowsOnlyWhereItIsNow) {
     ClearSettingsFile();
     PatternWindow known(kKnown);
