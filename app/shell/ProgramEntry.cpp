@@ -7,6 +7,7 @@
 #include "app/shell/CommandLineFile.h"
 #include "app/shell/MainWnd.h"
 #include "framework/core/UIPaintManager.h"
+#include "framework/factory/UIControlClasses.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, SkinArchiveBytes 
         if (!path.empty()) HandOverToRunningInstance(path);
     } else if (skin.bytes != nullptr) {
         Wui::CPaintManagerUI::SetInstanceHandle(instance);
+        Wui::RegisterControlClasses();
         RunFirstInstance(commandLine, skin);
     }
     if (mutex != nullptr) CloseHandle(mutex);

@@ -16,6 +16,7 @@
 #include "annotate/ToolsManager.h"
 #include "app/shell/BitmapUtils.h"
 #include "framework/core/UIRenderer.h"
+#include "framework/factory/UIControlClasses.h"
 #include "tests/support/BenchScreenshot.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/ManagedWindow.h"
@@ -190,6 +191,7 @@ void MeasurePenStroke() {
 }  // namespace
 
 int wmain() {
+    Wui::RegisterControlClasses();
     QelixTest::ParkCursor();
     {
         Scene scene;

@@ -11,6 +11,7 @@
 #include "framework/core/UIControl.h"
 #include "framework/core/UISkinFiles.h"
 #include "framework/core/UIWindowImplBase.h"
+#include "framework/factory/UIControlClasses.h"
 #include "libs/zip/ZipWriter.h"
 #include "tests/support/SkinKit.h"
 
@@ -91,6 +92,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 int wmain() {
+    Wui::RegisterControlClasses();
     if (!OpenBenchSkin()) {
         std::printf("the skin archive cannot be opened\n");
         return 1;

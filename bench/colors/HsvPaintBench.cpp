@@ -8,6 +8,7 @@
 
 #include "editor/HsvColorUI.h"
 #include "framework/core/UIPaintManager.h"
+#include "framework/factory/UIControlClasses.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/ManagedWindow.h"
 
@@ -41,6 +42,7 @@ void OpacityStep(QelixTest::ManagedWindow& window, int step) {
 }  // namespace
 
 int wmain() {
+    Wui::RegisterControlClasses();
     QelixTest::ManagedWindow window(260, 240, WS_POPUP, 0, 0, 0);
     auto* hsv = new CHsvColorUI();
     hsv->ApplyAttributeString(L"squareheight=\"180\" barheight=\"12\" barpadding=\"0\"");

@@ -8,6 +8,7 @@
 #include "framework/controls/UIList.h"
 #include "framework/controls/UIListElements.h"
 #include "framework/core/UIPaintManager.h"
+#include "framework/factory/UIControlClasses.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/ManagedWindow.h"
 
@@ -67,6 +68,7 @@ Figures Measure(int rows) {
 }  // namespace
 
 int wmain() {
+    Wui::RegisterControlClasses();
     QelixTest::ParkCursor();
     for (int rows : {1000, 10000}) {
         const Figures figures = Measure(rows);

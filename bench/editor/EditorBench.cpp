@@ -16,6 +16,7 @@
 #include "editor/EditImageWnd.h"
 #include "editor/ProjectFile.h"
 #include "framework/core/UIRenderer.h"
+#include "framework/factory/UIControlClasses.h"
 #include "libs/json/JsonValue.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/HostTools.h"
@@ -201,6 +202,7 @@ void MeasureExport() {
 }  // namespace
 
 int wmain() {
+    Wui::RegisterControlClasses();
     if (!QelixTest::UseEmbeddedSkin()) {
         std::printf("no skin\n");
         return 1;

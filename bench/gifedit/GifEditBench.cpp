@@ -14,6 +14,7 @@
 
 #include "editor/GifEditWnd.h"
 #include "editor/GifFrameDocument.h"
+#include "framework/factory/UIControlClasses.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/BitMix.h"
 #include "tests/support/GifTestFiles.h"
@@ -140,6 +141,7 @@ void Measure(const char* name, const std::wstring& path) {
 }  // namespace
 
 int wmain() {
+    Wui::RegisterControlClasses();
     if (!QelixTest::UseEmbeddedSkin()) {
         std::printf("no skin\n");
         return 1;

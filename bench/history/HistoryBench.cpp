@@ -20,6 +20,7 @@
 #include "editor/ProjectFile.h"
 #include "framework/core/UIFileHandle.h"
 #include "framework/core/UIRenderer.h"
+#include "framework/factory/UIControlClasses.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/SkinKit.h"
@@ -78,6 +79,7 @@ std::vector<std::wstring> MakeCaptures(const std::wstring& folder) {
 }  // namespace
 
 int wmain() {
+    Wui::RegisterControlClasses();
     CoInitialize(nullptr);
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;

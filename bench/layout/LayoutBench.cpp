@@ -8,6 +8,7 @@
 
 #include "framework/core/UIStackLayout.h"
 #include "framework/core/UITileLayout.h"
+#include "framework/factory/UIControlClasses.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/LayoutKit.h"
 
@@ -46,6 +47,7 @@ double Tiles(int columns) {
 }  // namespace
 
 int wmain() {
+    Wui::RegisterControlClasses();
     std::printf("vertical layout, 1,000 rows: %.1f us a pass (goal <= 100)\n", VerticalList(1000));
     std::printf("vertical layout, 10,000 rows: %.1f us a pass\n", VerticalList(10000));
     std::printf("vertical layout, 1,000 rows at 150 %%: %.1f us a pass\n", VerticalList(1000, 144));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/capture/CanvasViewWnd.h"
+#include "framework/factory/UIControlClasses.h"
 #include "tests/support/DesktopState.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
@@ -151,6 +152,7 @@ void SelectionDrag() {
 }  // namespace
 
 int wmain() {
+    Wui::RegisterControlClasses();
     QelixTest::UseEmbeddedSkin();
     ShowAndFirstPaint();
     SelectionDrag();

@@ -10,6 +10,7 @@
 
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
+#include "framework/factory/UIControlClasses.h"
 #include "tests/support/BenchTimer.h"
 
 namespace {
@@ -51,6 +52,7 @@ void AddFrameImage(CPaintManagerUI& manager, const wchar_t* name, bool transluce
 }  // namespace
 
 int wmain() {
+    Wui::RegisterControlClasses();
     CPaintManagerUI manager;
     manager.AddFont(1, L"Arial", 13, false, false, false);
     AddFrameImage(manager, L"opaque", false);

@@ -10,6 +10,7 @@
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
+#include "framework/factory/UIControlClasses.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/ControlKit.h"
 #include "tests/support/ManagedWindow.h"
@@ -102,6 +103,7 @@ double MicrosecondsPerHandledMove(Wui::CPaintManagerUI& manager) {
 }  // namespace
 
 int wmain() {
+    Wui::RegisterControlClasses();
     std::printf("paint 200 controls into a 1920x1080 surface: %.2f ms a frame (goal <= 5)\n", PaintIntoSurface());
 
     QelixTest::ParkCursor();

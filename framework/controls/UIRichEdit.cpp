@@ -48,6 +48,7 @@ const wchar_t* CRichEditUI::GetClassName() const { return L"RichEditUI"; }
 
 void* CRichEditUI::GetInterfaceByName(const wchar_t* name) {
     if (name != nullptr && IsNameNoCase(name, L"RichEdit")) return this;
+    if (name != nullptr && IsNameNoCase(name, L"RichTextControl")) return static_cast<IRichTextControl*>(this);
     return CContainerUI::GetInterfaceByName(name);
 }
 

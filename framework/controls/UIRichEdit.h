@@ -10,10 +10,11 @@
 #include "framework/controls/UITxtWinHost.h"
 #include "framework/core/UIContainer.h"
 #include "framework/core/UIListeners.h"
+#include "framework/core/UIRichTextControl.h"
 
 namespace Wui {
 
-class CRichEditUI : public CContainerUI, public IMessageFilterUI, public ITextHostOwner {
+class CRichEditUI : public CContainerUI, public IMessageFilterUI, public ITextHostOwner, public IRichTextControl {
 public:
     // Ids of the context menu's commands.
     enum : UINT {
@@ -100,6 +101,8 @@ public:
     void SetTransparent(bool on);
     void SetWantReturn(bool on) { wantReturn_ = on; }
     bool IsWantTab() const { return wantTab_; }
+    void RefreshFont() override { SetFont(font_); }
+    bool WantsTab() const override { return wantTab_; }
     void SetTextPadding(const RECT& padding);
     // Scaled.
     RECT GetTextPadding() const;

@@ -1,8 +1,9 @@
 #pragma once
 // The registry of control classes that layouts name: the tag T stands for
 // the class "C" + T + "UI", matched without regard to case (only ASCII
-// letters fold). One per process, filled once with every framework control
-// class and six short aliases.
+// letters fold). One per process; the framework's own classes are
+// registered by RegisterControlClasses (framework/factory), which the
+// program calls before it builds its first layout.
 #include <map>
 
 #include "framework/core/UIString.h"
@@ -30,7 +31,7 @@ private:
         }
     };
 
-    CControlFactory();
+    CControlFactory() = default;
     virtual ~CControlFactory() = default;
 
     std::map<CUIString, UIControlCreator, NameOrder> creators_;

@@ -6,10 +6,10 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "framework/controls/UIRichEdit.h"
 #include "framework/core/UIControl.h"
 #include "framework/core/UIGdiplusSession.h"
 #include "framework/core/UIRenderer.h"
+#include "framework/core/UIRichTextControl.h"
 #include "framework/core/UISkinFiles.h"
 
 namespace Wui {
@@ -396,8 +396,8 @@ void CPaintManagerUI::RefreshRichEditFonts() {
     found_.clear();
     root_->FindControl(CollectRichEdits, &found_, 0);
     for (CControlUI* control : found_) {
-        auto* edit = static_cast<CRichEditUI*>(control->GetInterfaceByName(L"RichEdit"));
-        if (edit != nullptr) edit->SetFont(edit->GetFont());
+        auto* edit = static_cast<IRichTextControl*>(control->GetInterfaceByName(L"RichTextControl"));
+        if (edit != nullptr) edit->RefreshFont();
     }
     found_.clear();
 }

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "framework/controls/UIRichEdit.h"
 #include "framework/core/UIControl.h"
 #include "framework/core/UIPaintManager.h"
+#include "framework/core/UIRichTextControl.h"
 
 namespace Wui {
 
@@ -569,8 +569,8 @@ bool CPaintManagerUI::HandleShortcut(wchar_t letter) {
 bool CPaintManagerUI::FocusWantsTab() const {
     if (focus_ == nullptr || !focus_->IsVisible() || !focus_->IsEnabled()) return false;
     if (std::wcsstr(focus_->GetClassName(), L"RichEditUI") == nullptr) return false;
-    auto* edit = static_cast<CRichEditUI*>(focus_->GetInterfaceByName(L"RichEdit"));
-    return edit != nullptr && edit->IsWantTab();
+    auto* edit = static_cast<IRichTextControl*>(focus_->GetInterfaceByName(L"RichTextControl"));
+    return edit != nullptr && edit->WantsTab();
 }
 
 bool CPaintManagerUI::FilterLoopMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
