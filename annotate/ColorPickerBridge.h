@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "editor/ColorPickerWnd.h"
+#include "editor/color/ColorPickerWnd.h"
 
 namespace Wui {
 class CControlUI;

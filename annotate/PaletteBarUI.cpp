@@ -12,7 +12,7 @@
 #include "app/shell/ControlLookup.h"
 #include "app/shell/ScopedFlag.h"
 #include "app/shell/ToolColors.h"
-#include "editor/CustomColorUI.h"
+#include "editor/color/CustomColorUI.h"
 #include "framework/controls/UICombo.h"
 #include "framework/controls/UIEdit.h"
 #include "framework/controls/UIListElements.h"

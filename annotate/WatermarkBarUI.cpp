@@ -8,7 +8,7 @@
 #include "annotate/BarLayout.h"
 #include "annotate/WatermarkDrawing.h"
 #include "app/shell/ControlLookup.h"
-#include "editor/CustomColorUI.h"
+#include "editor/color/CustomColorUI.h"
 #include "framework/controls/UICombo.h"
 #include "framework/controls/UIEdit.h"
 #include "framework/controls/UIListElements.h"

@@ -24,8 +24,8 @@ add_custom_command(OUTPUT ${skin_zip}
 
 set(QELIX_SKIN_ZIP ${skin_zip})
 set(QELIX_ART_DIR ${art_dir})
-set(QELIX_MANIFEST ${PROJECT_SOURCE_DIR}/app/shell/qelix.manifest)
-configure_file(${PROJECT_SOURCE_DIR}/app/shell/qelix.rc.in ${CMAKE_BINARY_DIR}/qelix.rc @ONLY)
+set(QELIX_MANIFEST ${PROJECT_SOURCE_DIR}/app/program/qelix.manifest)
+configure_file(${PROJECT_SOURCE_DIR}/app/program/qelix.rc.in ${CMAKE_BINARY_DIR}/qelix.rc @ONLY)
 set_source_files_properties(${CMAKE_BINARY_DIR}/qelix.rc PROPERTIES
   OBJECT_DEPENDS "${skin_zip};${art_files};${QELIX_MANIFEST}")
 add_library(qelix_resources OBJECT ${CMAKE_BINARY_DIR}/qelix.rc)

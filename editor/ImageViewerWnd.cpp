@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cwchar>
 
-#include "editor/ColorDrawing.h"
 #include "editor/HistoryStore.h"
+#include "editor/color/ColorDrawing.h"
 #include "framework/core/UIDpi.h"
 #include "framework/core/UIRenderer.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "editor/ColorDrawing.h"
+#include "editor/color/ColorDrawing.h"
 #include "framework/controls/UIMouseForwarding.h"
 #include "framework/controls/UIStateImages.h"
 #include "framework/core/UIAttributeValues.h"

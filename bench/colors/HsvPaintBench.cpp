@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "editor/HsvColorUI.h"
+#include "editor/color/HsvColorUI.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/factory/UIControlClasses.h"
 #include "tests/support/BenchTimer.h"

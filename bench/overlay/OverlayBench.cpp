@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/capture/CanvasViewWnd.h"
+#include "app/overlay/CanvasViewWnd.h"
 #include "framework/factory/UIControlClasses.h"
 #include "tests/support/DesktopState.h"
 #include "tests/support/SkinKit.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/MainWnd.h"
+#include "app/program/MainWnd.h"
 #include "framework/controls/UIMenuWnd.h"
 #include "framework/core/UIControl.h"
 #include "tests/support/TestWindow.h"

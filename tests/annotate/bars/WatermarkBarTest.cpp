@@ -8,7 +8,7 @@
 
 #include "annotate/WatermarkBarUI.h"
 #include "annotate/WatermarkDrawing.h"
-#include "editor/CustomColorUI.h"
+#include "editor/color/CustomColorUI.h"
 #include "framework/controls/UICombo.h"
 #include "framework/controls/UIEdit.h"
 #include "framework/controls/UIOption.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "annotate/DesktopToastWnd.h"
-#include "app/capture/CanvasViewWnd.h"
+#include "app/overlay/CanvasViewWnd.h"
+#include "app/program/CommandLineFile.h"
+#include "app/program/MainWnd.h"
 #include "app/shell/AppSettings.h"
-#include "app/shell/CommandLineFile.h"
-#include "app/shell/MainWnd.h"
 #include "editor/HistoryWnd.h"
 #include "tests/app/program/ProgramTestSupport.h"
 #include "tests/app/shell/settings/SettingsTestSupport.h"

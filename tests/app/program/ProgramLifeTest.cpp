@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/capture/CanvasViewWnd.h"
+#include "app/overlay/CanvasViewWnd.h"
+#include "app/program/MainWnd.h"
+#include "app/program/ProgramEntry.h"
 #include "app/shell/AppSettings.h"
-#include "app/shell/MainWnd.h"
-#include "app/shell/ProgramEntry.h"
 #include "framework/controls/UIMenu.h"
 #include "framework/core/UIWindow.h"
 #include "tests/app/program/ProgramTestSupport.h"

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "annotate/ToolFactory.h"
+#include "app/program/MainWnd.h"
 #include "app/shell/BitmapUtils.h"
 #include "app/shell/ClipboardOutput.h"
-#include "app/shell/MainWnd.h"
 #include "app/shell/ToolColors.h"
 #include "editor/EditStageUI.h"
 #include "editor/EditorPaths.h"

@@ -7,7 +7,7 @@
 #include "annotate/ClipPreview.h"
 #include "annotate/ToastUI.h"
 #include "annotate/ToolBoxUI.h"
-#include "editor/HsvColorUI.h"
+#include "editor/color/HsvColorUI.h"
 #include "framework/core/UIPaintManager.h"
 #include "tests/support/BarGallery.h"
 #include "tests/support/ControlWindow.h"

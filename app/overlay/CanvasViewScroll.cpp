@@ -1,0 +1,338 @@
+// Scrolling capture: the frozen picture goes, the live screen shows through
+// the selection, and a global low-level mouse hook turns each wheel turn
+// inside the selection into one notch for the window under the cursor and
+// one stitch step; a click inside the selection starts or stops automatic
+// scrolling. The growing image is previewed beside the selection and ends
+// in the finishing actions (copy, save, pin, edit). The hook's rules are
+// LiveCaptureRules.h.
+#include <cwchar>
+
+#include "annotate/CanvasContainerUI.h"
+#include "annotate/PreviewerUI.h"
+#include "annotate/ToastUI.h"
+#include "annotate/WatermarkOverlayUI.h"
+#include "app/capture/LiveCaptureRules.h"
+#include "app/overlay/CanvasViewWnd.h"
+#include "app/shell/BitmapUtils.h"
+#include "editor/EditImageWnd.h"
+#include "framework/core/UIGdiHolders.h"
+
+namespace {
+
+constexpr UINT kAutoScrollMs = 1000;
+
+// Process-wide, as the hook is.
+HHOOK mouseHook = nullptr;
+bool autoScrolling = false;
+
+LRESULT CALLBACK ScrollCaptureMouseHook(int code, WPARAM wParam, LPARAM lParam) {
+    CanvasViewWnd* overlay = CanvasViewWnd::GetOpen();
+    if (code < 0 || overlay == nullptr || !overlay->IsLongCaptureActive()) {
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    const auto* info = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
+    const UINT message = static_cast<UINT>(wParam);
+    bool swallow = false;
+    if (message == WM_LBUTTONDOWN) {
+        swallow = overlay->OnHookLeftClick(info->pt);
+    } else if (message == WM_MOUSEWHEEL) {
+        overlay->OnHookMouseWheel(info->pt, info->mouseData);
+        swallow = true;
+    } else {
+        const HookPoint where{overlay->IsPointInSelection(info->pt), overlay->IsOnOverlayControl(info->pt)};
+        swallow = DecideHookMessage(message, where).swallow;
+    }
+    return swallow ? 1 : CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The deepest visible window under a screen point among the top-level
+// windows below `above` in the z-order: the overlay covering the screen
+// never answers for itself, however its transparent pixels are hit-tested.
+HWND WindowBeneath(HWND above, POINT point) {
+    for (HWND window = GetWindow(above, GW_HWNDNEXT); window != nullptr; window = GetWindow(window, GW_HWNDNEXT)) {
+        RECT frame{};
+        if (!IsWindowVisible(window) || (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0 ||
+            !GetWindowRect(window, &frame) || !PtInRect(&frame, point)) {
+            continue;
+        }
+        for (;;) {
+            POINT inWindow = point;
+            ScreenToClient(window, &inWindow);
+            HWND child = ChildWindowFromPointEx(window, inWindow, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+            if (child == nullptr || child == window) return window;
+            window = child;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool CanvasViewWnd::IsAutoScrolling() { return autoScrolling; }
+
+void CanvasViewWnd::OnLongCaptureClicked() {
+    if (longCapture_ || recording_) return;
+    if (tools_.GetShapeCount() > 0) {
+        ShowToast(L"画布上还有标注，请先清空后再截长图");
+        return;
+    }
+    if (gifBar_->IsVisible()) CloseGifBar();
+    if (watermarkBar_->IsVisible()) SetWatermarkBarOpen(false);
+    paletteBeforeLongCapture_ = palette_->IsVisible();
+    if (paletteBeforeLongCapture_) UpdateToolState(true);
+    mouseHook = SetWindowsHookExW(WH_MOUSE_LL, ScrollCaptureMouseHook, GetModuleHandleW(nullptr), 0);
+    if (mouseHook == nullptr) {
+        ShowToast(L"截长图启动失败，请重试");
+        return;
+    }
+    desktopImage_->SetBackgroundImage(L"");
+    manager_.SetLayered(true);
+    region_->SetScrollCaptureFrame(true);
+    manager_.RequestLayout();
+    longCapture_ = true;
+    noticeShown_ = false;
+    SetAutoScroll(false);
+    toolBox_->SetLongCaptureMode(true);
+    toolBarRect_ = GetToolBarRect();
+    toolBox_->SetPos(toolBarRect_, true);
+    manager_.RequestLayout();
+    ShowToast(L"滚动鼠标或者单击，开始截长图");
+    InvalidateRect(GetHWND(), nullptr, FALSE);
+    UpdateWindow(GetHWND());
+    // The first frame is grabbed once the screen shows the live page
+    // through the selection rather than the frozen picture and its frame.
+    ScheduleStitch(0, kLiveAreaShownMs);
+}
+
+void CanvasViewWnd::StartStitcher() {
+    RECT screenRect;
+    GetSelectionScreenRect(&screenRect);
+    if (stitcher_.Start(screenRect)) {
+        ShowStitchedImage(stitcher_.GetResultBitmap());
+        return;
+    }
+    StopLongCapture();
+    ShowToast(L"截长图启动失败，请重试");
+}
+
+void CanvasViewWnd::StitchStep(int direction) {
+    if (!longCapture_) return;
+    if (direction != 0) lastDirection_ = direction;
+    const StitchReaction reaction = ReactToStitch(stitcher_.Step(lastDirection_), &noticeShown_);
+    if (reaction.showImage) ShowStitchedImage(stitcher_.GetResultBitmap());
+    if (reaction.retryMs > 0) ScheduleStitch(0, reaction.retryMs);
+    if (reaction.notice != nullptr) ShowToast(reaction.notice);
+}
+
+void CanvasViewWnd::ScheduleStitch(int direction, UINT delayMs) {
+    if (direction != 0) lastDirection_ = direction;
+    ::SetTimer(GetHWND(), kTimerStitchRetry, delayMs, nullptr);
+}
+
+// A very long image may leave no memory for its bitmap: the last good one
+// stays on show (and is what the finishing actions use).
+void CanvasViewWnd::ShowStitchedImage(HBITMAP bitmap) {
+    if (bitmap == nullptr) return;
+    BITMAP info{};
+    if (GetObjectW(bitmap, sizeof info, &info) == 0) {
+        DeleteObject(bitmap);
+        return;
+    }
+    HBITMAP previous = stitched_;
+    stitched_ = bitmap;
+    previewImage_ = SIZE{info.bmWidth, info.bmHeight};
+    if (previewer_ != nullptr) {
+        previewer_->ShowBitmap(stitched_);
+        previewer_->SetPos(GetPreviewRect(), true);
+    }
+    if (previous != nullptr) DeleteObject(previous);
+}
+
+void CanvasViewWnd::StopLongCapture() {
+    if (!longCapture_) return;
+    KillTimer(GetHWND(), kTimerStitchRetry);
+    SetAutoScroll(false);
+    noticeShown_ = false;
+    stitcher_.Reset();
+    if (mouseHook != nullptr) UnhookWindowsHookEx(mouseHook);
+    mouseHook = nullptr;
+
+    manager_.SetLayered(false);
+    region_->SetScrollCaptureFrame(false);
+    desktopImage_->SetBackgroundImage(L"desktopimage");
+    if (previewer_ != nullptr) {
+        previewer_->ShowBitmap(nullptr);
+        previewer_->SetPos(RECT{}, true);
+    }
+    if (stitched_ != nullptr) DeleteObject(stitched_);
+    stitched_ = nullptr;
+    previewImage_ = SIZE{};
+    longCapture_ = false;
+    lastDirection_ = 0;
+    toolBox_->SetLongCaptureMode(false);
+    toolBarRect_ = GetToolBarRect();
+    toolBox_->SetPos(toolBarRect_, true);
+    manager_.RequestLayout();
+    if (paletteBeforeLongCapture_) {
+        paletteBeforeLongCapture_ = false;
+        if (!palette_->IsVisible()) UpdateToolState(false);
+    }
+}
+
+void CanvasViewWnd::SetAutoScroll(bool on) {
+    autoScrolling = on;
+    if (on) {
+        ::SetTimer(GetHWND(), kTimerAutoScroll, kAutoScrollMs, nullptr);
+    } else {
+        KillTimer(GetHWND(), kTimerAutoScroll);
+    }
+}
+
+bool CanvasViewWnd::IsOnOverlayControl(POINT screenPoint) {
+    ScreenToClient(GetHWND(), &screenPoint);
+    for (Wui::CControlUI* control : {static_cast<Wui::CControlUI*>(toolBox_), static_cast<Wui::CControlUI*>(gifBar_),
+                                     static_cast<Wui::CControlUI*>(previewer_)}) {
+        if (control != nullptr && control->IsVisible() && PtInRect(&control->GetPos(), screenPoint)) return true;
+    }
+    return false;
+}
+
+bool CanvasViewWnd::OnHookMouseWheel(POINT screenPoint, DWORD mouseData) {
+    const HookPoint where{IsPointInSelection(screenPoint), IsOnOverlayControl(screenPoint)};
+    if (DecideHookMessage(WM_MOUSEWHEEL, where).action != HookAction::kRelayWheel) {
+        OutputDebugStringW(L" Not in area \n");
+        return false;
+    }
+    if (toast_ != nullptr && toast_->IsVisible()) toast_->SetVisible(false);
+    ::PostMessageW(GetHWND(), kOverlayWheelMessage, static_cast<WPARAM>(WheelTurn(mouseData)), 0);
+    return false;
+}
+
+bool CanvasViewWnd::OnHookLeftClick(POINT screenPoint) {
+    const HookPoint where{IsPointInSelection(screenPoint), IsOnOverlayControl(screenPoint)};
+    const HookDecision decision = DecideHookMessage(WM_LBUTTONDOWN, where);
+    if (decision.action != HookAction::kToggleAutoScroll) return decision.swallow;
+    if (!autoScrolling && toast_ != nullptr && toast_->IsVisible()) toast_->SetVisible(false);
+    SetAutoScroll(!autoScrolling);
+    return decision.swallow;
+}
+
+// One notch for the window under the cursor, posted so a hung window never
+// holds up the overlay (nor, through the hook, the mouse of the whole
+// desktop); the grab follows with a timer once the page had time to move.
+void CanvasViewWnd::RelayWheel(int turn) {
+    if (!longCapture_) return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (HWND target = WindowBeneath(GetHWND(), cursor)) {
+        ::PostMessageW(target, WM_MOUSEWHEEL, WheelWParam(turn), WheelLParam(cursor));
+    }
+    ScheduleStitch(StitchDirectionOfTurn(turn), kRelayWaitMs);
+}
+
+HBITMAP CanvasViewWnd::CopyStitchedResult() {
+    if (stitched_ == nullptr) return nullptr;
+    return CopyBitmapHandle(stitched_);
+}
+
+HBITMAP CanvasViewWnd::RenderResult() {
+    if (!longCapture_) return RenderSelection();
+    Wui::UIBitmapHandle result(CopyStitchedResult());
+    if (!result || watermarkOverlay_ == nullptr) return result.Release();
+    BITMAP info{};
+    GetObjectW(result.Get(), sizeof info, &info);
+    Wui::UIMemoryDc dc(manager_.GetPaintContext());
+    Wui::UISelection select(dc.Get(), result.Get());
+    watermarkOverlay_->DrawOnto(dc.Get(), RECT{0, 0, info.bmWidth, info.bmHeight});
+    return result.Release();
+}
+
+void CanvasViewWnd::PinLongCapture() {
+    HBITMAP copy = CopyStitchedResult();
+    BITMAP info{};
+    if (copy == nullptr || GetObjectW(copy, sizeof info, &info) == 0 || info.bmWidth <= 0 || info.bmHeight <= 0) {
+        if (copy != nullptr) DeleteObject(copy);
+        ShowToast(L"长图还没拼好，请再滚动一下");
+        return;
+    }
+    RECT screenRect;
+    GetSelectionScreenRect(&screenRect);
+    const RECT image{0, 0, info.bmWidth, info.bmHeight};
+    if (!PinBitmap(copy, screenRect, image)) return;
+    toolBox_->SetVisible(false);
+    StopLongCapture();
+    ::PostMessageW(GetHWND(), WM_CLOSE, 0, 0);
+}
+
+void CanvasViewWnd::OnEditClicked() {
+    if (!longCapture_) return;
+    HBITMAP copy = CopyStitchedResult();
+    if (copy == nullptr) {
+        ShowToast(L"长图还没拼好，请再滚动一下");
+        return;
+    }
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    wchar_t name[64];
+    std::swprintf(name, 64, L"%04d-%02d-%02d_%02d-%02d-%02d.png", now.wYear, now.wMonth, now.wDay, now.wHour,
+                  now.wMinute, now.wSecond);
+    if (!OpenBitmapInEditor(copy, name)) {
+        DeleteObject(copy);
+        ShowToast(L"打开编辑窗口失败，请重试");
+        return;
+    }
+    toolBox_->SetVisible(false);
+    StopLongCapture();
+    ::PostMessageW(GetHWND(), WM_CLOSE, 0, 0);
+}
+
+// Both live modes.
+
+bool CanvasViewWnd::IsLiveMode() const { return longCapture_ || recording_ || countdownLeft_ > 0; }
+
+bool CanvasViewWnd::KeepsSelectionFromInput(UINT message, LPARAM lParam) {
+    if (!IsLiveMode()) return false;
+    POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    ClientToScreen(GetHWND(), &point);
+    return DropsButtonInLiveMode(message, IsOnOverlayControl(point));
+}
+
+void CanvasViewWnd::OnLiveModeTimer(UINT id) {
+    switch (id) {
+        case kTimerAutoScroll:
+            RelayWheel(-1);
+            break;
+        case kTimerStitchRetry:
+            KillTimer(GetHWND(), kTimerStitchRetry);
+            if (!longCapture_) break;
+            if (stitcher_.IsActive()) {
+                StitchStep(0);
+            } else {
+                StartStitcher();
+            }
+            break;
+        case kTimerRecordingClock:
+            OnRecordingClockTimer();
+            break;
+        case kTimerCountdown:
+            OnCountdownTimer();
+            break;
+        case kTimerRecordingStart:
+            StartRecorder();
+            break;
+        default:
+            break;
+    }
+}
+
+// A closing overlay takes down the hook, and a recording it never finished
+// goes with its file.
+void CanvasViewWnd::EndLiveModes() {
+    if (mouseHook != nullptr) UnhookWindowsHookEx(mouseHook);
+    mouseHook = nullptr;
+    autoScrolling = false;
+    if (stitched_ != nullptr) DeleteObject(stitched_);
+    stitched_ = nullptr;
+    const std::wstring path = recorder_.Stop();
+    if (!path.empty()) DeleteFileW(path.c_str());
+}

@@ -1,0 +1,402 @@
+// The overlay's window: creation and set-up from "main_canvas.xml", the
+// frozen screen, message routing, timers, the toast, the selection
+// rectangles, rendering and tear-down.
+#include "app/overlay/CanvasViewWnd.h"
+
+
+#include <algorithm>
+
+#include "annotate/ArrowToolUI.h"
+#include "annotate/BoxToolUI.h"
+#include "annotate/CanvasContainerUI.h"
+#include "annotate/CanvasUI.h"
+#include "annotate/MagnifierUI.h"
+#include "annotate/MosaicToolUI.h"
+#include "annotate/PencileUI.h"
+#include "annotate/PreviewerUI.h"
+#include "annotate/ToastUI.h"
+#include "annotate/WatermarkDrawing.h"
+#include "annotate/WatermarkOverlayUI.h"
+#include "app/capture/ElementDetector.h"
+#include "app/shell/AppSettings.h"
+#include "app/shell/BitmapUtils.h"
+#include "editor/color/CountdownUI.h"
+#include "framework/controls/UILabel.h"
+#include "framework/core/UIRenderer.h"
+
+namespace {
+
+constexpr DWORD kDefaultFrameColor = 0xFF00A200;
+
+template <typename Control>
+Control* FindAs(Wui::CPaintManagerUI& manager, const wchar_t* name, const wchar_t* interfaceName) {
+    Wui::CControlUI* control = manager.FindControlByName(name);
+    return control != nullptr ? static_cast<Control*>(control->GetInterfaceByName(interfaceName)) : nullptr;
+}
+
+}  // namespace
+
+Wui::CControlUI* CDialogBuilderCallbackEx::CreateControl(const wchar_t* tag) {
+    struct Entry {
+        const wchar_t* tag;
+        Wui::CControlUI* (*make)();
+    };
+    static const Entry entries[] = {
+        {L"Canvas", [] () -> Wui::CControlUI* { return new CCanvasUI(); }},
+        {L"CanvasBorder", [] () -> Wui::CControlUI* { return new CCanvasBorderUI(); }},
+        {L"CanvasContainer", [] () -> Wui::CControlUI* { return new CCanvasContainerUI(); }},
+        {L"ToolBox", [] () -> Wui::CControlUI* { return new CToolBoxUI(); }},
+        {L"Magnifer", [] () -> Wui::CControlUI* { return new CMagnifierUI(); }},
+        {L"RectangleTool", [] () -> Wui::CControlUI* { return new CRectangleToolUI(); }},
+        {L"EllipseTool", [] () -> Wui::CControlUI* { return new CEllipseToolUI(); }},
+        {L"PenclieTool", [] () -> Wui::CControlUI* { return new CPencileUI(); }},
+        {L"MosaicTool", [] () -> Wui::CControlUI* { return new CMosaicToolUI(); }},
+        {L"ArrowTool", [] () -> Wui::CControlUI* { return new CArrowToolUI(); }},
+        {L"PaletteBar", [] () -> Wui::CControlUI* { return new CPaletteBarUI(); }},
+        {L"MosaicRectTool", [] () -> Wui::CControlUI* { return new CMosaicRectToolUI(); }},
+        {L"Previewer", [] () -> Wui::CControlUI* { return new CPreviewerUI(); }},
+        {L"Toast", [] () -> Wui::CControlUI* { return new CToastUI(); }},
+        {L"Countdown", [] () -> Wui::CControlUI* { return new CCountdownUI(); }},
+        {L"GifBar", [] () -> Wui::CControlUI* { return new CGifBarUI(); }},
+        {L"WatermarkBar", [] () -> Wui::CControlUI* { return new CWatermarkBarUI(); }},
+        {L"WatermarkOverlay", [] () -> Wui::CControlUI* { return new CWatermarkOverlayUI(); }},
+    };
+    for (const Entry& entry : entries) {
+        if (tag != nullptr && std::wcscmp(tag, entry.tag) == 0) return entry.make();
+    }
+    return nullptr;
+}
+
+CanvasViewWnd* CanvasViewWnd::instance_ = nullptr;
+
+CanvasViewWnd* CanvasViewWnd::Instance() {
+    if (instance_ == nullptr) instance_ = new CanvasViewWnd();
+    return instance_;
+}
+
+CanvasViewWnd* CanvasViewWnd::GetOpen() {
+    return instance_ != nullptr && IsWindowVisible(instance_->GetHWND()) ? instance_ : nullptr;
+}
+
+CanvasViewWnd* CanvasViewWnd::StartCapture(int action) {
+    if (CanvasViewWnd* open = GetOpen()) {
+        if (action != kHotKeyCapture) open->RunHotKeyAction(action);
+        return open;
+    }
+    CanvasViewWnd* overlay = Instance();
+    if (overlay->GetHWND() == nullptr &&
+        overlay->Create(nullptr, L"", kWindowStyle, kWindowExStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT) ==
+            nullptr) {
+        // A window that failed in its creation has deleted the object already.
+        if (instance_ == overlay) delete overlay;
+        return nullptr;
+    }
+    overlay->SetPendingHotKeyAction(action);
+    return overlay;
+}
+
+CanvasViewWnd::CanvasViewWnd() = default;
+
+CanvasViewWnd::~CanvasViewWnd() {
+    EndLiveModes();
+    if (previewer_ != nullptr) previewer_->Clear();
+    manager_.RemoveTranslateAccelerator(this);
+    manager_.RemoveLoopMessageFilter(this);
+    if (instance_ == this) instance_ = nullptr;
+    tools_.RemoveAllFromContainer();
+    // The paint manager goes last and takes the controls and the frozen
+    // pictures with it.
+}
+
+void CanvasViewWnd::OnWindowDestroyed(HWND) { delete this; }
+
+LRESULT CanvasViewWnd::OnCreate() {
+    manager_.Init(GetHWND());
+    manager_.AddLoopMessageFilter(this);
+    Wui::CUILayoutBuilder builder;
+    Wui::CControlUI* root = builder.Create(L"main_canvas.xml", nullptr, &builderCallback_, &manager_);
+    if (root == nullptr) {
+        OutputDebugStringW(builder.GetError());
+        return -1;
+    }
+    manager_.AttachRoot(root);
+    manager_.AddNotifier(this);
+    manager_.AddTranslateAccelerator(this);
+    return InitWindow() ? 0 : -1;
+}
+
+bool CanvasViewWnd::FindControls() {
+    desktopImage_ = manager_.FindControlByName(L"desktopimage");
+    dimLayer_ = FindAs<CCanvasUI>(manager_, L"desktopmask", L"Canvas");
+    hoverFrame_ = FindAs<CCanvasBorderUI>(manager_, L"desktopmaskborder", L"CanvasBorder");
+    region_ = FindAs<CCanvasContainerUI>(manager_, L"desktopcanvascontainer", L"CanvasContainer");
+    toolBox_ = FindAs<CToolBoxUI>(manager_, L"toolbar", L"ToolBox");
+    palette_ = FindAs<CPaletteBarUI>(manager_, L"palette_bar", L"PaletteBar");
+    watermarkBar_ = FindAs<CWatermarkBarUI>(manager_, L"watermark_bar", L"WatermarkBar");
+    watermarkOverlay_ = FindAs<CWatermarkOverlayUI>(manager_, L"watermark_overlay", L"WatermarkOverlay");
+    sizeLabel_ = FindAs<Wui::CLabelUI>(manager_, L"size_label", L"Label");
+    magnifier_ = FindAs<CMagnifierUI>(manager_, L"magnifer", L"Magnifer");
+    previewer_ = FindAs<CPreviewerUI>(manager_, L"preview", L"Previewer");
+    toast_ = FindAs<CToastUI>(manager_, L"toast", L"Toast");
+    gifBar_ = FindAs<CGifBarUI>(manager_, L"gif_bar", L"GifBar");
+    countdown_ = FindAs<CCountdownUI>(manager_, L"gif_countdown", L"Countdown");
+    return desktopImage_ != nullptr && dimLayer_ != nullptr && hoverFrame_ != nullptr && region_ != nullptr &&
+           toolBox_ != nullptr && palette_ != nullptr && watermarkBar_ != nullptr && sizeLabel_ != nullptr &&
+           magnifier_ != nullptr && gifBar_ != nullptr;
+}
+
+bool CanvasViewWnd::InitWindow() {
+    manager_.SetDpi(Wui::CUIDpi::GetMainMonitorDpi());
+    if (!FindControls()) {
+        OutputDebugStringW(L"[qelix] main_canvas.xml lacks a control of the capture overlay\n");
+        return false;
+    }
+    toolBox_->SetDelegate(this);
+    toolBox_->SetVisible(false);
+    gifBar_->SetDelegate(this);
+    gifBar_->SetVisible(false);
+    if (countdown_ != nullptr) countdown_->SetVisible(false);
+    palette_->SetDelegate(this);
+    palette_->SetPenTuningEnabled(true);
+    watermarkBar_->SetVisible(false);
+    if (watermarkOverlay_ != nullptr) {
+        watermarkOverlay_->SetVisible(true);
+        manager_.AddAfterPaintControl(watermarkOverlay_);
+    }
+    // The bar reports some of the stored values it is given: it hears the
+    // overlay only afterwards, so loading never writes them back.
+    LoadWatermarkSettings();
+    watermarkBar_->SetDelegate(this);
+    palette_->SetVisible(false);
+    ReadFrameColors();
+    detectElement_ = GetAppSettings().GetDetectElement();
+    ClearAccessibleCache();
+    if (!FreezeScreen()) {
+        OutputDebugStringW(L"[qelix] the screen cannot be grabbed\n");
+        return false;
+    }
+    region_->SetOverlay(this);
+    tools_.SetContainer(region_);
+    tools_.SetDelegate(this);
+    if (ImmIsIME(GetKeyboardLayout(0))) inputContext_ = ImmAssociateContext(GetHWND(), nullptr);
+    return true;
+}
+
+void CanvasViewWnd::ReadFrameColors() {
+    DWORD frame = kDefaultFrameColor;
+    GetAppSettings().GetClipBorderColor(&frame);
+    region_->SetBorderColor(frame);
+    if (previewer_ != nullptr) previewer_->SetFrameColor(frame);
+    DWORD loupe = kDefaultFrameColor;
+    GetAppSettings().GetMagnifierBorderColor(&loupe);
+    magnifier_->SetPenColor(loupe);
+}
+
+// The grab and the dim mask become image records of the paint manager,
+// which owns them from then on.
+bool CanvasViewWnd::FreezeScreen() {
+    screen_ = RECT{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
+    screen_.right = screen_.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    screen_.bottom = screen_.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const int width = screen_.right - screen_.left, height = screen_.bottom - screen_.top;
+    HBITMAP grab = CaptureVirtualScreen();
+    if (grab == nullptr || manager_.AddBitmapImage(L"desktopimage", grab, width, height, false) == nullptr) return false;
+    grab_ = grab;
+    HBITMAP mask = CreateDimMaskBitmap();
+    if (mask == nullptr || manager_.AddBitmapImage(L"desktopimagemask", mask, width, height, true) == nullptr) {
+        return false;
+    }
+    desktopImage_->SetBackgroundImage(L"desktopimage");
+    dimLayer_->SetImage(L"desktopimagemask", nullptr);
+    MoveWindow(GetHWND(), screen_.left, screen_.top, width, height, FALSE);
+    magnifier_->SetSourceBitmap(grab_);
+    screenTexture_ = ScreenTexture::FromBitmap(grab_);
+    region_->SetMaskTexture(screenTexture_);
+    mosaicSources_ = std::make_unique<MosaicSourceCache>(grab_);
+    return true;
+}
+
+void CanvasViewWnd::Notify(Wui::UINotifyRecord& record) {
+    if (!record.type.Equals(L"windowinit")) return;
+    SetWindowPos(GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetFocus(GetHWND());
+    SetActiveWindow(GetHWND());
+}
+
+LRESULT CanvasViewWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) return OnCreate();
+    if (message == kOverlayHotKeyMessage) {
+        RunHotKeyAction(static_cast<int>(wParam));
+        return 0;
+    }
+    if (message == kOverlayWheelMessage) {
+        RelayWheel(static_cast<int>(wParam));
+        return 0;
+    }
+    if (message == WM_TIMER && wParam >= kTimerAutoScroll && wParam <= kTimerElementQuery) {
+        OnTimer(static_cast<UINT>(wParam));
+        return 0;
+    }
+    bool handled = false;
+    LRESULT result = DispatchMouseMessage(message, wParam, lParam, handled);
+    if (handled) return result;
+    if (manager_.HandleWindowMessage(message, wParam, lParam, result)) return result;
+    return CWindowWnd::HandleMessage(message, wParam, lParam);
+}
+
+LRESULT CanvasViewWnd::DispatchMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+    handled = false;
+    if (KeepsSelectionFromInput(message, lParam)) {
+        handled = true;
+        return 0;
+    }
+    switch (message) {
+        case WM_NCHITTEST:
+            handled = recording_;
+            return recording_ ? HitTestWhileRecording(lParam) : 0;
+        case WM_MOUSEMOVE: return OnMouseMove(wParam, lParam, handled);
+        case WM_LBUTTONDOWN: return OnLButtonDown(wParam, lParam, handled);
+        case WM_LBUTTONUP: return OnLButtonUp(wParam, lParam, handled);
+        case WM_LBUTTONDBLCLK: return OnLButtonDblClk(wParam, lParam, handled);
+        case WM_RBUTTONDOWN: return OnRButtonDown(wParam, lParam, handled);
+        case WM_RBUTTONUP: return OnRButtonUp(wParam, lParam, handled);
+        default: return 0;
+    }
+}
+
+void CanvasViewWnd::OnTimer(UINT id) {
+    switch (id) {
+        case kTimerToast:
+            KillTimer(GetHWND(), kTimerToast);
+            if (toast_ != nullptr) toast_->SetVisible(false);
+            break;
+        case kTimerMosaicSource:
+            RebuildMosaicSource();
+            break;
+        case kTimerElementQuery:
+            OnElementQueryTimer();
+            break;
+        default:
+            OnLiveModeTimer(id);
+            break;
+    }
+}
+
+void CanvasViewWnd::ShowToast(const wchar_t* text) {
+    if (toast_ == nullptr || text == nullptr) return;
+    toast_->SetText(text);
+    toast_->SetPos(GetToastRect(toast_->GetMeasuredSize()), true);
+    toast_->SetVisible(true);
+    ::SetTimer(GetHWND(), kTimerToast, ToastMilliseconds(std::wcslen(text)), nullptr);
+}
+
+void CanvasViewWnd::GetToolAndBrushPreset(int* toolType, int* sizePreset) {
+    *toolType = tool_;
+    *sizePreset = sizePreset_;
+}
+
+void CanvasViewWnd::GetSelectionRect(RECT* rect) {
+    *rect = RECT{};
+    if (region_ == nullptr) return;
+    *rect = region_->GetPos();
+    const int inset = region_->GetInset().left;
+    InflateRect(rect, -inset, -inset);
+}
+
+void CanvasViewWnd::GetSelectionScreenRect(RECT* rect) {
+    GetSelectionRect(rect);
+    MapWindowPoints(GetHWND(), nullptr, reinterpret_cast<POINT*>(rect), 2);
+}
+
+bool CanvasViewWnd::IsPointInSelection(POINT screenPoint) {
+    RECT selection;
+    GetSelectionRect(&selection);
+    ScreenToClient(GetHWND(), &screenPoint);
+    return PtInRect(&selection, screenPoint) != FALSE;
+}
+
+void CanvasViewWnd::GetSelectionLimits(RECT* limits) {
+    *limits = RECT{};
+    if (region_ == nullptr) return;
+    const RECT inset = region_->GetInset();
+    *limits = RECT{-inset.left, -inset.top, screen_.right - screen_.left + inset.right,
+                   screen_.bottom - screen_.top + inset.bottom};
+}
+
+void CanvasViewWnd::GetAnnotationBounds(RECT* bounds) { *bounds = tools_.GetShapesBounds(); }
+
+HBITMAP CanvasViewWnd::RenderCanvas() {
+    RECT client{};
+    GetClientRect(GetHWND(), &client);
+    return RenderArea(client);
+}
+
+HBITMAP CanvasViewWnd::RenderSelection() {
+    RECT selection;
+    GetSelectionRect(&selection);
+    RECT client{};
+    GetClientRect(GetHWND(), &client);
+    if (!IntersectRect(&selection, &selection, &client)) return nullptr;
+    Wui::UIBitmapHandle whole(RenderArea(selection));
+    return whole ? CropBitmap(whole.Get(), selection) : nullptr;
+}
+
+// The result layers only: the frozen screen, the dim layer, the region's
+// content without its frame, and the watermark. The bars, labels, the toast
+// and the handles of selected or edited annotations never reach a result.
+HBITMAP CanvasViewWnd::RenderArea(const RECT& area) {
+    RECT client{};
+    GetClientRect(GetHWND(), &client);
+    if (IsRectEmpty(&client) || desktopImage_ == nullptr) return nullptr;
+    EndTextEditing();
+    tools_.ClearSelection();
+    // Bottom-up rows, as the paint manager's own surface: the shapes' pixel
+    // painter cannot tell a top-down section from the bitmap's header.
+    BYTE* bits = nullptr;
+    Wui::UIBitmapHandle bitmap(Wui::CUIRenderer::CreateDib32(manager_.GetPaintContext(), client.right,
+                                                               client.bottom, &bits));
+    if (!bitmap) return nullptr;
+    {
+        Wui::UIMemoryDc dc(manager_.GetPaintContext());
+        Wui::UISelection select(dc.Get(), bitmap.Get());
+        IntersectClipRect(dc.Get(), area.left, area.top, area.right, area.bottom);
+        desktopImage_->Paint(dc.Get(), area, nullptr);
+        if (dimLayer_->IsVisible()) dimLayer_->Paint(dc.Get(), area, nullptr);
+        const int border = region_->GetBorderSize();
+        region_->SetBorderSize(-1);
+        if (region_->IsVisible()) region_->Paint(dc.Get(), area, nullptr);
+        region_->SetBorderSize(border);
+        if (watermarkOverlay_ != nullptr && watermarkOverlay_->IsVisible()) watermarkOverlay_->PaintOverlay(dc.Get(), area);
+    }
+    return bitmap.Release();
+}
+
+void CanvasViewWnd::LoadWatermarkSettings() {
+    if (watermarkText_.empty()) watermarkText_ = L"qelix";
+    WatermarkSettings stored;
+    if (GetAppSettings().LoadWatermark(&stored)) {
+        // Every capture starts without a watermark, whatever was stored.
+        watermarkOn_ = false;
+        if (!stored.text.empty()) watermarkText_ = stored.text;
+        if (stored.opacity >= 0 && stored.opacity <= 100) watermarkOpacity_ = stored.opacity;
+        if (stored.colorIndex >= 0 && stored.colorIndex <= 7) watermarkColor_ = stored.colorIndex;
+        if (stored.position >= 0 && stored.position <= 7) watermarkPosition_ = stored.position;
+        SetCustomWatermarkColor(stored.customColor);
+    }
+    if (watermarkBar_ != nullptr) {
+        watermarkBar_->ShowWatermark(watermarkText_, watermarkOpacity_, watermarkColor_, watermarkPosition_);
+    }
+    if (toolBox_ != nullptr) toolBox_->SetWatermarkOn(false);
+    UpdateWatermarkOverlay(false);
+}
+
+void CanvasViewWnd::UpdateWatermarkOverlay(bool invalidate) {
+    if (watermarkOverlay_ == nullptr) return;
+    watermarkOverlay_->SetWatermark(watermarkOn_, watermarkText_, watermarkOpacity_, watermarkColor_,
+                                    watermarkPosition_);
+    watermarkOverlay_->SetVisible(true);
+    RECT selection;
+    GetSelectionRect(&selection);
+    watermarkOverlay_->SetPos(selection, false);
+    if (invalidate) manager_.Invalidate(selection);
+}

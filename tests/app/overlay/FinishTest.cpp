@@ -1,0 +1,340 @@
+// What the overlay makes of a selection: the rendered result (the frozen
+// screen, the annotations and the watermark, nothing else), copying it,
+// saving it in its three ways, and what a failure leaves open.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "annotate/CanvasContainerUI.h"
+#include "annotate/WatermarkBarUI.h"
+#include "app/overlay/CanvasViewWnd.h"
+#include "app/shell/AppPaths.h"
+#include "app/shell/AppSettings.h"
+#include "app/shell/BitmapUtils.h"
+#include "app/shell/OutputSettings.h"
+#include "app/shell/ScreenSurface.h"
+#include "app/shell/ToolColors.h"
+#include "editor/HistoryStore.h"
+#include "editor/ProjectFile.h"
+#include "framework/core/UIGdiHolders.h"
+#include "tests/app/overlay/OverlayKit.h"
+#include "tests/app/shell/ShellTestFiles.h"
+#include "tests/support/LayoutKit.h"
+#include "tests/support/ScreenCapture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestWindow.h"
+
+namespace OverlayTest {
+namespace {
+
+constexpr RECT kKnown{200, 150, 800, 600};
+
+// An overlay over the known window with a selection inside it.
+class Finish : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearSettingsFile();
+        DeleteFileW(HistoryStore::GetHistoryFilePath().c_str());
+        known = std::make_unique<PatternWindow>(kKnown);
+        screen = GrabScreen();
+        overlay = std::make_unique<Overlay>();
+        ASSERT_TRUE(overlay->IsOpen());
+        const RECT client = known->ClientRect();
+        selection = RECT{client.left + Scaled(20), client.top + Scaled(20), client.left + Scaled(420),
+                         client.top + Scaled(300)};
+        (*overlay).Select(POINT{selection.left, selection.top}, POINT{selection.right, selection.bottom});
+    }
+    void TearDown() override { overlay.reset(); }
+
+    // A rectangle drawn on the box with the rectangle tool.
+    void DrawRectangle(const RECT& box) {
+        overlay->Click(L"rect_button");
+        ASSERT_EQ((*overlay)->GetToolType(), kToolRectangle);
+        overlay->Drag(POINT{box.left, box.top}, POINT{box.right, box.bottom});
+        ASSERT_EQ((*overlay)->GetToolsManager().GetShapeCount(), 1);
+    }
+    Picture Result() {
+        Wui::UIBitmapHandle result((*overlay)->RenderSelection());
+        return ReadPicture(result.Get());
+    }
+    int CountColor(const Picture& picture, uint32_t rgb) {
+        int count = 0;
+        for (uint32_t pixel : picture.pixels) count += (pixel & 0xFFFFFF) == rgb;
+        return count;
+    }
+
+    // The output settings with every automatic save going to `folder`
+    // under a fixed name.
+    void SaveInto(const std::wstring& folder, bool autoSave) {
+        OutputSettings settings;
+        settings.Load();
+        settings.quicksave_path = folder;
+        settings.quicksave_name = L"快照";
+        settings.autosave_path = folder;
+        settings.autosave_name = L"自动";
+        settings.autosave_enabled = autoSave;
+        settings.Save();
+    }
+    std::wstring FreshFolder(const std::wstring& name) {
+        const std::wstring folder = QelixTest::OutputPath(name);
+        QelixTest::RunHost("rm -rf " + QelixTest::ShellQuote(QelixTest::UnixPath(folder)));
+        return folder;
+    }
+    bool Exists(const std::wstring& path) { return ShellTest::FileExists(path); }
+    bool SameAsScreen(const Picture& picture) {
+        const Picture expected = Crop(screen, selection);
+        return picture.width == expected.width && picture.height == expected.height &&
+               std::equal(picture.pixels.begin(), picture.pixels.end(), expected.pixels.begin(),
+                          [](uint32_t a, uint32_t b) { return (a & 0xFFFFFF) == (b & 0xFFFFFF); });
+    }
+
+    std::unique_ptr<PatternWindow> known;
+    Picture screen;
+    std::unique_ptr<Overlay> overlay;
+    RECT selection{};
+};
+
+TEST_F(Finish, TheResultHoldsTheScreenAndTheAnnotationsOnly) {
+    const RECT box{selection.left + Scaled(40), selection.top + Scaled(40), selection.left + Scaled(200),
+                   selection.top + Scaled(150)};
+    DrawRectangle(box);
+    (*overlay)->ShowToast(L"一条消息");
+    ASSERT_TRUE(overlay->IsShown(L"toast"));
+    const Picture result = Result();
+    ASSERT_EQ(result.width, selection.right - selection.left);
+    ASSERT_EQ(result.height, selection.bottom - selection.top);
+    EXPECT_GT(CountColor(result, GetToolColor(0) & 0xFFFFFF), 2 * (box.right - box.left));
+    // Away from the rectangle the result is the frozen screen, toast, frame
+    // and bars left out.
+    const Picture expected = Crop(screen, selection);
+    int differences = 0;
+    RECT outer = box, inner = box;
+    InflateRect(&outer, Scaled(12), Scaled(12));
+    InflateRect(&inner, -Scaled(12), -Scaled(12));
+    for (int y = 0; y < result.height; ++y) {
+        for (int x = 0; x < result.width; ++x) {
+            const POINT at{x + selection.left, y + selection.top};
+            if (PtInRect(&outer, at) && !PtInRect(&inner, at)) continue;
+            differences += result.Rgb(x, y) != expected.Rgb(x, y);
+        }
+    }
+    EXPECT_EQ(differences, 0);
+    // Rendering hid nothing of what the user sees.
+    EXPECT_TRUE(overlay->IsShown(L"toolbar"));
+    EXPECT_TRUE(overlay->IsShown(L"toast"));
+}
+
+TEST_F(Finish, TheWatermarkIsPartOfTheResult) {
+    EXPECT_TRUE(SameAsScreen(Result()));
+    overlay->Click(L"watermark_button");
+    ASSERT_TRUE(overlay->IsShown(L"watermark_bar"));
+    overlay->Key(VK_ESCAPE);
+    ASSERT_TRUE((*overlay)->IsWatermarkOn());
+    const Picture result = Result();
+    EXPECT_FALSE(SameAsScreen(result));
+    // The same picture as the window shows inside the selection.
+    const Picture shown = Crop(overlay->Screenshot(), Deflated(selection, Scaled(16)));
+    const Picture part = Crop(result, Deflated(RECT{0, 0, result.width, result.height}, Scaled(16)));
+    EXPECT_TRUE(shown.pixels == part.pixels);
+}
+
+TEST(Watermark, EachCaptureStartsWithoutOneAndTakesOnlyStoredValuesInRange) {
+    // The watermark is kept in the settings file only (a UTF-16 one, as the
+    // program makes it).
+    ClearSettingsFile();
+    ShellTest::WriteFileBytes(GetIniFilePath(), "\xFF\xFE", 2);
+    WatermarkSettings stored;
+    stored.enabled = true;
+    stored.text = L"机密";
+    stored.opacity = 150;
+    stored.colorIndex = 3;
+    stored.position = 9;
+    ASSERT_TRUE(GetAppSettings().SaveWatermark(stored));
+    Overlay overlay;
+    ASSERT_TRUE(overlay.IsOpen());
+    EXPECT_FALSE(overlay->IsWatermarkOn());
+    auto* bar = static_cast<CWatermarkBarUI*>(overlay.Control(L"watermark_bar")->GetInterfaceByName(L"WatermarkBar"));
+    EXPECT_EQ(std::wstring(bar->GetText().GetData()), L"机密");
+    EXPECT_EQ(bar->GetColorIndex(), 3);
+    EXPECT_EQ(bar->GetPosition(), 0);
+    EXPECT_EQ(std::wstring(overlay.Control(L"watermark_opacity_label")->GetText().GetData()), L"50 %");
+    // A change on the bar is stored for the next capture.
+    overlay->OnWatermarkOpacityChanged(30);
+    WatermarkSettings now;
+    ASSERT_TRUE(GetAppSettings().LoadWatermark(&now));
+    EXPECT_EQ(now.opacity, 30);
+    EXPECT_EQ(now.text, L"机密");
+}
+
+TEST_F(Finish, ABusyClipboardKeepsTheCapture) {
+    QelixTest::TestWindow other;
+    ASSERT_TRUE(OpenClipboard(other.Handle()));
+    overlay->Key(VK_RETURN);
+    QelixTest::PumpFor(30);
+    EXPECT_TRUE(overlay->IsOpen());
+    EXPECT_EQ(overlay->ToastText(), L"复制失败，剪贴板正被占用，请重试");
+    EXPECT_TRUE(overlay->IsShown(L"toolbar"));
+    CloseClipboard();
+    overlay->Key(VK_RETURN);
+    EXPECT_TRUE(overlay->WaitClosed());
+}
+
+// Enter before scrolling capture has its first picture finds nothing to
+// copy, which is no busy clipboard; the overlay stays for another try.
+TEST_F(Finish, ACopyBeforeTheFirstStitchedPictureSaysSo) {
+    (*overlay)->OnLongCaptureClicked();
+    ASSERT_EQ((*overlay)->GetStitchedImage(), nullptr);
+    (*overlay)->OnFinishClicked();
+    EXPECT_TRUE(overlay->IsOpen());
+    EXPECT_TRUE(overlay->IsShown(L"toast"));
+    EXPECT_EQ(overlay->ToastText(), L"长图还没拼好，请再滚动一下");
+    EXPECT_TRUE((*overlay)->IsLongCaptureActive());
+    ASSERT_TRUE(QelixTest::PumpUntil([&] { return (*overlay)->GetStitchedImage() != nullptr; }, 1500));
+    (*overlay)->OnFinishClicked();
+    EXPECT_TRUE(overlay->WaitClosed());
+}
+
+TEST_F(Finish, EnterAutoSavesButADoubleClickDoesNot) {
+    const std::wstring folder = FreshFolder(L"auto-save");
+    SaveInto(folder, true);
+    overlay->DoubleClick(selection.left + Scaled(50), selection.top + Scaled(50));
+    ASSERT_TRUE(overlay->WaitClosed());
+    EXPECT_FALSE(Exists(folder + L"\\自动.png"));
+    // The closed overlay must have left the screen before the next one freezes it.
+    QelixTest::PumpUntil([&] { return SameAsScreen(Crop(GrabScreen(), selection)); }, 2000);
+    overlay = std::make_unique<Overlay>();
+    overlay->Select(POINT{selection.left, selection.top}, POINT{selection.right, selection.bottom});
+    overlay->Key(VK_RETURN);
+    ASSERT_TRUE(overlay->WaitClosed());
+    ASSERT_TRUE(Exists(folder + L"\\自动.png"));
+    LoadedProject saved;
+    ASSERT_TRUE(OpenImageFile(folder + L"\\自动.png", saved));
+    EXPECT_TRUE(SameAsScreen(ReadPicture(saved.baseImage.Get())));
+}
+
+TEST_F(Finish, QuickSaveNeverOverwrites) {
+    const std::wstring folder = FreshFolder(L"快速保存\\新目录");
+    SaveInto(folder, false);
+    KeyHeld shift(VK_SHIFT);
+    overlay->Click(L"save_button");
+    ASSERT_TRUE(overlay->WaitClosed());
+    overlay = std::make_unique<Overlay>(kHotKeyQuickSave);
+    overlay->Select(POINT{selection.left, selection.top}, POINT{selection.right, selection.bottom});
+    ASSERT_TRUE(overlay->WaitClosed());
+    EXPECT_TRUE(Exists(folder + L"\\快照.png"));
+    EXPECT_TRUE(Exists(folder + L"\\快照_2.png"));
+    // Both went to the history, the newest on top.
+    EXPECT_EQ(HistoryStore::ReadFile(), (std::vector<std::wstring>{HistoryStore::FullPath(folder + L"\\快照_2.png"),
+                                                                   HistoryStore::FullPath(folder + L"\\快照.png")}));
+}
+
+TEST_F(Finish, AFailedOrCancelledSaveKeepsTheOverlayAsItWas) {
+    QelixTest::ScriptedDialogs dialogs;
+    overlay->Click(L"save_button");
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_TRUE(overlay->IsOpen());
+    EXPECT_EQ(overlay->ToastText(), L"");
+    dialogs.fileAnswer = QelixTest::OutputPath(L"没有这个目录\\截图.png");
+    overlay->Click(L"save_button");
+    QelixTest::PumpFor(30);
+    ASSERT_TRUE(overlay->IsOpen());
+    EXPECT_EQ(overlay->ToastText(), L"保存失败，请换个位置或格式再试");
+    EXPECT_TRUE(overlay->IsShown(L"toolbar"));
+    EXPECT_TRUE(overlay->IsShown(L"size_label"));
+    EXPECT_GT(overlay->Get().GetRegion()->GetBorderSize(), 0);
+    EXPECT_TRUE(HistoryStore::ReadFile().empty());
+}
+
+TEST_F(Finish, AProjectKeepsTheScreenAndTheAnnotationsApart) {
+    const RECT box{selection.left + Scaled(40), selection.top + Scaled(40), selection.left + Scaled(200),
+                   selection.top + Scaled(150)};
+    DrawRectangle(box);
+    const RECT drawn = (*overlay)->GetToolsManager().GetShapes()[0]->GetPos();
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswer = ShellTest::FreshPath(L"项目.png");
+    dialogs.filterIndexAnswer = 6;
+    overlay->Click(L"save_button");
+    ASSERT_TRUE(overlay->WaitClosed());
+    LoadedProject project;
+    ASSERT_TRUE(ProjectFile::Open(QelixTest::OutputPath(L"项目.qelix"),
+                                  project))
+        << project.error;
+    EXPECT_TRUE(SameAsScreen(ReadPicture(project.baseImage.Get())));
+    ASSERT_TRUE(project.tools.isArray());
+    ASSERT_EQ(project.tools.size(), 1u);
+    EXPECT_EQ(project.tools[0]["left"].asInt(), drawn.left - selection.left);
+    EXPECT_EQ(project.tools[0]["top"].asInt(), drawn.top - selection.top);
+    EXPECT_EQ(HistoryStore::ReadFile(),
+              std::vector<std::wstring>{HistoryStore::FullPath(QelixTest::OutputPath(L"项目.qelix"))});
+}
+
+TEST_F(Finish, AnEmptyQrResultKeepsTheOverlay) {
+    overlay->Click(L"qrcode_button");
+    QelixTest::PumpFor(30);
+    ASSERT_TRUE(overlay->IsOpen());
+    EXPECT_EQ(overlay->ToastText(), L"未识别到二维码");
+    const Picture toast = overlay->ShownToast();
+    EXPECT_TRUE(SavePicture(toast, L"overlay-toast.png"));
+    EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(toast, Scaled(12), Scaled(60)));
+    EXPECT_TRUE(overlay->IsShown(L"toolbar"));
+    EXPECT_EQ(FindWindowW(L"qelix_qr_result", nullptr), nullptr);
+}
+
+// A picture chosen with the picture button is fitted within 250 pixels
+// (1000 x 500 becomes 250 x 125) and centred in the selection, but never
+// starts above or left of it.
+TEST(PictureButton, APictureIsFittedAndCentredInTheSelection) {
+    uint8_t* bits = nullptr;
+    Wui::UIBitmapHandle picture(CreateTopDownDib(1000, 500, &bits));
+    std::fill_n(reinterpret_cast<uint32_t*>(bits), 1000 * 500, 0xFF2266AAu);
+    const std::wstring file = ShellTest::FreshPath(L"贴图.png");
+    ASSERT_TRUE(SaveBitmapToFile(file, picture.Get(), 0));
+    struct Case {
+        SIZE selection;
+        POINT offset;  // of the picture from the selection's corner
+    };
+    const Case cases[] = {
+        {{Scaled(400), Scaled(280)}, {(Scaled(400) - 250) / 2, (Scaled(280) - 125) / 2}},
+        {{200, 100}, {0, 0}},   // smaller both ways
+        {{300, 100}, {25, 0}},  // wide enough, too low
+        {{200, 160}, {0, 17}},  // high enough, too narrow
+    };
+    ClearSettingsFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.selection.cx) + " x " + std::to_string(c.selection.cy));
+        Overlay overlay;
+        ASSERT_TRUE(overlay.IsOpen());
+        const RECT selection{Scaled(200), Scaled(150), Scaled(200) + c.selection.cx, Scaled(150) + c.selection.cy};
+        overlay.Select(POINT{selection.left, selection.top}, POINT{selection.right, selection.bottom});
+        QelixTest::ScriptedDialogs dialogs;
+        dialogs.fileAnswer = file;
+        overlay.Click(L"picture_button");
+        ASSERT_EQ(overlay->GetToolsManager().GetShapeCount(), 1);
+        const RECT placed = overlay->GetToolsManager().GetShapes()[0]->GetPos();
+        const LONG left = selection.left + c.offset.x, top = selection.top + c.offset.y;
+        EXPECT_EQ(Text(placed), Text(RECT{left, top, left + 250, top + 125}));
+    }
+}
+
+TEST_F(Finish, TheGifAndScrollingCaptureButtonsStartTheirModes) {
+    overlay->Click(L"gif_button");
+    EXPECT_TRUE(overlay->IsShown(L"gif_bar"));
+    EXPECT_FALSE(overlay->IsShown(L"toolbar"));
+    overlay->Key(VK_ESCAPE);
+    EXPECT_FALSE(overlay->IsShown(L"gif_bar"));
+    EXPECT_TRUE(overlay->IsShown(L"toolbar"));
+    overlay->Click(L"scoll_button");
+    EXPECT_TRUE((*overlay)->IsLongCaptureActive());
+    EXPECT_TRUE(overlay->IsOpen());
+}
+
+TEST_F(Finish, TheFrozenPicturesGoWithTheOverlay) {
+    HBITMAP grab = (*overlay)->GetFrozenScreen();
+    EXPECT_EQ(GetObjectType(grab), static_cast<DWORD>(OBJ_BITMAP));
+    (*overlay)->Close(1);
+    ASSERT_TRUE(overlay->WaitClosed());
+    EXPECT_EQ(GetObjectType(grab), 0u);
+}
+
+}  // namespace
+}  // namespace OverlayTest

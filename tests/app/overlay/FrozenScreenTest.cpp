@@ -1,0 +1,93 @@
+// The overlay freezes the whole virtual screen: it covers it, shows the
+// frozen picture pixel for pixel inside the selection and dimmed outside
+// it, and every capture after a closed one gets a fresh overlay and grab.
+#include <gtest/gtest.h>
+
+#include "annotate/CanvasContainerUI.h"
+#include "tests/app/overlay/OverlayKit.h"
+#include "tests/support/LayoutKit.h"
+#include "tests/support/TestWindow.h"
+
+namespace OverlayTest {
+namespace {
+
+constexpr RECT kKnown{300, 200, 700, 500};
+
+// Differences of the overlay's picture from the expected one over an area.
+int CountDifferences(const Picture& shown, const Picture& screen, const RECT& area, bool dimmed) {
+    int differences = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const bool same = dimmed ? IsDimmedOf(shown.Rgb(x, y), screen.Rgb(x, y)) : shown.Rgb(x, y) == screen.Rgb(x, y);
+            differences += !same;
+        }
+    }
+    return differences;
+}
+
+TEST(FrozenScreen, TheSelectionShowsTheScreenExactlyAndTheRestDimmed) {
+    PatternWindow known(kKnown);
+    const Picture screen = GrabScreen();
+    Overlay overlay;
+    ASSERT_TRUE(overlay.IsOpen());
+
+    RECT frame{};
+    GetWindowRect(overlay.Handle(), &frame);
+    const RECT virtualScreen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                             GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                             GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    EXPECT_EQ(Text(frame), Text(virtualScreen));
+    EXPECT_TRUE(GetWindowLongW(overlay.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    const Picture frozen = ReadPicture(overlay->GetFrozenScreen());
+    ASSERT_EQ(frozen.width, screen.width);
+    ASSERT_EQ(frozen.height, screen.height);
+    EXPECT_EQ(CountDifferences(frozen, screen, RECT{0, 0, screen.width, screen.height}, false), 0);
+
+    const int dpi = QelixTest::ScreenDpi();
+    const RECT client = known.ClientRect();
+    const POINT from{client.left + MulDiv(40, dpi, 96), client.top + MulDiv(30, dpi, 96)};
+    const POINT to{client.right - MulDiv(50, dpi, 96), client.bottom - MulDiv(20, dpi, 96)};
+    overlay.Select(from, to);
+    RECT selection;
+    overlay->GetSelectionRect(&selection);
+    EXPECT_EQ(Text(selection), Text(RECT{from.x, from.y, to.x, to.y}));
+    const Picture shown = overlay.Screenshot();
+    ASSERT_EQ(shown.width, screen.width);
+    const int margin = MulDiv(16, dpi, 96);  // the frame and its handles
+    EXPECT_EQ(CountDifferences(shown, screen, Deflated(selection, margin), false), 0);
+    // Beside the selection, away from the size label above it and the tool
+    // box below it.
+    EXPECT_EQ(CountDifferences(shown, screen, RECT{selection.right + margin, 0, screen.width, selection.bottom}, true), 0);
+    EXPECT_EQ(CountDifferences(shown, screen, RECT{0, 0, selection.left - margin, selection.bottom}, true), 0);
+    overlay.SaveScreenshot(dpi == 96 ? L"overlay-selection-100.png" : L"overlay-selection-150.png");
+}
+
+TEST(FrozenScreen, EachCaptureGetsAFreshOverlayAndGrab) {
+    CanvasViewWnd* first = nullptr;
+    {
+        Overlay overlay;
+        ASSERT_TRUE(overlay.IsOpen());
+        first = &overlay.Get();
+        EXPECT_EQ(CanvasViewWnd::GetOpen(), first);
+        overlay->Close(1);
+        ASSERT_TRUE(overlay.WaitClosed());
+    }
+    EXPECT_EQ(CanvasViewWnd::GetOpen(), nullptr);
+    PatternWindow later(RECT{100, 100, 260, 220});
+    Overlay overlay;
+    ASSERT_TRUE(overlay.IsOpen());
+    const Picture frozen = ReadPicture(overlay->GetFrozenScreen());
+    EXPECT_EQ(frozen.Rgb(150, 150), PatternColor(150 - later.ClientRect().left, 150 - later.ClientRect().top));
+    EXPECT_EQ(overlay->GetToolsManager().GetShapeCount(), 0);
+}
+
+TEST(FrozenScreen, AnOpenOverlayIsLeftAsItIsByAnotherCapture) {
+    Overlay overlay;
+    ASSERT_TRUE(overlay.IsOpen());
+    EXPECT_EQ(CanvasViewWnd::StartCapture(0), &overlay.Get());
+    EXPECT_EQ(CanvasViewWnd::StartCapture(0)->GetHWND(), overlay.Handle());
+}
+
+}  // namespace
+}  // namespace OverlayTest

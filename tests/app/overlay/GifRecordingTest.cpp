@@ -1,0 +1,293 @@
+// GIF recording from the overlay: the GIF bar, the 3-2-1 countdown and its
+// cancellation, a real animated window recorded for a second and checked
+// by PIL, the overlay as a frame that lets clicks through, the clock, the
+// selection kept from input while the countdown runs, and a recording the
+// editor cannot read.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iterator>
+#include <sstream>
+
+#include "app/capture/LiveCaptureRules.h"
+#include "app/shell/AppSettings.h"
+#include "app/shell/CheckedFileWriter.h"
+#include "editor/GifEditWnd.h"
+#include "tests/app/overlay/OverlayKit.h"
+#include "tests/support/HostTools.h"
+#include "tests/support/ScreenCapture.h"
+#include "tests/support/TestWindow.h"
+
+namespace OverlayTest {
+namespace {
+
+// The colours the animated window steps through, one every 150 ms.
+constexpr uint32_t kFrames[] = {0xD32F2F, 0x1976D2, 0x388E3C, 0xFBC02D, 0x7B1FA2,
+                                0x00796B, 0xF57C00, 0x5D4037, 0x455A64, 0xC2185B};
+constexpr UINT kStepMs = 150;
+
+// A window that steps through kFrames once started.
+class AnimatedWindow {
+public:
+    explicit AnimatedWindow(const RECT& screenRect)
+        : window_(screenRect, [](int, int) { return kFrames[step_]; }) {
+        step_ = 0;
+        handle_ = window_.Handle();
+        RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        QelixTest::PumpFor(50);
+    }
+    ~AnimatedWindow() {
+        if (timer_ != 0) KillTimer(nullptr, timer_);
+    }
+    void Start() { timer_ = SetTimer(nullptr, 0, kStepMs, Step); }
+
+private:
+    static void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
+        if (step_ + 1 < static_cast<int>(std::size(kFrames))) ++step_;
+        InvalidateRect(handle_, nullptr, FALSE);
+    }
+
+    static int step_;
+    static HWND handle_;
+    PatternWindow window_;
+    UINT_PTR timer_ = 0;
+};
+int AnimatedWindow::step_ = 0;
+HWND AnimatedWindow::handle_ = nullptr;
+
+// The GIF editor the overlay handed its recording to, if one is open.
+GifEditWnd* OpenGifEditor() {
+    const HWND window = FindWindowW(L"qelix_gif_edit", nullptr);
+    if (window == nullptr) return nullptr;
+    return QelixTest::WindowObjectOf<GifEditWnd>(window);
+}
+
+void RunCountdownToTheEnd(Overlay& overlay) {
+    for (int i = 0; i < 3; ++i) SendMessageW(overlay.Handle(), WM_TIMER, kTimerCountdown, 0);
+}
+
+const RECT kArea{260, 180, 560, 400};
+
+void SaveScreenArtifact(const wchar_t* name) {
+    const Picture screen = GrabScreen();
+    QelixTest::SaveBgraPng(screen.pixels.data(), screen.width, screen.height, QelixTest::ArtifactPath(name));
+}
+
+// An overlay with a selection inside the animated window and the GIF bar.
+class GifBarOpen {
+public:
+    GifBarOpen() : window_(kArea) {
+        overlay_.Select(POINT{kArea.left + 20, kArea.top + 20}, POINT{kArea.right - 20, kArea.bottom - 20});
+        overlay_->OnGifClicked();
+    }
+    // The bar's start, and the countdown run out.
+    void StartRecording() {
+        overlay_->OnGifActionClicked();
+        RunCountdownToTheEnd(overlay_);
+    }
+
+    AnimatedWindow window_;
+    Overlay overlay_;
+};
+
+TEST(GifRecording, RecordsTheAnimatedWindowForASecond) {
+    ClearSettingsFile();
+    GifBarOpen open;
+    Overlay& overlay = open.overlay_;
+    ASSERT_TRUE(overlay.IsShown(L"gif_bar"));
+    EXPECT_FALSE(overlay.IsShown(L"toolbar"));
+    EXPECT_EQ(overlay->GetFrameRate(), 15);
+
+    overlay->OnGifActionClicked();
+    EXPECT_EQ(overlay->GetCountdownLeft(), 3);
+    EXPECT_TRUE(overlay.IsShown(L"gif_countdown"));
+    EXPECT_EQ(std::wstring(overlay.Control(L"gif_countdown")->GetText().GetData()), L"3");
+    SendMessageW(overlay.Handle(), WM_TIMER, kTimerCountdown, 0);
+    EXPECT_EQ(std::wstring(overlay.Control(L"gif_countdown")->GetText().GetData()), L"2");
+    SendMessageW(overlay.Handle(), WM_TIMER, kTimerCountdown, 0);
+    EXPECT_FALSE(overlay->IsRecording());
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2);
+    open.window_.Start();
+    SendMessageW(overlay.Handle(), WM_TIMER, kTimerCountdown, 0);
+    const DWORD started = GetTickCount();
+    ASSERT_TRUE(overlay->IsRecording());
+    EXPECT_FALSE(overlay.IsShown(L"gif_countdown"));
+    EXPECT_FALSE(overlay.IsShown(L"desktopmask"));
+    EXPECT_TRUE(overlay.Get().GetManager().IsLayered());
+    QelixTest::PumpFor(500);
+    SaveScreenArtifact(L"gif-recording.png");
+    // A second from when the recorder starts, once the frame is on the
+    // screen.
+    QelixTest::PumpUntil([&] { return GetTickCount() - started >= 1000 + kLiveAreaShownMs; }, 3000);
+
+    overlay->OnGifActionClicked();
+    ASSERT_TRUE(overlay.WaitClosed());
+    GifEditWnd* editor = OpenGifEditor();
+    ASSERT_NE(editor, nullptr);
+    const std::wstring recording = editor->GetDocument().GetPath();
+    EXPECT_GT(editor->GetDocument().GetFrameCount(), 0);
+    const auto result = QelixTest::RunHost(
+        std::string(QelixTest::kHostPython) + " " +
+        QelixTest::ShellQuote(QelixTest::SourceUnixPath("tests/app/overlay/check_animation.py")) + " " +
+        QelixTest::ShellQuote(QelixTest::UnixPath(recording)));
+    // The editor owns the recording: closing it removes the file.
+    SendMessageW(editor->GetHWND(), WM_CLOSE, 0, 0);
+    QelixTest::PumpUntil([&] { return OpenGifEditor() == nullptr; }, 2000);
+    EXPECT_EQ(GetFileAttributesW(recording.c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    std::istringstream lines(result.output);
+    std::string size, loop, duration, colour;
+    lines >> size >> loop;
+    EXPECT_EQ(size, "size=260x180");
+    EXPECT_EQ(loop, "loop=0");
+    int frames = 0, lastStep = 0, stepsSeen = 0;
+    while (lines >> duration >> colour) {
+        ++frames;
+        EXPECT_EQ(duration, "70") << "frame " << frames;
+        int step = -1;
+        for (int i = 0; i < static_cast<int>(std::size(kFrames)); ++i) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%06X", kFrames[i]);
+            if (colour == hex) step = i;
+        }
+        ASSERT_GE(step, lastStep) << "frame " << frames << " shows " << colour << "\n" << result.output;
+        if (step > lastStep) ++stepsSeen;
+        lastStep = step;
+    }
+    // A second at 15 frames a second (one frame each 70 ms), and the
+    // animation's steps in their order.
+    EXPECT_GE(frames, 13);
+    EXPECT_LE(frames, 17);
+    EXPECT_GE(stepsSeen, 4);
+}
+
+TEST(GifRecording, TheCountdownIsCancelledByTheButtonOrEscape) {
+    ClearSettingsFile();
+    struct Case {
+        const char* how;
+        void (*cancel)(Overlay&);
+    };
+    const Case cases[] = {
+        {"button", [](Overlay& overlay) { overlay->OnGifActionClicked(); }},
+        {"Escape", [](Overlay& overlay) { overlay.Key(VK_ESCAPE); }},
+    };
+    for (const Case& c : cases) {
+        GifBarOpen open;
+        Overlay& overlay = open.overlay_;
+        overlay->OnGifActionClicked();
+        ASSERT_EQ(overlay->GetCountdownLeft(), 3) << c.how;
+        c.cancel(overlay);
+        EXPECT_EQ(overlay->GetCountdownLeft(), 0) << c.how;
+        EXPECT_FALSE(overlay.IsShown(L"gif_countdown")) << c.how;
+        EXPECT_TRUE(overlay.IsShown(L"gif_bar")) << c.how;
+        SendMessageW(overlay.Handle(), WM_TIMER, kTimerCountdown, 0);
+        QelixTest::PumpFor(50);
+        EXPECT_FALSE(overlay->IsRecording()) << c.how;
+        EXPECT_TRUE(overlay.IsOpen()) << c.how;
+    }
+}
+
+TEST(GifRecording, InputDuringTheCountdownLeavesTheSelection) {
+    ClearSettingsFile();
+    GifBarOpen open;
+    Overlay& overlay = open.overlay_;
+    RECT before;
+    overlay->GetSelectionRect(&before);
+    overlay->OnGifActionClicked();
+    // Outside the selection: a right click would drop it (and hovering then
+    // move it to the window under the cursor); a left drag, a press on its
+    // corner handle and the arrow keys would move or resize it.
+    overlay.RightClick(before.right + 60, before.bottom + 60);
+    overlay.Hover(before.right + 80, before.bottom + 80);
+    overlay.Drag(POINT{before.left - 3, before.top - 3}, POINT{before.left - 40, before.top - 30});
+    overlay.Drag(POINT{(before.left + before.right) / 2, (before.top + before.bottom) / 2},
+                 POINT{(before.left + before.right) / 2 + 50, (before.top + before.bottom) / 2 + 20});
+    overlay.Key(VK_RIGHT);
+    RECT after;
+    overlay->GetSelectionRect(&after);
+    EXPECT_EQ(Text(after), Text(before));
+    EXPECT_TRUE(overlay->HasSelection());
+    EXPECT_EQ(overlay->GetCountdownLeft(), 3);
+
+    RunCountdownToTheEnd(overlay);
+    ASSERT_TRUE(overlay->IsRecording());
+    overlay->GetSelectionRect(&after);
+    EXPECT_EQ(Text(after), Text(before));
+    // Discarded: no file is kept, the bar waits again.
+    overlay.Key(VK_ESCAPE);
+    EXPECT_FALSE(overlay->IsRecording());
+    EXPECT_TRUE(overlay.IsOpen());
+    EXPECT_TRUE(overlay.IsShown(L"gif_bar"));
+    EXPECT_TRUE(overlay.IsShown(L"desktopmask"));
+    EXPECT_FALSE(overlay.Get().GetManager().IsLayered());
+}
+
+TEST(GifRecording, WhileRecordingOnlyTheBarTakesTheMouseAndTheClockRuns) {
+    ClearSettingsFile();
+    GifBarOpen open;
+    Overlay& overlay = open.overlay_;
+    open.StartRecording();
+    ASSERT_TRUE(overlay->IsRecording());
+    const RECT bar = overlay.PosOf(L"gif_bar");
+    const POINT onBar = overlay.ToScreen(POINT{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2});
+    const POINT inSelection = overlay.ToScreen(POINT{kArea.left + 60, kArea.top + 60});
+    const POINT elsewhere = overlay.ToScreen(POINT{20, 20});
+    EXPECT_EQ(SendMessageW(overlay.Handle(), WM_NCHITTEST, 0, MAKELPARAM(onBar.x, onBar.y)), HTCLIENT);
+    EXPECT_EQ(SendMessageW(overlay.Handle(), WM_NCHITTEST, 0, MAKELPARAM(inSelection.x, inSelection.y)),
+              HTTRANSPARENT);
+    EXPECT_EQ(SendMessageW(overlay.Handle(), WM_NCHITTEST, 0, MAKELPARAM(elsewhere.x, elsewhere.y)), HTTRANSPARENT);
+
+    for (int i = 0; i < 7; ++i) SendMessageW(overlay.Handle(), WM_TIMER, kTimerRecordingClock, 0);
+    EXPECT_EQ(overlay->GetRecordingSeconds(), 7);
+    EXPECT_EQ(std::wstring(overlay.Control(L"size_label")->GetText().GetData()), L"● 录制中 00:07 / 05:00");
+    EXPECT_TRUE(overlay.IsShown(L"size_label"));
+    SaveScreenArtifact(L"gif-recording-clock.png");
+
+    // Hot-key actions wait for the recording to end.
+    EXPECT_FALSE(overlay->RunHotKeyAction(kHotKeyPin));
+    overlay->OnExitClicked();
+    EXPECT_FALSE(overlay->IsRecording());
+    EXPECT_TRUE(overlay.IsOpen());
+    EXPECT_NE(std::wstring(overlay.Control(L"size_label")->GetText().GetData()).find(L" X "), std::wstring::npos);
+}
+
+TEST(GifRecording, AStopBeforeTheFirstFrameSaysNothingWasRecorded) {
+    ClearSettingsFile();
+    GifBarOpen open;
+    Overlay& overlay = open.overlay_;
+    open.StartRecording();
+    ASSERT_TRUE(overlay->IsRecording());
+    EXPECT_FALSE(overlay->StopRecording(true));
+    EXPECT_EQ(overlay.ToastText(), L"这次录制没有采到画面");
+    EXPECT_TRUE(overlay.IsOpen());
+    EXPECT_TRUE(overlay.IsShown(L"gif_bar"));
+    QelixTest::PumpFor(100);
+    EXPECT_FALSE(overlay->IsRecording());
+}
+
+TEST(GifRecording, ARecordingTheEditorCannotReadKeepsTheOverlayOpen) {
+    ClearSettingsFile();
+    GifBarOpen open;
+    Overlay& overlay = open.overlay_;
+    const std::wstring recording = QelixTest::OutputPath(L"unreadable-recording.gif");
+    const char header[] = "GIF89a\x28\x00\x1e\x00";
+    ASSERT_EQ(WriteWholeFile(recording, header, sizeof header - 1), FileWriteResult::Written);
+    EXPECT_FALSE(overlay->OpenGifEditor(recording));
+    EXPECT_EQ(OpenGifEditor(), nullptr);
+    EXPECT_EQ(GetFileAttributesW(recording.c_str()), INVALID_FILE_ATTRIBUTES);
+    QelixTest::PumpFor(50);
+    EXPECT_TRUE(overlay.IsOpen());
+    EXPECT_TRUE(overlay.IsShown(L"toast"));
+    EXPECT_EQ(overlay.ToastText(), L"录制结果打不开，请重试");
+}
+
+TEST(GifRecording, NeedsASelection) {
+    ClearSettingsFile();
+    Overlay overlay;
+    overlay->OnGifClicked();
+    EXPECT_FALSE(overlay.IsShown(L"gif_bar"));
+    EXPECT_EQ(overlay.ToastText(), L"请先框选要录制的区域");
+}
+
+}  // namespace
+}  // namespace OverlayTest

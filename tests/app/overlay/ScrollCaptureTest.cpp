@@ -1,0 +1,623 @@
+// Scrolling capture from the overlay: a long list in a real window is
+// scrolled by relayed wheel notches (and by automatic scrolling) and
+// stitched, the result compared row for row with the list; so is a page in
+// a window taken with its scroll bar, and steps that match nothing are
+// told; the hook's
+// answers for presses on the overlay's own controls; a hung window never
+// holds up the relay; the selection survives a right click; finishing
+// actions use the stitched image.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "annotate/CanvasContainerUI.h"
+#include "app/capture/LiveCaptureRules.h"
+#include "editor/EditImageWnd.h"
+#include "tests/app/overlay/OverlayKit.h"
+#include "tests/support/HostTools.h"
+#include "tests/support/ScreenCapture.h"
+#include "tests/support/SyntheticPage.h"
+#include "tests/support/TestWindow.h"
+
+namespace OverlayTest {
+namespace {
+
+constexpr int kListRows = 2400;
+constexpr int kNotchRows = 60;  // three 20-pixel lines a notch
+
+// The list's picture at a point of its content: two-row bands of 6-pixel
+// blocks, every band unlike the others, as a page of text is.
+uint32_t ListColor(int x, int y) {
+    uint32_t hash = static_cast<uint32_t>(y / 2) * 2654435761u ^ static_cast<uint32_t>(x / 6) * 40503u;
+    hash ^= hash >> 13;
+    hash *= 0x5bd1e995u;
+    return (hash ^ (hash >> 15)) & 0xFFFFFF;
+}
+
+// A window showing the list from its scroll offset; each wheel notch
+// scrolls it by kNotchRows.
+class LongList {
+public:
+    explicit LongList(const RECT& screenRect)
+        : window_(screenRect, [](int x, int y) { return ListColor(x, y + offset_); }) {
+        offset_ = 0;
+        wheelMessages_ = 0;
+        pattern_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(window_.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure)));
+        RedrawWindow(window_.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        QelixTest::PumpFor(50);
+    }
+
+    RECT ClientRect() const { return window_.ClientRect(); }
+    static int Offset() { return offset_; }
+    static int WheelMessages() { return wheelMessages_; }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message != WM_MOUSEWHEEL) return CallWindowProcW(pattern_, window, message, wParam, lParam);
+        RECT client{};
+        GetClientRect(window, &client);
+        ++wheelMessages_;
+        const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+        offset_ = std::clamp(offset_ - notches * kNotchRows, 0, kListRows - static_cast<int>(client.bottom));
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    }
+
+    static int offset_;
+    static int wheelMessages_;
+    static WNDPROC pattern_;
+    PatternWindow window_;
+};
+int LongList::offset_ = 0;
+int LongList::wheelMessages_ = 0;
+WNDPROC LongList::pattern_ = nullptr;
+
+int ImageHeight(const CanvasViewWnd& overlay) {
+    BITMAP info{};
+    HBITMAP image = overlay.GetStitchedImage();
+    return image != nullptr && GetObjectW(image, sizeof info, &info) != 0 ? info.bmHeight : 0;
+}
+
+// Pixels in the first `columns` columns of the stitched image unlike the
+// content of a window at the selection's place; `color` gives the content's
+// pixel at a point of its client area when not scrolled.
+int CountDifferences(const Picture& image, int columns, const std::function<uint32_t(int, int)>& color,
+                     const RECT& client, const RECT& selection) {
+    int differences = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            if (image.Rgb(x, y) != color(x + selection.left - client.left, y + selection.top - client.top)) {
+                ++differences;
+            }
+        }
+    }
+    return differences;
+}
+
+// Pixels of the stitched image unlike the list at the selection's place.
+int CountListDifferences(const Picture& image, const RECT& listClient, const RECT& selection) {
+    return CountDifferences(image, image.width, ListColor, listClient, selection);
+}
+
+// A synthetic page's pixel at a point of its content.
+uint32_t PageColor(const QelixTest::SyntheticPage& page, int x, int y) {
+    const uint8_t* pixel = page.ContentRow(y) + static_cast<size_t>(x) * 4;
+    return static_cast<uint32_t>(pixel[2]) << 16 | pixel[1] << 8 | pixel[0];
+}
+
+// One wheel notch inside the selection, as the hook reports it, and the
+// stitch step that follows (with its retries, when the image grows).
+void TurnInside(Overlay& overlay, int turn) {
+    const int before = ImageHeight(overlay.Get());
+    PostMessageW(overlay.Handle(), kOverlayWheelMessage, static_cast<WPARAM>(turn), 0);
+    QelixTest::PumpUntil([&] { return ImageHeight(overlay.Get()) != before; }, 1500);
+    QelixTest::PumpFor(20);
+}
+
+// A selection inside the list, in scrolling capture.
+class ScrollingList {
+public:
+    ScrollingList() : list_(RECT{200, 120, 560, 470}) {
+        ClearSettingsFile();
+        client_ = list_.ClientRect();
+        overlay_.Select(POINT{client_.left + 30, client_.top + 20}, POINT{client_.right - 40, client_.bottom - 30});
+        overlay_->OnLongCaptureClicked();
+        QelixTest::PumpUntil([this] { return overlay_->GetStitchedImage() != nullptr; }, 1500);
+        overlay_->GetSelectionScreenRect(&selection_);
+        const POINT centre = Centre(selection_);
+        SetCursorPos(centre.x, centre.y);
+    }
+
+    void Turn(int turn) { TurnInside(overlay_, turn); }
+
+    LongList list_;
+    Overlay overlay_;
+    RECT client_{};
+    RECT selection_{};
+};
+
+TEST(ScrollCapture, RelayedWheelTurnsStitchTheListRowForRow) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    const RECT& selection = scrolling.selection_;
+    const int height = selection.bottom - selection.top;
+    EXPECT_EQ(ImageHeight(overlay.Get()), height);
+    EXPECT_EQ(overlay.ToastText(), L"滚动鼠标或者单击，开始截长图");
+    const Picture hint = overlay.ShownToast();
+    EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(hint, Scaled(12), Scaled(100)));
+
+    constexpr int kTurns = 5;
+    for (int i = 0; i < kTurns; ++i) scrolling.Turn(-1);
+    EXPECT_EQ(LongList::WheelMessages(), kTurns);
+    EXPECT_EQ(LongList::Offset(), kTurns * kNotchRows);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
+    QelixTest::SaveBgraPng(image.pixels.data(), image.width, image.height,
+                           QelixTest::ArtifactPath(L"scroll-capture-stitched.png"));
+    ASSERT_EQ(image.width, selection.right - selection.left);
+    ASSERT_EQ(image.height, height + kTurns * kNotchRows);
+    EXPECT_EQ(CountListDifferences(image, scrolling.client_, selection), 0);
+
+    // The preview shows the growing image beside the selection, and the
+    // screen shows the live list through the selection.
+    EXPECT_TRUE(overlay.IsShown(L"preview"));
+    const RECT preview = overlay.PosOf(L"preview");
+    EXPECT_FALSE(IsRectEmpty(&preview));
+    EXPECT_EQ(preview.bottom, selection.bottom - GetSystemMetrics(SM_YVIRTUALSCREEN));
+    EXPECT_TRUE(overlay->GetToolsManager().GetShapeCount() == 0);
+    QelixTest::PumpFor(100);
+    const Picture screen = GrabScreen();
+    const POINT inside = Centre(selection);
+    EXPECT_EQ(screen.Rgb(inside.x, inside.y),
+              ListColor(inside.x - scrolling.client_.left, inside.y - scrolling.client_.top + LongList::Offset()));
+    QelixTest::SaveBgraPng(screen.pixels.data(), screen.width, screen.height,
+                           QelixTest::ArtifactPath(L"scroll-capture.png"));
+}
+
+// A window with a real vertical scroll bar showing a UI-like page from its
+// scroll offset, as a text control does: each wheel notch scrolls the page
+// by `notchRows` and the bar's thumb follows.
+class ScrollBarWindow {
+public:
+    ScrollBarWindow(const RECT& screenRect, int notchRows)
+        : notchRows_(notchRows), window_(screenRect, [this](int x, int y) { return page_ ? PageColor(*page_, x, y + offset_) : 0u; }) {
+        const HWND handle = window_.Handle();
+        SetWindowLongPtrW(handle, GWL_STYLE, GetWindowLongPtrW(handle, GWL_STYLE) | WS_VSCROLL);
+        SetWindowPos(handle, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        RECT client{};
+        GetClientRect(handle, &client);
+        QelixTest::SyntheticPage::Layout layout;
+        layout.width = client.right;
+        layout.viewRows = client.bottom;
+        page_ = std::make_unique<QelixTest::SyntheticPage>(layout);
+        shown_ = this;
+        pattern_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure)));
+        UpdateScrollBar();
+        RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        QelixTest::PumpFor(50);
+    }
+    ~ScrollBarWindow() { shown_ = nullptr; }
+
+    const QelixTest::SyntheticPage& Page() const { return *page_; }
+    int Offset() const { return offset_; }
+    RECT WindowRect() const {
+        RECT rect{};
+        GetWindowRect(window_.Handle(), &rect);
+        return rect;
+    }
+    RECT ClientRect() const { return window_.ClientRect(); }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message != WM_MOUSEWHEEL || shown_ == nullptr) {
+            return CallWindowProcW(pattern_, window, message, wParam, lParam);
+        }
+        shown_->Scroll(GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+        return 0;
+    }
+
+
+    void Scroll(int notches) {
+        offset_ = std::clamp(offset_ - notches * notchRows_, 0, page_->MaxOffset());
+        UpdateScrollBar();
+        InvalidateRect(window_.Handle(), nullptr, FALSE);
+    }
+
+    void UpdateScrollBar() {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        info.nMax = page_->GetLayout().contentRows - 1;
+        info.nPage = static_cast<UINT>(page_->GetLayout().viewRows);
+        info.nPos = offset_;
+        SetScrollInfo(window_.Handle(), SB_VERT, &info, TRUE);
+    }
+
+    static ScrollBarWindow* shown_;
+    static WNDPROC pattern_;
+    int notchRows_;
+    int offset_ = 0;
+    std::unique_ptr<QelixTest::SyntheticPage> page_;  // before the window, which paints from it at once
+    PatternWindow window_;
+};
+ScrollBarWindow* ScrollBarWindow::shown_ = nullptr;
+WNDPROC ScrollBarWindow::pattern_ = nullptr;
+
+TEST(ScrollCapture, AWindowTakenWithItsScrollBarStitchesRowForRow) {
+    ClearSettingsFile();
+    ScrollBarWindow window(RECT{220, 110, 620, 480}, kNotchRows);
+    const RECT frame = window.WindowRect(), client = window.ClientRect();
+    ASSERT_GE(frame.right - client.right, 10);  // the bar, right of the page
+    Overlay overlay;
+    // Dragged over the whole window, past its right edge.
+    overlay.Select(POINT{frame.left + 30, frame.top + 10}, POINT{frame.right + 12, frame.bottom - 10});
+    overlay->OnLongCaptureClicked();
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    QelixTest::PumpUntil([&] { return overlay->GetStitchedImage() != nullptr; }, 1500);
+    RECT selection;
+    overlay->GetSelectionScreenRect(&selection);
+    ASSERT_GT(selection.right, frame.right);
+    const POINT centre = Centre(selection);
+    SetCursorPos(centre.x, centre.y);
+
+    constexpr int kTurns = 6;
+    for (int i = 0; i < kTurns; ++i) TurnInside(overlay, -1);
+    ASSERT_EQ(window.Offset(), kTurns * kNotchRows);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
+    QelixTest::SaveBgraPng(image.pixels.data(), image.width, image.height,
+                           QelixTest::ArtifactPath(L"scroll-capture-with-scrollbar.png"));
+    ASSERT_EQ(image.width, selection.right - selection.left);
+    ASSERT_EQ(image.height, selection.bottom - selection.top + kTurns * kNotchRows);
+    // The page's columns, row for row.
+    const QelixTest::SyntheticPage& page = window.Page();
+    EXPECT_EQ(CountDifferences(image, client.right - selection.left,
+                               [&page](int x, int y) { return PageColor(page, x, y); }, client, selection),
+              0);
+}
+
+TEST(ScrollCapture, StepsThatMatchNothingAreTold) {
+    ClearSettingsFile();
+    // A notch scrolls the page further than the window shows.
+    ScrollBarWindow window(RECT{220, 110, 620, 480}, 1000);
+    const RECT client = window.ClientRect();
+    Overlay overlay;
+    overlay.Select(POINT{client.left + 20, client.top + 10}, POINT{client.right - 20, client.bottom - 10});
+    overlay->OnLongCaptureClicked();
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    QelixTest::PumpUntil([&] { return overlay->GetStitchedImage() != nullptr; }, 1500);
+    const int height = ImageHeight(overlay.Get());
+    RECT selection;
+    overlay->GetSelectionScreenRect(&selection);
+    const POINT centre = Centre(selection);
+    SetCursorPos(centre.x, centre.y);
+    PostMessageW(overlay.Handle(), kOverlayWheelMessage, static_cast<WPARAM>(-1), 0);
+    // Two retries, then the stitcher gives up on the step.
+    const wchar_t* const told = L"长图拼接不上，请放慢滚动速度";
+    EXPECT_TRUE(QelixTest::PumpUntil([&] { return overlay.ToastText() == told; }, 3000));
+    EXPECT_EQ(ImageHeight(overlay.Get()), height);
+    EXPECT_TRUE(overlay->IsLongCaptureActive());
+}
+
+TEST(ScrollCapture, TheBottomIsReportedOnceAndScrollingUpStitchesNothingNew) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    int notices = 0;
+    const int lastOffset = kListRows - (scrolling.client_.bottom - scrolling.client_.top);
+    for (int i = 0; i < 60 && LongList::Offset() < lastOffset; ++i) scrolling.Turn(-1);
+    // The list is at its end: the next turns find nothing new and say so once.
+    for (int i = 0; i < 6; ++i) {
+        PostMessageW(overlay.Handle(), kOverlayWheelMessage, static_cast<WPARAM>(-1), 0);
+        QelixTest::PumpFor(400);
+        if (overlay.ToastText() == L"已滚动到页面底部，长图拼接完成") {
+            const Picture notice = overlay.ShownToast();
+            EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(notice, Scaled(12), Scaled(100)));
+            ++notices;
+            overlay->ShowToast(L"-");
+        }
+    }
+    EXPECT_EQ(notices, 1);
+    const int wholeList = kListRows - (scrolling.selection_.top - scrolling.client_.top) -
+                          (scrolling.client_.bottom - scrolling.selection_.bottom);
+    EXPECT_EQ(ImageHeight(overlay.Get()), wholeList);
+    // Back up: those rows are in the image already.
+    for (int i = 0; i < 2; ++i) {
+        PostMessageW(overlay.Handle(), kOverlayWheelMessage, 1, 0);
+        QelixTest::PumpFor(300);
+    }
+    EXPECT_EQ(LongList::Offset(), lastOffset - 2 * kNotchRows);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
+    EXPECT_EQ(image.height, wholeList);
+    EXPECT_EQ(CountListDifferences(image, scrolling.client_, scrolling.selection_), 0);
+}
+
+TEST(ScrollCapture, ClicksInsideTheSelectionToggleAutomaticScrolling) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    const POINT inside = Centre(scrolling.selection_);
+    EXPECT_TRUE(overlay->OnHookLeftClick(inside));
+    EXPECT_TRUE(CanvasViewWnd::IsAutoScrolling());
+    const int height = ImageHeight(overlay.Get());
+    // One notch a second, each followed by its stitch step.
+    QelixTest::PumpUntil([&] { return ImageHeight(overlay.Get()) >= height + 2 * kNotchRows; }, 3500);
+    EXPECT_TRUE(overlay->OnHookLeftClick(inside));
+    EXPECT_FALSE(CanvasViewWnd::IsAutoScrolling());
+    const int scrolled = LongList::Offset();
+    EXPECT_GE(scrolled, 2 * kNotchRows);
+    EXPECT_EQ(ImageHeight(overlay.Get()), height + scrolled);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
+    EXPECT_EQ(CountListDifferences(image, scrolling.client_, scrolling.selection_), 0);
+    QelixTest::PumpFor(1300);
+    EXPECT_EQ(LongList::Offset(), scrolled);
+    EXPECT_TRUE(overlay->OnHookLeftClick(inside));
+    EXPECT_TRUE(CanvasViewWnd::IsAutoScrolling());
+    // Outside the selection a click is the overlay's own.
+    const POINT outside{scrolling.selection_.right + 40, scrolling.selection_.top - 40};
+    EXPECT_FALSE(overlay->OnHookLeftClick(outside));
+    EXPECT_TRUE(CanvasViewWnd::IsAutoScrolling());
+    overlay->StopLongCapture();
+    EXPECT_FALSE(CanvasViewWnd::IsAutoScrolling());
+}
+
+TEST(ScrollCapture, ABarInsideTheSelectionKeepsItsClicks) {
+    // A selection over the whole screen leaves no room around it: the tool
+    // box lies inside it.
+    ClearSettingsFile();
+    Overlay overlay;
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    overlay.Select(POINT{0, 0}, POINT{width, height});
+    overlay->OnLongCaptureClicked();
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    QelixTest::PumpUntil([&] { return overlay->GetStitchedImage() != nullptr; }, 1500);
+    const RECT toolBox = overlay.PosOf(L"toolbar");
+    RECT selection;
+    overlay->GetSelectionScreenRect(&selection);
+    const POINT onToolBox = overlay.ToScreen(Centre(toolBox));
+    ASSERT_TRUE(PtInRect(&selection, onToolBox));
+    EXPECT_FALSE(overlay->OnHookLeftClick(onToolBox));
+    EXPECT_FALSE(CanvasViewWnd::IsAutoScrolling());
+    const RECT preview = overlay.PosOf(L"preview");
+    ASSERT_FALSE(IsRectEmpty(&preview));
+    const POINT onPreview = overlay.ToScreen(Centre(preview));
+    if (PtInRect(&selection, onPreview)) {
+        EXPECT_FALSE(overlay->OnHookLeftClick(onPreview));
+    }
+    // The page itself still toggles.
+    const POINT onPage = overlay.ToScreen(POINT{toolBox.left - 200, toolBox.bottom + 200});
+    ASSERT_FALSE(overlay->IsOnOverlayControl(onPage));
+    EXPECT_TRUE(overlay->OnHookLeftClick(onPage));
+    EXPECT_TRUE(CanvasViewWnd::IsAutoScrolling());
+}
+
+// A window whose thread stops answering: it neither reads nor answers
+// messages for two seconds.
+class HungWindow {
+public:
+    explicit HungWindow(const RECT& screenRect) : rect_(screenRect) {
+        ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        release_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+        WaitForSingleObject(ready_, 5000);
+    }
+    ~HungWindow() {
+        SetEvent(release_);
+        WaitForSingleObject(thread_, 5000);
+        CloseHandle(thread_);
+        CloseHandle(ready_);
+        CloseHandle(release_);
+    }
+
+private:
+    static DWORD WINAPI Run(LPVOID self) {
+        auto* hung = static_cast<HungWindow*>(self);
+        HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, hung->rect_.left, hung->rect_.top,
+                                      hung->rect_.right - hung->rect_.left, hung->rect_.bottom - hung->rect_.top,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        SetEvent(hung->ready_);
+        WaitForSingleObject(hung->release_, 2000);
+        DestroyWindow(window);
+        return 0;
+    }
+
+    RECT rect_;
+    HANDLE ready_ = nullptr;
+    HANDLE release_ = nullptr;
+    HANDLE thread_ = nullptr;
+};
+
+TEST(ScrollCapture, AHungWindowNeverHoldsUpTheRelay) {
+    ClearSettingsFile();
+    const RECT area{300, 200, 600, 450};
+    HungWindow hung(area);
+    Overlay overlay;
+    overlay.Select(POINT{area.left + 20, area.top + 20}, POINT{area.right - 20, area.bottom - 20});
+    overlay->OnLongCaptureClicked();
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    SetCursorPos((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+    const auto start = std::chrono::steady_clock::now();
+    SendMessageW(overlay.Handle(), kOverlayWheelMessage, static_cast<WPARAM>(-1), 0);
+    SetCursorPos((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+    EXPECT_TRUE(overlay->OnHookLeftClick(POINT{(area.left + area.right) / 2, (area.top + area.bottom) / 2}));
+    SendMessageW(overlay.Handle(), WM_TIMER, kTimerAutoScroll, 0);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 500);
+}
+
+TEST(ScrollCapture, ARightClickOutsideKeepsTheSelection) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    RECT before;
+    overlay->GetSelectionRect(&before);
+    overlay.RightClick(before.right + 30, before.bottom + 30);
+    overlay.Drag(POINT{before.right + 30, before.top}, POINT{before.right + 90, before.top + 60});
+    RECT after;
+    overlay->GetSelectionRect(&after);
+    EXPECT_EQ(Text(after), Text(before));
+    EXPECT_TRUE(overlay->HasSelection());
+    EXPECT_TRUE(overlay->IsLongCaptureActive());
+    EXPECT_TRUE(overlay.IsOpen());
+    overlay.Key(VK_LEFT);
+    overlay->GetSelectionRect(&after);
+    EXPECT_EQ(Text(after), Text(before));
+}
+
+TEST(ScrollCapture, AFailedBitmapKeepsTheLastGoodImage) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    scrolling.Turn(-1);
+    HBITMAP shown = overlay->GetStitchedImage();
+    ASSERT_NE(shown, nullptr);
+    const RECT preview = overlay.PosOf(L"preview");
+    overlay->ShowStitchedImage(nullptr);
+    EXPECT_EQ(overlay->GetStitchedImage(), shown);
+    EXPECT_EQ(Text(overlay.PosOf(L"preview")), Text(preview));
+    EXPECT_NE(GetObjectType(shown), 0u);
+}
+
+TEST(ScrollCapture, EscapeAndExitEndItAndTheOverlayStays) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    overlay.Key(VK_ESCAPE);
+    EXPECT_FALSE(overlay->IsLongCaptureActive());
+    EXPECT_TRUE(overlay.IsOpen());
+    EXPECT_EQ(overlay->GetStitchedImage(), nullptr);
+    EXPECT_TRUE(IsRectEmpty(&static_cast<const RECT&>(overlay.PosOf(L"preview"))));
+    EXPECT_FALSE(overlay.Get().GetManager().IsLayered());
+    // The frozen picture is back.
+    const RECT& selection = scrolling.selection_;
+    const Picture shown = overlay.Screenshot();
+    const Picture frozen = ReadPicture(overlay->GetFrozenScreen());
+    const POINT inside = Centre(selection);
+    EXPECT_EQ(shown.Rgb(inside.x, inside.y), frozen.Rgb(inside.x, inside.y));
+
+    overlay->OnLongCaptureClicked();
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    overlay->OnExitClicked();
+    EXPECT_FALSE(overlay->IsLongCaptureActive());
+    EXPECT_TRUE(overlay.IsOpen());
+    overlay.Key(VK_ESCAPE);
+    EXPECT_TRUE(overlay.WaitClosed());
+}
+
+TEST(ScrollCapture, CopyPutsTheStitchedImageOnTheClipboard) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    scrolling.Turn(-1);
+    scrolling.Turn(-1);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
+    overlay->OnFinishClicked();
+    ASSERT_TRUE(overlay.WaitClosed());
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HBITMAP copied = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    const Picture pasted = copied != nullptr ? ReadPicture(copied) : Picture{};
+    CloseClipboard();
+    ASSERT_EQ(pasted.width, image.width);
+    ASSERT_EQ(pasted.height, image.height);
+    EXPECT_EQ(CountListDifferences(pasted, scrolling.client_, scrolling.selection_), 0);
+}
+
+TEST(ScrollCapture, EditOpensTheStitchedImageInAnEditorAndEndsTheCapture) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    scrolling.Turn(-1);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
+    overlay->OnEditClicked();
+    ASSERT_TRUE(overlay.WaitClosed());
+    HWND editor = FindWindowW(L"qelix_edit_image", nullptr);
+    ASSERT_NE(editor, nullptr);
+    auto* window = QelixTest::WindowObjectOf<EditImageWnd>(editor);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetImageSize().cx, image.width);
+    EXPECT_EQ(window->GetImageSize().cy, image.height);
+    // Named after the time it was made, as a PNG.
+    EXPECT_EQ(window->GetDocumentPath().size(), std::wstring(L"2026-01-01_00-00-00.png").size());
+    EXPECT_EQ(ReadPicture(window->GetBaseImage()).width, image.width);
+    DestroyWindow(editor);
+}
+
+TEST(ScrollCapture, AnnotationsRefuseIt) {
+    ClearSettingsFile();
+    Overlay overlay;
+    overlay.Select(POINT{300, 200}, POINT{700, 500});
+    overlay->OnRectangleToolClicked(false);
+    overlay.Drag(POINT{350, 250}, POINT{450, 330});
+    ASSERT_EQ(overlay->GetToolsManager().GetShapeCount(), 1);
+    overlay->OnLongCaptureClicked();
+    EXPECT_FALSE(overlay->IsLongCaptureActive());
+    EXPECT_EQ(overlay.ToastText(), L"画布上还有标注，请先清空后再截长图");
+}
+
+TEST(ScrollCapture, PinShowsTheStitchedImageWhereTheSelectionIs) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    scrolling.Turn(-1);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
+    overlay->OnPinClicked();
+    ASSERT_TRUE(overlay.WaitClosed());
+    HWND pinned = FindWindowW(L"ClipPreview", nullptr);
+    ASSERT_NE(pinned, nullptr);
+    RECT frame{};
+    GetWindowRect(pinned, &frame);
+    DestroyWindow(pinned);
+    const RECT& selection = scrolling.selection_;
+    EXPECT_EQ(Text(frame),
+              Text(RECT{selection.left, selection.top, selection.left + image.width, selection.top + image.height}));
+}
+
+// Real input, sent from another thread: the hook runs on this one, which
+// keeps pumping meanwhile.
+bool Inject(std::vector<INPUT> inputs) {
+    std::atomic<UINT> sent{0};
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        done = true;
+    });
+    QelixTest::PumpUntil([&] { return done.load(); }, 5000);
+    sender.join();
+    return sent == inputs.size();
+}
+
+TEST(ScrollCapture, TheHookTurnsRealInputIntoRelaysAndToggles) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    const int height = ImageHeight(overlay.Get());
+    INPUT wheel{};
+    wheel.type = INPUT_MOUSE;
+    wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    wheel.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+    ASSERT_TRUE(Inject({wheel}));
+    QelixTest::PumpUntil([&] { return ImageHeight(overlay.Get()) != height; }, 2000);
+    EXPECT_EQ(LongList::WheelMessages(), 1);
+    EXPECT_EQ(ImageHeight(overlay.Get()), height + kNotchRows);
+
+    INPUT click[2]{};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_TRUE(Inject({click[0], click[1]}));
+    QelixTest::PumpUntil([] { return CanvasViewWnd::IsAutoScrolling(); }, 1000);
+    EXPECT_TRUE(CanvasViewWnd::IsAutoScrolling());
+    EXPECT_TRUE(overlay->IsLongCaptureActive());
+    RECT selection;
+    overlay->GetSelectionScreenRect(&selection);
+    EXPECT_EQ(Text(selection), Text(scrolling.selection_));
+    overlay->StopLongCapture();
+}
+
+}  // namespace
+}  // namespace OverlayTest
