@@ -16,10 +16,6 @@ function(qelix_module name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${M_LINK})
-  # The application's libraries call one another in a ring (shell, capture,
-  # annotate, editor); the linker walks the ring three times to resolve a
-  # chain that runs twice around it.
-  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
   qelix_own_code(${name})
   set_property(GLOBAL APPEND PROPERTY QELIX_MODULES ${name})
 endfunction()
