@@ -232,11 +232,15 @@ void BenchRecording() {
     const int frames = recorder.FramesWritten();
     WIN32_FILE_ATTRIBUTE_DATA attributes = {};
     GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes);
+    // A frame is shown for whole hundredths (7 at 15 fps), and the recorder
+    // grabs one per shown time, so that the file plays as long as it recorded:
+    // the interval's count is all it can keep.
     const int intervalMs = RecordingFrameDelay(15) * 10;
-    std::printf("record: 1280x720 at 15 fps for %.1f s: %d frames captured of %d asked (%d at the %d ms interval), "
-                "%.1f ms CPU per frame (whole process, the animated window included), %lu bytes\n",
-                wallMs / 1000, frames, static_cast<int>(wallMs / 1000 * 15 + 0.5),
-                static_cast<int>(wallMs / intervalMs), intervalMs, frames ? cpuMs / frames : 0.0,
+    const int due = static_cast<int>(wallMs / intervalMs);
+    std::printf("record: 1280x720 at 15 fps for %.1f s: %d frames captured of %d asked (%d at the %d ms interval, "
+                "%.1f %% kept), %.1f ms CPU per frame (whole process, the animated window included), %lu bytes\n",
+                wallMs / 1000, frames, static_cast<int>(wallMs / 1000 * 15 + 0.5), due, intervalMs,
+                due ? 100.0 * frames / due : 0.0, frames ? cpuMs / frames : 0.0,
                 static_cast<unsigned long>(attributes.nFileSizeLow));
     DeleteFileW(path.c_str());
 }

@@ -4,11 +4,15 @@
 // optimised GIF of the same frames written as PNG files, and gifsicle -O2
 // optimises both files (it keeps every pixel, delay and the loop count, so on
 // our file it shows what a general optimiser still finds). Prints time and size
-// of each.
+// of each, the two goals (bytes against the smaller gifsicle -O2 file, time
+// against convert), and whether the file shows what was recorded: read back by
+// libs/gif against the input frames, and by PIL (tests/libs/gif/check_gif.py,
+// strict about the LZW data) against what libs/gif read.
 #include <windows.h>
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,7 @@
 #include "tests/support/BenchTimer.h"
 #include "tests/support/BitMix.h"
 #include "tests/support/GifTestFiles.h"
+#include "libs/gif/GifDecoder.h"
 #include "tests/support/HostTools.h"
 
 namespace {
@@ -167,10 +172,80 @@ void Report(const char* name, double seconds, long long bytes, double librarySec
     std::printf("\n");
 }
 
+using Frames = std::vector<std::vector<std::uint8_t>>;
+
+// Every frame of the file as libs/gif reads it, RGB; empty when it cannot.
+Frames DecodeWithLibrary(std::vector<std::uint8_t> gif, std::vector<int>& delays) {
+    Gif::GifDecoder decoder;
+    if (decoder.Open(std::move(gif), Gif::GifDecoderLimits()) != Gif::GifReadResult::Ok) return {};
+    Frames decoded;
+    for (std::size_t i = 0; i < decoder.GetFrameCount(); ++i) {
+        if (decoder.ComposeFrame(i) != Gif::GifReadResult::Ok) return {};
+        const std::uint8_t* rgba = decoder.GetPixels();
+        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
+        for (std::size_t p = 0; p < rgb.size() / 3; ++p) std::copy_n(rgba + p * 4, 3, &rgb[p * 3]);
+        decoded.push_back(std::move(rgb));
+        delays.push_back(decoder.GetFrame(i).delay);
+    }
+    return decoded;
+}
+
+// The first frame holds more colours than a GIF image can and is reduced:
+// its largest error per channel. After it, a frame is right when every pixel
+// it changes shows exactly and every pixel it leaves stays as it was shown.
+struct Fidelity {
+    int firstFrameError = 0;
+    int wrongFrames = 0;
+};
+
+Fidelity CompareWithInput(const Frames& decoded, const Frames& input) {
+    Fidelity fidelity;
+    for (std::size_t c = 0; c < input[0].size(); ++c)
+        fidelity.firstFrameError = std::max(fidelity.firstFrameError, std::abs(decoded[0][c] - input[0][c]));
+    for (std::size_t i = 1; i < input.size(); ++i) {
+        for (std::size_t p = 0; p < input[i].size(); p += 3) {
+            const bool exact = std::equal(&input[i][p], &input[i][p] + 3, &decoded[i][p]);
+            const bool left = std::equal(&input[i][p], &input[i][p] + 3, &input[i - 1][p]) &&
+                              std::equal(&decoded[i][p], &decoded[i][p] + 3, &decoded[i - 1][p]);
+            if (!exact && !left) {
+                ++fidelity.wrongFrames;
+                break;
+            }
+        }
+    }
+    return fidelity;
+}
+
+// PIL must read the same frames, the delay of each and the endless loop.
+bool PilReadsTheSame(const Frames& decoded) {
+    std::vector<std::uint8_t> all;
+    std::string delays;
+    for (const std::vector<std::uint8_t>& frame : decoded) {
+        all.insert(all.end(), frame.begin(), frame.end());
+        delays += (delays.empty() ? "" : ",") + std::to_string(kDelay);
+    }
+    const std::wstring framesPath = QelixTest::OutputPath(L"libs_gif_decoded.rgb");
+    const std::string json = "{\"name\": \"libs_gif\", \"gif\": \"" +
+                             QelixTest::UnixPath(QelixTest::OutputPath(L"libs_gif.gif")) + "\", \"frames\": \"" +
+                             QelixTest::UnixPath(framesPath) + "\", \"width\": " + std::to_string(kWidth) +
+                             ", \"height\": " + std::to_string(kHeight) + ", \"delays\": [" + delays +
+                             "], \"loop\": 0, \"max_error\": 0}";
+    const std::wstring jsonPath = QelixTest::OutputPath(L"libs_gif_check.json");
+    if (!WriteBytes(framesPath, all) || !WriteBytes(jsonPath, std::vector<std::uint8_t>(json.begin(), json.end())))
+        return false;
+    const QelixTest::HostResult result = QelixTest::RunHost(
+        std::string(QelixTest::kHostPython) + " " +
+            QelixTest::ShellQuote(QelixTest::SourceUnixPath("tests/libs/gif/check_gif.py")) + " " +
+            QelixTest::ShellQuote(QelixTest::UnixPath(jsonPath)),
+        600000);
+    std::printf("PIL: %s", result.output.c_str());
+    return result.exitCode == 0;
+}
+
 }  // namespace
 
 int wmain() {
-    std::vector<std::vector<std::uint8_t>> frames;
+    Frames frames;
     for (int i = 0; i < kFrames; ++i) frames.push_back(ScreenFrame(i));
     for (int i = 0; i < kFrames; ++i) {
         std::vector<std::uint8_t> png;
@@ -198,21 +273,42 @@ int wmain() {
         const char* name;
         std::string command;
         const wchar_t* output;
+        double seconds;
+        long long bytes;
     };
     const std::string delay = std::to_string(kDelay);
-    const Peer peers[] = {
+    Peer peers[] = {
         {"convert -layers Optimize",
          "/usr/bin/convert -delay " + delay + " -loop 0 frame_*.png -layers Optimize convert_optimized.gif",
-         L"convert_optimized.gif"},
+         L"convert_optimized.gif", 0, 0},
         {"gifsicle -O2 of the convert file", "/usr/bin/gifsicle -O2 convert_optimized.gif -o convert_gifsicle.gif",
-         L"convert_gifsicle.gif"},
+         L"convert_gifsicle.gif", 0, 0},
         {"gifsicle -O2 of the libs/gif file", "/usr/bin/gifsicle -O2 libs_gif.gif -o libs_gif_gifsicle.gif",
-         L"libs_gif_gifsicle.gif"},
+         L"libs_gif_gifsicle.gif", 0, 0},
     };
-    for (const Peer& peer : peers) {
-        const double seconds = TimeOnHost(peer.command);
-        if (seconds < 0) return 1;
-        Report(peer.name, seconds, FileSize(QelixTest::OutputPath(peer.output)), ownSeconds, ownBytes);
+    for (Peer& peer : peers) {
+        peer.seconds = TimeOnHost(peer.command);
+        if (peer.seconds < 0) return 1;
+        peer.bytes = FileSize(QelixTest::OutputPath(peer.output));
+        Report(peer.name, peer.seconds, peer.bytes, ownSeconds, ownBytes);
     }
-    return 0;
+    const long long gifsicleBytes = std::min(peers[1].bytes, peers[2].bytes);
+    std::printf("goal bytes: libs/gif %lld / smaller gifsicle -O2 file %lld = %.3f (at most 1)\n", ownBytes,
+                gifsicleBytes, static_cast<double>(ownBytes) / gifsicleBytes);
+    std::printf("goal time: libs/gif %.3f s / convert %.3f s = %.3f (at most 0.1)\n", ownSeconds, peers[0].seconds,
+                ownSeconds / peers[0].seconds);
+
+    std::vector<int> delays;
+    const Frames decoded = DecodeWithLibrary(own, delays);
+    if (decoded.size() != frames.size()) {
+        std::printf("libs/gif reads %zu frames of %d\n", decoded.size(), kFrames);
+        return 1;
+    }
+    const Fidelity fidelity = CompareWithInput(decoded, frames);
+    const long wrongDelays = std::count_if(delays.begin(), delays.end(), [](int d) { return d != kDelay; });
+    std::printf("read back by libs/gif: first frame (reduced) off by up to %d, %d later frames wrong, %ld delays "
+                "wrong\n",
+                fidelity.firstFrameError, fidelity.wrongFrames, wrongDelays);
+    const bool pilAgrees = PilReadsTheSame(decoded);
+    return fidelity.wrongFrames == 0 && wrongDelays == 0 && pilAgrees ? 0 : 1;
 }

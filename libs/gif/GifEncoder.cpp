@@ -33,33 +33,36 @@ struct Window {
 // An unchanged frame still needs an image for its delay: one pixel at the origin.
 Window ChangedWindow(const std::uint8_t* previous, const std::uint8_t* current, int width, int height) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-    auto rowDiffers = [&](int y) {
-        return std::memcmp(previous + y * rowBytes, current + y * rowBytes, rowBytes) != 0;
-    };
     auto pixelDiffers = [&](int x, int y) {
         const std::size_t offset = y * rowBytes + static_cast<std::size_t>(x) * 3;
         return std::memcmp(previous + offset, current + offset, 3) != 0;
     };
+    // Whether any pixel of row y from column `from` up to `to` differs.
+    auto spanDiffers = [&](int y, int from, int to) {
+        const std::size_t offset = y * rowBytes + static_cast<std::size_t>(from) * 3;
+        const std::size_t length = static_cast<std::size_t>(to - from) * 3;
+        return from < to && std::memcmp(previous + offset, current + offset, length) != 0;
+    };
     int top = 0;
-    while (top < height && !rowDiffers(top)) ++top;
+    while (top < height && !spanDiffers(top, 0, width)) ++top;
     if (top == height) return Window{0, 0, 1, 1};
     int bottom = height - 1;
-    while (!rowDiffers(bottom)) --bottom;
+    while (!spanDiffers(bottom, 0, width)) --bottom;
 
+    // Only the parts of a row outside the columns found so far can widen the
+    // rectangle. On a screen they mostly repeat, and one comparison of their
+    // bytes settles them; a differing span holds a differing pixel, where the
+    // scan stops.
     int left = width;
     int right = -1;
     for (int y = top; y <= bottom; ++y) {
-        for (int x = 0; x < left; ++x) {
-            if (pixelDiffers(x, y)) {
-                left = x;
-                break;
-            }
+        if (spanDiffers(y, 0, left)) {
+            left = 0;
+            while (!pixelDiffers(left, y)) ++left;
         }
-        for (int x = width - 1; x > right; --x) {
-            if (pixelDiffers(x, y)) {
-                right = x;
-                break;
-            }
+        if (spanDiffers(y, right + 1, width)) {
+            right = width - 1;
+            while (!pixelDiffers(right, y)) --right;
         }
     }
     return Window{left, top, right - left + 1, bottom - top + 1};
