@@ -28,6 +28,12 @@ int FrameReach(const Overlay& overlay) {
     return GetHandleSize(region) + region->GetInset().left + GetScaledLineWidth(region) + Scaled(4);
 }
 
+// Where a test's selection starts: inside the known window.
+POINT AnchorIn(const PatternWindow& known) {
+    const RECT client = known.ClientRect();
+    return POINT{client.left + Scaled(60), client.top + Scaled(50)};
+}
+
 bool InAny(const std::vector<RECT>& rects, POINT point) {
     for (const RECT& rect : rects) {
         if (PtInRect(&rect, point)) return true;
@@ -88,8 +94,7 @@ TEST(SelectionRepaint, EachStepOfARubberBandIsPaintedInOnePass) {
     PatternWindow known(kKnown);
     Overlay overlay;
     ASSERT_TRUE(overlay.IsOpen());
-    const RECT client = known.ClientRect();
-    const POINT anchor{client.left + Scaled(60), client.top + Scaled(50)};
+    const POINT anchor = AnchorIn(known);
     overlay.Hover(anchor.x, anchor.y);
     overlay.Press(anchor.x, anchor.y);
     UpdateWindow(overlay.Handle());
@@ -203,8 +208,7 @@ TEST(SelectionRepaint, TheCopiedDimLayerShowsWhatItsBlendingShows) {
     PatternWindow known(kKnown);
     Overlay overlay;
     ASSERT_TRUE(overlay.IsOpen());
-    const RECT client = known.ClientRect();
-    const POINT anchor{client.left + Scaled(60), client.top + Scaled(50)};
+    const POINT anchor = AnchorIn(known);
     overlay.Select(anchor, POINT{anchor.x + Scaled(300), anchor.y + Scaled(200)});
     const POINT body = Centre(SelectionOf(overlay));
     overlay.Drag(body, POINT{body.x + Scaled(90), body.y + Scaled(40)}, 4);
