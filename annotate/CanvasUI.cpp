@@ -6,6 +6,7 @@
 #include "annotate/ShapeToolUI.h"
 #include "annotate/ToolCursors.h"
 #include "framework/core/UIDrawInfo.h"
+#include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
 
@@ -52,7 +53,27 @@ void CCanvasUI::PaintBackgroundImage(HDC dc) {
         drawInfo_.Parse(image_.GetData(), nullptr, GetManager());
         parsed_ = true;
     }
+    if (blended_ != nullptr && drawInfo_.hole) {
+        CopyAroundHole(dc);
+        return;
+    }
     Wui::CUIRenderer::DrawImageInfo(dc, GetManager(), GetPos(), GetPaintRect(), &drawInfo_);
+}
+
+// The hole is the nine-grid's centre, as the image draws it.
+void CCanvasUI::CopyAroundHole(HDC dc) {
+    Wui::UIMemoryDc source(dc);
+    if (!source) return;
+    source.SelectBitmap(blended_);
+    const RECT& pos = GetPos();
+    const RECT& corner = drawInfo_.corner;
+    const RECT hole{pos.left + corner.left, pos.top + corner.top, pos.right - corner.right, pos.bottom - corner.bottom};
+    for (const RECT& band : SubtractRect(pos, hole)) {
+        RECT part{};
+        if (!IntersectRect(&part, &band, &GetPaintRect())) continue;
+        BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, source.Get(),
+               part.left - pos.left, part.top - pos.top, SRCCOPY);
+    }
 }
 
 void CCanvasUI::SetImage(const wchar_t* image, const RECT* rect) {

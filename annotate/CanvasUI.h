@@ -25,12 +25,21 @@ public:
     void SetImage(const wchar_t* image, const RECT* rect);
     const wchar_t* GetImage() const { return image_.GetData(); }
 
+    // The picture beneath the layer with the layer's image laid over it
+    // whole, at the layer's size (not owned); null when anything else lies
+    // beneath. While the image has a hole, what lies around it is copied
+    // from that picture: the same pixels as blending them anew, in one copy.
+    void SetBlendedPicture(HBITMAP picture) { blended_ = picture; }
+
 private:
+    void CopyAroundHole(HDC dc);
+
     Wui::CUIString image_;
     Wui::UIDrawInfo drawInfo_;
     bool parsed_ = false;
     bool hasRect_ = false;
     RECT rect_{};
+    HBITMAP blended_ = nullptr;
 };
 
 class CCanvasBorderUI : public Wui::CContainerUI {

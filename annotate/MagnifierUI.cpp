@@ -127,6 +127,10 @@ void CMagnifierUI::PaintLoupe(HDC dc, POINT cursor) {
 }
 
 void CMagnifierUI::ShowPixel(POINT cursor) {
+    // A paint after the placement finds the labels showing the point already.
+    if (shown_ && cursor.x == shownAt_.x && cursor.y == shownAt_.y) return;
+    shown_ = true;
+    shownAt_ = cursor;
     SetLabel(positionLabel_, L"POS (%d,%d)", static_cast<int>(cursor.x), static_cast<int>(cursor.y));
     if (source_ == nullptr) return;
     COLORREF pixel = CLR_INVALID;

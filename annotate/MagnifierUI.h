@@ -45,7 +45,10 @@ public:
     void Notify(Wui::UINotifyRecord& record) override;
 
     // The frozen screen in the owner window's client coordinates; not owned.
-    void SetSourceBitmap(HBITMAP bitmap) { source_ = bitmap; }
+    void SetSourceBitmap(HBITMAP bitmap) {
+        source_ = bitmap;
+        shown_ = false;
+    }
     void SetPenColor(uint32_t argb) { penColor_ = argb; }
     std::wstring GetRgbText() const;
     std::wstring GetHexText() const;
@@ -58,6 +61,8 @@ private:
     void ShowPixel(POINT cursor);
 
     HBITMAP source_ = nullptr;
+    bool shown_ = false;  // the labels show the values at shownAt_
+    POINT shownAt_{};
     uint32_t penColor_ = 0xFF00A200;
     std::unique_ptr<Wui::UIMemoryDc> memoryDc_;
     Wui::CLabelUI* positionLabel_ = nullptr;

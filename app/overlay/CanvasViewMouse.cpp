@@ -63,13 +63,18 @@ LRESULT CanvasViewWnd::OnMouseMove(WPARAM wParam, LPARAM lParam, bool& handled) 
     Wui::CControlUI* control = manager_.FindControlAtPoint(point);
     if (control != nullptr && std::wcscmp(control->GetClassName(), L"SliderUI") == 0) control->SetFocus();
     if (IsOnBars(point)) return 0;
-    // The buttons held, as the message reports them.
-    if ((wParam & MK_RBUTTON) != 0) {
-        OnRButtonDrag(point);
-    } else if ((wParam & MK_LBUTTON) != 0) {
-        OnMouseDrag(point, handled);
-    } else {
-        OnHoverMouseMove(point);
+    {
+        // A step moves many pieces (the hole's bands, the frame's, the
+        // bars, the loupe): one round trip to the window for all of them.
+        Wui::CPaintManagerUI::InvalidateBatch repaint(&manager_);
+        // The buttons held, as the message reports them.
+        if ((wParam & MK_RBUTTON) != 0) {
+            OnRButtonDrag(point);
+        } else if ((wParam & MK_LBUTTON) != 0) {
+            OnMouseDrag(point, handled);
+        } else {
+            OnHoverMouseMove(point);
+        }
     }
     if (IsWindow(GetHWND()) && magnifier_->IsVisible()) UpdateWindow(GetHWND());
     return 0;

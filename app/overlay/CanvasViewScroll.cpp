@@ -8,6 +8,7 @@
 #include <cwchar>
 
 #include "annotate/CanvasContainerUI.h"
+#include "annotate/CanvasUI.h"
 #include "annotate/PreviewerUI.h"
 #include "annotate/ToastUI.h"
 #include "annotate/WatermarkOverlayUI.h"
@@ -86,6 +87,7 @@ void CanvasViewWnd::OnLongCaptureClicked() {
         return;
     }
     desktopImage_->SetBackgroundImage(L"");
+    dimLayer_->SetBlendedPicture(nullptr);
     manager_.SetLayered(true);
     region_->SetScrollCaptureFrame(true);
     manager_.RequestLayout();
@@ -160,6 +162,7 @@ void CanvasViewWnd::StopLongCapture() {
     manager_.SetLayered(false);
     region_->SetScrollCaptureFrame(false);
     desktopImage_->SetBackgroundImage(L"desktopimage");
+    dimLayer_->SetBlendedPicture(DimmedScreen());
     if (previewer_ != nullptr) {
         previewer_->ShowBitmap(nullptr);
         previewer_->SetPos(RECT{}, true);

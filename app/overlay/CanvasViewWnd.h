@@ -350,6 +350,7 @@ private:
     OverlaySpace GetSpace();
     BarState GetBarState();
     void UpdateDimLayer(const OverlaySpace& space);
+    HBITMAP DimmedScreen();
     int MeasureSizeText(const wchar_t* text);
 
     // Tools.
@@ -403,6 +404,9 @@ private:
     // The frozen screen and the dim mask belong to the paint manager's image
     // records ("desktopimage", "desktopimagemask"), which delete them.
     HBITMAP grab_ = nullptr;
+    // The frozen screen dimmed whole, made for the first hole in the dim
+    // layer ("desktopimagedimmed", also the paint manager's).
+    HBITMAP dimmedScreen_ = nullptr;
     ScreenTexturePtr screenTexture_;
     std::unique_ptr<MosaicSourceCache> mosaicSources_;
     ScreenTexturePtr mosaicTexture_;

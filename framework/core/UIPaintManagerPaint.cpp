@@ -221,8 +221,12 @@ void CPaintManagerUI::OnPaint() {
         EndPaint(window_, &paint);
         return;
     }
+    // The update region is read once, its box being the update rectangle:
+    // each read is a round trip to the window system.
+    UIRegionHandle region(CreateRectRgn(0, 0, 0, 0));
+    if (region && GetUpdateRgn(window_, region.Get(), FALSE) == ERROR) region.Reset();
     RECT update{};
-    if (!GetUpdateRect(window_, &update, FALSE)) return;
+    if (region ? GetRgnBox(region.Get(), &update) == NULLREGION : !GetUpdateRect(window_, &update, FALSE)) return;
     if (focusNeeded_) MoveFocusToNextTabStop(true);
 
     // Pass 1: layout of what asked for it; the first one tells the window.
@@ -266,11 +270,9 @@ void CPaintManagerUI::OnPaint() {
         pendingUpdate_ = RECT{};
     }
     if (offscreen_.bits == nullptr) offscreen_.Make(windowDc_, client.right, client.bottom);
-    UIRegionHandle region;
-    if (!layered_) {
-        region.Reset(CreateRectRgn(0, 0, 0, 0));
-        if (GetUpdateRgn(window_, region.Get(), FALSE) == ERROR) region.Reset();
-    }
+    // A layout pass may have added to the region.
+    if (laidOut && region && GetUpdateRgn(window_, region.Get(), FALSE) == ERROR) region.Reset();
+    if (layered_) region.Reset();
     PAINTSTRUCT paint;
     BeginPaint(window_, &paint);
     if (offscreen_.bits != nullptr) {

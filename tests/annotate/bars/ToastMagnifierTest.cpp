@@ -132,6 +132,22 @@ TEST_F(Magnifier, ShowsThePositionAndColourUnderTheCursor) {
     EXPECT_EQ(magnifier->GetHexText(), L"HEX (FF0000)");
 }
 
+// The labels keep the values they showed while the pointer stays, until
+// the magnifier is given another picture.
+TEST_F(Magnifier, AnotherPictureUnderAPointerAtRestShowsItsColour) {
+    PointAt(50, 60);
+    ASSERT_EQ(magnifier->GetHexText(), L"HEX (123456)");
+    BYTE* bits = nullptr;
+    Wui::UIBitmapHandle other(Wui::CUIRenderer::CreateDib32(nullptr, 400, -300, &bits));
+    auto* pixels = reinterpret_cast<uint32_t*>(bits);
+    for (int i = 0; i < 400 * 300; ++i) pixels[i] = 0xFF00FF00;
+    magnifier->SetSourceBitmap(other.Get());
+    bars.window.Repaint();
+    EXPECT_EQ(magnifier->GetHexText(), L"HEX (00FF00)");
+    EXPECT_EQ(bars.window.Rgb(200 + 62, 10 + 62), 0x00FF00u);
+    magnifier->SetSourceBitmap(picture.Get());
+}
+
 TEST_F(Magnifier, TheLoupeEnlargesFourTimesUnderACrossHair) {
     PointAt(50, 60);
     // Loupe pixel (x, y) shows picture pixel (35 + x / 4, 45 + y / 4).

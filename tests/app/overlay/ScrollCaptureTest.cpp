@@ -455,6 +455,23 @@ TEST(ScrollCapture, AHungWindowNeverHoldsUpTheRelay) {
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 500);
 }
 
+// The live screen shows through the whole window, under the dim layer's
+// black outside the selection: nothing of the frozen screen is left there,
+// although the list was frozen beside the selection.
+TEST(ScrollCapture, BesideTheSelectionOnlyTheDimLayerIsLeft) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    const Picture shown = overlay.Screenshot();
+    const RECT& list = scrolling.client_;
+    const int middle = (list.top + list.bottom) / 2;
+    int frozen = 0;
+    for (int x = list.left; x < list.left + 15; ++x) {
+        frozen += shown.Rgb(x, middle) != 0;
+    }
+    EXPECT_EQ(frozen, 0);
+}
+
 TEST(ScrollCapture, ARightClickOutsideKeepsTheSelection) {
     ScrollingList scrolling;
     Overlay& overlay = scrolling.overlay_;

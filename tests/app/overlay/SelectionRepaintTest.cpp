@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "annotate/CanvasContainerUI.h"
+#include "annotate/CanvasUI.h"
 #include "annotate/ShapeGeometry.h"
 #include "app/shell/SelectionDrawing.h"
 #include "tests/app/overlay/OverlayKit.h"
@@ -25,6 +26,12 @@ constexpr RECT kKnown{120, 100, 1000, 720};
 int FrameReach(const Overlay& overlay) {
     CCanvasContainerUI* region = overlay->GetRegion();
     return GetHandleSize(region) + region->GetInset().left + GetScaledLineWidth(region) + Scaled(4);
+}
+
+// Where a test's selection starts: inside the known window.
+POINT AnchorIn(const PatternWindow& known) {
+    const RECT client = known.ClientRect();
+    return POINT{client.left + Scaled(60), client.top + Scaled(50)};
 }
 
 bool InAny(const std::vector<RECT>& rects, POINT point) {
@@ -87,8 +94,7 @@ TEST(SelectionRepaint, EachStepOfARubberBandIsPaintedInOnePass) {
     PatternWindow known(kKnown);
     Overlay overlay;
     ASSERT_TRUE(overlay.IsOpen());
-    const RECT client = known.ClientRect();
-    const POINT anchor{client.left + Scaled(60), client.top + Scaled(50)};
+    const POINT anchor = AnchorIn(known);
     overlay.Hover(anchor.x, anchor.y);
     overlay.Press(anchor.x, anchor.y);
     UpdateWindow(overlay.Handle());
@@ -192,6 +198,34 @@ TEST(SelectionRepaint, ADraggedAndMovedSelectionShowsOnlyWhereItIsNow) {
     }
     EXPECT_EQ(screenDifferences, 0);
     EXPECT_EQ(freshDifferences, 0);
+}
+
+// The dim layer copies what lies around its hole from the frozen screen
+// dimmed once: after a rubber band and a move, every pixel is the one the
+// layer gives when it blends its mask over the frozen screen at each paint.
+TEST(SelectionRepaint, TheCopiedDimLayerShowsWhatItsBlendingShows) {
+    ClearSettingsFile();
+    PatternWindow known(kKnown);
+    Overlay overlay;
+    ASSERT_TRUE(overlay.IsOpen());
+    const POINT anchor = AnchorIn(known);
+    overlay.Select(anchor, POINT{anchor.x + Scaled(300), anchor.y + Scaled(200)});
+    const POINT body = Centre(SelectionOf(overlay));
+    overlay.Drag(body, POINT{body.x + Scaled(90), body.y + Scaled(40)}, 4);
+    const Picture copied = overlay.Screenshot();
+    overlay.SaveScreenshot(L"overlay-dim-layer-copied.png");
+
+    auto* dimLayer = static_cast<CCanvasUI*>(overlay.Control(L"desktopmask")->GetInterfaceByName(L"Canvas"));
+    ASSERT_NE(dimLayer, nullptr);
+    dimLayer->SetBlendedPicture(nullptr);
+    overlay->GetManager().InvalidateWindow();
+    const Picture blended = overlay.Screenshot();
+    ASSERT_EQ(copied.pixels.size(), blended.pixels.size());
+    int differences = 0;
+    for (int y = 0; y < copied.height; ++y) {
+        for (int x = 0; x < copied.width; ++x) differences += copied.Rgb(x, y) != blended.Rgb(x, y);
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 }  // namespace
