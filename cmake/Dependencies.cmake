@@ -59,8 +59,26 @@ target_include_directories(gtest PRIVATE ${QELIX_GTEST_DIR})
 target_include_directories(gtest SYSTEM PUBLIC ${QELIX_GTEST_DIR}/include)
 target_compile_options(gtest PRIVATE -w)
 
+# The common controls are imported delay-loaded: comctl32.dll loads on the
+# first call into it (the first tooltip or native box), not with the
+# program, whose start it slowed by more than the rest of its imports
+# together and which at rest in the tray never needs it. dlltool makes the
+# import library from the listed functions; mingw's delayimp resolves each
+# function on its first call.
+find_program(QELIX_DLLTOOL ${QELIX_TRIPLE}-dlltool REQUIRED)
+set(QELIX_COMCTL32_DEF ${CMAKE_CURRENT_LIST_DIR}/comctl32-delayed.def)
+set(QELIX_COMCTL32_DELAYED ${CMAKE_BINARY_DIR}/libcomctl32_delayed.a)
+execute_process(
+  COMMAND ${QELIX_DLLTOOL} --input-def ${QELIX_COMCTL32_DEF} --dllname comctl32.dll
+          --output-delaylib ${QELIX_COMCTL32_DELAYED}
+  RESULT_VARIABLE dlltool_result)
+if(NOT dlltool_result EQUAL 0)
+  message(FATAL_ERROR "dlltool could not make ${QELIX_COMCTL32_DELAYED}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QELIX_COMCTL32_DEF})
+
 # The Windows system libraries the program imports from.
 add_library(windows_system INTERFACE)
 target_link_libraries(windows_system INTERFACE
-  user32 gdi32 gdiplus comdlg32 comctl32 shell32 shlwapi ole32 oleaut32 uuid
+  user32 gdi32 gdiplus comdlg32 ${QELIX_COMCTL32_DELAYED} delayimp shell32 shlwapi ole32 oleaut32 uuid
   imm32 advapi32 oleacc winmm)
