@@ -5,9 +5,9 @@
 
 #include "framework/core/UIControl.h"
 #include "tests/support/ChildRun.h"
-#include "tests/support/HostTools.h"
 #include "tests/support/ManagedWindow.h"
 #include "tests/support/ScreenCapture.h"
+#include "tests/support/TestWindow.h"
 
 namespace {
 
@@ -51,12 +51,14 @@ TEST(ToolTip, DISABLED_TheFirstOfTheProcessShows) {
     tool.lpszText = text;
     SendMessageW(tip, TTM_GETTEXTW, 32, reinterpret_cast<LPARAM>(&tool));
     EXPECT_STREQ(text, L"A tooltip");
-    RECT shown{};
-    GetWindowRect(tip, &shown);
-    EXPECT_GT(shown.right - shown.left, 40);
-    EXPECT_GT(shown.bottom - shown.top, 10);
-    RECT area{100, 100, shown.right + 10, shown.bottom + 10};
-    EXPECT_TRUE(QelixTest::SaveScreenPng(area, QelixTest::ArtifactPath(L"tooltip-first-of-process.png")));
+    QelixTest::PumpFor(200);
+    const QelixTest::Picture shown = QelixTest::WindowPicture(tip);
+    QelixTest::SavePicture(shown, L"tooltip-first-of-process.png");
+    EXPECT_GT(shown.width, 40);
+    EXPECT_GT(shown.height, 10);
+    // The text: dark pixels inside the border.
+    const RECT inside{2, 2, shown.width - 2, shown.height - 2};
+    EXPECT_GT(shown.Count(inside, [](uint32_t rgb) { return (rgb & 0xFF) < 0x60; }), 20);
 }
 
 TEST(ToolTip, TheFirstOfTheProcessShows) {
