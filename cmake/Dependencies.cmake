@@ -64,8 +64,10 @@ target_compile_options(gtest PRIVATE -w)
 # with the program, whose start each one slows. dlltool makes the import
 # library from cmake/NAME-delayed.def, the functions the project calls
 # (a call of one missing there fails to link: add it); mingw's delayimp
-# resolves each function on its first call. Sets QELIX_DELAYED_NAME to the
-# library's path.
+# resolves each function on its first call. Its thunk keeps only the
+# integer argument registers: a function taking floating-point arguments
+# cannot be imported this way. Sets QELIX_DELAYED_NAME to the library's
+# path.
 find_program(QELIX_DLLTOOL ${QELIX_TRIPLE}-dlltool REQUIRED)
 function(qelix_delayed_import name)
   set(def ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${name}-delayed.def)

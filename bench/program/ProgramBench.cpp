@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kStarts = 21;
+constexpr int kStarts = 31;
 constexpr DWORD kRestMilliseconds = 3000;
 
 // A program started and timed: its executable and its main window's class.
