@@ -59,8 +59,39 @@ target_include_directories(gtest PRIVATE ${QELIX_GTEST_DIR})
 target_include_directories(gtest SYSTEM PUBLIC ${QELIX_GTEST_DIR}/include)
 target_compile_options(gtest PRIVATE -w)
 
+# System libraries the program needs only for what it may never do are
+# imported delay-loaded: such a DLL loads on the first call into it, not
+# with the program, whose start each one slows. dlltool makes the import
+# library from cmake/NAME-delayed.def, the functions the project calls
+# (a call of one missing there fails to link: add it); mingw's delayimp
+# resolves each function on its first call. Its thunk keeps only the
+# integer argument registers: a function taking floating-point arguments
+# cannot be imported this way. Sets QELIX_DELAYED_NAME to the library's
+# path.
+find_program(QELIX_DLLTOOL ${QELIX_TRIPLE}-dlltool REQUIRED)
+function(qelix_delayed_import name)
+  set(def ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${name}-delayed.def)
+  set(library ${CMAKE_BINARY_DIR}/lib${name}_delayed.a)
+  execute_process(
+    COMMAND ${QELIX_DLLTOOL} --input-def ${def} --dllname ${name}.dll --output-delaylib ${library}
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "dlltool could not make ${library}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
+  string(TOUPPER ${name} upper)
+  set(QELIX_DELAYED_${upper} ${library} PARENT_SCOPE)
+endfunction()
+# The common controls: the first tooltip or native box. A tray program at
+# rest never needs them; loaded with it they cost more than the rest of its
+# imports together.
+qelix_delayed_import(comctl32)
+# Sockets: only the IP address box's local address.
+qelix_delayed_import(ws2_32)
+
 # The Windows system libraries the program imports from.
 add_library(windows_system INTERFACE)
 target_link_libraries(windows_system INTERFACE
-  user32 gdi32 gdiplus comdlg32 comctl32 shell32 shlwapi ole32 oleaut32 uuid
+  user32 gdi32 gdiplus comdlg32 ${QELIX_DELAYED_COMCTL32} ${QELIX_DELAYED_WS2_32} delayimp shell32 shlwapi
+  ole32 oleaut32 uuid
   imm32 advapi32 oleacc winmm)

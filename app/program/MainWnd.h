@@ -32,7 +32,10 @@ class MainWnd : public Wui::CWindowWnd,
                 public Wui::IMessageFilterUI,
                 public Wui::ITranslateAccelerator {
 public:
-    static constexpr DWORD kWindowStyle = WS_POPUP | WS_VISIBLE;
+    // Made hidden and never shown: shown and hidden again at start it was
+    // activated for a moment, taking the keyboard from the user's window,
+    // and the round trip held up the start.
+    static constexpr DWORD kWindowStyle = WS_POPUP;
     static constexpr DWORD kWindowExStyle = WS_EX_TOOLWINDOW;
 
     // The single object, made on first use (not its window).

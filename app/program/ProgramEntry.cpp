@@ -39,7 +39,6 @@ void RunFirstInstance(const wchar_t* commandLine, SkinArchiveBytes skin) {
     if (FAILED(CoInitialize(nullptr))) return;
     MainWnd* mainWindow = MainWnd::Instance();
     if (mainWindow->Create(nullptr, L"", MainWnd::kWindowStyle, MainWnd::kWindowExStyle, 0) != nullptr) {
-        mainWindow->ShowWindow(false, true);
         const std::wstring path = GetCommandLineFilePath(commandLine);
         if (!path.empty()) OpenRequestedFile(path);
         Wui::CPaintManagerUI::RunMessageLoop();

@@ -1,6 +1,9 @@
 // qelix.exe from its start until its icon is in the tray and its main
-// window answers (tray-ready), and its memory at rest: the working set a
-// few seconds after the start.
+// window answers (tray-ready), side by side with a trivial tray program
+// (reference/TrayOnly.cpp) started the same way in the same run, the two
+// alternating; the difference of the medians is qelix's own share of the
+// start-up. Also the memory at rest of each: the working set a few seconds
+// after the start.
 #include <windows.h>
 #include <psapi.h>
 
@@ -13,8 +16,17 @@
 
 namespace {
 
-constexpr int kStarts = 12;
+constexpr int kStarts = 31;
 constexpr DWORD kRestMilliseconds = 3000;
+
+// A program started and timed: its executable and its main window's class.
+struct Subject {
+    const char* name;
+    std::wstring path;
+    const wchar_t* windowClass;
+    std::vector<double> ready;
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+};
 
 // Wine's own tray window (the X desktop has none) and the icon in it.
 bool TrayIconShown() {
@@ -37,9 +49,9 @@ struct Start {
     double readyMilliseconds = -1;
 };
 
-Start StartProgram() {
+Start StartProgram(const Subject& subject) {
     Start start;
-    std::wstring commandLine = L"\"" + QelixTest::ProgramPath() + L"\"";
+    std::wstring commandLine = L"\"" + subject.path + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     LARGE_INTEGER frequency{}, before{}, after{};
@@ -51,7 +63,7 @@ Start StartProgram() {
     }
     CloseHandle(start.process.hThread);
     if (!WaitUntil(TrayIconShown, 10000)) return start;
-    HWND main = FindWindowW(L"MainWnd", nullptr);
+    HWND main = FindWindowW(subject.windowClass, nullptr);
     DWORD_PTR answer = 0;
     if (main == nullptr || !SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer)) return start;
     QueryPerformanceCounter(&after);
@@ -60,8 +72,8 @@ Start StartProgram() {
     return start;
 }
 
-bool Quit(Start& start) {
-    HWND main = FindWindowW(L"MainWnd", nullptr);
+bool Quit(const Subject& subject, Start& start) {
+    HWND main = FindWindowW(subject.windowClass, nullptr);
     if (main != nullptr) PostMessageW(main, WM_CLOSE, 0, 0);
     const bool ended = WaitForSingleObject(start.process.hProcess, 10000) == WAIT_OBJECT_0;
     if (!ended) TerminateProcess(start.process.hProcess, 1);
@@ -69,36 +81,64 @@ bool Quit(Start& start) {
     return ended && WaitUntil([] { return !TrayIconShown(); }, 10000);
 }
 
+// One start of the subject to tray-ready and its end; the first start also
+// waits to read the memory at rest.
+bool TimeOneStart(Subject& subject) {
+    Start start = StartProgram(subject);
+    if (start.readyMilliseconds < 0) {
+        std::printf("%s: start %zu failed\n", subject.name, subject.ready.size());
+        if (start.process.hProcess != nullptr) Quit(subject, start);
+        return false;
+    }
+    if (subject.ready.empty()) {
+        Sleep(kRestMilliseconds);
+        GetProcessMemoryInfo(start.process.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&subject.memory),
+                             sizeof subject.memory);
+    }
+    subject.ready.push_back(start.readyMilliseconds);
+    if (!Quit(subject, start)) {
+        std::printf("%s: start %zu did not quit\n", subject.name, subject.ready.size() - 1);
+        return false;
+    }
+    return true;
+}
+
+// The first start warms the caches; the rest are the figure.
+double WarmMedian(const Subject& subject) {
+    std::vector<double> warm(subject.ready.begin() + 1, subject.ready.end());
+    std::sort(warm.begin(), warm.end());
+    return warm[warm.size() / 2];
+}
+
+void PrintStarts(const Subject& subject) {
+    const double best = *std::min_element(subject.ready.begin() + 1, subject.ready.end());
+    std::printf("%-9s start-up to tray-ready: first %.1f ms, warm best %.1f ms, median %.1f ms (%zu starts)\n",
+                subject.name, subject.ready[0], best, WarmMedian(subject), subject.ready.size() - 1);
+}
+
+void PrintMemory(const Subject& subject) {
+    std::printf("%-9s memory at rest after %lu ms: working set %.1f MB, peak %.1f MB, private %.1f MB\n",
+                subject.name, kRestMilliseconds, subject.memory.WorkingSetSize / 1048576.0,
+                subject.memory.PeakWorkingSetSize / 1048576.0, subject.memory.PrivateUsage / 1048576.0);
+}
+
 }  // namespace
 
 int wmain() {
-    std::vector<double> ready;
-    PROCESS_MEMORY_COUNTERS_EX memory{};
+    Subject qelix{"qelix", QelixTest::ProgramPath(), L"MainWnd"};
+    Subject trayOnly{"tray-only", QelixTest::WindowsPath(QELIX_TRAY_ONLY), L"TrayOnlyWnd"};
     for (int i = 0; i < kStarts; ++i) {
-        Start start = StartProgram();
-        if (start.readyMilliseconds < 0) {
-            std::printf("start %d failed\n", i);
-            if (start.process.hProcess != nullptr) Quit(start);
-            return 1;
-        }
-        ready.push_back(start.readyMilliseconds);
-        if (i == 0) {
-            Sleep(kRestMilliseconds);
-            GetProcessMemoryInfo(start.process.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
-                                 sizeof memory);
-        }
-        if (!Quit(start)) {
-            std::printf("start %d did not quit\n", i);
-            return 1;
-        }
+        // Each goes first in every other round, so neither always starts
+        // right after the other has ended.
+        Subject& first = i % 2 == 0 ? qelix : trayOnly;
+        Subject& second = i % 2 == 0 ? trayOnly : qelix;
+        if (!TimeOneStart(first) || !TimeOneStart(second)) return 1;
     }
-    // The first start warms the caches; the rest are the figure.
-    std::vector<double> warm(ready.begin() + 1, ready.end());
-    std::sort(warm.begin(), warm.end());
-    std::printf("start-up to tray-ready: first %.1f ms, warm best %.1f ms, median %.1f ms (%zu starts; goal <= 150)\n",
-                ready[0], warm.front(), warm[warm.size() / 2], warm.size());
-    std::printf("memory at rest after %lu ms: working set %.1f MB (goal <= 25), peak %.1f MB, private %.1f MB\n",
-                kRestMilliseconds, memory.WorkingSetSize / 1048576.0, memory.PeakWorkingSetSize / 1048576.0,
-                memory.PrivateUsage / 1048576.0);
+    PrintStarts(qelix);
+    PrintStarts(trayOnly);
+    std::printf("qelix's share of the start-up (difference of the medians): %.1f ms (goal <= 30)\n",
+                WarmMedian(qelix) - WarmMedian(trayOnly));
+    PrintMemory(qelix);
+    PrintMemory(trayOnly);
     return 0;
 }

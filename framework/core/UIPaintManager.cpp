@@ -113,7 +113,6 @@ CPaintManagerUI::CPaintManagerUI() {
     resources_.selectedBkColor = process.shared.selectedBkColor;
     if (!process.updatePen) {
         process.updatePen.Reset(CreatePen(PS_SOLID, 1, RGB(220, 0, 0)));
-        InitCommonControls();
         LoadLibraryW(L"msimg32.dll");
     }
     CShadowUI::RegisterWindowClass(GetInstanceHandle());

@@ -410,6 +410,9 @@ void CPaintManagerUI::OnMouseHover(WPARAM wParam, LPARAM lParam) {
     toolInfo_.lpszText = const_cast<wchar_t*>(text.GetData());
     toolInfo_.rect = control->GetPos();
     if (toolTip_ == nullptr) {
+        // The common controls are loaded with the first tooltip, not with
+        // the first window: most windows never show one.
+        InitCommonControls();
         toolTip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
                                    GetInstanceHandle(), nullptr);

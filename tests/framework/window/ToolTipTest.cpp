@@ -1,8 +1,13 @@
 // Tooltips sit below and right of the pointer, and flip to its other side
-// where they would leave the work area.
+// where they would leave the work area. The first tooltip of a process
+// loads the common controls it is made of.
 #include <gtest/gtest.h>
 
+#include "framework/core/UIControl.h"
+#include "tests/support/ChildRun.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/ScreenCapture.h"
+#include "tests/support/TestWindow.h"
 
 namespace {
 
@@ -22,6 +27,42 @@ TEST(ToolTip, FlipsAtTheRightAndBottomOfTheWorkArea) {
     // The tip's whole width and height go before the pointer.
     EXPECT_EQ(placement.pointer.x - (placement.track.x + placement.tip.right - placement.tip.left), 16);
     EXPECT_EQ(placement.pointer.y - (placement.track.y + placement.tip.bottom - placement.tip.top), 22);
+}
+
+// In a child process of its own: no window of it has loaded the common
+// controls before this one asks for its first tooltip.
+TEST(ToolTip, DISABLED_TheFirstOfTheProcessShows) {
+    ASSERT_EQ(GetModuleHandleW(L"comctl32.dll"), nullptr);
+    QelixTest::ParkCursor();
+    QelixTest::ManagedWindow window(200, 120, WS_POPUP, 0, 100, 100);
+    auto* control = new Wui::CControlUI();
+    control->SetToolTip(L"A tooltip");
+    window.Show(control);
+    window.SendMouse(WM_MOUSEMOVE, 30, 40);
+    window.SendMouse(WM_MOUSEHOVER, 30, 40);
+    HWND tip = window.Manager().GetToolTipWindow();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    wchar_t text[32] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window.Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(window.Handle());
+    tool.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, 32, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(text, L"A tooltip");
+    QelixTest::PumpFor(200);
+    const QelixTest::Picture shown = QelixTest::WindowPicture(tip);
+    QelixTest::SavePicture(shown, L"tooltip-first-of-process.png");
+    EXPECT_GT(shown.width, 40);
+    EXPECT_GT(shown.height, 10);
+    // The text: dark pixels inside the border.
+    const RECT inside{2, 2, shown.width - 2, shown.height - 2};
+    EXPECT_GT(shown.Count(inside, [](uint32_t rgb) { return (rgb & 0xFF) < 0x60; }), 20);
+}
+
+TEST(ToolTip, TheFirstOfTheProcessShows) {
+    EXPECT_EQ(QelixTest::RunTestInChild("ToolTip.DISABLED_TheFirstOfTheProcessShows", 20000), 0);
 }
 
 }  // namespace
