@@ -106,12 +106,9 @@ void MainWnd::OnWindowDestroyed(HWND) {
     if (created_) delete this;
 }
 
-// The icon goes first: it is what tells the user the program is there, and
-// reading the hot keys' settings takes a while. Both are in place before
-// the message loop runs.
 void MainWnd::InitWindow() {
-    AddTrayIcon();
     RegisterHotKeys();
+    AddTrayIcon();
 }
 
 void MainWnd::Notify(Wui::UINotifyRecord& record) {
