@@ -28,6 +28,14 @@ namespace {
 
 constexpr DWORD kDefaultFrameColor = 0xFF00A200;
 
+// The bars and panels the first frame does not show build their layouts
+// only when the overlay finishes its set-up. (The palette is built at once:
+// it takes its first selections from the window's "windowinit".)
+Wui::CControlUI* Deferred(CBarUI* bar) {
+    bar->DeferLayout();
+    return bar;
+}
+
 template <typename Control>
 Control* FindAs(Wui::CPaintManagerUI& manager, const wchar_t* name, const wchar_t* interfaceName) {
     Wui::CControlUI* control = manager.FindControlByName(name);
@@ -45,8 +53,8 @@ Wui::CControlUI* CDialogBuilderCallbackEx::CreateControl(const wchar_t* tag) {
         {L"Canvas", [] () -> Wui::CControlUI* { return new CCanvasUI(); }},
         {L"CanvasBorder", [] () -> Wui::CControlUI* { return new CCanvasBorderUI(); }},
         {L"CanvasContainer", [] () -> Wui::CControlUI* { return new CCanvasContainerUI(); }},
-        {L"ToolBox", [] () -> Wui::CControlUI* { return new CToolBoxUI(); }},
-        {L"Magnifer", [] () -> Wui::CControlUI* { return new CMagnifierUI(); }},
+        {L"ToolBox", [] () -> Wui::CControlUI* { return Deferred(new CToolBoxUI()); }},
+        {L"Magnifer", [] () -> Wui::CControlUI* { return Deferred(new CMagnifierUI()); }},
         {L"RectangleTool", [] () -> Wui::CControlUI* { return new CRectangleToolUI(); }},
         {L"EllipseTool", [] () -> Wui::CControlUI* { return new CEllipseToolUI(); }},
         {L"PenclieTool", [] () -> Wui::CControlUI* { return new CPencileUI(); }},
@@ -55,10 +63,10 @@ Wui::CControlUI* CDialogBuilderCallbackEx::CreateControl(const wchar_t* tag) {
         {L"PaletteBar", [] () -> Wui::CControlUI* { return new CPaletteBarUI(); }},
         {L"MosaicRectTool", [] () -> Wui::CControlUI* { return new CMosaicRectToolUI(); }},
         {L"Previewer", [] () -> Wui::CControlUI* { return new CPreviewerUI(); }},
-        {L"Toast", [] () -> Wui::CControlUI* { return new CToastUI(); }},
+        {L"Toast", [] () -> Wui::CControlUI* { return Deferred(new CToastUI()); }},
         {L"Countdown", [] () -> Wui::CControlUI* { return new CCountdownUI(); }},
-        {L"GifBar", [] () -> Wui::CControlUI* { return new CGifBarUI(); }},
-        {L"WatermarkBar", [] () -> Wui::CControlUI* { return new CWatermarkBarUI(); }},
+        {L"GifBar", [] () -> Wui::CControlUI* { return Deferred(new CGifBarUI()); }},
+        {L"WatermarkBar", [] () -> Wui::CControlUI* { return Deferred(new CWatermarkBarUI()); }},
         {L"WatermarkOverlay", [] () -> Wui::CControlUI* { return new CWatermarkOverlayUI(); }},
     };
     for (const Entry& entry : entries) {
@@ -122,7 +130,9 @@ LRESULT CanvasViewWnd::OnCreate() {
     manager_.AttachRoot(root);
     manager_.AddNotifier(this);
     manager_.AddTranslateAccelerator(this);
-    return InitWindow() ? 0 : -1;
+    if (!InitWindow()) return -1;
+    setUp_ = SetUpStage::kFirstFrameReady;
+    return 0;
 }
 
 bool CanvasViewWnd::FindControls() {
@@ -163,10 +173,6 @@ bool CanvasViewWnd::InitWindow() {
         watermarkOverlay_->SetVisible(true);
         manager_.AddAfterPaintControl(watermarkOverlay_);
     }
-    // The bar reports some of the stored values it is given: it hears the
-    // overlay only afterwards, so loading never writes them back.
-    LoadWatermarkSettings();
-    watermarkBar_->SetDelegate(this);
     palette_->SetVisible(false);
     ReadFrameColors();
     detectElement_ = GetAppSettings().GetDetectElement();
@@ -210,10 +216,27 @@ bool CanvasViewWnd::FreezeScreen() {
     dimLayer_->SetImage(L"desktopimagemask", nullptr);
     MoveWindow(GetHWND(), screen_.left, screen_.top, width, height, FALSE);
     magnifier_->SetSourceBitmap(grab_);
-    screenTexture_ = ScreenTexture::FromBitmap(grab_);
-    region_->SetMaskTexture(screenTexture_);
     mosaicSources_ = std::make_unique<MosaicSourceCache>(grab_);
     return true;
+}
+
+// What the first frame does not show: the bars' and panels' layouts with
+// the values they show, and the frozen screen as the texture of a closed
+// free-form region. It follows the first paint, or comes first when input
+// comes sooner (HandleMessage, FilterMessage, RunHotKeyAction).
+void CanvasViewWnd::FinishSetUp() {
+    if (setUp_ != SetUpStage::kFirstFrameReady) return;
+    setUp_ = SetUpStage::kComplete;
+    for (CBarUI* bar : {static_cast<CBarUI*>(toolBox_), static_cast<CBarUI*>(watermarkBar_),
+                        static_cast<CBarUI*>(gifBar_), static_cast<CBarUI*>(magnifier_), static_cast<CBarUI*>(toast_)}) {
+        if (bar != nullptr) bar->BuildLayout();
+    }
+    // The bar reports some of the stored values it is given: it hears the
+    // overlay only afterwards, so loading never writes them back.
+    LoadWatermarkSettings();
+    watermarkBar_->SetDelegate(this);
+    screenTexture_ = ScreenTexture::FromBitmap(grab_);
+    region_->SetMaskTexture(screenTexture_);
 }
 
 void CanvasViewWnd::Notify(Wui::UINotifyRecord& record) {
@@ -221,10 +244,14 @@ void CanvasViewWnd::Notify(Wui::UINotifyRecord& record) {
     SetWindowPos(GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetFocus(GetHWND());
     SetActiveWindow(GetHWND());
+    // Handled once the first paint is done.
+    ::PostMessageW(GetHWND(), kOverlayFinishSetUpMessage, 0, 0);
 }
 
 LRESULT CanvasViewWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) return OnCreate();
+    if (!IsFirstFrameMessage(message)) FinishSetUp();
+    if (message == kOverlayFinishSetUpMessage) return 0;
     if (message == kOverlayHotKeyMessage) {
         RunHotKeyAction(static_cast<int>(wParam));
         return 0;

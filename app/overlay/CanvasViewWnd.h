@@ -56,6 +56,7 @@ class CLabelUI;
 // Private messages of the overlay window.
 constexpr UINT kOverlayWheelMessage = WM_USER + 1203;    // wParam +1 / -1: a wheel turn to relay
 constexpr UINT kOverlayHotKeyMessage = WM_USER + 1208;   // wParam: the pending hot-key action
+constexpr UINT kOverlayFinishSetUpMessage = WM_USER + 1209;  // posted by the first paint
 
 // Window timers of the overlay.
 enum OverlayTimer : UINT {
@@ -311,6 +312,7 @@ private:
     bool InitWindow();
     bool FindControls();
     bool FreezeScreen();
+    void FinishSetUp();
     void ReadFrameColors();
     void OnTimer(UINT id);
 
@@ -397,6 +399,9 @@ private:
     CToastUI* toast_ = nullptr;
     CGifBarUI* gifBar_ = nullptr;
     CCountdownUI* countdown_ = nullptr;
+    // Creation makes what the first frame shows; FinishSetUp the rest.
+    enum class SetUpStage { kCreating, kFirstFrameReady, kComplete };
+    SetUpStage setUp_ = SetUpStage::kCreating;
 
     // The virtual screen in screen coordinates; the client area is its size.
     RECT screen_{};
