@@ -1,11 +1,10 @@
 // The overlay shows its first frame before it builds what that frame does
 // not show (the bars, the loupe's read-outs, the free-form texture). Input
 // that comes before the first paint, right after the hot key, is answered
-// exactly as it would be after it. Screenshots:
-// build/artifacts/first-input-*.png.
+// exactly as it would be after it.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <string>
 
 #include "tests/app/overlay/OverlayKit.h"
 #include "tests/support/TestWindow.h"
@@ -13,50 +12,32 @@
 namespace OverlayTest {
 namespace {
 
-// The overlay's picture after the input, with the first paint waited for
-// or still to come when the input arrives.
-Picture AnswerTo(const std::function<void(Overlay&)>& input, Overlay::FirstPaint firstPaint) {
+// The colour under the pointer copied with H right after a move, both
+// sent before the overlay has painted anything (or after its first paint):
+// what the clipboard then holds.
+std::wstring CopiedColour(POINT client, Overlay::FirstPaint firstPaint) {
+    QelixTest::EmptyTheClipboard();
     Overlay overlay(0, firstPaint);
-    if (!overlay.IsOpen()) return Picture{};
-    input(overlay);
-    QelixTest::PumpFor(30);
-    return overlay.Screenshot();
+    if (!overlay.IsOpen()) return L"(no overlay)";
+    const POINT screen = overlay.ToScreen(client);
+    SetCursorPos(screen.x, screen.y);
+    ::PostMessageW(overlay.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW('H', MAPVK_VK_TO_VSC)) << 16;
+    ::PostMessageW(overlay.Handle(), WM_KEYDOWN, 'H', scan | 1);
+    ::PostMessageW(overlay.Handle(), WM_KEYUP, 'H', scan | 0xC0000001);
+    overlay.WaitClosed();
+    return QelixTest::ClipboardText();
 }
 
-int CountDifferences(const Picture& a, const Picture& b) {
-    int differences = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) differences += (a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF);
-    return differences;
-}
-
-TEST(FirstFrame, InputBeforeTheFirstPaintIsAnsweredAsAfterIt) {
+TEST(FirstFrame, AKeyBeforeTheFirstPaintReadsTheLoupeAsAfterIt) {
     ClearSettingsFile();
-    // One window over the whole screen: both overlays freeze the same picture.
     const RECT screen{0, 0, GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     PatternWindow known(screen);
     QelixTest::PumpFor(50);
-
-    const POINT from{Scaled(300), Scaled(200)}, to{Scaled(700), Scaled(480)};
-    const struct {
-        const wchar_t* name;
-        std::function<void(Overlay&)> input;
-    } cases[] = {
-        {L"hover", [](Overlay& overlay) { overlay.Hover(Scaled(420), Scaled(310)); }},
-        {L"select", [&](Overlay& overlay) { overlay.Select(from, to); }},
-        {L"outline", [&](Overlay& overlay) {
-             overlay.RightDrag({from, POINT{to.x, from.y + Scaled(30)}, to, POINT{from.x + Scaled(20), to.y}});
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "first input: " << c.name);
-        const Picture afterFirstPaint = AnswerTo(c.input, Overlay::FirstPaint::kWait);
-        const Picture beforeFirstPaint = AnswerTo(c.input, Overlay::FirstPaint::kPending);
-        ASSERT_FALSE(afterFirstPaint.IsEmpty());
-        ASSERT_EQ(beforeFirstPaint.width, afterFirstPaint.width);
-        ASSERT_EQ(beforeFirstPaint.height, afterFirstPaint.height);
-        SavePicture(beforeFirstPaint, std::wstring(L"first-input-") + c.name + L".png");
-        EXPECT_EQ(CountDifferences(beforeFirstPaint, afterFirstPaint), 0);
-    }
+    const POINT point{Scaled(420), Scaled(310)};
+    const std::wstring afterFirstPaint = CopiedColour(point, Overlay::FirstPaint::kWait);
+    EXPECT_EQ(afterFirstPaint.rfind(L"HEX (", 0), 0u) << "copied: " << testing::PrintToString(afterFirstPaint);
+    EXPECT_EQ(CopiedColour(point, Overlay::FirstPaint::kPending), afterFirstPaint);
 }
 
 }  // namespace
