@@ -28,6 +28,11 @@ namespace {
 
 constexpr DWORD kDefaultFrameColor = 0xFF00A200;
 
+RECT VirtualScreen() {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
 // The bars and panels the first frame does not show build their layouts
 // only when the overlay finishes its set-up. (The palette is built at once:
 // it takes its first selections from the window's "windowinit".)
@@ -92,9 +97,12 @@ CanvasViewWnd* CanvasViewWnd::StartCapture(int action) {
         return open;
     }
     CanvasViewWnd* overlay = Instance();
+    // Made at the size it takes: the window system need not make and map
+    // a default-sized window first.
+    const RECT screen = VirtualScreen();
     if (overlay->GetHWND() == nullptr &&
-        overlay->Create(nullptr, L"", kWindowStyle, kWindowExStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT) ==
-            nullptr) {
+        overlay->Create(nullptr, L"", kWindowStyle, kWindowExStyle, screen.left, screen.top,
+                        screen.right - screen.left, screen.bottom - screen.top) == nullptr) {
         // A window that failed in its creation has deleted the object already.
         if (instance_ == overlay) delete overlay;
         return nullptr;
@@ -201,9 +209,7 @@ void CanvasViewWnd::ReadFrameColors() {
 // The grab and the dim mask become image records of the paint manager,
 // which owns them from then on.
 bool CanvasViewWnd::FreezeScreen() {
-    screen_ = RECT{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
-    screen_.right = screen_.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    screen_.bottom = screen_.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    screen_ = VirtualScreen();
     const int width = screen_.right - screen_.left, height = screen_.bottom - screen_.top;
     HBITMAP grab = CaptureVirtualScreen();
     if (grab == nullptr || manager_.AddBitmapImage(L"desktopimage", grab, width, height, false) == nullptr) return false;
