@@ -91,12 +91,13 @@ CanvasViewWnd* CanvasViewWnd::GetOpen() {
     return instance_ != nullptr && IsWindowVisible(instance_->GetHWND()) ? instance_ : nullptr;
 }
 
-CanvasViewWnd* CanvasViewWnd::StartCapture(int action) {
+CanvasViewWnd* CanvasViewWnd::StartCapture(int action, BackgroundScreenGrab::Grabber grab) {
     if (CanvasViewWnd* open = GetOpen()) {
         if (action != kHotKeyCapture) open->RunHotKeyAction(action);
         return open;
     }
     CanvasViewWnd* overlay = Instance();
+    overlay->grabber_ = grab;
     // Made at the size it takes: the window system need not make and map
     // a default-sized window first.
     const RECT screen = VirtualScreen();
@@ -126,7 +127,12 @@ CanvasViewWnd::~CanvasViewWnd() {
 
 void CanvasViewWnd::OnWindowDestroyed(HWND) { delete this; }
 
+// The grab runs on a worker while the still hidden window is set up: it is
+// waited for where the picture is first needed (FreezeScreen), and the
+// window shows only afterwards. Started here rather than before the window
+// is created, as creating a window waits on a running grab.
 LRESULT CanvasViewWnd::OnCreate() {
+    pendingGrab_ = std::make_unique<BackgroundScreenGrab>(grabber_);
     manager_.Init(GetHWND());
     manager_.AddLoopMessageFilter(this);
     Wui::CUILayoutBuilder builder;
@@ -185,14 +191,15 @@ bool CanvasViewWnd::InitWindow() {
     ReadFrameColors();
     detectElement_ = GetAppSettings().GetDetectElement();
     ClearAccessibleCache();
-    if (!FreezeScreen()) {
-        OutputDebugStringW(L"[qelix] the screen cannot be grabbed\n");
-        return false;
-    }
     region_->SetOverlay(this);
     tools_.SetContainer(region_);
     tools_.SetDelegate(this);
     if (ImmIsIME(GetKeyboardLayout(0))) inputContext_ = ImmAssociateContext(GetHWND(), nullptr);
+    // Last: the picture is waited for only where it is first needed.
+    if (!PrepareDimLayer() || !FreezeScreen()) {
+        OutputDebugStringW(L"[qelix] the screen cannot be grabbed\n");
+        return false;
+    }
     return true;
 }
 
@@ -206,21 +213,27 @@ void CanvasViewWnd::ReadFrameColors() {
     magnifier_->SetPenColor(loupe);
 }
 
-// The grab and the dim mask become image records of the paint manager,
+// The dim mask and the grab become image records of the paint manager,
 // which owns them from then on.
-bool CanvasViewWnd::FreezeScreen() {
+bool CanvasViewWnd::PrepareDimLayer() {
     screen_ = VirtualScreen();
     const int width = screen_.right - screen_.left, height = screen_.bottom - screen_.top;
-    HBITMAP grab = CaptureVirtualScreen();
-    if (grab == nullptr || manager_.AddBitmapImage(L"desktopimage", grab, width, height, false) == nullptr) return false;
-    grab_ = grab;
     HBITMAP mask = CreateDimMaskBitmap();
     if (mask == nullptr || manager_.AddBitmapImage(L"desktopimagemask", mask, width, height, true) == nullptr) {
         return false;
     }
-    desktopImage_->SetBackgroundImage(L"desktopimage");
     dimLayer_->SetImage(L"desktopimagemask", nullptr);
     MoveWindow(GetHWND(), screen_.left, screen_.top, width, height, FALSE);
+    return true;
+}
+
+bool CanvasViewWnd::FreezeScreen() {
+    HBITMAP grab = pendingGrab_->Take();
+    pendingGrab_.reset();
+    const int width = screen_.right - screen_.left, height = screen_.bottom - screen_.top;
+    if (grab == nullptr || manager_.AddBitmapImage(L"desktopimage", grab, width, height, false) == nullptr) return false;
+    grab_ = grab;
+    desktopImage_->SetBackgroundImage(L"desktopimage");
     magnifier_->SetSourceBitmap(grab_);
     mosaicSources_ = std::make_unique<MosaicSourceCache>(grab_);
     return true;

@@ -36,6 +36,8 @@
 #include "app/capture/ScrollStitcher.h"
 #include "app/overlay/OverlayGeometry.h"
 #include "app/overlay/OverlayStates.h"
+#include "app/shell/BackgroundScreenGrab.h"
+#include "app/shell/BitmapUtils.h"
 #include "framework/core/UILayoutBuilder.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIWindow.h"
@@ -99,8 +101,10 @@ public:
     // capture, else a HotKeyAction): an open overlay runs the action at once
     // and is otherwise left as it is; else a new overlay window is created
     // and the action waits for the first selection. The open overlay, or null
-    // when its window could not be created.
-    static CanvasViewWnd* StartCapture(int action = 0);
+    // when its window could not be created. `grab` takes the picture of the
+    // virtual screen the new overlay freezes.
+    static CanvasViewWnd* StartCapture(int action = 0,
+                                       BackgroundScreenGrab::Grabber grab = CaptureVirtualScreen);
 
     CanvasViewWnd();
     ~CanvasViewWnd() override;
@@ -311,6 +315,7 @@ private:
     // the screen cannot be grabbed.
     bool InitWindow();
     bool FindControls();
+    bool PrepareDimLayer();
     bool FreezeScreen();
     void FinishSetUp();
     void ReadFrameColors();
@@ -405,6 +410,11 @@ private:
 
     // The virtual screen in screen coordinates; the client area is its size.
     RECT screen_{};
+    // What takes the picture, and the grab running while the window is set
+    // up (null once taken; an overlay whose creation failed waits for it as
+    // it goes).
+    BackgroundScreenGrab::Grabber grabber_ = CaptureVirtualScreen;
+    std::unique_ptr<BackgroundScreenGrab> pendingGrab_;
     // The frozen screen and the dim mask belong to the paint manager's image
     // records ("desktopimage", "desktopimagemask"), which delete them.
     HBITMAP grab_ = nullptr;

@@ -135,9 +135,9 @@ bool IsDimmedOf(uint32_t shownRgb, uint32_t screenRgb) {
     return true;
 }
 
-Overlay::Overlay(int action, FirstPaint firstPaint) {
+Overlay::Overlay(int action, FirstPaint firstPaint, BackgroundScreenGrab::Grabber grab) {
     QelixTest::UseEmbeddedSkin();
-    window_ = CanvasViewWnd::StartCapture(action);
+    window_ = CanvasViewWnd::StartCapture(action, grab);
     handle_ = window_ != nullptr ? window_->GetHWND() : nullptr;
     if (handle_ == nullptr || firstPaint == FirstPaint::kPending) return;
     UpdateWindow(handle_);
