@@ -108,9 +108,10 @@ HBITMAP SlowFailingGrab() {
 
 TEST(FrozenScreen, TheWindowIsSetUpDuringTheGrabAndShowsOnlyAfterIt) {
     PatternWindow known(kKnown);
-    // The pointer on the known window: its hover frame and the loupe stay
-    // below the band checked for the dim layer.
-    SetCursorPos((kKnown.left + kKnown.right) / 2, (kKnown.top + kKnown.bottom) / 2);
+    // The pointer on the known window, which the first frame shows as it is
+    // (the loupe below the pointer) and the rest dimmed.
+    const POINT pointer{(kKnown.left + kKnown.right) / 2, (kKnown.top + kKnown.bottom) / 2};
+    SetCursorPos(pointer.x, pointer.y);
     const Picture screen = GrabScreen();
     windowDuringGrab = shownDuringGrab = false;
     Overlay opened(0, Overlay::FirstPaint::kWait, SlowGrab);
@@ -123,7 +124,10 @@ TEST(FrozenScreen, TheWindowIsSetUpDuringTheGrabAndShowsOnlyAfterIt) {
     ASSERT_EQ(frozen.height, screen.height);
     EXPECT_EQ(CountDifferences(frozen, screen, RECT{0, 0, screen.width, screen.height}, false), 0);
     const int margin = Scaled(16);
-    EXPECT_EQ(CountDifferences(opened.Screenshot(), screen, RECT{0, 0, screen.width, kKnown.top - margin}, true), 0);
+    const Picture shown = opened.Screenshot();
+    EXPECT_EQ(CountDifferences(shown, screen, RECT{0, 0, screen.width, kKnown.top - margin}, true), 0);
+    const RECT hovered{kKnown.left + margin, kKnown.top + margin, kKnown.right - margin, pointer.y};
+    EXPECT_EQ(CountDifferences(shown, screen, hovered, false), 0);
     opened.SaveScreenshot(QelixTest::ScreenDpi() == 96 ? L"overlay-after-slow-grab-100.png"
                                                       : L"overlay-after-slow-grab-150.png");
 }
