@@ -69,7 +69,7 @@ void CGifBarUI::HandleEvent(Wui::UIEventRecord& event) {
     CContainerUI::HandleEvent(event);
 }
 
-void CGifBarUI::OnInitialize() {
+void CGifBarUI::OnBuildLayout() {
     BuildBarLayout(*this, L"gif_bar.xml", nullptr, this);
     minus_ = FindNamedControlAs<Wui::CButtonUI>(*this, L"gif_fps_minus", L"Button");
     plus_ = FindNamedControlAs<Wui::CButtonUI>(*this, L"gif_fps_plus", L"Button");

@@ -5,6 +5,7 @@
 // stop) and a close button. Presses go to the owner through the Delegate.
 #include <windows.h>
 
+#include "annotate/BarUI.h"
 #include "framework/core/UIContainer.h"
 #include "framework/core/UIListeners.h"
 
@@ -16,7 +17,7 @@ class CLabelUI;
 // The entry of 5, 10, 15, 20, 25 nearest to the rate (the lower one on a tie).
 int SnapGifFrameRate(int fps);
 
-class CGifBarUI : public Wui::CContainerUI, public Wui::INotifyUI {
+class CGifBarUI : public CBarUI, public Wui::INotifyUI {
 public:
     enum State { kIdle = 0, kCountdown = 1, kRecording = 2 };
 
@@ -34,7 +35,7 @@ public:
     const wchar_t* GetClassName() const override;
     void* GetInterfaceByName(const wchar_t* name) override;
     UINT GetInputFlags() const override;
-    void OnInitialize() override;
+    void OnBuildLayout() override;
     void HandleEvent(Wui::UIEventRecord& event) override;
     void Notify(Wui::UINotifyRecord& record) override;
 

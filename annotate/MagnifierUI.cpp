@@ -64,7 +64,7 @@ void CMagnifierUI::HandleEvent(Wui::UIEventRecord& event) {
 
 void CMagnifierUI::Notify(Wui::UINotifyRecord&) {}
 
-void CMagnifierUI::OnInitialize() {
+void CMagnifierUI::OnBuildLayout() {
     BuildBarLayout(*this, L"magnifier.xml", nullptr, this);
     positionLabel_ = FindNamedControlAs<Wui::CLabelUI>(*this, L"pos_label", L"Label");
     rgbLabel_ = FindNamedControlAs<Wui::CLabelUI>(*this, L"rgb_label", L"Label");

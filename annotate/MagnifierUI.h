@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "annotate/BarUI.h"
 #include "framework/core/UIContainer.h"
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIListeners.h"
@@ -27,7 +28,7 @@ struct LoupeCopy {
 // size is copied (empty rectangles when none does).
 LoupeCopy PlanLoupeCopy(POINT centre, int sample, SIZE bitmap, const RECT& target);
 
-class CMagnifierUI : public Wui::CContainerUI, public Wui::INotifyUI {
+class CMagnifierUI : public CBarUI, public Wui::INotifyUI {
 public:
     CMagnifierUI() = default;
     ~CMagnifierUI() override;
@@ -35,7 +36,7 @@ public:
     const wchar_t* GetClassName() const override;
     void* GetInterfaceByName(const wchar_t* name) override;
     UINT GetInputFlags() const override;
-    void OnInitialize() override;
+    void OnBuildLayout() override;
     void HandleEvent(Wui::UIEventRecord& event) override;
     // Placing the loupe also shows the values under the cursor, so that the
     // labels change within the same repaint rather than asking for another.

@@ -46,7 +46,7 @@ void CToastUI::HandleEvent(Wui::UIEventRecord& event) {
     CContainerUI::HandleEvent(event);
 }
 
-void CToastUI::OnInitialize() {
+void CToastUI::OnBuildLayout() {
     BuildBarLayout(*this, L"toast.xml", nullptr, this);
     label_ = FindNamedControlAs<Wui::CLabelUI>(*this, L"tip_text", L"Label");
 }

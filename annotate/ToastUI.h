@@ -3,6 +3,7 @@
 // Its owner places it by GetMeasuredSize and decides how long it stays.
 #include <windows.h>
 
+#include "annotate/BarUI.h"
 #include "framework/core/UIContainer.h"
 #include "framework/core/UIListeners.h"
 
@@ -24,7 +25,7 @@ SIZE ToastSizeForText(SIZE text, const ToastMetrics& metrics);
 // The corner radius: the smaller of half the smaller side and the corner.
 int ToastCornerRadius(int width, int height, int corner);
 
-class CToastUI : public Wui::CContainerUI, public Wui::INotifyUI {
+class CToastUI : public CBarUI, public Wui::INotifyUI {
 public:
     CToastUI();
     ~CToastUI() override;
@@ -34,7 +35,7 @@ public:
     UINT GetInputFlags() const override;
     // Sets the label's text and measures the capsule for it.
     void SetText(const wchar_t* text) override;
-    void OnInitialize() override;
+    void OnBuildLayout() override;
     void HandleEvent(Wui::UIEventRecord& event) override;
     // "corner", "padx" and "pady": 96-DPI pixels.
     void SetAttribute(const wchar_t* name, const wchar_t* value) override;

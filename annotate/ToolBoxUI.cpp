@@ -72,7 +72,7 @@ void CToolBoxUI::HandleEvent(Wui::UIEventRecord& event) {
     if (event.type == Wui::UIEventType::SetCursor && IsEnabled()) ::SetCursor(LoadCursorW(nullptr, IDC_HAND));
 }
 
-void CToolBoxUI::OnInitialize() {
+void CToolBoxUI::OnBuildLayout() {
     BuildBarLayout(*this, L"tool_bar.xml", nullptr, this);
     for (int i = 0; i < kButtonCount; ++i) {
         buttons_[i] = FindNamedControlAs<Wui::CButtonUI>(*this, kButtons[i].name, L"Button");

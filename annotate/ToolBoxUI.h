@@ -13,10 +13,11 @@
 
 #include "framework/controls/UIButton.h"
 #include "framework/controls/UIOption.h"
+#include "annotate/BarUI.h"
 #include "framework/core/UIContainer.h"
 #include "framework/core/UIListeners.h"
 
-class CToolBoxUI : public Wui::CContainerUI, public Wui::INotifyUI {
+class CToolBoxUI : public CBarUI, public Wui::INotifyUI {
 public:
     // A tool's bool is its selected state when the click is reported, before
     // the click toggles it: true means the click unselects the tool. The
@@ -51,7 +52,7 @@ public:
     const wchar_t* GetClassName() const override;
     void* GetInterfaceByName(const wchar_t* name) override;
     UINT GetInputFlags() const override;
-    void OnInitialize() override;
+    void OnBuildLayout() override;
     void HandleEvent(Wui::UIEventRecord& event) override;
     void Notify(Wui::UINotifyRecord& record) override;
 

@@ -59,7 +59,7 @@ void CWatermarkBarUI::SetVisible(bool visible) {
     if (visible) SizeDropDown();
 }
 
-void CWatermarkBarUI::OnInitialize() {
+void CWatermarkBarUI::OnBuildLayout() {
     BuildBarLayout(*this, L"watermark_bar.xml", this, this);
     edit_ = FindNamedControlAs<Wui::CEditUI>(*this, L"watermark_edit", L"Edit");
     positionCombo_ = FindNamedControlAs<Wui::CComboUI>(*this, L"watermark_position_combo", L"Combo");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "annotate/ColorPickerBridge.h"
+#include "annotate/BarUI.h"
 #include "framework/core/UIContainer.h"
 #include "framework/core/UILayoutBuilder.h"
 #include "framework/core/UIListeners.h"
@@ -24,7 +25,7 @@ class COptionUI;
 class CSliderUI;
 }  // namespace Wui
 
-class CWatermarkBarUI : public Wui::CContainerUI,
+class CWatermarkBarUI : public CBarUI,
                         public Wui::INotifyUI,
                         public Wui::IDialogBuilderCallback,
                         public CColorPickerBridge::Owner {
@@ -48,7 +49,7 @@ public:
     UINT GetInputFlags() const override;
     // Hiding closes an open colour picker; showing sizes the drop-down again.
     void SetVisible(bool visible = true) override;
-    void OnInitialize() override;
+    void OnBuildLayout() override;
     void HandleEvent(Wui::UIEventRecord& event) override;
     void Notify(Wui::UINotifyRecord& record) override;
     Wui::CControlUI* CreateControl(const wchar_t* tag) override;

@@ -23,6 +23,7 @@ bool IsKeyDown(int key) { return GetKeyState(key) < 0; }
 
 LRESULT CanvasViewWnd::FilterMessage(UINT message, WPARAM wParam, LPARAM, bool& handled) {
     handled = false;
+    if (!IsFirstFrameMessage(message)) FinishSetUp();
     if (message != WM_KEYDOWN) return 0;
     // Keys typed into a field of a bar (its native edit has the focus) or
     // into an annotation's text belong there; only the keys that cannot
@@ -104,6 +105,7 @@ void CanvasViewWnd::CopyMagnifierText(bool hex) {
 
 bool CanvasViewWnd::RunHotKeyAction(int action) {
     if (!IsWindow(GetHWND())) return false;
+    FinishSetUp();
     if (watermarkBar_->IsVisible()) return false;
     if (IsCountdownOrRecording() && action != kHotKeyGifRecording) {
         ShowToast(L"正在录制 GIF，请先结束录制");

@@ -28,6 +28,19 @@ namespace {
 
 constexpr DWORD kDefaultFrameColor = 0xFF00A200;
 
+RECT VirtualScreen() {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+// The bars and panels the first frame does not show build their layouts
+// only when the overlay finishes its set-up. (The palette is built at once:
+// it takes its first selections from the window's "windowinit".)
+Wui::CControlUI* Deferred(CBarUI* bar) {
+    bar->DeferLayout();
+    return bar;
+}
+
 template <typename Control>
 Control* FindAs(Wui::CPaintManagerUI& manager, const wchar_t* name, const wchar_t* interfaceName) {
     Wui::CControlUI* control = manager.FindControlByName(name);
@@ -45,8 +58,8 @@ Wui::CControlUI* CDialogBuilderCallbackEx::CreateControl(const wchar_t* tag) {
         {L"Canvas", [] () -> Wui::CControlUI* { return new CCanvasUI(); }},
         {L"CanvasBorder", [] () -> Wui::CControlUI* { return new CCanvasBorderUI(); }},
         {L"CanvasContainer", [] () -> Wui::CControlUI* { return new CCanvasContainerUI(); }},
-        {L"ToolBox", [] () -> Wui::CControlUI* { return new CToolBoxUI(); }},
-        {L"Magnifer", [] () -> Wui::CControlUI* { return new CMagnifierUI(); }},
+        {L"ToolBox", [] () -> Wui::CControlUI* { return Deferred(new CToolBoxUI()); }},
+        {L"Magnifer", [] () -> Wui::CControlUI* { return Deferred(new CMagnifierUI()); }},
         {L"RectangleTool", [] () -> Wui::CControlUI* { return new CRectangleToolUI(); }},
         {L"EllipseTool", [] () -> Wui::CControlUI* { return new CEllipseToolUI(); }},
         {L"PenclieTool", [] () -> Wui::CControlUI* { return new CPencileUI(); }},
@@ -55,10 +68,10 @@ Wui::CControlUI* CDialogBuilderCallbackEx::CreateControl(const wchar_t* tag) {
         {L"PaletteBar", [] () -> Wui::CControlUI* { return new CPaletteBarUI(); }},
         {L"MosaicRectTool", [] () -> Wui::CControlUI* { return new CMosaicRectToolUI(); }},
         {L"Previewer", [] () -> Wui::CControlUI* { return new CPreviewerUI(); }},
-        {L"Toast", [] () -> Wui::CControlUI* { return new CToastUI(); }},
+        {L"Toast", [] () -> Wui::CControlUI* { return Deferred(new CToastUI()); }},
         {L"Countdown", [] () -> Wui::CControlUI* { return new CCountdownUI(); }},
-        {L"GifBar", [] () -> Wui::CControlUI* { return new CGifBarUI(); }},
-        {L"WatermarkBar", [] () -> Wui::CControlUI* { return new CWatermarkBarUI(); }},
+        {L"GifBar", [] () -> Wui::CControlUI* { return Deferred(new CGifBarUI()); }},
+        {L"WatermarkBar", [] () -> Wui::CControlUI* { return Deferred(new CWatermarkBarUI()); }},
         {L"WatermarkOverlay", [] () -> Wui::CControlUI* { return new CWatermarkOverlayUI(); }},
     };
     for (const Entry& entry : entries) {
@@ -78,15 +91,19 @@ CanvasViewWnd* CanvasViewWnd::GetOpen() {
     return instance_ != nullptr && IsWindowVisible(instance_->GetHWND()) ? instance_ : nullptr;
 }
 
-CanvasViewWnd* CanvasViewWnd::StartCapture(int action) {
+CanvasViewWnd* CanvasViewWnd::StartCapture(int action, BackgroundScreenGrab::Grabber grab) {
     if (CanvasViewWnd* open = GetOpen()) {
         if (action != kHotKeyCapture) open->RunHotKeyAction(action);
         return open;
     }
     CanvasViewWnd* overlay = Instance();
+    overlay->grabber_ = grab;
+    // Made at the size it takes: the window system need not make and map
+    // a default-sized window first.
+    const RECT screen = VirtualScreen();
     if (overlay->GetHWND() == nullptr &&
-        overlay->Create(nullptr, L"", kWindowStyle, kWindowExStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT) ==
-            nullptr) {
+        overlay->Create(nullptr, L"", kWindowStyle, kWindowExStyle, screen.left, screen.top,
+                        screen.right - screen.left, screen.bottom - screen.top) == nullptr) {
         // A window that failed in its creation has deleted the object already.
         if (instance_ == overlay) delete overlay;
         return nullptr;
@@ -110,7 +127,12 @@ CanvasViewWnd::~CanvasViewWnd() {
 
 void CanvasViewWnd::OnWindowDestroyed(HWND) { delete this; }
 
+// The grab runs on a worker while the still hidden window is set up: it is
+// waited for where the picture is first needed (FreezeScreen), and the
+// window shows only afterwards. Started here rather than before the window
+// is created, as creating a window waits on a running grab.
 LRESULT CanvasViewWnd::OnCreate() {
+    pendingGrab_ = std::make_unique<BackgroundScreenGrab>(grabber_);
     manager_.Init(GetHWND());
     manager_.AddLoopMessageFilter(this);
     Wui::CUILayoutBuilder builder;
@@ -122,7 +144,9 @@ LRESULT CanvasViewWnd::OnCreate() {
     manager_.AttachRoot(root);
     manager_.AddNotifier(this);
     manager_.AddTranslateAccelerator(this);
-    return InitWindow() ? 0 : -1;
+    if (!InitWindow()) return -1;
+    setUp_ = SetUpStage::kFirstFrameReady;
+    return 0;
 }
 
 bool CanvasViewWnd::FindControls() {
@@ -163,22 +187,19 @@ bool CanvasViewWnd::InitWindow() {
         watermarkOverlay_->SetVisible(true);
         manager_.AddAfterPaintControl(watermarkOverlay_);
     }
-    // The bar reports some of the stored values it is given: it hears the
-    // overlay only afterwards, so loading never writes them back.
-    LoadWatermarkSettings();
-    watermarkBar_->SetDelegate(this);
     palette_->SetVisible(false);
     ReadFrameColors();
     detectElement_ = GetAppSettings().GetDetectElement();
     ClearAccessibleCache();
-    if (!FreezeScreen()) {
-        OutputDebugStringW(L"[qelix] the screen cannot be grabbed\n");
-        return false;
-    }
     region_->SetOverlay(this);
     tools_.SetContainer(region_);
     tools_.SetDelegate(this);
     if (ImmIsIME(GetKeyboardLayout(0))) inputContext_ = ImmAssociateContext(GetHWND(), nullptr);
+    // Last: the picture is waited for only where it is first needed.
+    if (!PrepareDimLayer() || !FreezeScreen()) {
+        OutputDebugStringW(L"[qelix] the screen cannot be grabbed\n");
+        return false;
+    }
     return true;
 }
 
@@ -192,28 +213,49 @@ void CanvasViewWnd::ReadFrameColors() {
     magnifier_->SetPenColor(loupe);
 }
 
-// The grab and the dim mask become image records of the paint manager,
+// The dim mask and the grab become image records of the paint manager,
 // which owns them from then on.
-bool CanvasViewWnd::FreezeScreen() {
-    screen_ = RECT{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
-    screen_.right = screen_.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    screen_.bottom = screen_.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+bool CanvasViewWnd::PrepareDimLayer() {
+    screen_ = VirtualScreen();
     const int width = screen_.right - screen_.left, height = screen_.bottom - screen_.top;
-    HBITMAP grab = CaptureVirtualScreen();
-    if (grab == nullptr || manager_.AddBitmapImage(L"desktopimage", grab, width, height, false) == nullptr) return false;
-    grab_ = grab;
     HBITMAP mask = CreateDimMaskBitmap();
     if (mask == nullptr || manager_.AddBitmapImage(L"desktopimagemask", mask, width, height, true) == nullptr) {
         return false;
     }
-    desktopImage_->SetBackgroundImage(L"desktopimage");
     dimLayer_->SetImage(L"desktopimagemask", nullptr);
     MoveWindow(GetHWND(), screen_.left, screen_.top, width, height, FALSE);
+    return true;
+}
+
+bool CanvasViewWnd::FreezeScreen() {
+    HBITMAP grab = pendingGrab_->Take();
+    pendingGrab_.reset();
+    const int width = screen_.right - screen_.left, height = screen_.bottom - screen_.top;
+    if (grab == nullptr || manager_.AddBitmapImage(L"desktopimage", grab, width, height, false) == nullptr) return false;
+    grab_ = grab;
+    desktopImage_->SetBackgroundImage(L"desktopimage");
     magnifier_->SetSourceBitmap(grab_);
-    screenTexture_ = ScreenTexture::FromBitmap(grab_);
-    region_->SetMaskTexture(screenTexture_);
     mosaicSources_ = std::make_unique<MosaicSourceCache>(grab_);
     return true;
+}
+
+// What the first frame does not show: the bars' and panels' layouts with
+// the values they show, and the frozen screen as the texture of a closed
+// free-form region. It follows the first paint, or comes first when input
+// comes sooner (HandleMessage, FilterMessage, RunHotKeyAction).
+void CanvasViewWnd::FinishSetUp() {
+    if (setUp_ != SetUpStage::kFirstFrameReady) return;
+    setUp_ = SetUpStage::kComplete;
+    for (CBarUI* bar : {static_cast<CBarUI*>(toolBox_), static_cast<CBarUI*>(watermarkBar_),
+                        static_cast<CBarUI*>(gifBar_), static_cast<CBarUI*>(magnifier_), static_cast<CBarUI*>(toast_)}) {
+        if (bar != nullptr) bar->BuildLayout();
+    }
+    // The bar reports some of the stored values it is given: it hears the
+    // overlay only afterwards, so loading never writes them back.
+    LoadWatermarkSettings();
+    watermarkBar_->SetDelegate(this);
+    screenTexture_ = ScreenTexture::FromBitmap(grab_);
+    region_->SetMaskTexture(screenTexture_);
 }
 
 void CanvasViewWnd::Notify(Wui::UINotifyRecord& record) {
@@ -221,10 +263,14 @@ void CanvasViewWnd::Notify(Wui::UINotifyRecord& record) {
     SetWindowPos(GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetFocus(GetHWND());
     SetActiveWindow(GetHWND());
+    // Handled once the first paint is done.
+    ::PostMessageW(GetHWND(), kOverlayFinishSetUpMessage, 0, 0);
 }
 
 LRESULT CanvasViewWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) return OnCreate();
+    if (!IsFirstFrameMessage(message)) FinishSetUp();
+    if (message == kOverlayFinishSetUpMessage) return 0;
     if (message == kOverlayHotKeyMessage) {
         RunHotKeyAction(static_cast<int>(wParam));
         return 0;

@@ -36,6 +36,8 @@
 #include "app/capture/ScrollStitcher.h"
 #include "app/overlay/OverlayGeometry.h"
 #include "app/overlay/OverlayStates.h"
+#include "app/shell/BackgroundScreenGrab.h"
+#include "app/shell/BitmapUtils.h"
 #include "framework/core/UILayoutBuilder.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIWindow.h"
@@ -56,6 +58,7 @@ class CLabelUI;
 // Private messages of the overlay window.
 constexpr UINT kOverlayWheelMessage = WM_USER + 1203;    // wParam +1 / -1: a wheel turn to relay
 constexpr UINT kOverlayHotKeyMessage = WM_USER + 1208;   // wParam: the pending hot-key action
+constexpr UINT kOverlayFinishSetUpMessage = WM_USER + 1209;  // posted by the first paint
 
 // Window timers of the overlay.
 enum OverlayTimer : UINT {
@@ -98,8 +101,10 @@ public:
     // capture, else a HotKeyAction): an open overlay runs the action at once
     // and is otherwise left as it is; else a new overlay window is created
     // and the action waits for the first selection. The open overlay, or null
-    // when its window could not be created.
-    static CanvasViewWnd* StartCapture(int action = 0);
+    // when its window could not be created. `grab` takes the picture of the
+    // virtual screen the new overlay freezes.
+    static CanvasViewWnd* StartCapture(int action = 0,
+                                       BackgroundScreenGrab::Grabber grab = CaptureVirtualScreen);
 
     CanvasViewWnd();
     ~CanvasViewWnd() override;
@@ -310,7 +315,9 @@ private:
     // the screen cannot be grabbed.
     bool InitWindow();
     bool FindControls();
+    bool PrepareDimLayer();
     bool FreezeScreen();
+    void FinishSetUp();
     void ReadFrameColors();
     void OnTimer(UINT id);
 
@@ -398,9 +405,17 @@ private:
     CToastUI* toast_ = nullptr;
     CGifBarUI* gifBar_ = nullptr;
     CCountdownUI* countdown_ = nullptr;
+    // Creation makes what the first frame shows; FinishSetUp the rest.
+    enum class SetUpStage { kCreating, kFirstFrameReady, kComplete };
+    SetUpStage setUp_ = SetUpStage::kCreating;
 
     // The virtual screen in screen coordinates; the client area is its size.
     RECT screen_{};
+    // What takes the picture, and the grab running while the window is set
+    // up (null once taken; an overlay whose creation failed waits for it as
+    // it goes).
+    BackgroundScreenGrab::Grabber grabber_ = CaptureVirtualScreen;
+    std::unique_ptr<BackgroundScreenGrab> pendingGrab_;
     // The frozen screen and the dim mask belong to the paint manager's image
     // records ("desktopimage", "desktopimagemask"), which delete them.
     HBITMAP grab_ = nullptr;

@@ -91,3 +91,37 @@ int SizeLevelOfWidth(int toolType, int width) {
     }
     return 3;
 }
+
+bool IsFirstFrameMessage(UINT message) {
+    switch (message) {
+        case WM_NCCREATE:
+        case WM_NCCALCSIZE:
+        case WM_GETMINMAXINFO:
+        case WM_STYLECHANGING:
+        case WM_STYLECHANGED:
+        case WM_SHOWWINDOW:
+        case WM_WINDOWPOSCHANGING:
+        case WM_WINDOWPOSCHANGED:
+        case WM_MOVE:
+        case WM_SIZE:
+        case WM_ACTIVATEAPP:
+        case WM_NCACTIVATE:
+        case WM_ACTIVATE:
+        case WM_QUERYNEWPALETTE:
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_IME_SETCONTEXT:
+        case WM_IME_NOTIFY:
+        case WM_GETICON:
+        case WM_GETOBJECT:
+        case WM_SYNCPAINT:
+        case WM_NCPAINT:
+        case WM_ERASEBKGND:
+        case WM_PAINT:
+        case WM_DESTROY:
+        case WM_NCDESTROY:
+            return true;
+        default:
+            return false;
+    }
+}

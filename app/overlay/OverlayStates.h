@@ -85,3 +85,9 @@ int StateAfterWatermarkBarClosed(bool paletteWasVisible, bool regionHasAnnotatio
 int PresetPenWidth(int toolType, int preset);
 // The size preset whose width is `width`, or 3 (none) when no preset has it.
 int SizeLevelOfWidth(int toolType, int width);
+
+// Whether the window gets the message while it is created, shown,
+// activated or painted, before anyone could ask for more than the first
+// frame. Every other message (input, timers, the overlay's own) needs the
+// overlay's whole set-up first.
+bool IsFirstFrameMessage(UINT message);

@@ -1,6 +1,7 @@
 // Figures for the capture overlay on the virtual screen (1920 x 1080 unless
 // QELIX_SCREEN says otherwise):
-//   from the capture request to the overlay shown and painted once;
+//   from the capture request to the overlay shown and painted once, beside
+//   the grab of the virtual screen alone;
 //   a new-selection drag and a move of the selection by its body: the time
 //   of one move with its repaint, and how much of the screen each move
 //   repaints.
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "app/overlay/CanvasViewWnd.h"
+#include "app/shell/BitmapUtils.h"
+#include "framework/core/UIGdiHolders.h"
 #include "framework/factory/UIControlClasses.h"
 #include "tests/support/DesktopState.h"
 #include "tests/support/SkinKit.h"
@@ -49,10 +52,21 @@ LRESULT CALLBACK MeasuringProcedure(HWND window, UINT message, WPARAM wParam, LP
     return CallWindowProcW(overlayProcedure, window, message, wParam, lParam);
 }
 
+// The grab alone (the overlay's own grab of the virtual screen) and the
+// overlay shown and painted from the capture request, in turns, so that
+// both meet the same load; what the overlay adds is their difference.
 void ShowAndFirstPaint() {
-    std::vector<double> times;
+    std::vector<double> grabs, shown;
     for (int round = 0; round < 12; ++round) {
-        const Clock::time_point start = Clock::now();
+        Clock::time_point start = Clock::now();
+        Wui::UIBitmapHandle grab(CaptureVirtualScreen());
+        grabs.push_back(MillisecondsSince(start));
+        if (!grab) {
+            std::printf("the screen could not be grabbed\n");
+            return;
+        }
+
+        start = Clock::now();
         CanvasViewWnd* overlay = CanvasViewWnd::StartCapture(0);
         if (overlay == nullptr) {
             std::printf("the overlay could not be opened\n");
@@ -61,12 +75,18 @@ void ShowAndFirstPaint() {
         HWND window = overlay->GetHWND();
         UpdateWindow(window);
         GdiFlush();
-        times.push_back(MillisecondsSince(start));
+        shown.push_back(MillisecondsSince(start));
         CloseOverlay(window);
     }
-    times.erase(times.begin());  // the first round loads the skin's images
-    std::printf("overlay shown and painted from the capture request: median %.1f ms, best %.1f ms (goal <= 80 ms)\n",
-                Percentile(times, 50), *std::min_element(times.begin(), times.end()));
+    // The first round loads the skin's images.
+    grabs.erase(grabs.begin());
+    shown.erase(shown.begin());
+    const double grab = Percentile(grabs, 50), overlay = Percentile(shown, 50);
+    std::printf("grab of the virtual screen alone: median %.1f ms, best %.1f ms\n", grab,
+                *std::min_element(grabs.begin(), grabs.end()));
+    std::printf("overlay shown and painted from the capture request: median %.1f ms, best %.1f ms\n", overlay,
+                *std::min_element(shown.begin(), shown.end()));
+    std::printf("ours (shown and painted less the grab, medians): %.1f ms (goal <= 30 ms)\n", overlay - grab);
 }
 
 // A left-button drag from `from` along `pointAt(1..moves)`, each move with

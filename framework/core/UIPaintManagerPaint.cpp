@@ -419,6 +419,9 @@ void CPaintManagerUI::SetDpi(int dpi) {
     const int oldPercent = scaler->GetScale();
     scaler->SetScaleFromDpi(dpi);
     const int newPercent = scaler->GetScale();
+    // The fonts, images and window already have this scale: rebuilding the
+    // fonts would cost a window's start for nothing.
+    if (newPercent == oldPercent) return;
     ResetDpiAssets();
     if (window_ != nullptr && !IsZoomed(window_) && oldPercent > 0) {
         RECT frame{};

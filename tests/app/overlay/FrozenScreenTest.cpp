@@ -3,6 +3,8 @@
 // it, and every capture after a closed one gets a fresh overlay and grab.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "annotate/CanvasContainerUI.h"
 #include "tests/app/overlay/OverlayKit.h"
 #include "tests/support/LayoutKit.h"
@@ -80,6 +82,66 @@ TEST(FrozenScreen, EachCaptureGetsAFreshOverlayAndGrab) {
     const Picture frozen = ReadPicture(overlay->GetFrozenScreen());
     EXPECT_EQ(frozen.Rgb(150, 150), PatternColor(150 - later.ClientRect().left, 150 - later.ClientRect().top));
     EXPECT_EQ(overlay->GetToolsManager().GetShapeCount(), 0);
+}
+
+// What a slow grab found of the overlay while it ran: whether its window
+// existed (being set up meanwhile) and whether it showed.
+std::atomic<bool> windowDuringGrab{false};
+std::atomic<bool> shownDuringGrab{false};
+
+void NoteOverlayDuringGrab() {
+    Sleep(300);
+    HWND window = FindWindowExW(nullptr, nullptr, L"UIScrCaptureFrame", nullptr);
+    windowDuringGrab = window != nullptr;
+    shownDuringGrab = window != nullptr && IsWindowVisible(window);
+}
+
+HBITMAP SlowGrab() {
+    NoteOverlayDuringGrab();
+    return CaptureVirtualScreen();
+}
+
+HBITMAP SlowFailingGrab() {
+    NoteOverlayDuringGrab();
+    return nullptr;
+}
+
+TEST(FrozenScreen, TheWindowIsSetUpDuringTheGrabAndShowsOnlyAfterIt) {
+    PatternWindow known(kKnown);
+    // The pointer on the known window, which the first frame shows as it is
+    // (the loupe below the pointer) and the rest dimmed.
+    const POINT pointer{(kKnown.left + kKnown.right) / 2, (kKnown.top + kKnown.bottom) / 2};
+    SetCursorPos(pointer.x, pointer.y);
+    const Picture screen = GrabScreen();
+    windowDuringGrab = shownDuringGrab = false;
+    Overlay opened(0, Overlay::FirstPaint::kWait, SlowGrab);
+    ASSERT_TRUE(opened.IsOpen());
+    EXPECT_TRUE(windowDuringGrab);
+    EXPECT_FALSE(shownDuringGrab);
+    EXPECT_TRUE(IsWindowVisible(opened.Handle()));
+    const Picture frozen = ReadPicture(opened->GetFrozenScreen());
+    ASSERT_EQ(frozen.width, screen.width);
+    ASSERT_EQ(frozen.height, screen.height);
+    EXPECT_EQ(CountDifferences(frozen, screen, RECT{0, 0, screen.width, screen.height}, false), 0);
+    const int margin = Scaled(16);
+    const Picture shown = opened.Screenshot();
+    EXPECT_EQ(CountDifferences(shown, screen, RECT{0, 0, screen.width, kKnown.top - margin}, true), 0);
+    const RECT hovered{kKnown.left + margin, kKnown.top + margin, kKnown.right - margin, pointer.y};
+    EXPECT_EQ(CountDifferences(shown, screen, hovered, false), 0);
+    opened.SaveScreenshot(QelixTest::ScreenDpi() == 96 ? L"overlay-after-slow-grab-100.png"
+                                                      : L"overlay-after-slow-grab-150.png");
+}
+
+TEST(FrozenScreen, AFailedGrabFailsTheCaptureAndLeavesNoWindow) {
+    windowDuringGrab = shownDuringGrab = false;
+    Overlay failed(0, Overlay::FirstPaint::kWait, SlowFailingGrab);
+    EXPECT_FALSE(failed.IsOpen());
+    EXPECT_TRUE(windowDuringGrab);
+    EXPECT_FALSE(shownDuringGrab);
+    EXPECT_EQ(FindWindowExW(nullptr, nullptr, L"UIScrCaptureFrame", nullptr), nullptr);
+    EXPECT_EQ(CanvasViewWnd::GetOpen(), nullptr);
+    Overlay next;
+    EXPECT_TRUE(next.IsOpen());
 }
 
 TEST(FrozenScreen, AnOpenOverlayIsLeftAsItIsByAnotherCapture) {

@@ -135,11 +135,11 @@ bool IsDimmedOf(uint32_t shownRgb, uint32_t screenRgb) {
     return true;
 }
 
-Overlay::Overlay(int action) {
+Overlay::Overlay(int action, FirstPaint firstPaint, BackgroundScreenGrab::Grabber grab) {
     QelixTest::UseEmbeddedSkin();
-    window_ = CanvasViewWnd::StartCapture(action);
+    window_ = CanvasViewWnd::StartCapture(action, grab);
     handle_ = window_ != nullptr ? window_->GetHWND() : nullptr;
-    if (handle_ == nullptr) return;
+    if (handle_ == nullptr || firstPaint == FirstPaint::kPending) return;
     UpdateWindow(handle_);
     QelixTest::PumpFor(30);
 }

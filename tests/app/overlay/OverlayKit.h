@@ -67,9 +67,14 @@ bool IsDimmedOf(uint32_t shownRgb, uint32_t screenRgb);
 
 class Overlay {
 public:
+    // Whether opening waits for the first paint, or leaves it to come after
+    // whatever the test does next (the user's hand right after the hot key).
+    enum class FirstPaint { kWait, kPending };
     // Opens a new overlay as the main window does, for `action` (0 a plain
-    // capture), and waits for its first paint.
-    explicit Overlay(int action = 0);
+    // capture), and waits for its first paint unless told otherwise. `grab`
+    // takes the picture it freezes.
+    explicit Overlay(int action = 0, FirstPaint firstPaint = FirstPaint::kWait,
+                     BackgroundScreenGrab::Grabber grab = CaptureVirtualScreen);
     // Closes it when it is still open.
     ~Overlay();
     Overlay(const Overlay&) = delete;

@@ -195,6 +195,22 @@ LONG FontHeight(HFONT font) {
     return description.lfHeight;
 }
 
+TEST(Dpi, TheDpiInForceKeepsTheFontsAndTheWindow) {
+    ManagedWindow window(100, 100);
+    SetWindowPos(window.Handle(), nullptr, 30, 40, 400, 300, SWP_NOZORDER);
+    HFONT own = window.Manager().AddFont(1, L"Arial", 12, false, false, false);
+    window.Manager().SetDefaultFont(L"Arial", 10, false, false, false);
+    HFONT defaultFont = window.Manager().GetDefaultFontInfo()->font.Get();
+
+    window.Manager().SetDpi(window.Manager().GetDpiScaler()->GetDpi());
+    EXPECT_EQ(window.Manager().GetFontById(1), own);
+    EXPECT_EQ(window.Manager().GetDefaultFontInfo()->font.Get(), defaultFont);
+    RECT frame{};
+    GetWindowRect(window.Handle(), &frame);
+    const RECT placed{30, 40, 430, 340};
+    EXPECT_TRUE(EqualRect(&frame, &placed));
+}
+
 TEST(Dpi, ADpiChangeRebuildsOnlyThatWindowsOwnFonts) {
     ManagedWindow one(60, 40);
     ManagedWindow two(60, 40);

@@ -1,0 +1,13 @@
+#include "annotate/BarUI.h"
+
+void CBarUI::BuildLayout() {
+    if (built_ || GetManager() == nullptr) return;
+    built_ = true;
+    OnBuildLayout();
+}
+
+void CBarUI::OnInitialize() {
+    if (deferred_) return;
+    built_ = true;
+    OnBuildLayout();
+}
