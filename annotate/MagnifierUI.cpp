@@ -69,6 +69,7 @@ void CMagnifierUI::OnBuildLayout() {
     positionLabel_ = FindNamedControlAs<Wui::CLabelUI>(*this, L"pos_label", L"Label");
     rgbLabel_ = FindNamedControlAs<Wui::CLabelUI>(*this, L"rgb_label", L"Label");
     hexLabel_ = FindNamedControlAs<Wui::CLabelUI>(*this, L"hex_label", L"Label");
+    shown_ = false;  // the new labels show nothing yet
 }
 
 std::wstring CMagnifierUI::GetRgbText() const { return LabelText(rgbLabel_); }
