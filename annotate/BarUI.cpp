@@ -7,7 +7,5 @@ void CBarUI::BuildLayout() {
 }
 
 void CBarUI::OnInitialize() {
-    if (deferred_) return;
-    built_ = true;
-    OnBuildLayout();
+    if (!deferred_) BuildLayout();
 }
