@@ -47,27 +47,42 @@ void CCanvasUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
 
 // Drawn from its own parsed record: every new hole is a new image string,
 // which the paint manager's record cache would keep for good.
-void CCanvasUI::PaintBackgroundImage(HDC dc) {
-    if (image_.IsEmpty() || GetManager() == nullptr) return;
+const Wui::UIDrawInfo* CCanvasUI::ParsedImage() {
+    if (image_.IsEmpty() || GetManager() == nullptr) return nullptr;
     if (!parsed_) {
         drawInfo_.Parse(image_.GetData(), nullptr, GetManager());
         parsed_ = true;
     }
-    if (blended_ != nullptr && drawInfo_.hole) {
-        CopyAroundHole(dc);
-        return;
-    }
-    Wui::CUIRenderer::DrawImageInfo(dc, GetManager(), GetPos(), GetPaintRect(), &drawInfo_);
+    return &drawInfo_;
 }
 
-// The hole is the nine-grid's centre, as the image draws it.
-void CCanvasUI::CopyAroundHole(HDC dc) {
+void CCanvasUI::PaintBackgroundImage(HDC dc) {
+    const Wui::UIDrawInfo* info = ParsedImage();
+    if (info == nullptr) return;
+    if (blended_ != nullptr) {
+        CopyBlended(dc);
+        return;
+    }
+    Wui::CUIRenderer::DrawImageInfo(dc, GetManager(), GetPos(), GetPaintRect(), info);
+}
+
+bool CCanvasUI::IsOpaqueOver(const RECT& area) {
+    const Wui::UIDrawInfo* info = ParsedImage();
+    RECT inside;
+    return blended_ != nullptr && info != nullptr && !info->hole && IntersectRect(&inside, &area, &GetPos()) &&
+           EqualRect(&inside, &area);
+}
+
+// The hole, if any, is the nine-grid's centre, as the image draws it.
+void CCanvasUI::CopyBlended(HDC dc) {
     Wui::UIMemoryDc source(dc);
     if (!source) return;
     source.SelectBitmap(blended_);
     const RECT& pos = GetPos();
     const RECT& corner = drawInfo_.corner;
-    const RECT hole{pos.left + corner.left, pos.top + corner.top, pos.right - corner.right, pos.bottom - corner.bottom};
+    const RECT hole = drawInfo_.hole ? RECT{pos.left + corner.left, pos.top + corner.top, pos.right - corner.right,
+                                            pos.bottom - corner.bottom}
+                                     : RECT{};
     for (const RECT& band : SubtractRect(pos, hole)) {
         RECT part{};
         if (!IntersectRect(&part, &band, &GetPaintRect())) continue;

@@ -27,12 +27,15 @@ public:
 
     // The picture beneath the layer with the layer's image laid over it
     // whole, at the layer's size (not owned); null when anything else lies
-    // beneath. While the image has a hole, what lies around it is copied
-    // from that picture: the same pixels as blending them anew, in one copy.
+    // beneath. What the layer shows, all of it or what lies around its
+    // hole, is then copied from that picture: the same pixels as blending
+    // them anew, in one copy, and nothing beneath shows through but the hole.
     void SetBlendedPicture(HBITMAP picture) { blended_ = picture; }
+    bool IsOpaqueOver(const RECT& area) override;
 
 private:
-    void CopyAroundHole(HDC dc);
+    const Wui::UIDrawInfo* ParsedImage();
+    void CopyBlended(HDC dc);
 
     Wui::CUIString image_;
     Wui::UIDrawInfo drawInfo_;

@@ -14,7 +14,6 @@
 #include "app/overlay/OverlayStates.h"
 #include "editor/color/CountdownUI.h"
 #include "framework/controls/UILabel.h"
-#include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIRenderer.h"
 
 OverlaySpace CanvasViewWnd::GetSpace() {
@@ -73,32 +72,7 @@ void CanvasViewWnd::UpdateSelectionLayout() {
 void CanvasViewWnd::UpdateDimLayer(const OverlaySpace& space) {
     const bool freeForm = region_->GetSelectionMode() == kSelectionFreeForm || state_ == kMouseFreeForm;
     const std::wstring image = FormatDimImage(space, !freeForm);
-    // The dimmed screen shows through the layer only where the frozen one lies beneath.
-    if (!longCapture_) dimLayer_->SetBlendedPicture(DimmedScreen());
     dimLayer_->SetImage(image.c_str(), freeForm ? nullptr : &space.selection);
-}
-
-// The dim layer's mask laid over the frozen screen once, as the layer lays
-// it at every paint: a drag step then copies the dimmed parts it repaints.
-HBITMAP CanvasViewWnd::DimmedScreen() {
-    if (dimmedScreen_ != nullptr) return dimmedScreen_;
-    const int width = screen_.right - screen_.left, height = screen_.bottom - screen_.top;
-    BYTE* bits = nullptr;
-    Wui::UIBitmapHandle dimmed(Wui::CUIRenderer::CreateDib32(manager_.GetPaintContext(), width, height, &bits));
-    if (!dimmed) return nullptr;
-    {
-        Wui::UIMemoryDc dc(manager_.GetPaintContext());
-        if (!dc) return nullptr;
-        Wui::UISelection select(dc.Get(), dimmed.Get());
-        const RECT all{0, 0, width, height};
-        Wui::CUIRenderer::DrawImageSpec(dc.Get(), &manager_, all, all, L"desktopimage");
-        Wui::CUIRenderer::DrawImageSpec(dc.Get(), &manager_, all, all, L"desktopimagemask");
-    }
-    // The paint manager owns it from here on, and frees it if it fails.
-    HBITMAP picture = dimmed.Release();
-    if (manager_.AddBitmapImage(L"desktopimagedimmed", picture, width, height, false) == nullptr) return nullptr;
-    dimmedScreen_ = picture;
-    return dimmedScreen_;
 }
 
 int CanvasViewWnd::MeasureSizeText(const wchar_t* text) {

@@ -87,7 +87,7 @@ void CanvasViewWnd::OnLongCaptureClicked() {
         return;
     }
     desktopImage_->SetBackgroundImage(L"");
-    dimLayer_->SetBlendedPicture(nullptr);
+    UseDimmedScreen(false);
     manager_.SetLayered(true);
     region_->SetScrollCaptureFrame(true);
     manager_.RequestLayout();
@@ -162,7 +162,7 @@ void CanvasViewWnd::StopLongCapture() {
     manager_.SetLayered(false);
     region_->SetScrollCaptureFrame(false);
     desktopImage_->SetBackgroundImage(L"desktopimage");
-    dimLayer_->SetBlendedPicture(DimmedScreen());
+    UseDimmedScreen(true);
     if (previewer_ != nullptr) {
         previewer_->ShowBitmap(nullptr);
         previewer_->SetPos(RECT{}, true);

@@ -20,6 +20,7 @@
 #include "app/capture/ElementDetector.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/BitmapUtils.h"
+#include "app/shell/ScreenSurface.h"
 #include "editor/color/CountdownUI.h"
 #include "framework/controls/UILabel.h"
 #include "framework/core/UIRenderer.h"
@@ -171,6 +172,7 @@ bool CanvasViewWnd::FindControls() {
 
 bool CanvasViewWnd::InitWindow() {
     manager_.SetDpi(Wui::CUIDpi::GetMainMonitorDpi());
+    KeepScreenSize();
     if (!FindControls()) {
         OutputDebugStringW(L"[qelix] main_canvas.xml lacks a control of the capture overlay\n");
         return false;
@@ -196,11 +198,20 @@ bool CanvasViewWnd::InitWindow() {
     tools_.SetDelegate(this);
     if (ImmIsIME(GetKeyboardLayout(0))) inputContext_ = ImmAssociateContext(GetHWND(), nullptr);
     // Last: the picture is waited for only where it is first needed.
-    if (!PrepareDimLayer() || !FreezeScreen()) {
+    if (!FreezeScreen()) {
         OutputDebugStringW(L"[qelix] the screen cannot be grabbed\n");
         return false;
     }
     return true;
+}
+
+// A new scale resizes a window by it; the overlay keeps the screen's size.
+void CanvasViewWnd::KeepScreenSize() {
+    const RECT screen = VirtualScreen();
+    RECT frame{};
+    GetWindowRect(GetHWND(), &frame);
+    if (EqualRect(&frame, &screen)) return;
+    MoveWindow(GetHWND(), screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top, FALSE);
 }
 
 void CanvasViewWnd::ReadFrameColors() {
@@ -213,30 +224,57 @@ void CanvasViewWnd::ReadFrameColors() {
     magnifier_->SetPenColor(loupe);
 }
 
-// The dim mask and the grab become image records of the paint manager,
-// which owns them from then on.
-bool CanvasViewWnd::PrepareDimLayer() {
-    screen_ = VirtualScreen();
-    const int width = screen_.right - screen_.left, height = screen_.bottom - screen_.top;
-    HBITMAP mask = CreateDimMaskBitmap();
-    if (mask == nullptr || manager_.AddBitmapImage(L"desktopimagemask", mask, width, height, true) == nullptr) {
-        return false;
-    }
-    dimLayer_->SetImage(L"desktopimagemask", nullptr);
-    MoveWindow(GetHWND(), screen_.left, screen_.top, width, height, FALSE);
-    return true;
-}
-
+// The grab, its dimmed copy and the dim mask become image records of the
+// paint manager, which owns them from then on.
 bool CanvasViewWnd::FreezeScreen() {
     HBITMAP grab = pendingGrab_->Take();
     pendingGrab_.reset();
+    screen_ = VirtualScreen();
     const int width = screen_.right - screen_.left, height = screen_.bottom - screen_.top;
     if (grab == nullptr || manager_.AddBitmapImage(L"desktopimage", grab, width, height, false) == nullptr) return false;
     grab_ = grab;
     desktopImage_->SetBackgroundImage(L"desktopimage");
     magnifier_->SetSourceBitmap(grab_);
     mosaicSources_ = std::make_unique<MosaicSourceCache>(grab_);
+    dimLayer_->SetImage(L"desktopimagemask", nullptr);
+    StartDimming();
     return true;
+}
+
+// The grab is dimmed on a worker while the window is shown.
+void CanvasViewWnd::StartDimming() {
+    const int width = screen_.right - screen_.left, height = screen_.bottom - screen_.top;
+    uint8_t* bits = nullptr;
+    HBITMAP dimmed = CreateTopDownDib(width, height, &bits);
+    if (dimmed == nullptr || manager_.AddBitmapImage(L"desktopimagedimmed", dimmed, width, height, false) == nullptr) {
+        UseDimmedScreen(false);
+        return;
+    }
+    dimmedScreen_ = dimmed;
+    dimming_ = std::async(std::launch::async, DimBitmapInto, grab_, dimmedScreen_);
+}
+
+// Waited for where the frozen screen is first painted or used.
+void CanvasViewWnd::TakeDimmedScreen() {
+    if (!dimming_.valid()) return;
+    if (!dimming_.get()) dimmedScreen_ = nullptr;
+    UseDimmedScreen(true);
+}
+
+// The dim layer copies what it shows from the dimmed screen. It blends its
+// mask as it paints where something else lies beneath it (the long
+// capture's live view) or the dimmed screen could not be made; the mask is
+// made when first needed.
+void CanvasViewWnd::UseDimmedScreen(bool use) {
+    if (use && dimmedScreen_ != nullptr) {
+        dimLayer_->SetBlendedPicture(dimmedScreen_);
+        return;
+    }
+    dimLayer_->SetBlendedPicture(nullptr);
+    if (dimMaskMade_) return;
+    const int width = screen_.right - screen_.left, height = screen_.bottom - screen_.top;
+    HBITMAP mask = CreateDimMaskBitmap();
+    dimMaskMade_ = mask != nullptr && manager_.AddBitmapImage(L"desktopimagemask", mask, width, height, true) != nullptr;
 }
 
 // What the first frame does not show: the bars' and panels' layouts with
@@ -246,6 +284,7 @@ bool CanvasViewWnd::FreezeScreen() {
 void CanvasViewWnd::FinishSetUp() {
     if (setUp_ != SetUpStage::kFirstFrameReady) return;
     setUp_ = SetUpStage::kComplete;
+    TakeDimmedScreen();
     for (CBarUI* bar : {static_cast<CBarUI*>(toolBox_), static_cast<CBarUI*>(watermarkBar_),
                         static_cast<CBarUI*>(gifBar_), static_cast<CBarUI*>(magnifier_), static_cast<CBarUI*>(toast_)}) {
         if (bar != nullptr) bar->BuildLayout();
@@ -260,7 +299,6 @@ void CanvasViewWnd::FinishSetUp() {
 
 void CanvasViewWnd::Notify(Wui::UINotifyRecord& record) {
     if (!record.type.Equals(L"windowinit")) return;
-    SetWindowPos(GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetFocus(GetHWND());
     SetActiveWindow(GetHWND());
     // Handled once the first paint is done.
@@ -269,6 +307,7 @@ void CanvasViewWnd::Notify(Wui::UINotifyRecord& record) {
 
 LRESULT CanvasViewWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) return OnCreate();
+    if (message == WM_PAINT) TakeDimmedScreen();
     if (!IsFirstFrameMessage(message)) FinishSetUp();
     if (message == kOverlayFinishSetUpMessage) return 0;
     if (message == kOverlayHotKeyMessage) {

@@ -21,6 +21,7 @@
 #include <windows.h>
 #include <imm.h>
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -315,8 +316,11 @@ private:
     // the screen cannot be grabbed.
     bool InitWindow();
     bool FindControls();
-    bool PrepareDimLayer();
+    void KeepScreenSize();
     bool FreezeScreen();
+    void StartDimming();
+    void TakeDimmedScreen();
+    void UseDimmedScreen(bool use);
     void FinishSetUp();
     void ReadFrameColors();
     void OnTimer(UINT id);
@@ -357,7 +361,6 @@ private:
     OverlaySpace GetSpace();
     BarState GetBarState();
     void UpdateDimLayer(const OverlaySpace& space);
-    HBITMAP DimmedScreen();
     int MeasureSizeText(const wchar_t* text);
 
     // Tools.
@@ -416,12 +419,14 @@ private:
     // it goes).
     BackgroundScreenGrab::Grabber grabber_ = CaptureVirtualScreen;
     std::unique_ptr<BackgroundScreenGrab> pendingGrab_;
-    // The frozen screen and the dim mask belong to the paint manager's image
-    // records ("desktopimage", "desktopimagemask"), which delete them.
+    // The frozen screen, its dimmed copy and the dim mask belong to the
+    // paint manager's image records ("desktopimage", "desktopimagedimmed",
+    // "desktopimagemask"), which delete them. The dimmed copy is null if it
+    // could not be made.
     HBITMAP grab_ = nullptr;
-    // The frozen screen dimmed whole, made for the first hole in the dim
-    // layer ("desktopimagedimmed", also the paint manager's).
     HBITMAP dimmedScreen_ = nullptr;
+    std::future<bool> dimming_;
+    bool dimMaskMade_ = false;
     ScreenTexturePtr screenTexture_;
     std::unique_ptr<MosaicSourceCache> mosaicSources_;
     ScreenTexturePtr mosaicTexture_;

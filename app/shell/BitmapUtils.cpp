@@ -3,9 +3,11 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "app/shell/CheckedFileWriter.h"
@@ -17,6 +19,7 @@
 #include "app/shell/WebPImage.h"
 #include "framework/core/UIDpi.h"
 #include "framework/core/UIGdiHolders.h"
+#include "framework/core/UIRenderer.h"
 
 namespace {
 
@@ -188,6 +191,54 @@ HBITMAP CreateDimMaskBitmap() {
     HBITMAP mask = CreateTopDownDib(width, height, &bits);
     if (mask != nullptr) std::fill_n(reinterpret_cast<uint32_t*>(bits), static_cast<size_t>(width) * height, kDimColor);
     return mask;
+}
+
+namespace {
+
+// What laying the dim mask over a pixel makes of each of its four bytes:
+// the mask is one colour, so each byte's result depends on that byte alone.
+// Learnt once from the renderer's own blend over every byte value.
+using DimByteMaps = std::array<std::array<uint8_t, 256>, 4>;
+
+std::optional<DimByteMaps> LearnDimByteMaps() {
+    uint8_t* rampBits = nullptr;
+    uint8_t* maskBits = nullptr;
+    Wui::UIBitmapHandle ramp(CreateTopDownDib(256, 1, &rampBits));
+    Wui::UIBitmapHandle mask(CreateTopDownDib(256, 1, &maskBits));
+    Wui::UIMemoryDc dc(nullptr);
+    if (!ramp || !mask || !dc || !dc.SelectBitmap(ramp.Get())) return std::nullopt;
+    for (uint32_t value = 0; value < 256; ++value) reinterpret_cast<uint32_t*>(rampBits)[value] = value * 0x01010101u;
+    std::fill_n(reinterpret_cast<uint32_t*>(maskBits), 256, kDimColor);
+    const RECT strip{0, 0, 256, 1};
+    Wui::CUIRenderer::DrawBitmap(dc.Get(), mask.Get(), strip, strip, strip, RECT{}, true, 255, false, false, false);
+    GdiFlush();
+    DimByteMaps maps{};
+    for (size_t value = 0; value < 256; ++value) {
+        for (size_t byte = 0; byte < 4; ++byte) maps[byte][value] = rampBits[value * 4 + byte];
+    }
+    return maps;
+}
+
+}  // namespace
+
+bool DimBitmapInto(HBITMAP picture, HBITMAP dimmed) {
+    static const std::optional<DimByteMaps> maps = LearnDimByteMaps();
+    DIBSECTION target{};
+    const SIZE size = HoldableSize(picture);
+    if (!maps || size.cx == 0 || GetObjectW(dimmed, sizeof target, &target) != sizeof target ||
+        target.dsBm.bmBitsPixel != 32 || target.dsBm.bmWidth != size.cx || std::abs(target.dsBm.bmHeight) != size.cy ||
+        !ReadPixelsInto(picture, size, target.dsBm.bmBits)) {
+        return false;
+    }
+    uint8_t* bytes = static_cast<uint8_t*>(target.dsBm.bmBits);
+    const size_t count = static_cast<size_t>(size.cx) * size.cy * 4;
+    for (size_t i = 0; i < count; i += 4) {
+        bytes[i] = (*maps)[0][bytes[i]];
+        bytes[i + 1] = (*maps)[1][bytes[i + 1]];
+        bytes[i + 2] = (*maps)[2][bytes[i + 2]];
+        bytes[i + 3] = (*maps)[3][bytes[i + 3]];
+    }
+    return true;
 }
 
 HBITMAP CopyBitmapHandle(HBITMAP bitmap) {

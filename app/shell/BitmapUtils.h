@@ -17,6 +17,11 @@ HBITMAP CaptureVirtualScreen();
 // A bitmap of the virtual screen's size filled with translucent black
 // (0xAF000000): the layer laid over the screen outside the selection.
 HBITMAP CreateDimMaskBitmap();
+// Lays the dim mask over `picture` into `dimmed`, a 32-bit top-down DIB
+// section of the picture's size: the same pixels as the renderer's blend of
+// the mask over it, made without a blend. False, and `dimmed` unchanged,
+// when either cannot be read or written.
+bool DimBitmapInto(HBITMAP picture, HBITMAP dimmed);
 // A new bitmap holding `rect` of the source; null for an empty rectangle.
 HBITMAP CropBitmap(HBITMAP bitmap, const RECT& rect);
 // A new bitmap, compatible with the screen, holding the whole source; null

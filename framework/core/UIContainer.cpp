@@ -384,7 +384,7 @@ bool CContainerUI::PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop
         on ? clientClip->Resume() : clientClip->Suspend();
         suspended = !on;
     };
-    for (int i = 0; i < CContainerUI::GetCount(); ++i) {
+    for (int i = FirstChildInSight(paintRect, stop); i < CContainerUI::GetCount(); ++i) {
         CControlUI* child = CContainerUI::GetItemAt(i);
         if (child == stop) return false;
         if (!child->IsVisible() || !IsPaintedChild(child) || !Meets(paintRect, child->GetPos())) continue;
@@ -398,6 +398,25 @@ bool CContainerUI::PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop
         }
     }
     return true;
+}
+
+// Children wholly under a later sibling that is opaque there are left out
+// (a picture under a layer that shows all of it dimmed, say). A non-floating
+// child covers no more than the client area.
+int CContainerUI::FirstChildInSight(const RECT& paintRect, CControlUI* stop) {
+    RECT area;
+    if (!IntersectRect(&area, &paintRect, &GetPos())) return 0;
+    const CUIRect client = GetVisibleClientRect();
+    RECT inClient;
+    const bool withinClient = IntersectRect(&inClient, &area, &client) && EqualRect(&inClient, &area);
+    int end = 0;
+    while (end < CContainerUI::GetCount() && CContainerUI::GetItemAt(end) != stop) ++end;
+    for (int i = end - 1; i > 0; --i) {
+        CControlUI* child = CContainerUI::GetItemAt(i);
+        if (!child->IsVisible() || !IsPaintedChild(child) || (!child->IsFloat() && !withinClient)) continue;
+        if (child->IsOpaqueOver(area)) return i;
+    }
+    return 0;
 }
 
 }  // namespace Wui

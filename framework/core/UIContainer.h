@@ -159,6 +159,7 @@ private:
     bool InsertChild(CControlUI* control, int index);
     bool ScrollByKey(UIEventRecord& event, bool vertical);
     bool PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop);
+    int FirstChildInSight(const RECT& paintRect, CControlUI* stop);
     void ScrollBy(int dx, int dy);
     void FinishPendingLayout();
     int GetLineStep() const;

@@ -165,6 +165,9 @@ public:
     // Called after the whole tree is painted, for controls on the manager's
     // post-paint list.
     virtual void PaintOverlay(HDC dc, const RECT& dirty);
+    // True when its paint covers every pixel of `area` (within its place)
+    // with opaque ones: what lies beneath it there need not be painted.
+    virtual bool IsOpaqueOver(const RECT& area);
 
     void ApplyAttributeString(const wchar_t* list);
     void AddCustomAttribute(const wchar_t* name, const wchar_t* value);

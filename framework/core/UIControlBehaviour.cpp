@@ -218,6 +218,8 @@ void CControlUI::PaintBorderInColor(HDC dc, DWORD color) {
 
 void CControlUI::PaintOverlay(HDC, const RECT&) {}
 
+bool CControlUI::IsOpaqueOver(const RECT&) { return false; }
+
 CControlUI* CControlUI::FindControl(FindControlCallback callback, void* data, UINT flags) {
     if ((flags & kFindVisible) != 0 && !IsVisible()) return nullptr;
     if ((flags & kFindEnabled) != 0 && !IsEnabled()) return nullptr;

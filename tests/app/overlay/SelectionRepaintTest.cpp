@@ -11,6 +11,7 @@
 #include "annotate/CanvasContainerUI.h"
 #include "annotate/CanvasUI.h"
 #include "annotate/ShapeGeometry.h"
+#include "app/shell/BitmapUtils.h"
 #include "app/shell/SelectionDrawing.h"
 #include "tests/app/overlay/OverlayKit.h"
 #include "tests/support/DesktopState.h"
@@ -217,6 +218,11 @@ TEST(SelectionRepaint, TheCopiedDimLayerShowsWhatItsBlendingShows) {
 
     auto* dimLayer = static_cast<CCanvasUI*>(overlay.Control(L"desktopmask")->GetInterfaceByName(L"Canvas"));
     ASSERT_NE(dimLayer, nullptr);
+    // The mask the layer blends, as the overlay makes it when it needs it.
+    const SIZE screen{copied.width, copied.height};
+    ASSERT_NE(overlay->GetManager().AddBitmapImage(L"desktopimagemask", CreateDimMaskBitmap(), screen.cx, screen.cy,
+                                                   true),
+              nullptr);
     dimLayer->SetBlendedPicture(nullptr);
     overlay->GetManager().InvalidateWindow();
     const Picture blended = overlay.Screenshot();

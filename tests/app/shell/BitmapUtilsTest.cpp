@@ -8,6 +8,7 @@
 #include "app/shell/GaussianBlur.h"
 #include "app/shell/WebPImage.h"
 #include "framework/core/UIDpi.h"
+#include "framework/core/UIRenderer.h"
 #include "tests/app/shell/BitmapTestSupport.h"
 #include "tests/app/shell/ShellTestFiles.h"
 #include "tests/support/TestWindow.h"
@@ -83,6 +84,47 @@ TEST(BitmapUtils, DimMaskCoversTheVirtualScreen) {
     EXPECT_EQ(pixels.height, GetSystemMetrics(SM_CYVIRTUALSCREEN));
     EXPECT_EQ(pixels.Rgb(0, 0), 0u);
     EXPECT_EQ(pixels.Rgb(pixels.width - 1, pixels.height - 1), 0u);
+}
+
+// What the dim layer shows when it blends its mask as it paints, and what
+// the dimmed copy holds, over pixels where every byte takes many values.
+TEST(BitmapUtils, ADimmedCopyIsTheDimMaskBlendedOverThePicture) {
+    const int width = 97, height = 11;
+    auto varied = [](int x, int y) {
+        const uint32_t n = static_cast<uint32_t>(y * 97 + x);
+        return (n * 2654435761u) ^ (n << 7);
+    };
+    auto picture = ShellTest::MakeBitmap(width, height, varied);
+    auto blended = ShellTest::MakeBitmap(width, height, varied);
+    Wui::UIBitmapHandle mask(CreateDimMaskBitmap());
+    ASSERT_TRUE(picture && blended && mask);
+    {
+        Wui::UIMemoryDc dc(nullptr);
+        ASSERT_TRUE(dc.SelectBitmap(blended.Get()));
+        const RECT all{0, 0, width, height};
+        Wui::CUIRenderer::DrawBitmap(dc.Get(), mask.Get(), all, all, all, RECT{}, true, 255, false, false, false);
+        GdiFlush();
+    }
+    auto dimmed = ShellTest::MakeBitmap(width, height, [](int, int) { return 0u; });
+    ASSERT_TRUE(DimBitmapInto(picture.Get(), dimmed.Get()));
+    const Pixels expected = ShellTest::ReadPixels(blended.Get()), actual = ShellTest::ReadPixels(dimmed.Get());
+    int differing = 0;
+    for (size_t i = 0; i < expected.values.size(); ++i) differing += actual.values[i] != expected.values[i];
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(BitmapUtils, ADimmedCopyIntoABitmapOfAnotherSizeChangesNothing) {
+    auto picture = ShellTest::MakeBitmap(20, 10, ShellTest::TestColor);
+    for (SIZE size : {SIZE{21, 10}, SIZE{20, 9}}) {
+        auto target = ShellTest::MakeBitmap(size.cx, size.cy, [](int, int) { return 0x12345678u; });
+        EXPECT_FALSE(DimBitmapInto(picture.Get(), target.Get()));
+        const Pixels pixels = ShellTest::ReadPixels(target.Get());
+        EXPECT_EQ(std::count(pixels.values.begin(), pixels.values.end(), 0x12345678u),
+                  static_cast<long>(pixels.values.size()));
+    }
+    auto target = ShellTest::MakeBitmap(20, 10, [](int, int) { return 0u; });
+    EXPECT_FALSE(DimBitmapInto(nullptr, target.Get()));
+    EXPECT_FALSE(DimBitmapInto(picture.Get(), nullptr));
 }
 
 TEST(BitmapUtils, HandleCopyIsANewBitmapWithTheSamePixels) {

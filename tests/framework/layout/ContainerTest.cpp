@@ -219,6 +219,65 @@ TEST(ContainerPainting, ChildrenAreClippedToTheClientAreaButFloatingOnesAreNot) 
     EXPECT_EQ(QelixTest::PixelAt(picture.Get(), 5, 55) & 0xFFFFFF, 0u);
 }
 
+// Counts its paints; opaque over all of its place when made so.
+class CountedControl : public CControlUI {
+public:
+    explicit CountedControl(bool opaque = false) : opaque_(opaque) {}
+    void PaintBackgroundColor(HDC dc) override {
+        ++paints;
+        CControlUI::PaintBackgroundColor(dc);
+    }
+    bool IsOpaqueOver(const RECT& area) override {
+        RECT inside;
+        return opaque_ && IntersectRect(&inside, &area, &GetPos()) && EqualRect(&inside, &area);
+    }
+    int paints = 0;
+
+private:
+    bool opaque_;
+};
+
+TEST(ContainerPainting, WhatLiesWhollyUnderAnOpaqueSiblingIsNotPainted) {
+    const RECT whole{0, 0, 60, 60}, client{5, 5, 55, 55}, inside{10, 10, 40, 40};
+    struct Case {
+        const char* what;
+        RECT coverPlace;
+        bool coverFloats;
+        RECT area;
+        bool stopAtCover;
+        int belowPaints;
+    } cases[] = {
+        {"wholly under the cover", client, false, inside, false, 0},
+        {"reaching past the cover", client, false, whole, false, 1},
+        {"a floating cover over the inset too", whole, true, whole, false, 0},
+        {"a cover clipped to the client area", whole, false, whole, false, 1},
+        {"painting that stops at the cover", client, false, inside, true, 1},
+    };
+    for (const Case& c : cases) {
+        auto* container = new CContainerUI();
+        LayoutScene scene(container);
+        container->SetAttribute(L"inset", L"5,5,5,5");
+        auto* below = new CountedControl();
+        auto* cover = new CountedControl(true);
+        auto* above = new CountedControl();
+        for (CControlUI* child : {below, cover, above}) container->Add(child);
+        cover->SetFloat(c.coverFloats);
+        above->SetFloat(true);
+        scene.LayOut(60, 60);
+        below->SetPos(client);
+        cover->SetPos(c.coverPlace);
+        above->SetPos(RECT{20, 20, 30, 30});
+        Wui::UIWindowDc screen;
+        Wui::UIMemoryDc dc(screen.Get());
+        Wui::UIBitmapHandle picture(CreateCompatibleBitmap(screen.Get(), 60, 60));
+        ASSERT_TRUE(dc.SelectBitmap(picture.Get()));
+        container->Paint(dc.Get(), c.area, c.stopAtCover ? cover : nullptr);
+        EXPECT_EQ(below->paints, c.belowPaints) << c.what;
+        EXPECT_EQ(cover->paints, c.stopAtCover ? 0 : 1) << c.what;
+        EXPECT_EQ(above->paints, c.stopAtCover ? 0 : 1) << c.what;
+    }
+}
+
 TEST(ContainerAttributes, ChildAlignWordsAreExact) {
     struct Case {
         const wchar_t* name;
