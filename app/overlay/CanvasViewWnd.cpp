@@ -228,7 +228,6 @@ void CanvasViewWnd::ReadFrameColors() {
 // paint manager, which owns them from then on.
 bool CanvasViewWnd::FreezeScreen() {
     HBITMAP grab = pendingGrab_->Take();
-    pendingGrab_.reset();
     screen_ = VirtualScreen();
     const int width = screen_.right - screen_.left, height = screen_.bottom - screen_.top;
     if (grab == nullptr || manager_.AddBitmapImage(L"desktopimage", grab, width, height, false) == nullptr) return false;
@@ -251,13 +250,14 @@ void CanvasViewWnd::StartDimming() {
         return;
     }
     dimmedScreen_ = dimmed;
-    dimming_ = std::async(std::launch::async, DimBitmapInto, grab_, dimmedScreen_);
+    dimming_ = std::make_unique<BackgroundWork<bool>>(
+        [grab = grab_, dimmed] { return DimBitmapInto(grab, dimmed); });
 }
 
 // Waited for where the frozen screen is first painted or used.
 void CanvasViewWnd::TakeDimmedScreen() {
-    if (!dimming_.valid()) return;
-    if (!dimming_.get()) dimmedScreen_ = nullptr;
+    if (dimming_ == nullptr || dimming_->IsTaken()) return;
+    if (!dimming_->Take()) dimmedScreen_ = nullptr;
     UseDimmedScreen(true);
 }
 
@@ -285,6 +285,9 @@ void CanvasViewWnd::FinishSetUp() {
     if (setUp_ != SetUpStage::kFirstFrameReady) return;
     setUp_ = SetUpStage::kComplete;
     TakeDimmedScreen();
+    // Their threads end here, where the first frame no longer waits for it.
+    pendingGrab_.reset();
+    dimming_.reset();
     for (CBarUI* bar : {static_cast<CBarUI*>(toolBox_), static_cast<CBarUI*>(watermarkBar_),
                         static_cast<CBarUI*>(gifBar_), static_cast<CBarUI*>(magnifier_), static_cast<CBarUI*>(toast_)}) {
         if (bar != nullptr) bar->BuildLayout();

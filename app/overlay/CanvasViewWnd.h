@@ -21,7 +21,6 @@
 #include <windows.h>
 #include <imm.h>
 
-#include <future>
 #include <memory>
 #include <string>
 
@@ -38,6 +37,7 @@
 #include "app/overlay/OverlayGeometry.h"
 #include "app/overlay/OverlayStates.h"
 #include "app/shell/BackgroundScreenGrab.h"
+#include "app/shell/BackgroundWork.h"
 #include "app/shell/BitmapUtils.h"
 #include "framework/core/UILayoutBuilder.h"
 #include "framework/core/UIPaintManager.h"
@@ -415,8 +415,8 @@ private:
     // The virtual screen in screen coordinates; the client area is its size.
     RECT screen_{};
     // What takes the picture, and the grab running while the window is set
-    // up (null once taken; an overlay whose creation failed waits for it as
-    // it goes).
+    // up (kept until the set-up is finished; an overlay whose creation
+    // failed waits for it as it goes).
     BackgroundScreenGrab::Grabber grabber_ = CaptureVirtualScreen;
     std::unique_ptr<BackgroundScreenGrab> pendingGrab_;
     // The frozen screen, its dimmed copy and the dim mask belong to the
@@ -425,7 +425,7 @@ private:
     // could not be made.
     HBITMAP grab_ = nullptr;
     HBITMAP dimmedScreen_ = nullptr;
-    std::future<bool> dimming_;
+    std::unique_ptr<BackgroundWork<bool>> dimming_;
     bool dimMaskMade_ = false;
     ScreenTexturePtr screenTexture_;
     std::unique_ptr<MosaicSourceCache> mosaicSources_;

@@ -1,20 +1,9 @@
 #include "app/shell/BackgroundScreenGrab.h"
 
-BackgroundScreenGrab::BackgroundScreenGrab(Grabber grab)
-    : worker_([this, grab] { bitmap_ = grab(); }) {}
+BackgroundScreenGrab::BackgroundScreenGrab(Grabber grab) : work_(grab) {}
 
 BackgroundScreenGrab::~BackgroundScreenGrab() {
-    Join();
-    if (bitmap_ != nullptr) DeleteObject(bitmap_);
+    if (HBITMAP untaken = Take()) DeleteObject(untaken);
 }
 
-HBITMAP BackgroundScreenGrab::Take() {
-    Join();
-    HBITMAP bitmap = bitmap_;
-    bitmap_ = nullptr;
-    return bitmap;
-}
-
-void BackgroundScreenGrab::Join() {
-    if (worker_.joinable()) worker_.join();
-}
+HBITMAP BackgroundScreenGrab::Take() { return work_.IsTaken() ? nullptr : work_.Take(); }

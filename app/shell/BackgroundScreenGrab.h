@@ -5,7 +5,7 @@
 // picture nobody took, so the thread never outlives its owner.
 #include <windows.h>
 
-#include <thread>
+#include "app/shell/BackgroundWork.h"
 
 class BackgroundScreenGrab {
 public:
@@ -22,8 +22,5 @@ public:
     HBITMAP Take();
 
 private:
-    void Join();
-
-    HBITMAP bitmap_ = nullptr;
-    std::thread worker_;  // last: it starts once the rest is made
+    BackgroundWork<HBITMAP> work_;
 };

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "app/shell/BackgroundScreenGrab.h"
+#include "app/shell/BackgroundWork.h"
 
 namespace {
 
@@ -50,6 +51,33 @@ TEST(BackgroundScreenGrab, RunsOnAWorkerAndEndsWithItsOwner) {
         EXPECT_EQ(GetObjectType(grabbed) == OBJ_BITMAP, test.taken);
         if (taken != nullptr) DeleteObject(taken);
     }
+}
+
+// Holds the end of the thread it belongs to until the test lets it go (or
+// gives up waiting).
+HANDLE threadEndLetGo = nullptr;
+std::atomic<bool> threadEndWasLetGo{false};
+
+struct HeldThreadEnd {
+    ~HeldThreadEnd() { threadEndWasLetGo = WaitForSingleObject(threadEndLetGo, 5000) == WAIT_OBJECT_0; }
+};
+
+TEST(BackgroundWork, ItsResultIsTakenWithoutWaitingForItsThreadToEnd) {
+    threadEndLetGo = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(threadEndLetGo, nullptr);
+    {
+        BackgroundWork<int> work([] {
+            thread_local HeldThreadEnd held;
+            (void)held;
+            return 42;
+        });
+        EXPECT_FALSE(work.IsTaken());
+        EXPECT_EQ(work.Take(), 42);
+        EXPECT_TRUE(work.IsTaken());
+        SetEvent(threadEndLetGo);
+    }
+    EXPECT_TRUE(threadEndWasLetGo);
+    CloseHandle(threadEndLetGo);
 }
 
 }  // namespace
