@@ -171,6 +171,7 @@ bool CanvasViewWnd::FindControls() {
 }
 
 bool CanvasViewWnd::InitWindow() {
+    screen_ = VirtualScreen();
     manager_.SetDpi(Wui::CUIDpi::GetMainMonitorDpi());
     KeepScreenSize();
     if (!FindControls()) {
@@ -207,11 +208,10 @@ bool CanvasViewWnd::InitWindow() {
 
 // A new scale resizes a window by it; the overlay keeps the screen's size.
 void CanvasViewWnd::KeepScreenSize() {
-    const RECT screen = VirtualScreen();
     RECT frame{};
     GetWindowRect(GetHWND(), &frame);
-    if (EqualRect(&frame, &screen)) return;
-    MoveWindow(GetHWND(), screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top, FALSE);
+    if (EqualRect(&frame, &screen_)) return;
+    MoveWindow(GetHWND(), screen_.left, screen_.top, screen_.right - screen_.left, screen_.bottom - screen_.top, FALSE);
 }
 
 void CanvasViewWnd::ReadFrameColors() {
@@ -228,7 +228,6 @@ void CanvasViewWnd::ReadFrameColors() {
 // paint manager, which owns them from then on.
 bool CanvasViewWnd::FreezeScreen() {
     HBITMAP grab = pendingGrab_->Take();
-    screen_ = VirtualScreen();
     const int width = screen_.right - screen_.left, height = screen_.bottom - screen_.top;
     if (grab == nullptr || manager_.AddBitmapImage(L"desktopimage", grab, width, height, false) == nullptr) return false;
     grab_ = grab;
