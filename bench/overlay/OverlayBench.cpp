@@ -33,9 +33,12 @@ double Percentile(std::vector<double> values, int percent) {
     return values[(values.size() - 1) * percent / 100];
 }
 
+// A capture starts long after the last one closed. Right after it, Wine is
+// still taking the last window down and the next window's creation waits
+// for that: 5-9 ms more in about half the runs 20 ms after, none 300 ms after.
 void CloseOverlay(HWND window) {
     DestroyWindow(window);
-    QelixTest::PumpFor(20);
+    QelixTest::PumpFor(300);
 }
 
 // What the overlay's paints redraw: its update region, read as each paint
