@@ -205,14 +205,12 @@ bool StrokeRoundRect(HDC dc, const RECT& rect, int penWidth, int radius, DWORD c
 
 }  // namespace
 
+// Looked up once, by whichever thread draws first (workers draw too).
 AlphaBlendFunction ResolveAlphaBlend() {
-    static bool lookedUp = false;
-    static AlphaBlendFunction function = nullptr;
-    if (!lookedUp) {
-        function = LookUpLoadedFunction<AlphaBlendFunction>(L"msimg32.dll", "AlphaBlend");
-        if (function == nullptr) function = &CUIRenderer::AlphaBlendFallback;
-        lookedUp = true;
-    }
+    static const AlphaBlendFunction function = [] {
+        const auto loaded = LookUpLoadedFunction<AlphaBlendFunction>(L"msimg32.dll", "AlphaBlend");
+        return loaded != nullptr ? loaded : &CUIRenderer::AlphaBlendFallback;
+    }();
     return function;
 }
 
