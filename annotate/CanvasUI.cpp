@@ -8,6 +8,7 @@
 #include "framework/core/UIDrawInfo.h"
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIPaintManager.h"
+#include "framework/core/UIRect.h"
 #include "framework/core/UIRenderer.h"
 
 namespace {
@@ -68,9 +69,7 @@ void CCanvasUI::PaintBackgroundImage(HDC dc) {
 
 bool CCanvasUI::IsOpaqueOver(const RECT& area) {
     const Wui::UIDrawInfo* info = ParsedImage();
-    RECT inside;
-    return blended_ != nullptr && info != nullptr && !info->hole && IntersectRect(&inside, &area, &GetPos()) &&
-           EqualRect(&inside, &area);
+    return blended_ != nullptr && info != nullptr && !info->hole && Wui::CUIRect(GetPos()).Encloses(area);
 }
 
 // The hole, if any, is the nine-grid's centre, as the image draws it.

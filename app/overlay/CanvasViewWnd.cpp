@@ -228,8 +228,7 @@ void CanvasViewWnd::ReadFrameColors() {
 // paint manager, which owns them from then on.
 bool CanvasViewWnd::FreezeScreen() {
     HBITMAP grab = pendingGrab_->Take();
-    const int width = screen_.right - screen_.left, height = screen_.bottom - screen_.top;
-    if (grab == nullptr || manager_.AddBitmapImage(L"desktopimage", grab, width, height, false) == nullptr) return false;
+    if (grab == nullptr || !AddScreenImage(L"desktopimage", grab, false)) return false;
     grab_ = grab;
     desktopImage_->SetBackgroundImage(L"desktopimage");
     magnifier_->SetSourceBitmap(grab_);
@@ -244,7 +243,7 @@ void CanvasViewWnd::StartDimming() {
     const int width = screen_.right - screen_.left, height = screen_.bottom - screen_.top;
     uint8_t* bits = nullptr;
     HBITMAP dimmed = CreateTopDownDib(width, height, &bits);
-    if (dimmed == nullptr || manager_.AddBitmapImage(L"desktopimagedimmed", dimmed, width, height, false) == nullptr) {
+    if (dimmed == nullptr || !AddScreenImage(L"desktopimagedimmed", dimmed, false)) {
         UseDimmedScreen(false);
         return;
     }
@@ -271,9 +270,15 @@ void CanvasViewWnd::UseDimmedScreen(bool use) {
     }
     dimLayer_->SetBlendedPicture(nullptr);
     if (dimMaskMade_) return;
-    const int width = screen_.right - screen_.left, height = screen_.bottom - screen_.top;
     HBITMAP mask = CreateDimMaskBitmap();
-    dimMaskMade_ = mask != nullptr && manager_.AddBitmapImage(L"desktopimagemask", mask, width, height, true) != nullptr;
+    dimMaskMade_ = mask != nullptr && AddScreenImage(L"desktopimagemask", mask, true);
+}
+
+// The paint manager owns the picture from here on, and frees it if it
+// cannot be added.
+bool CanvasViewWnd::AddScreenImage(const wchar_t* name, HBITMAP picture, bool alpha) {
+    return manager_.AddBitmapImage(name, picture, screen_.right - screen_.left, screen_.bottom - screen_.top, alpha) !=
+           nullptr;
 }
 
 // What the first frame does not show: the bars' and panels' layouts with

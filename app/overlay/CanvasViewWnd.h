@@ -321,6 +321,7 @@ private:
     void StartDimming();
     void TakeDimmedScreen();
     void UseDimmedScreen(bool use);
+    bool AddScreenImage(const wchar_t* name, HBITMAP picture, bool alpha);
     void FinishSetUp();
     void ReadFrameColors();
     void OnTimer(UINT id);

@@ -406,9 +406,7 @@ bool CContainerUI::PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop
 int CContainerUI::FirstChildInSight(const RECT& paintRect, CControlUI* stop) {
     RECT area;
     if (!IntersectRect(&area, &paintRect, &GetPos())) return 0;
-    const CUIRect client = GetVisibleClientRect();
-    RECT inClient;
-    const bool withinClient = IntersectRect(&inClient, &area, &client) && EqualRect(&inClient, &area);
+    const bool withinClient = GetVisibleClientRect().Encloses(area);
     int end = 0;
     while (end < CContainerUI::GetCount() && CContainerUI::GetItemAt(end) != stop) ++end;
     for (int i = end - 1; i > 0; --i) {

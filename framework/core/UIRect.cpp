@@ -15,4 +15,9 @@ void CUIRect::Join(const RECT& other) {
     if (other.bottom > bottom) bottom = other.bottom;
 }
 
+bool CUIRect::Encloses(const RECT& inner) const {
+    RECT common;
+    return IntersectRect(&common, &inner, this) && EqualRect(&common, &inner);
+}
+
 }  // namespace Wui

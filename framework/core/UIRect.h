@@ -19,6 +19,8 @@ public:
     void MoveToOrigin();
     // Smallest and largest of each edge; an empty rectangle is not special.
     void Join(const RECT& other);
+    // True when `inner` is not empty and lies wholly inside.
+    bool Encloses(const RECT& inner) const;
 };
 
 }  // namespace Wui

@@ -170,6 +170,10 @@ TEST(UIRect, Geometry) {
     EXPECT_EQ(rect.bottom, 20);
 
     CUIRect box(10, 20, 50, 80);
+    EXPECT_TRUE(box.Encloses(RECT{10, 20, 50, 80}));
+    EXPECT_TRUE(box.Encloses(RECT{20, 30, 40, 70}));
+    EXPECT_FALSE(box.Encloses(RECT{9, 30, 40, 70}));
+    EXPECT_FALSE(box.Encloses(RECT{20, 30, 20, 70}));  // empty
     EXPECT_EQ(box.GetWidth(), 40);
     EXPECT_EQ(box.GetHeight(), 60);
     box.Deflate(5, 10);

@@ -227,10 +227,7 @@ public:
         ++paints;
         CControlUI::PaintBackgroundColor(dc);
     }
-    bool IsOpaqueOver(const RECT& area) override {
-        RECT inside;
-        return opaque_ && IntersectRect(&inside, &area, &GetPos()) && EqualRect(&inside, &area);
-    }
+    bool IsOpaqueOver(const RECT& area) override { return opaque_ && Wui::CUIRect(GetPos()).Encloses(area); }
     int paints = 0;
 
 private:
