@@ -55,6 +55,13 @@ MainWnd::~MainWnd() {
 }
 
 LRESULT MainWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // A shell that starts again has no tray icons and tells every top-level
+    // window so.
+    static const UINT taskbarCreatedMessage = RegisterWindowMessageW(L"TaskbarCreated");
+    if (message == taskbarCreatedMessage && message != 0) {
+        AddTrayIcon();
+        return 0;
+    }
     switch (message) {
         case WM_CREATE:
             return OnCreate();

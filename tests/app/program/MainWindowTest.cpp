@@ -182,6 +182,22 @@ TEST_F(MainWindowTest, LivesInTheTray) {
     EXPECT_TRUE(QelixTest::PumpUntil([] { return TrayIconButton() == nullptr || !IsWindowVisible(WineTray()); }));
 }
 
+// A restarted shell has lost every tray icon and tells the top-level
+// windows so; the program puts its icon back.
+TEST_F(MainWindowTest, PutsItsTrayIconBackWhenTheShellComesBack) {
+    HWND main = Open();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QelixTest::PumpUntil([] { return TrayIconButton() != nullptr; }));
+    NOTIFYICONDATAW lost{};
+    lost.cbSize = sizeof lost;
+    lost.hWnd = main;
+    lost.uID = kTrayIconId;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &lost));
+    ASSERT_TRUE(QelixTest::PumpUntil([] { return TrayIconButton() == nullptr; }));
+    SendMessageW(main, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(QelixTest::PumpUntil([] { return TrayIconButton() != nullptr; }));
+}
+
 TEST_F(MainWindowTest, RegistersAllNineHotKeys) {
     AppSettings& settings = GetAppSettings();
     settings.SetHotKey(kHotKeyQuit, VK_F7, kCtrlAlt);
