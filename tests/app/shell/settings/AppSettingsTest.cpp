@@ -85,6 +85,21 @@ TEST_F(AppSettingsTest, SavingAHotKeyCreatesTheIniFileAndSwitchesToIt) {
     EXPECT_EQ(ReadIni(L"AutoSave", L"auto"), L"1");
 }
 
+// A settings file the user made read-only: the start adds none of its
+// first-run values to it, and what it holds is used.
+TEST_F(AppSettingsTest, AReadOnlyIniFileIsReadAndLeftAlone) {
+    WriteIni(L"HotKeys", L"Action2", L"75,6");
+    const std::wstring ini = GetIniFilePath();
+    ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string before = ReadIniBytes();
+
+    settings_.RegisterHotKeys();
+    EXPECT_TRUE(ReadIniBytes() == before) << "the settings file changed";
+    EXPECT_NE(GetFileAttributesW(ini.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(HotKey(2), KeyPair('K', 6));
+    SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(AppSettingsTest, HotKeyIsReadFromTheIniFileThenTheRegistry) {
     struct Case {
         const wchar_t* ini;  // null: no ini file; empty: an ini file without the value
