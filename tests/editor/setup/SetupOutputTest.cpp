@@ -11,6 +11,7 @@
 #include "app/shell/OutputSettings.h"
 #include "framework/controls/UICombo.h"
 #include "tests/editor/setup/SetupWindowKit.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
@@ -96,6 +97,26 @@ TEST_F(SetupOutputTest, ACleanStoreShowsTheDefaultsAndOpeningStoresNothing) {
                             GetDefaultFileNamePattern(), L".png"));
     EXPECT_EQ(ReadIni(L"Output", L"saveas_name"), L"<none>");
     EXPECT_TRUE(setup_->SaveScreenshot(L"setup_output_defaults.png"));
+}
+
+// The names in a format list stand as far from its left edge as the
+// chosen one stands in the closed list.
+TEST_F(SetupOutputTest, FormatListItemsKeepTheListsPadding) {
+    Open();
+    Wui::CComboUI* combo = Combo(L"output_saveas_format");
+    setup_->Click(L"output_saveas_format");
+    Wui::CComboWnd* drop = combo->GetDropWindow();
+    ASSERT_NE(drop, nullptr);
+    const QelixTest::Picture list = QelixTest::PaintedPicture(drop->GetManager(), drop->GetHWND());
+    QelixTest::SavePicture(list, L"setup_output_format_list.png");
+    auto isText = [](uint32_t rgb) { return ((rgb >> 16) & 0xFF) < 0x90 && ((rgb >> 8) & 0xFF) < 0x90; };
+    for (int index = 0; index < combo->GetCount(); ++index) {
+        const RECT item = combo->GetItemAt(index)->GetPos();
+        const int textLeft = item.left + 10;
+        EXPECT_GT(list.Count(RECT{textLeft, item.top, item.right, item.bottom}, isText), 10) << index;
+        EXPECT_EQ(list.Count(RECT{0, item.top, textLeft - 1, item.bottom}, isText), 0) << index;
+    }
+    SendMessageW(drop->GetHWND(), WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
 TEST_F(SetupOutputTest, ShowsTheStoredRecord) {
