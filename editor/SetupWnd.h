@@ -55,7 +55,8 @@ public:
 
     SetupWnd() = default;
 
-    // Creates the window of a new object, shown and centred on its monitor;
+    // Creates the window of a new object, shown and centred on its monitor
+    // (and no larger than the monitor's work area);
     // the object then belongs to its window. Null, with the object deleted,
     // when the window cannot be made.
     static HWND CreateCentred(SetupWnd* setup);

@@ -1,6 +1,7 @@
 // The hot-key page of the settings window.
 #include <cwchar>
 
+#include "app/shell/HotKeyFailures.h"
 #include "editor/SetupWnd.h"
 #include "framework/controls/UILabel.h"
 #include "framework/controls/UIOption.h"
@@ -89,16 +90,11 @@ void SetupWnd::SetHotKeyHint(const std::wstring& text, uint32_t color) {
 }
 
 void SetupWnd::RefreshHotKeyHint() {
-    std::wstring names;
-    for (int action = 0; action < kHotKeyActionCount; ++action) {
-        if (hotKeys_[action] == 0 || GetAppSettings().IsHotKeyRegistered(action)) continue;
-        if (!names.empty()) names += L"、";
-        names += GetHotKeyActionInfo(action).displayName;
-    }
-    if (names.empty()) {
+    const std::wstring failures = DescribeHotKeyFailures(GetAppSettings(), L"这些组合被其他程序占用，暂时不生效：");
+    if (failures.empty()) {
         SetHotKeyHint(kDefaultHint, kHintColor);
     } else {
-        SetHotKeyHint(L"这些组合被其他程序占用，暂时不生效：" + names, kHintErrorColor);
+        SetHotKeyHint(failures, kHintErrorColor);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "annotate/BarLayout.h"
 #include "app/shell/FileNamePattern.h"
+#include "app/shell/FilePaths.h"
 #include "app/shell/OutputSettings.h"
 #include "app/shell/ScopedFlag.h"
 #include "editor/SetupWnd.h"
@@ -170,7 +171,7 @@ void SetupWnd::ChooseFolder(SaveKind kind) {
     request.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     PIDLIST_ABSOLUTE item = Wui::SystemDialogs().BrowseForFolder(&request);
     if (item == nullptr) return;
-    const std::wstring path = PathOfItem(item);
+    const std::wstring path = TrimFolderSeparators(PathOfItem(item));
     CoTaskMemFree(item);
     if (path.empty()) return;
 
@@ -192,7 +193,7 @@ void SetupWnd::OpenFolder(SaveKind kind) {
     // Only a folder is opened, and only as the file manager's argument: a
     // stored value naming a program or document is never started.
     if (!IsExistingDirectory(folder)) return;
-    Wui::SystemDialogs().ShellOpen(L"explorer.exe", (L"\"" + folder + L"\"").c_str());
+    Wui::SystemDialogs().ShellOpen(L"explorer.exe", QuoteCommandLineArgument(folder).c_str());
 }
 
 void SetupWnd::ToggleVariableHelp() {

@@ -20,9 +20,17 @@ export LC_ALL=C.UTF-8
 export LANG=C.UTF-8
 
 # Windows font families the program and its layouts name, mapped to fonts
-# from Debian's fonts-liberation and fonts-wqy-microhei.
+# from Debian's fonts-liberation and fonts-wqy-microhei. The Liberation
+# fonts have no Chinese glyphs: each links to the CJK font's file, where
+# native controls (tooltips, the tray's tip and balloon, the title bars of
+# dialogs) find the characters they lack. Wine looks a link up by the full
+# name of the face a name is mapped to (a bold caption: "Liberation Sans
+# Bold").
 qelix_prefix_settings() {
-    local sans="Liberation Sans" cjk="WenQuanYi Micro Hei"
+    local sans="Liberation Sans" cjk="WenQuanYi Micro Hei" link
+    # A REG_MULTI_SZ of the one entry "file,family": UTF-16LE, ending in two zero units.
+    link=$(printf 'wqy-microhei.ttc,%s' "$cjk" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx1 | tr -s ' \n' ',')
+    link="${link#,}00,00,00,00"
     cat <<REG
 Windows Registry Editor Version 5.00
 
@@ -53,7 +61,13 @@ Windows Registry Editor Version 5.00
 "SimHei"="$cjk"
 "幼圆"="$cjk"
 "YouYuan"="$cjk"
+
+[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]
 REG
+    local family style
+    for family in "$sans" "Liberation Serif" "Liberation Mono"; do
+        for style in "" " Bold" " Italic" " Bold Italic"; do printf '"%s%s"=hex(7):%s\n' "$family" "$style" "$link"; done
+    done
 }
 
 # A prefix is ready once this mark is in it. The mark names the settings

@@ -9,6 +9,7 @@
 #include "app/overlay/CanvasViewWnd.h"
 #include "app/program/CommandLineFile.h"
 #include "app/shell/AppSettings.h"
+#include "app/shell/HotKeyFailures.h"
 #include "editor/EditImageWnd.h"
 #include "editor/HistoryWnd.h"
 #include "editor/SetupWnd.h"
@@ -55,6 +56,13 @@ MainWnd::~MainWnd() {
 }
 
 LRESULT MainWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // A shell that starts again has no tray icons and tells every top-level
+    // window so.
+    static const UINT taskbarCreatedMessage = RegisterWindowMessageW(L"TaskbarCreated");
+    if (message == taskbarCreatedMessage && message != 0) {
+        AddTrayIcon();
+        return 0;
+    }
     switch (message) {
         case WM_CREATE:
             return OnCreate();
@@ -134,16 +142,8 @@ int MainWnd::RegisterHotKeys() {
 }
 
 void MainWnd::ReportHotKeyConflicts() {
-    const AppSettings& settings = GetAppSettings();
-    std::wstring names;
-    for (int action = 0; action < kHotKeyActionCount; ++action) {
-        UINT key = 0, modifiers = 0;
-        settings.GetHotKey(action, &key, &modifiers);
-        if (key == 0 || settings.IsHotKeyRegistered(action)) continue;
-        if (!names.empty()) names += L"、";
-        names += GetHotKeyActionInfo(action).displayName;
-    }
-    ShowDesktopToast((L"以下快捷键已被其他程序占用：" + names).c_str());
+    const std::wstring text = DescribeHotKeyFailures(GetAppSettings(), L"以下快捷键已被其他程序占用：");
+    if (!text.empty()) ShowDesktopToast(text.c_str());
 }
 
 void MainWnd::AddTrayIcon() {

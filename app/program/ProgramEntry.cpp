@@ -33,13 +33,28 @@ void DestroyRemainingWindows() {
     }
 }
 
+// The file named on the command line as a full path: a relative name means
+// the folder this start was made in, which the running instance does not
+// know.
+std::wstring GetRequestedFilePath(const wchar_t* commandLine) {
+    const std::wstring path = GetCommandLineFilePath(commandLine);
+    if (path.empty()) return path;
+    const DWORD units = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (units == 0) return path;
+    std::wstring full(units, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), units, full.data(), nullptr);
+    if (length == 0 || length >= units) return path;
+    full.resize(length);
+    return full;
+}
+
 void RunFirstInstance(const wchar_t* commandLine, SkinArchiveBytes skin) {
     Wui::CPaintManagerUI::OpenSkinArchiveFromMemory(skin.bytes, skin.size, nullptr);
     if (Wui::CPaintManagerUI::GetSkinArchiveHandle() == nullptr) return;
     if (FAILED(CoInitialize(nullptr))) return;
     MainWnd* mainWindow = MainWnd::Instance();
     if (mainWindow->Create(nullptr, L"", MainWnd::kWindowStyle, MainWnd::kWindowExStyle, 0) != nullptr) {
-        const std::wstring path = GetCommandLineFilePath(commandLine);
+        const std::wstring path = GetRequestedFilePath(commandLine);
         if (!path.empty()) OpenRequestedFile(path);
         Wui::CPaintManagerUI::RunMessageLoop();
         DestroyRemainingWindows();
@@ -67,7 +82,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, SkinArchiveBytes 
     HANDLE mutex = CreateMutexW(nullptr, FALSE, kInstanceMutexName);
     const bool secondInstance = mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
     if (secondInstance) {
-        const std::wstring path = GetCommandLineFilePath(commandLine);
+        const std::wstring path = GetRequestedFilePath(commandLine);
         if (!path.empty()) HandOverToRunningInstance(path);
     } else if (skin.bytes != nullptr) {
         Wui::CPaintManagerUI::SetInstanceHandle(instance);

@@ -28,6 +28,8 @@ constexpr DWORD kDefaultFrameColor = 0xFF00A200;
 constexpr UINT kLegacyCaptureKey = 'X';
 constexpr UINT kLegacyCaptureModifiers = MOD_ALT;
 constexpr size_t kIniValueUnits = 1023;
+constexpr UINT kLastVirtualKey = 0xFE;
+constexpr UINT kHotKeyModifierBits = MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN;
 
 const wchar_t kHotKeysKey[] = L"Qelix\\HotKeys";
 const wchar_t kLegacyHotKeyKey[] = L"Qelix\\Hotkey\\000000";
@@ -45,6 +47,52 @@ std::wstring Format(const wchar_t* format, ...) {
     vswprintf(text, sizeof text / sizeof text[0], format, arguments);
     va_end(arguments);
     return text;
+}
+
+// The unsigned decimal number at the start of the text, after optional
+// blanks; false without a digit there or beyond 32 bits.
+bool ReadUnsigned(const std::wstring& text, UINT* value) {
+    const size_t start = text.find_first_not_of(L" \t");
+    if (start == std::wstring::npos || text[start] < L'0' || text[start] > L'9') return false;
+    errno = 0;
+    const unsigned long long number = std::wcstoull(text.c_str() + start, nullptr, 10);
+    if (errno == ERANGE || number > UINT_MAX) return false;
+    *value = static_cast<UINT>(number);
+    return true;
+}
+
+// A combination RegisterHotKey can take: a virtual-key code (0: none) and
+// the bits of the four modifiers.
+bool IsHotKeyInRange(UINT key, UINT modifiers) {
+    return key <= kLastVirtualKey && (modifiers & ~kHotKeyModifierBits) == 0;
+}
+
+// The hot key of two texts that start with its key and its modifiers;
+// false for anything else and for a combination out of range.
+bool ParseHotKey(const std::wstring& keyText, const std::wstring& modifiersText, UINT* key, UINT* modifiers) {
+    UINT parsedKey = 0, parsedModifiers = 0;
+    if (!ReadUnsigned(keyText, &parsedKey) || !ReadUnsigned(modifiersText, &parsedModifiers) ||
+        !IsHotKeyInRange(parsedKey, parsedModifiers)) {
+        return false;
+    }
+    *key = parsedKey;
+    *modifiers = parsedModifiers;
+    return true;
+}
+
+// The hot key of two values of a registry key; false when either is
+// missing or the combination is out of range.
+bool ReadRegistryHotKey(const wchar_t* subkey, const std::wstring& keyName, const std::wstring& modifiersName,
+                        UINT* key, UINT* modifiers) {
+    RegistryKey stored(subkey, RegistryKey::kRead);
+    DWORD storedKey = 0, storedModifiers = 0;
+    if (!stored.ReadDword(keyName.c_str(), &storedKey) || !stored.ReadDword(modifiersName.c_str(), &storedModifiers) ||
+        !IsHotKeyInRange(storedKey, storedModifiers)) {
+        return false;
+    }
+    *key = storedKey;
+    *modifiers = storedModifiers;
+    return true;
 }
 
 UINT LeadingUnsigned(const std::wstring& text, int base = 10) {
@@ -86,49 +134,29 @@ bool AppSettings::GetHotKey(int action, UINT* key, UINT* modifiers) const {
     if (!IsAction(action)) return false;
     *key = kHotKeyActions[action].defaultKey;
     *modifiers = kHotKeyActions[action].defaultModifiers;
-    if (IsIniMode()) {
-        const std::wstring text = ReadIniString(iniPath_, L"HotKeys", Format(L"Action%d", action).c_str(), 63);
-        UINT iniKey = 0, iniModifiers = 0;
-        if (!text.empty() && swscanf(text.c_str(), L"%u,%u", &iniKey, &iniModifiers) == 2) {
-            *key = iniKey;
-            *modifiers = iniModifiers;
-            return true;
-        }
-    }
-    RegistryKey hotKeys(kHotKeysKey, RegistryKey::kRead);
-    DWORD registryKey = 0, registryModifiers = 0;
-    if (hotKeys.ReadDword(Format(L"Action%dVk", action).c_str(), &registryKey) &&
-        hotKeys.ReadDword(Format(L"Action%dMods", action).c_str(), &registryModifiers)) {
-        *key = registryKey;
-        *modifiers = registryModifiers;
-        return true;
-    }
-    UINT legacyKey = 0, legacyModifiers = 0;
-    if (action == kHotKeyCapture && ReadLegacyCaptureKey(&legacyKey, &legacyModifiers) && legacyKey != 0) {
-        *key = legacyKey;
-        *modifiers = legacyModifiers;
+    UINT storedKey = 0, storedModifiers = 0;
+    if (ReadIniHotKey(action, &storedKey, &storedModifiers) ||
+        ReadRegistryHotKey(kHotKeysKey, Format(L"Action%dVk", action), Format(L"Action%dMods", action), &storedKey,
+                           &storedModifiers) ||
+        (action == kHotKeyCapture && ReadLegacyCaptureKey(&storedKey, &storedModifiers) && storedKey != 0)) {
+        *key = storedKey;
+        *modifiers = storedModifiers;
     }
     return true;
 }
 
+bool AppSettings::ReadIniHotKey(int action, UINT* key, UINT* modifiers) const {
+    if (!IsIniMode()) return false;
+    const std::wstring text = ReadIniString(iniPath_, L"HotKeys", Format(L"Action%d", action).c_str(), 63);
+    const size_t comma = text.find(L',');
+    return comma != std::wstring::npos && ParseHotKey(text.substr(0, comma), text.substr(comma + 1), key, modifiers);
+}
+
 bool AppSettings::ReadLegacyCaptureKey(UINT* key, UINT* modifiers) const {
-    if (IsIniMode()) {
-        const std::wstring keyText = ReadIniString(iniPath_, L"HotKey", L"Key", kIniValueUnits);
-        const std::wstring modifiersText = ReadIniString(iniPath_, L"HotKey", L"Modifiers", kIniValueUnits);
-        if (!keyText.empty() && !modifiersText.empty()) {
-            *key = LeadingUnsigned(keyText);
-            *modifiers = LeadingUnsigned(modifiersText);
-            return true;
-        }
-    }
-    RegistryKey legacy(kLegacyHotKeyKey, RegistryKey::kRead);
-    DWORD registryKey = 0, registryModifiers = 0;
-    if (!legacy.ReadDword(L"Virtual Key", &registryKey) || !legacy.ReadDword(L"Key Modifiers", &registryModifiers)) {
-        return false;
-    }
-    *key = registryKey;
-    *modifiers = registryModifiers;
-    return true;
+    return (IsIniMode() && ParseHotKey(ReadIniString(iniPath_, L"HotKey", L"Key", kIniValueUnits),
+                                       ReadIniString(iniPath_, L"HotKey", L"Modifiers", kIniValueUnits), key,
+                                       modifiers)) ||
+           ReadRegistryHotKey(kLegacyHotKeyKey, L"Virtual Key", L"Key Modifiers", key, modifiers);
 }
 
 bool AppSettings::SetHotKey(int action, UINT key, UINT modifiers) {

@@ -94,6 +94,9 @@ private:
     bool IsIniMode() const;
     bool ReadIniOrRegistryInt(const wchar_t* section, const wchar_t* subkey, const wchar_t* name, int* value) const;
     bool WriteIniAndRegistryInt(const wchar_t* section, const wchar_t* subkey, const wchar_t* name, int value);
+    // Each false when its stores hold no hot key or one outside what
+    // RegisterHotKey takes.
+    bool ReadIniHotKey(int action, UINT* key, UINT* modifiers) const;
     bool ReadLegacyCaptureKey(UINT* key, UINT* modifiers) const;
     void WriteFirstRunValues();
 

@@ -29,6 +29,13 @@ std::wstring ReserveTemporaryPath(const std::wstring& path) {
     return {};
 }
 
+// The system refuses to replace a read-only file; Wine would let the move
+// through, so it is asked first.
+bool IsReadOnlyFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 }  // namespace
 
 CheckedFileWriter::~CheckedFileWriter() {
@@ -74,7 +81,7 @@ bool CheckedFileWriter::Finish() {
     constexpr DWORD kReplaceFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
     if (!flushed || !closed) {
         result_ = FileWriteResult::CannotWrite;
-    } else if (!MoveFileExW(temporary_.c_str(), target_.c_str(), kReplaceFlags)) {
+    } else if (IsReadOnlyFile(target_) || !MoveFileExW(temporary_.c_str(), target_.c_str(), kReplaceFlags)) {
         result_ = FileWriteResult::CannotReplace;
     } else {
         result_ = FileWriteResult::Written;

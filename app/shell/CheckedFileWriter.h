@@ -5,6 +5,7 @@
 // ".tmp"), and only once every byte is on the disk does that file replace
 // the target, in one step. Until then the target is untouched; a write that
 // fails or is abandoned leaves the target as it was and no temporary file.
+// A read-only target is never replaced.
 #include <cstddef>
 #include <cstdio>
 #include <string>

@@ -31,6 +31,18 @@ bool EndsWithNoCase(const std::wstring& text, const std::wstring& suffix) {
     return true;
 }
 
+std::wstring TrimFolderSeparators(const std::wstring& folder) {
+    size_t end = folder.size();
+    while (end > 0 && IsSeparator(folder[end - 1])) --end;
+    const bool isDriveRoot = end == 2 && folder[1] == L':' && end < folder.size();
+    return folder.substr(0, isDriveRoot ? end + 1 : end);
+}
+
+std::wstring QuoteCommandLineArgument(const std::wstring& path) {
+    const bool endsInBackslash = !path.empty() && path.back() == L'\\';
+    return L"\"" + path + (endsInBackslash ? L"\\" : L"") + L"\"";
+}
+
 size_t FindExtensionDot(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
     const size_t dot = path.rfind(L'.');

@@ -14,6 +14,14 @@ size_t FindExtensionDot(const std::wstring& path);
 // The file name's extension with its dot, lower-cased; empty when none.
 std::wstring LowerCaseExtension(const std::wstring& path);
 
+// The folder without the separators at its end; a drive's root keeps its
+// one ("C:\\").
+std::wstring TrimFolderSeparators(const std::wstring& folder);
+// The path in double quotes as one argument of a command line; a backslash
+// at its end is doubled, so that it does not make the closing quote a
+// character of the path.
+std::wstring QuoteCommandLineArgument(const std::wstring& path);
+
 // Creates the folder and every missing folder above it; true when the
 // folder exists afterwards.
 bool CreateDirectoryPath(const std::wstring& path);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cwchar>
 #include <vector>
 
 #include "app/shell/AppPaths.h"
@@ -15,7 +16,8 @@ namespace {
 
 constexpr uint64_t kMaxIniBytes = 1 << 20;
 
-// The file's text: UTF-16 after its byte order mark, UTF-8 after its mark,
+// The file's text: UTF-16 after its byte order mark, UTF-8 after its mark
+// or when the bytes are valid UTF-8 (a hand-edited file is often saved so),
 // else the ANSI code page. A missing file has an empty text; false when an
 // existing file cannot be read whole.
 bool ReadIniText(const std::wstring& path, std::wstring* text) {
@@ -35,23 +37,30 @@ bool ReadIniText(const std::wstring& path, std::wstring* text) {
     } else if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         *text = CodePageToWide(data + 3, size - 3, CP_UTF8, 0);
     } else {
-        *text = CodePageToWide(data, size, CP_ACP, 0);
+        *text = CodePageToWide(data, size, CP_UTF8, MB_ERR_INVALID_CHARS);
+        if (text->empty()) *text = CodePageToWide(data, size, CP_ACP, 0);
     }
     return true;
+}
+
+std::wstring ReadIniValue(const std::wstring& path, const wchar_t* section, const wchar_t* key) {
+    std::wstring text, value;
+    if (section == nullptr || key == nullptr || !ReadIniText(path, &text)) return value;
+    GetIniValue(text, section, key, &value);
+    return value;
 }
 
 }  // namespace
 
 std::wstring ReadIniString(const std::wstring& path, const wchar_t* section, const wchar_t* key, size_t maxUnits) {
-    std::wstring value(maxUnits + 1, L'\0');
-    const DWORD length = GetPrivateProfileStringW(section, key, L"", value.data(), static_cast<DWORD>(value.size()),
-                                                  path.c_str());
-    value.resize(length);
+    std::wstring value = ReadIniValue(path, section, key);
+    if (value.size() > maxUnits) value.resize(maxUnits);
     return value;
 }
 
 int ReadIniInt(const std::wstring& path, const wchar_t* section, const wchar_t* key, int fallback) {
-    return static_cast<int>(GetPrivateProfileIntW(section, key, fallback, path.c_str()));
+    const std::wstring value = ReadIniValue(path, section, key);
+    return value.empty() ? fallback : static_cast<int>(std::wcstol(value.c_str(), nullptr, 10));
 }
 
 bool WriteIniString(const std::wstring& path, const wchar_t* section, const wchar_t* key, const wchar_t* value) {

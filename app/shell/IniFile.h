@@ -1,7 +1,8 @@
 #pragma once
-// Values of the settings file: read through the system's profile functions,
-// written by replacing the whole file in one step (section and key names
-// compare without regard to case).
+// Values of the settings file, read as the system's profile functions read
+// them (section and key names compare without regard to case) except that a
+// file without a byte order mark that is valid UTF-8 is read as UTF-8;
+// written by replacing the whole file in one step.
 #include <string>
 
 // The value, at most `maxUnits` units; empty when the file, the section or

@@ -59,7 +59,48 @@ bool IsKeyLine(const std::wstring& line, const std::wstring& wanted) {
     return !IsBlankLine(line) && SameName(Trimmed(line.substr(0, line.find(L'='))), wanted);
 }
 
+// The first section of a name: its header line and the line after its
+// last one (both the line count when there is no such section).
+struct SectionLines {
+    size_t header;
+    size_t end;
+};
+
+SectionLines FindSection(const std::vector<std::wstring>& lines, const std::wstring& wanted) {
+    size_t header = 0;
+    while (header < lines.size() && !IsSectionHeader(lines[header], wanted)) ++header;
+    if (header == lines.size()) return SectionLines{header, header};
+    std::wstring name;
+    size_t end = header + 1;
+    while (end < lines.size() && !ReadSectionName(lines[end], &name)) ++end;
+    return SectionLines{header, end};
+}
+
+size_t FindKeyLine(const std::vector<std::wstring>& lines, const SectionLines& section, const std::wstring& wanted) {
+    size_t found = section.header + 1;
+    while (found < section.end && !IsKeyLine(lines[found], wanted)) ++found;
+    return found;
+}
+
+std::wstring Unquoted(const std::wstring& text) {
+    if (text.size() >= 2 && (text.front() == L'"' || text.front() == L'\'') && text.back() == text.front()) {
+        return text.substr(1, text.size() - 2);
+    }
+    return text;
+}
+
 }  // namespace
+
+bool GetIniValue(const std::wstring& text, const std::wstring& section, const std::wstring& key,
+                 std::wstring* value) {
+    const std::vector<std::wstring> lines = SplitLines(text);
+    const SectionLines range = FindSection(lines, Trimmed(section));
+    const size_t line = FindKeyLine(lines, range, Trimmed(key));
+    if (line >= range.end) return false;
+    const size_t equals = lines[line].find(L'=');
+    *value = equals == kNone ? std::wstring() : Unquoted(Trimmed(lines[line].substr(equals + 1)));
+    return true;
+}
 
 std::wstring SetIniValue(const std::wstring& text, const std::wstring& section, const std::wstring& key,
                          const wchar_t* value) {
@@ -68,29 +109,24 @@ std::wstring SetIniValue(const std::wstring& text, const std::wstring& section, 
     const std::wstring wantedKey = Trimmed(key);
     const std::wstring keyLine = value != nullptr ? wantedKey + L"=" + value : std::wstring();
 
-    size_t header = 0;
-    while (header < lines.size() && !IsSectionHeader(lines[header], wantedSection)) ++header;
-    if (header == lines.size()) {
+    const SectionLines range = FindSection(lines, wantedSection);
+    if (range.header == lines.size()) {
         if (value != nullptr) {
             if (!lines.empty() && !IsBlankLine(lines.back())) lines.emplace_back();
             lines.push_back(L"[" + wantedSection + L"]");
             lines.push_back(keyLine);
         }
     } else {
-        std::wstring name;
-        size_t end = header + 1;
-        while (end < lines.size() && !ReadSectionName(lines[end], &name)) ++end;
-        size_t found = header + 1;
-        while (found < end && !IsKeyLine(lines[found], wantedKey)) ++found;
-        if (found < end) {
+        const size_t found = FindKeyLine(lines, range, wantedKey);
+        if (found < range.end) {
             if (value != nullptr) {
                 lines[found] = keyLine;
             } else {
                 lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(found));
             }
         } else if (value != nullptr) {
-            size_t at = end;
-            while (at > header + 1 && IsBlankLine(lines[at - 1])) --at;
+            size_t at = range.end;
+            while (at > range.header + 1 && IsBlankLine(lines[at - 1])) --at;
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), keyLine);
         }
     }

@@ -13,3 +13,9 @@
 // Lines of the result end in "\r\n".
 std::wstring SetIniValue(const std::wstring& text, const std::wstring& section, const std::wstring& key,
                          const wchar_t* value);
+
+// The value of `key` in the first section named `section`, without the
+// blanks around it and without one pair of enclosing quotes (double or
+// single); false when the section or the key is missing.
+bool GetIniValue(const std::wstring& text, const std::wstring& section, const std::wstring& key,
+                 std::wstring* value);

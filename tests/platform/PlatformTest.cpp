@@ -2,6 +2,8 @@
 // program's resources are embedded, and the test helpers do what they say.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/HostTools.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestWindow.h"
 
@@ -191,6 +194,85 @@ TEST(Fonts, WindowsFamiliesAreMappedToInstalledFonts) {
         DeleteObject(font);
     }
     DeleteDC(dc);
+}
+
+// Whether two pictures differ where Chinese text stands: two different
+// texts the font cannot draw come out as the same row of boxes.
+bool SamePixels(const QelixTest::Picture& a, const QelixTest::Picture& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+// What a native tooltip shows of a text, tracked at a fixed point.
+QelixTest::Picture TooltipPicture(const wchar_t* text, const std::wstring& screenshot = L"") {
+    QelixTest::TestWindow owner(200, 100);
+    HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0,
+                               0, 0, owner.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = owner.Handle();
+    tool.lpszText = const_cast<wchar_t*>(text);
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(300, 300));
+    SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    QelixTest::PumpUntil([tip] { return IsWindowVisible(tip) != FALSE; });
+    QelixTest::PumpFor(200);
+    const QelixTest::Picture picture = QelixTest::WindowPicture(tip);
+    if (!screenshot.empty()) QelixTest::SavePicture(picture, screenshot);
+    DestroyWindow(tip);
+    return picture;
+}
+
+// Native controls draw with the system's fonts (Latin ones here), which
+// reach Chinese glyphs through the prefix's font links.
+TEST(Fonts, NativeTooltipsShowChinese) {
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&classes);
+    const QelixTest::Picture first = TooltipPicture(L"点击截图", L"tooltip-chinese.png");
+    const QelixTest::Picture second = TooltipPicture(L"打开设置");
+    ASSERT_FALSE(first.IsEmpty());
+    EXPECT_FALSE(SamePixels(first, second)) << "the tooltip shows boxes for Chinese";
+    // Characters no font has are boxes alike: the pictures differ by the glyphs alone.
+    EXPECT_TRUE(SamePixels(TooltipPicture(L"\xE000\xE001\xE002\xE003"), TooltipPicture(L"\xE004\xE005\xE006\xE007")));
+}
+
+// The title bar of a save dialog titled `title`, captured while it is open.
+QelixTest::Picture SaveDialogTitlePicture(const wchar_t* title, const std::wstring& screenshot = L"") {
+    static QelixTest::Picture caption;
+    static std::wstring name;
+    caption = QelixTest::Picture{};
+    name = screenshot;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
+        HWND dialog = FindWindowW(L"#32770", nullptr);
+        if (dialog == nullptr || !IsWindowVisible(dialog) || !caption.IsEmpty()) return;
+        RECT frame{}, client{};
+        GetWindowRect(dialog, &frame);
+        GetClientRect(dialog, &client);
+        MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        caption = QelixTest::ScreenPicture(RECT{frame.left, frame.top, frame.right, client.top});
+        if (!name.empty()) QelixTest::SavePicture(QelixTest::WindowPicture(dialog), name);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    wchar_t path[MAX_PATH] = L"shot.png";
+    OPENFILENAMEW request{};
+    request.lStructSize = sizeof request;
+    request.lpstrFilter = L"PNG (*.png)\0*.png\0";
+    request.lpstrFile = path;
+    request.nMaxFile = MAX_PATH;
+    request.lpstrTitle = title;
+    request.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT;
+    GetSaveFileNameW(&request);
+    KillTimer(nullptr, timer);
+    return caption;
+}
+
+TEST(Fonts, DialogTitlesShowChinese) {
+    const QelixTest::Picture first = SaveDialogTitlePicture(L"保存截图", L"save-dialog-title-chinese.png");
+    const QelixTest::Picture second = SaveDialogTitlePicture(L"另存图片");
+    ASSERT_FALSE(first.IsEmpty());
+    EXPECT_FALSE(SamePixels(first, second)) << "the title bar shows boxes for Chinese";
+    EXPECT_TRUE(SamePixels(SaveDialogTitlePicture(L"\xE000\xE001\xE002\xE003"),
+                           SaveDialogTitlePicture(L"\xE004\xE005\xE006\xE007")));
 }
 
 TEST(Fonts, GdiplusFindsTheFamiliesTheLayoutsName) {

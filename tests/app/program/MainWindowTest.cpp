@@ -182,6 +182,22 @@ TEST_F(MainWindowTest, LivesInTheTray) {
     EXPECT_TRUE(QelixTest::PumpUntil([] { return TrayIconButton() == nullptr || !IsWindowVisible(WineTray()); }));
 }
 
+// A restarted shell has lost every tray icon and tells the top-level
+// windows so; the program puts its icon back.
+TEST_F(MainWindowTest, PutsItsTrayIconBackWhenTheShellComesBack) {
+    HWND main = Open();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QelixTest::PumpUntil([] { return TrayIconButton() != nullptr; }));
+    NOTIFYICONDATAW lost{};
+    lost.cbSize = sizeof lost;
+    lost.hWnd = main;
+    lost.uID = kTrayIconId;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &lost));
+    ASSERT_TRUE(QelixTest::PumpUntil([] { return TrayIconButton() == nullptr; }));
+    SendMessageW(main, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(QelixTest::PumpUntil([] { return TrayIconButton() != nullptr; }));
+}
+
 TEST_F(MainWindowTest, RegistersAllNineHotKeys) {
     AppSettings& settings = GetAppSettings();
     settings.SetHotKey(kHotKeyQuit, VK_F7, kCtrlAlt);
@@ -204,6 +220,20 @@ TEST_F(MainWindowTest, SaysWhichHotKeysAnotherProgramHolds) {
     EXPECT_TRUE(GetAppSettings().IsHotKeyRegistered(kHotKeyPin));
     UnregisterHotKey(other.Handle(), 1);
     UnregisterHotKey(other.Handle(), 2);
+}
+
+// A combination two of the program's own actions were given (in the ini
+// file, by hand) is not another program's: the toast names both actions.
+TEST_F(MainWindowTest, SaysWhichOfItsOwnActionsShareAHotKey) {
+    QelixTest::TestWindow other(50, 50);
+    ASSERT_TRUE(RegisterHotKey(other.Handle(), 1, kCtrlAlt, 'G'));
+    WriteIni(L"HotKeys", L"Action7", L"68,3");  // quit on Ctrl+Alt+D, the pin's
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_TRUE(WaitForToast(L"以下快捷键已被其他程序占用：录制 GIF；「退出程序」和「钉住选区」用了同一个组合，"
+                             L"「退出程序」暂时不生效"));
+    EXPECT_TRUE(GetAppSettings().IsHotKeyRegistered(kHotKeyPin));
+    EXPECT_FALSE(GetAppSettings().IsHotKeyRegistered(kHotKeyQuit));
+    UnregisterHotKey(other.Handle(), 1);
 }
 
 TEST_F(MainWindowTest, PostedHotKeysRunTheirActions) {

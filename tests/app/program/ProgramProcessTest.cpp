@@ -17,16 +17,17 @@
 
 namespace {
 
-// One start of qelix.exe; a process still running at the end is ended.
+// One start of qelix.exe, in the given current folder (empty: this
+// process's); a process still running at the end is ended.
 class Program {
 public:
-    explicit Program(const std::wstring& arguments = L"") {
+    explicit Program(const std::wstring& arguments = L"", const std::wstring& folder = L"") {
         std::wstring commandLine = L"\"" + QelixTest::ProgramPath() + L"\"";
         if (!arguments.empty()) commandLine += L" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &process_)) {
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            folder.empty() ? nullptr : folder.c_str(), &startup, &process_)) {
             process_ = PROCESS_INFORMATION{};
         }
         if (process_.hThread != nullptr) CloseHandle(process_.hThread);
@@ -228,7 +229,9 @@ TEST_F(ProgramProcess, CaptureKeyCopiesTheChosenRegion) {
 }
 
 TEST_F(ProgramProcess, SecondStartHandsItsFileToTheFirstAndEnds) {
-    Program first;
+    wchar_t systemFolder[MAX_PATH] = {};
+    GetSystemDirectoryW(systemFolder, MAX_PATH);
+    Program first(L"", systemFolder);
     ASSERT_TRUE(first.Started());
     HWND main = first.WaitForWindow(L"MainWnd");
     ASSERT_NE(main, nullptr);
@@ -236,21 +239,25 @@ TEST_F(ProgramProcess, SecondStartHandsItsFileToTheFirstAndEnds) {
 
     struct Case {
         std::wstring arguments;
+        std::wstring folder;  // the second start's current folder; empty: this process's
         bool opensEditor;
         std::wstring toast;  // empty: no toast
     };
     const std::wstring good = ProgramTest::GoodImagePath();
     const std::wstring missing = ProgramTest::MissingImagePath();
+    const std::wstring goodFolder = good.substr(0, good.rfind(L'\\'));
     const Case cases[] = {
-        {L"  \"" + good + L"\" ", true, L""},
-        {L"\"" + missing + L"\"", false, ProgramTest::CannotOpenText(missing)},
-        {L"", false, L""},
-        {L"\"" + good + L".gif\"", false, L""},
+        {L"  \"" + good + L"\" ", L"", true, L""},
+        {L"\"" + missing + L"\"", L"", false, ProgramTest::CannotOpenText(missing)},
+        {L"", L"", false, L""},
+        {L"\"" + good + L".gif\"", L"", false, L""},
+        // A name without its folder means the folder the second start was made in.
+        {L"\"" + good.substr(goodFolder.size() + 1) + L"\"", goodFolder, true, L""},
     };
     for (const Case& c : cases) {
         if (HWND toast = FindWindowW(L"qelix_desktop_toast", nullptr)) PostMessageW(toast, WM_TIMER, 1, 0);
         QelixTest::PumpUntil([] { return ProgramTest::ShownToastText().empty(); });
-        Program second(c.arguments);
+        Program second(c.arguments, c.folder);
         ASSERT_TRUE(second.Started());
         EXPECT_EQ(second.WaitForExit(), 0u) << c.arguments;
         if (c.opensEditor) {

@@ -99,6 +99,21 @@ TEST(CheckedFileWriter, FailedOverwriteKeepsTheOldFile) {
     EXPECT_EQ(ShellTest::Listing(disk.Path(L"")), "kept.bin\n");
 }
 
+// A file the user made read-only keeps its bytes and its protection.
+TEST(CheckedFileWriter, ReadOnlyTargetIsNotReplaced) {
+    const std::wstring folder = QelixTest::OutputPath(L"read-only");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring path = folder + L"\\kept.ini";
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ShellTest::WriteFileBytes(path, "old content", 11);
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(WriteWholeFile(path, "new", 3), FileWriteResult::CannotReplace);
+    EXPECT_EQ(ShellTest::ReadFileBytes(path), "old content");
+    EXPECT_NE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(ShellTest::Listing(folder), "kept.ini\n");
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST(CheckedFileWriter, UnfinishedFileIsRemoved) {
     const std::wstring path = ShellTest::FreshPath(L"unfinished.bin");
     {

@@ -33,6 +33,43 @@ TEST(FilePaths, EndsWithComparesTheTailWithoutCase) {
     for (const Case& c : cases) EXPECT_EQ(EndsWithNoCase(c.text, c.suffix), c.ends) << c.text << " " << c.suffix;
 }
 
+TEST(FilePaths, FoldersLoseTheSeparatorsAtTheirEnd) {
+    struct Case {
+        const wchar_t* folder;
+        const wchar_t* trimmed;
+    };
+    const Case cases[] = {
+        {L"C:\\shots\\", L"C:\\shots"}, {L"C:\\shots\\/\\", L"C:\\shots"}, {L"C:\\shots", L"C:\\shots"},
+        {L"C:\\", L"C:\\"},             {L"C:\\\\", L"C:\\"},             {L"C:", L"C:"},
+        {L"\\\\server\\share\\", L"\\\\server\\share"}, {L"", L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TrimFolderSeparators(c.folder), c.trimmed) << c.folder;
+}
+
+// The argument as a program's start-up code splits its command line: a
+// backslash before the closing quote would make the quote part of the path.
+TEST(FilePaths, AQuotedArgumentEndsWithItsPath) {
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* argument;
+    };
+    const Case cases[] = {
+        {L"C:\\my shots", L"\"C:\\my shots\""},
+        {L"C:\\my shots\\", L"\"C:\\my shots\\\\\""},
+        {L"C:\\", L"\"C:\\\\\""},
+    };
+    for (const Case& c : cases) {
+        const std::wstring argument = QuoteCommandLineArgument(c.path);
+        EXPECT_EQ(argument, c.argument) << c.path;
+        const std::wstring commandLine = L"explorer.exe " + argument;
+        int count = 0;
+        LPWSTR* arguments = CommandLineToArgvW(commandLine.c_str(), &count);
+        ASSERT_EQ(count, 2) << c.path;
+        EXPECT_EQ(std::wstring(arguments[1]), c.path);
+        LocalFree(arguments);
+    }
+}
+
 TEST(FilePaths, OnlyADotInTheFileNameStartsAnExtension) {
     struct Case {
         const wchar_t* path;

@@ -45,6 +45,73 @@ TEST(IniText, OneValueChangesAndEveryOtherLineStays) {
     }
 }
 
+TEST(IniText, ValuesReadAsTheProfileFunctionsReadThem) {
+    struct Case {
+        const char* name;
+        const wchar_t* text;
+        const wchar_t* section;
+        const wchar_t* key;
+        const wchar_t* value;  // null: missing
+    };
+    const Case cases[] = {
+        {"names without case or blanks", L"[ Output ]\r\n  Saveas_Name =  shot  \r\n", L"output", L"SAVEAS_NAME",
+         L"shot"},
+        {"one pair of quotes goes", L"[a]\r\nk=\"  x \"\r\n", L"a", L"k", L"  x "},
+        {"single quotes too", L"[a]\r\nq='y'\r\n", L"a", L"q", L"y"},
+        {"a quote at one end stays", L"[a]\r\nk=\"x\r\n", L"a", L"k", L"\"x"},
+        {"an equals sign in the value", L"[a]\r\nk=x=y\r\n", L"a", L"k", L"x=y"},
+        {"a key without a value", L"[a]\r\nk\r\n", L"a", L"k", L""},
+        {"the first of two sections counts", L"[a]\r\nx=1\r\n[A]\r\nk=2\r\n", L"a", L"k", nullptr},
+        {"the key of another section", L"[a]\r\nk=1\r\n[b]\r\nx=2\r\n", L"b", L"k", nullptr},
+        {"a missing section", L"k=1\r\n", L"a", L"k", nullptr},
+        {"line feeds alone", L"[a]\nk=1\nx=2", L"a", L"x", L"2"},
+    };
+    for (const Case& c : cases) {
+        std::wstring value = L"unchanged";
+        EXPECT_EQ(GetIniValue(c.text, c.section, c.key, &value), c.value != nullptr) << c.name;
+        if (c.value != nullptr) {
+            EXPECT_EQ(value, c.value) << c.name;
+        }
+    }
+}
+
+// A file edited by hand comes in the encoding of the editor it was saved
+// with: its text is read as written, and a write keeps every line of it.
+TEST(IniFile, ReadsAndKeepsTheTextInEachEncoding) {
+    const std::wstring chinese = L"我的设置 \u00E9";
+    const std::string utf8 = "; \xE6\x88\x91\xE7\x9A\x84\xE8\xAE\xBE\xE7\xBD\xAE\r\n[Output]\r\n"
+                             "quicksave_name=\xE6\x88\x91\xE7\x9A\x84\xE8\xAE\xBE\xE7\xBD\xAE \xC3\xA9\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (wchar_t unit : L"; 我的设置\r\n[Output]\r\nquicksave_name=我的设置 \u00E9\r\n") {
+        if (unit == 0) break;
+        utf16 += static_cast<char>(unit & 0xFF);
+        utf16 += static_cast<char>(unit >> 8);
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::wstring comment;  // the first line
+        std::wstring value;
+    };
+    const Case cases[] = {
+        {"UTF-8 without a mark", utf8, L"; 我的设置", chinese},
+        {"UTF-8 after its mark", "\xEF\xBB\xBF" + utf8, L"; 我的设置", chinese},
+        {"UTF-16 after its mark", utf16, L"; 我的设置", chinese},
+        // Not valid UTF-8: the ANSI code page (1252 in the test prefix).
+        {"ANSI", "; caf\xE9\r\n[Output]\r\nquicksave_name=caf\xE9\r\n", L"; caf\u00E9", L"caf\u00E9"},
+    };
+    for (const Case& c : cases) {
+        const std::wstring path = ShellTest::FreshPath(L"encoding.ini");
+        ShellTest::WriteFileBytes(path, c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(ReadIniString(path, L"Output", L"quicksave_name", 100), c.value) << c.name;
+        ASSERT_TRUE(WriteIniString(path, L"AutoSave", L"auto", L"0")) << c.name;
+        EXPECT_EQ(ReadIniString(path, L"Output", L"quicksave_name", 100), c.value) << c.name;
+        const std::string written = ShellTest::ReadFileBytes(path);
+        const std::wstring text(reinterpret_cast<const wchar_t*>(written.data()), written.size() / 2);
+        EXPECT_EQ(text.substr(0, 1 + c.comment.size()), L"\xFEFF" + c.comment) << c.name;
+    }
+}
+
 // What the program writes is what the system's profile functions read.
 TEST(IniFile, WrittenValuesReadBackThroughTheProfileFunctions) {
     const std::wstring path = ShellTest::FreshPath(L"round trip.ini");

@@ -179,6 +179,19 @@ TEST_F(SetupHotKeyTest, ACombinationAnotherProgramHoldsIsKeptAndNamed) {
     EXPECT_EQ(Hint(), kDefaultHint);
 }
 
+// Two actions given one combination in the ini file by hand: the page says
+// which of its own actions holds it.
+TEST_F(SetupHotKeyTest, ACombinationTwoActionsShareIsNamedWithBoth) {
+    setup_.reset();
+    WriteIni(L"HotKeys", L"Action8", L"88,1");  // quick save on Alt+X, the capture's
+    GetAppSettings().RegisterHotKeys();
+    setup_ = std::make_unique<SetupWindow>();
+    ShowHotKeys();
+    EXPECT_EQ(Hint(), L"「快速保存」和「抓取截图」用了同一个组合，「快速保存」暂时不生效");
+    EXPECT_EQ(HintColor(), SetupWnd::kHintErrorColor);
+    EXPECT_TRUE(setup_->SaveScreenshot(L"setup_hotkeys_shared.png"));
+}
+
 TEST_F(SetupHotKeyTest, EveryEndOfAWaitRegistersTheHotKeysAgain) {
     ShowHotKeys();
     // Another option: the first wait ends before the next begins.

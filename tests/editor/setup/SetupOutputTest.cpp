@@ -3,12 +3,15 @@
 // variable help panel and the reset of the page.
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <memory>
 
 #include "app/shell/FileNamePattern.h"
 #include "app/shell/OutputSettings.h"
 #include "framework/controls/UICombo.h"
 #include "tests/editor/setup/SetupWindowKit.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
@@ -96,6 +99,26 @@ TEST_F(SetupOutputTest, ACleanStoreShowsTheDefaultsAndOpeningStoresNothing) {
     EXPECT_TRUE(setup_->SaveScreenshot(L"setup_output_defaults.png"));
 }
 
+// The names in a format list stand as far from its left edge as the
+// chosen one stands in the closed list.
+TEST_F(SetupOutputTest, FormatListItemsKeepTheListsPadding) {
+    Open();
+    Wui::CComboUI* combo = Combo(L"output_saveas_format");
+    setup_->Click(L"output_saveas_format");
+    Wui::CComboWnd* drop = combo->GetDropWindow();
+    ASSERT_NE(drop, nullptr);
+    const QelixTest::Picture list = QelixTest::PaintedPicture(drop->GetManager(), drop->GetHWND());
+    QelixTest::SavePicture(list, L"setup_output_format_list.png");
+    auto isText = [](uint32_t rgb) { return ((rgb >> 16) & 0xFF) < 0x90 && ((rgb >> 8) & 0xFF) < 0x90; };
+    for (int index = 0; index < combo->GetCount(); ++index) {
+        const RECT item = combo->GetItemAt(index)->GetPos();
+        const int textLeft = item.left + 10;
+        EXPECT_GT(list.Count(RECT{textLeft, item.top, item.right, item.bottom}, isText), 10) << index;
+        EXPECT_EQ(list.Count(RECT{0, item.top, textLeft - 1, item.bottom}, isText), 0) << index;
+    }
+    SendMessageW(drop->GetHWND(), WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
 TEST_F(SetupOutputTest, ShowsTheStoredRecord) {
     const std::wstring folder = TempFolder(L"qelix auto");
     OutputSettings record;
@@ -177,6 +200,17 @@ TEST_F(SetupOutputTest, ChosenFoldersAreStoredAsChosen) {
     setup_->Click(L"output_quicksave_change");
     EXPECT_EQ(Stored().quicksave_path, folder);
 
+    // The shell's own Documents folder: its path ends in a separator, the
+    // stored folder does not.
+    wchar_t* documents = nullptr;
+    ASSERT_EQ(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &documents), S_OK);
+    const std::wstring documentsFolder = documents;
+    CoTaskMemFree(documents);
+    dialogs.folderAnswer = L"::{450D8FBA-AD25-11D0-98A8-0800361B1103}";
+    setup_->Click(L"output_autosave_change");
+    EXPECT_EQ(Stored().autosave_path, documentsFolder);
+    EXPECT_EQ(setup_->Text(L"output_autosave_preview").rfind(L"预览：" + documentsFolder + L"\\qelix_", 0), 0u);
+
     // The default folder chosen is stored as it stands, until any other
     // change on the page stores it as the default again.
     dialogs.folderAnswer = GetDefaultAutoSaveFolder();
@@ -196,9 +230,14 @@ TEST_F(SetupOutputTest, OpensOnlyAnExistingFolderThroughTheFileManager) {
     CloseHandle(file);
     struct Case {
         std::wstring stored;
-        bool opens;
+        std::wstring argument;  // empty: nothing is opened
     };
-    const Case cases[] = {{folder, true}, {program, false}, {folder + L"\\missing", false}};
+    // A folder typed into the ini file with a separator at its end goes
+    // as one argument all the same.
+    const Case cases[] = {{folder, L"\"" + folder + L"\""},
+                          {folder + L"\\", L"\"" + folder + L"\\\\\""},
+                          {program, L""},
+                          {folder + L"\\missing", L""}};
     Open();
     for (const Case& c : cases) {
         OutputSettings record = Stored();
@@ -206,10 +245,10 @@ TEST_F(SetupOutputTest, OpensOnlyAnExistingFolderThroughTheFileManager) {
         record.Save();
         dialogs.shellLaunches.clear();
         setup_->Click(L"output_autosave_open");
-        ASSERT_EQ(dialogs.shellLaunches.size(), c.opens ? 1u : 0u) << testing::PrintToString(c.stored);
-        if (!c.opens) continue;
+        ASSERT_EQ(dialogs.shellLaunches.size(), c.argument.empty() ? 0u : 1u) << testing::PrintToString(c.stored);
+        if (c.argument.empty()) continue;
         EXPECT_EQ(dialogs.shellLaunches[0].target, L"explorer.exe");
-        EXPECT_EQ(dialogs.shellLaunches[0].parameters, L"\"" + c.stored + L"\"");
+        EXPECT_EQ(dialogs.shellLaunches[0].parameters, c.argument);
     }
 }
 

@@ -194,6 +194,7 @@ TEST_F(SetupWindowTest, AboutPageShowsTheVersionAndOpensTheHomePage) {
     EXPECT_EQ(setup.Text(L"version"), L"版本号:1.0.0");
     EXPECT_EQ(setup.Text(L"public_date").rfind(L"发布时间：", 0), 0u);
     EXPECT_NE(setup.Text(L"statement").find(L"qelix"), std::wstring::npos);
+    EXPECT_TRUE(setup.SaveScreenshot(L"setup_about.png"));
     setup.Click(L"site");
     ASSERT_EQ(dialogs.shellLaunches.size(), 1u);
     EXPECT_EQ(dialogs.shellLaunches[0].target, SetupWnd::kHomePage);

@@ -85,6 +85,21 @@ TEST_F(AppSettingsTest, SavingAHotKeyCreatesTheIniFileAndSwitchesToIt) {
     EXPECT_EQ(ReadIni(L"AutoSave", L"auto"), L"1");
 }
 
+// A settings file the user made read-only: the start adds none of its
+// first-run values to it, and what it holds is used.
+TEST_F(AppSettingsTest, AReadOnlyIniFileIsReadAndLeftAlone) {
+    WriteIni(L"HotKeys", L"Action2", L"75,6");
+    const std::wstring ini = GetIniFilePath();
+    ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string before = ReadIniBytes();
+
+    settings_.RegisterHotKeys();
+    EXPECT_TRUE(ReadIniBytes() == before) << "the settings file changed";
+    EXPECT_NE(GetFileAttributesW(ini.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(HotKey(2), KeyPair('K', 6));
+    SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(AppSettingsTest, HotKeyIsReadFromTheIniFileThenTheRegistry) {
     struct Case {
         const wchar_t* ini;  // null: no ini file; empty: an ini file without the value
@@ -95,6 +110,10 @@ TEST_F(AppSettingsTest, HotKeyIsReadFromTheIniFileThenTheRegistry) {
         {L"76,3", true, {76, 3}},   {L"76", true, {70, 2}},     {L"", true, {70, 2}},
         {nullptr, true, {70, 2}},   {L"76,3", false, {76, 3}},  {L"0,0", true, {0, 0}},
         {L"x,3", false, {'L', 3}},  {nullptr, false, {'L', 3}},
+        // A combination no hot key can have is a bad value like any other.
+        {L"99999,99999", true, {70, 2}}, {L"99999,99999", false, {'L', 3}}, {L"-5,-1", false, {'L', 3}},
+        {L"255,3", false, {'L', 3}},     {L"76,16", false, {'L', 3}},       {L"254,15", false, {254, 15}},
+        {L"76,99999999999", false, {'L', 3}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -106,6 +125,14 @@ TEST_F(AppSettingsTest, HotKeyIsReadFromTheIniFileThenTheRegistry) {
         }
         EXPECT_EQ(HotKey(2), c.expected) << (c.ini ? c.ini : L"no ini") << " " << c.registry;
     }
+    // So is one in the registry, of the action and of the old capture key.
+    SetUp();
+    WriteDword(L"HotKeys", L"Action2Vk", 99999);
+    WriteDword(L"HotKeys", L"Action2Mods", 2);
+    WriteDword(L"Hotkey\\000000", L"Virtual Key", 65);
+    WriteDword(L"Hotkey\\000000", L"Key Modifiers", 0x100);
+    EXPECT_EQ(HotKey(2), KeyPair('L', 3));
+    EXPECT_EQ(HotKey(0), KeyPair('X', 1));
 }
 
 TEST_F(AppSettingsTest, LegacyCaptureKeyServesTheCaptureActionOnly) {

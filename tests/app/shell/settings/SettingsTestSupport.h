@@ -16,6 +16,7 @@ class CleanSettings : public testing::Test {
 protected:
     void SetUp() override {
         RegDeleteTreeW(HKEY_CURRENT_USER, L"Qelix");
+        SetFileAttributesW(GetIniFilePath().c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(GetIniFilePath().c_str());
     }
 
@@ -34,6 +35,18 @@ protected:
         wchar_t value[1024] = {};
         GetPrivateProfileStringW(section, key, L"<none>", value, 1024, GetIniFilePath().c_str());
         return value;
+    }
+    static std::string ReadIniBytes() {
+        std::string bytes;
+        HANDLE file = CreateFileW(GetIniFilePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+        char block[4096];
+        DWORD read = 0;
+        while (file != INVALID_HANDLE_VALUE && ReadFile(file, block, sizeof block, &read, nullptr) && read > 0) {
+            bytes.append(block, read);
+        }
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+        return bytes;
     }
     // Makes the ini file exist without any value that matters.
     static void CreateIni() { WriteIni(L"Unrelated", L"x", L"1"); }
