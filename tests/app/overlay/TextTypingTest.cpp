@@ -89,6 +89,7 @@ TEST(TextTyping, APaletteClickKeepsTheTextTypedInto) {
         EXPECT_EQ(edited->GetState(), kShapeSelected);
         EXPECT_EQ(AsTool(edited)->GetColor(), GetToolColor(c.color));
         canvas.FinishRepaint();
+        canvas.SaveScreenshot(std::wstring(L"overlay-typing-after-") + c.option + L".png");
         if (auto* text = dynamic_cast<WuiText::CTextToolUI*>(edited)) {
             EXPECT_EQ(text->GetTextStyle(), c.style);
             if (c.style == 0) {
