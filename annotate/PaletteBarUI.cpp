@@ -66,6 +66,16 @@ int IndexIn(Wui::COptionUI* const (&options)[Count], const Wui::CControlUI* cont
 // The leading decimal number of a text; 0 when it has none.
 int LeadingNumber(const Wui::CUIString& text) { return static_cast<int>(std::wcstol(text.GetData(), nullptr, 10)); }
 
+// Whatever the bar shows but its width field and sliders takes no keyboard,
+// so a click on it leaves the focus where it was: a text being typed keeps
+// it while its colour, size or style is chosen.
+Wui::CControlUI* TakeNoKeyboard(Wui::CControlUI* control, void*) {
+    if (control->GetInterfaceByName(L"Edit") == nullptr && control->GetInterfaceByName(L"Slider") == nullptr) {
+        control->SetKeyboardEnabled(false);
+    }
+    return nullptr;
+}
+
 bool HasPenTuning(int toolType) {
     return toolType == kToolRectangle || toolType == kToolEllipse || toolType == kToolPen ||
            toolType == kToolArrow || toolType == kToolHighlighter;
@@ -110,6 +120,8 @@ void CPaletteBarUI::Show(Wui::CControlUI* control, bool visible) {
 void CPaletteBarUI::OnInitialize() {
     BuildBarLayout(*this, L"palette_bar.xml", this, this);
     LookUpControls();
+    // Before the lists get their items, which keep the keyboard of the drop list.
+    FindControl(TakeNoKeyboard, nullptr, 0);
     Show(panels_[kPenTunePanel], false);
     Show(panels_[kPenTuneGap], false);
     if (penWidthSlider_ != nullptr) {

@@ -361,14 +361,13 @@ LRESULT EditImageWnd::FilterMessage(UINT message, WPARAM wParam, LPARAM, bool& h
 }
 
 bool EditImageWnd::HandleKey(WPARAM key) {
-    BaseTool* edited = AsTool(current_);
-    if (edited != nullptr && (edited->GetToolType() == kToolText || edited->GetToolType() == kToolTag) &&
-        edited->GetState() == kShapeSelected) {
-        return false;
-    }
+    // A text or tag being typed into keeps every key, whether it was just
+    // placed or an older one was clicked into: it holds the focus.
+    Wui::CControlUI* focus = manager_.GetFocusControl();
+    BaseTool* typedInto = focus != nullptr && focus->GetInterfaceByName(L"TextTool") != nullptr ? AsTool(focus) : nullptr;
+    if (typedInto != nullptr && typedInto->GetState() == kShapeSelected) return false;
     // A focused edit box (the watermark text, the pen width) keeps its own
     // editing keys.
-    Wui::CControlUI* focus = manager_.GetFocusControl();
     const bool inEditBox = focus != nullptr && focus->GetInterfaceByName(L"Edit") != nullptr;
     const bool ctrl = IsKeyDown(VK_CONTROL);
     const bool command = key == VK_ESCAPE || (key == VK_DELETE && !inEditBox) ||

@@ -12,6 +12,7 @@
 #include "app/overlay/OverlayStates.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/ClipboardOutput.h"
+#include "app/shell/ToolColors.h"
 
 namespace {
 
@@ -261,6 +262,12 @@ void CanvasViewWnd::OnSizeLevelChanged(int preset) {
     customWidth_ = 0;
     const int width = PresetPenWidth(tool_, preset);
     if (width > 0) palette_->SetPenWidth(width);
+}
+
+void CanvasViewWnd::OnColorChanged(int index) {
+    colorIndex_ = index;
+    // The text or tag being typed into takes it at once.
+    if (IsEditingText()) AsTool(current_)->SetColor(GetToolColor(index));
 }
 
 void CanvasViewWnd::OnFontSizeChanged(int index) {

@@ -244,7 +244,7 @@ public:
 
     // CPaletteBarUI::Delegate.
     void OnSizeLevelChanged(int preset) override;
-    void OnColorChanged(int index) override { colorIndex_ = index; }
+    void OnColorChanged(int index) override;
     void OnFontSizeChanged(int index) override;
     void OnMosaicLevelChanged(int level) override { mosaicLevel_ = level; }
     void OnMosaicPenTypeChanged() override;

@@ -244,8 +244,10 @@ void CControlUI::SetParentVisible(bool visible) {
     if (!visible && manager_ != nullptr && manager_->GetFocusControl() == this) manager_->SetFocus(nullptr);
 }
 
+// A control that takes no keyboard (a bar's button) never takes the focus,
+// by a click or otherwise: text being typed elsewhere keeps it.
 void CControlUI::SetFocus() {
-    if (manager_ != nullptr) manager_->SetFocus(this);
+    if (manager_ != nullptr && IsKeyboardEnabled()) manager_->SetFocus(this);
 }
 
 }  // namespace Wui

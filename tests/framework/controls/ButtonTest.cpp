@@ -80,6 +80,20 @@ TEST_F(Buttons, SpaceAndReturnClickOnlyWithTheKeyboardOn) {
     EXPECT_EQ(button->GetInputFlags(), static_cast<UINT>(Wui::kInputSetCursor));
 }
 
+// A tool bar's button: the field being typed into keeps the focus.
+TEST_F(Buttons, AButtonWithoutTheKeyboardLeavesTheFocusWhereItWas) {
+    CButtonUI* field = window.Add(new CButtonUI(), L"field", 10, 100, 100, 40);
+    window.Show();
+    field->SetFocus();
+    button->SetKeyboardEnabled(false);
+    window.Mouse(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+    window.Mouse(WM_LBUTTONUP, 20, 20);
+    EXPECT_EQ(window.notes.Only(L"click").size(), 1u);
+    EXPECT_EQ(window.Manager().GetFocusControl(), field);
+    button->SetFocus();
+    EXPECT_EQ(window.Manager().GetFocusControl(), field);
+}
+
 TEST_F(Buttons, RichEventsReportPressesAndHover) {
     button->SetRichEvent(true);
     window.Show();

@@ -1,0 +1,94 @@
+// Typing into a tag of an opened project with the real pointer and
+// keyboard (xdotool on the X side): a double-click on its label, digits,
+// then the editing keys, which edit the text and leave the tag standing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "annotate/TextControlUI.h"
+#include "annotate/TextToolHost.h"
+#include "editor/ProjectFile.h"
+#include "libs/json/JsonReader.h"
+#include "tests/editor/windows/EditorKit.h"
+#include "tests/support/EditingKeys.h"
+#include "tests/support/HostTools.h"
+#include "tests/support/ManagedWindow.h"
+#include "tests/support/SkinKit.h"
+#include "tests/support/TestWindow.h"
+
+namespace {
+
+using EditorTest::Editor;
+
+class EditorTextKeysTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QelixTest::UseEmbeddedSkin());
+        QelixTest::ParkCursor();
+    }
+
+    // A project holding one tag "1", opened in an editor.
+    void OpenProjectWithTag() {
+        Wui::UIBitmapHandle image = EditorTest::PatternBitmap(600, 400);
+        Json::Value tools;
+        ASSERT_TRUE(Json::Reader().parse(R"([{"tool_type":9,"left":100,"top":100,"right":180,"bottom":136,
+            "pen_color":4294901760,"pen_size":2,"font_size":2,"text_content":"1","uuid":"t"}])",
+                                         tools));
+        const std::wstring path = QelixTest::OutputPath(L"tag.qelix");
+        std::string error;
+        ASSERT_TRUE(ProjectFile::Save(path, image.Get(), tools, error)) << error;
+        editor_ = Editor::OpenFile(path);
+        ASSERT_TRUE(editor_);
+        ASSERT_NE(Tag(), nullptr);
+    }
+
+    std::wstring TagText() {
+        WuiText::CTextControlUI* tag = Tag();
+        return tag != nullptr ? tag->GetText().GetData() : L"(no tag)";
+    }
+
+    // A double-click of the real pointer in the middle of the tag's text.
+    void DoubleClickLabel() {
+        const RECT& area = Tag()->GetTextHost()->GetClientRect();
+        POINT label{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+        ClientToScreen(editor_->Handle(), &label);
+        QelixTest::RunHost("xdotool mousemove " + std::to_string(label.x) + " " + std::to_string(label.y) +
+                           " sleep 0.1 click --repeat 2 --delay 80 1");
+        QelixTest::PumpUntil([this] { return Tag() != nullptr && Tag()->IsFocused(); }, 3000);
+    }
+
+    // Keys of the X keyboard (xdotool key names), then the editor's
+    // messages until the tag shows `expected` or the time is up.
+    void PressKeys(const std::string& keys, const std::wstring& expected) {
+        QelixTest::RunHost("xdotool key --delay 40 " + keys);
+        QelixTest::PumpUntil([&] { return !editor_->IsOpen() || TagText() == expected; }, 2000);
+        QelixTest::PumpFor(100);
+    }
+
+    // The project's tag, or null once it is gone.
+    WuiText::CTextControlUI* Tag() {
+        ToolsManager& tools = editor_->Window().GetTools();
+        if (tools.GetShapeCount() != 1) return nullptr;
+        return dynamic_cast<WuiText::CTextControlUI*>(tools.GetShapes()[0]);
+    }
+
+    std::unique_ptr<Editor> editor_;
+};
+
+// "91" typed over the selected number, then each editing key.
+TEST_F(EditorTextKeysTest, TheEditingKeysEditATagsText) {
+    for (const QelixTest::EditingKeysCase& c : QelixTest::kEditingKeys) {
+        SCOPED_TRACE(c.keys);
+        OpenProjectWithTag();
+        DoubleClickLabel();
+        ASSERT_TRUE(Tag()->IsFocused()) << "the double-click edits the tag";
+        PressKeys("9 1", L"91");
+        ASSERT_EQ(TagText(), L"91");
+        PressKeys(c.keys, c.expected);
+        ASSERT_TRUE(editor_->IsOpen());
+        EXPECT_EQ(TagText(), c.expected);
+        editor_.reset();
+    }
+}
+
+}  // namespace
