@@ -163,7 +163,8 @@ int ScrollStitcher::CountFixedFooterRows(int top) const {
 
 // The move of the content, checked over the whole overlap of the two
 // frames: `plain`, found comparing all but the strips, or the one found
-// once more without fixed overlays where `plain` leaves room for one.
+// once more without fixed overlays where `plain` leaves room for one (when
+// that finds one).
 MoveMatch ScrollStitcher::FindMoveBesideOverlays(const MoveSearch& search, const MoveMatch& plain) {
     // A floating button stays in place while the page moves beneath it, so
     // no move explains it: compare once more without it. A move that
@@ -178,7 +179,8 @@ MoveMatch ScrollStitcher::FindMoveBesideOverlays(const MoveSearch& search, const
     }
     MoveSearch withOverlays = search;
     withOverlays.overlayBands = &overlayBands_;
-    return FindContentMove(lastGrey_, frameGrey_, withOverlays);
+    const MoveMatch beside = FindContentMove(lastGrey_, frameGrey_, withOverlays);
+    return beside.found ? beside : plain;
 }
 
 // When no move explains the new frame, strips that change on their own

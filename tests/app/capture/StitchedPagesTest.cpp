@@ -142,6 +142,32 @@ TEST(StitchedPages, RepeatedContentLosesNoRows) {
     for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
 }
 
+TEST(StitchedPages, RowsToldApartOnlyByANarrowColumnAreEachStitchedOnce) {
+    // Lines of 16 pixels whose words repeat every 12 lines, rows of 20 pixels
+    // under a sticky row of column titles, list rows of 28 pixels: only the
+    // line numbers, the item numbers and the labels tell them apart. Steps
+    // of 1 to 12 lines, and steps of odd pixel counts both ways.
+    using Bar = SyntheticPage::ScrollBar;
+    const Sequence sequences[] = {
+        {"numbered lines, steps of 1 to 12 lines", Page(Content::kNumberedLines),
+         {0, 16, 48, 96, 160, 240, 336, 448, 576, 720, 880, 1056, 1248}},
+        {"numbered lines, odd steps", Page(Content::kNumberedLines), {0, 7, 20, 57, 190, 191, 331, 270, 113}},
+        {"numbered lines beside a classic bar, steps of 1 to 12 lines",
+         WithScrollBar(Page(Content::kNumberedLines), Bar::kClassic), {0, 16, 48, 96, 160, 240, 336, 448, 576, 720}},
+        {"numbered lines beside a classic bar, odd steps", WithScrollBar(Page(Content::kNumberedLines), Bar::kClassic),
+         {0, 7, 20, 57, 190, 191, 331, 270, 113}},
+        {"item table, steps of 1 to 12 rows", Page(Content::kItemTable, 24),
+         {0, 20, 60, 120, 200, 300, 420, 560, 720, 900, 1100, 1320, 1560}},
+        {"item table, odd steps", Page(Content::kItemTable, 24), {0, 13, 50, 147, 300, 301, 250, 77}},
+        {"item table beside an overlay bar, odd steps", WithScrollBar(Page(Content::kItemTable, 24), Bar::kOverlay),
+         {0, 13, 50, 147, 300, 301, 250, 77}},
+        {"labelled rows, odd steps", Page(Content::kTaggedList), {0, 9, 46, 201, 330, 121, 3}},
+        {"labelled rows beside a classic bar, odd steps", WithScrollBar(Page(Content::kTaggedList), Bar::kClassic),
+         {0, 9, 46, 201, 330, 121, 3}},
+    };
+    for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
+}
+
 TEST(StitchedPages, FastScrollingKeepsEveryRow) {
     // Moves of 81 to 94 % of the content rows, leaving 20 to 40 rows of overlap.
     const Sequence sequences[] = {
@@ -212,28 +238,46 @@ TEST(StitchedPages, AScrollBarInTheViewDoesNotStopTheStitching) {
 }
 
 TEST(StitchedPages, NoOverlapIsAMissNotAGuess) {
+    using Bar = SyntheticPage::ScrollBar;
     struct Case {
         const char* name;
         SyntheticPage::Layout layout;
-        int from, to;  // no content row in common
+        // Stitched in turn; the last has no content row in common with the one before.
+        std::vector<int> offsets;
     };
     const Case cases[] = {
-        {"feed", Page(Content::kFeed), 0, 400},
-        {"feed with a header, a footer and a floating button", Page(Content::kFeed, 44, 40, true), 500, 800},
-        {"feed, scrolled up", Page(Content::kFeed), 1500, 1100},
-        {"feed beside a classic bar", WithScrollBar(Page(Content::kFeed), SyntheticPage::ScrollBar::kClassic), 0, 400},
-        {"feed under a header beside an overlay bar, scrolled up",
-         WithScrollBar(Page(Content::kFeed, 44), SyntheticPage::ScrollBar::kOverlay), 1500, 1100},
+        {"feed", Page(Content::kFeed), {0, 400}},
+        {"feed with a header, a footer and a floating button", Page(Content::kFeed, 44, 40, true), {500, 800}},
+        {"feed, scrolled up", Page(Content::kFeed), {1500, 1100}},
+        {"feed beside a classic bar", WithScrollBar(Page(Content::kFeed), Bar::kClassic), {0, 400}},
+        {"feed under a header beside an overlay bar, scrolled up", WithScrollBar(Page(Content::kFeed, 44), Bar::kOverlay),
+         {1500, 1100}},
+        // Beside the line numbers, the page looks the same 12 lines further.
+        {"numbered lines", Page(Content::kNumberedLines), {0, 400}},
+        {"numbered lines, 24 lines down", Page(Content::kNumberedLines), {0, 384}},
+        {"numbered lines, scrolled up", Page(Content::kNumberedLines), {1500, 1100}},
+        {"numbered lines beside a classic bar, after wheel steps",
+         WithScrollBar(Page(Content::kNumberedLines), Bar::kClassic), {0, 48, 96, 500}},
+        {"item table", Page(Content::kItemTable, 24), {0, 410}},
+        {"item table, 24 rows down", Page(Content::kItemTable, 24), {0, 480}},
+        {"item table beside an overlay bar, scrolled up", WithScrollBar(Page(Content::kItemTable, 24), Bar::kOverlay),
+         {2000, 1600}},
+        {"labelled rows", Page(Content::kTaggedList), {0, 430}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SyntheticPage page(c.layout);
         PageStitcher stitcher(page);
-        stitcher.offset = c.from;
+        stitcher.offset = c.offsets[0];
         ASSERT_TRUE(stitcher.Start(RECT{0, 0, c.layout.width, c.layout.viewRows}));
+        for (size_t i = 1; i + 1 < c.offsets.size(); ++i) {
+            stitcher.offset = c.offsets[i];
+            ASSERT_EQ(stitcher.Step(1).type, StitchResult::kRowsAdded) << "to offset " << stitcher.offset;
+        }
         const std::vector<uint8_t> before = stitcher.ImagePixels();
-        stitcher.offset = c.to;
-        const int direction = c.to > c.from ? 1 : -1;
+        const int from = stitcher.offset;
+        stitcher.offset = c.offsets.back();
+        const int direction = stitcher.offset > from ? 1 : -1;
         EXPECT_EQ(stitcher.Step(direction).type, StitchResult::kRetry);
         EXPECT_EQ(stitcher.Step(direction).type, StitchResult::kRetry);
         EXPECT_TRUE(stitcher.ImagePixels() == before);
