@@ -4,6 +4,8 @@
 // page's own columns are compared.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -107,9 +109,32 @@ SyntheticPage::Layout WithScrollBar(SyntheticPage::Layout layout, SyntheticPage:
     return layout;
 }
 
+// The image as the stitcher hands it out.
+struct Result {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+Result ReadResult(const ScrollStitcher& stitcher) {
+    Result result;
+    HBITMAP bitmap = stitcher.GetResultBitmap();
+    DIBSECTION section{};
+    if (bitmap != nullptr && GetObjectW(bitmap, sizeof section, &section) == sizeof section) {
+        result.width = section.dsBm.bmWidth;
+        result.height = std::abs(section.dsBm.bmHeight);
+        const auto* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
+        result.pixels.assign(bits, bits + static_cast<size_t>(result.width) * result.height * 4);
+    }
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    return result;
+}
+
 // Steps through the offsets, each with the direction of its scroll; every
-// step must stitch, and the image must match the page after each.
-void CaptureAndCompare(const Sequence& sequence) {
+// step must stitch, and the image must match the page after each. Then
+// `atEnd` sees the stitcher and the offsets taken.
+void CaptureAndCompare(const Sequence& sequence,
+                       const std::function<void(const ScrollStitcher&, const std::vector<int>&)>& atEnd = {}) {
     SCOPED_TRACE(sequence.name);
     const SyntheticPage page(sequence.layout);
     PageStitcher stitcher(page);
@@ -127,6 +152,7 @@ void CaptureAndCompare(const Sequence& sequence) {
         ASSERT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, taken), page))
             << "after step " << i << " to offset " << stitcher.offset;
     }
+    if (atEnd) atEnd(stitcher, taken);
 }
 
 TEST(StitchedPages, RepeatedContentLosesNoRows) {
@@ -235,6 +261,45 @@ TEST(StitchedPages, AScrollBarInTheViewDoesNotStopTheStitching) {
         {"classic bar over a table", WithScrollBar(Page(Content::kTable), Bar::kClassic), {0, 56, 112, 200, 300}},
     };
     for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
+}
+
+TEST(StitchedPages, AScrollBarAtTheSideIsLeftOutOfTheResult) {
+    // Pieced together from many grabs, the bar would show its arrows and its
+    // thumb over and over down its columns. The result is the page alone, row
+    // for row as the same page without a bar stitches.
+    using Bar = SyntheticPage::ScrollBar;
+    const Sequence sequences[] = {
+        {"classic bar, wheel steps", WithScrollBar(Page(Content::kFeed), Bar::kClassic), {0, 60, 120, 180, 240, 300}},
+        {"classic bar at 150 % beside a header and a footer",
+         WithScrollBar(Page(Content::kFeed, 44, 40), Bar::kClassic, 150), {200, 260, 320, 520, 720}},
+        {"classic bar beside a header, steps up", WithScrollBar(Page(Content::kFeed, 44), Bar::kClassic, 150),
+         {1500, 1440, 1200, 1260}},
+        {"overlay bar, page steps", WithScrollBar(Page(Content::kFeed), Bar::kOverlay), {0, 300, 600, 900}},
+        {"classic bar beside numbered lines", WithScrollBar(Page(Content::kNumberedLines), Bar::kClassic),
+         {0, 48, 96, 144, 192}},
+    };
+    for (const Sequence& sequence : sequences) {
+        SyntheticPage::Layout withoutBar = sequence.layout;
+        withoutBar.scrollBar = SyntheticPage::ScrollBar::kNone;
+        const SyntheticPage plainPage(withoutBar);
+        CaptureAndCompare(sequence, [&](const ScrollStitcher& stitcher, const std::vector<int>& taken) {
+            const Result result = ReadResult(stitcher);
+            const SyntheticPage page(sequence.layout);
+            // The bar begins between two compared columns: one column of the
+            // page beside it may go with it.
+            EXPECT_GE(result.width, page.ContentColumns() - 1);
+            EXPECT_LT(result.width, sequence.layout.width);
+            ASSERT_EQ(result.height, stitcher.ImageHeight());
+            const std::vector<uint8_t> expected = ExpectedImage(plainPage, taken);
+            const size_t rowBytes = static_cast<size_t>(result.width) * 4;
+            for (int row = 0; row < result.height; ++row) {
+                ASSERT_TRUE(std::equal(result.pixels.begin() + row * rowBytes,
+                                       result.pixels.begin() + (row + 1) * rowBytes,
+                                       expected.begin() + row * plainPage.RowBytes()))
+                    << "result row " << row;
+            }
+        });
+    }
 }
 
 TEST(StitchedPages, NoOverlapIsAMissNotAGuess) {
