@@ -47,6 +47,7 @@ bool ScrollStitcher::Start(const RECT& rectangle) {
     image_.assign(frame_.pixels.begin(), frame_.pixels.end());
     imageWidth_ = frame_.width;
     imageHeight_ = frame_.height;
+    firstFrame_ = frame_;
     ToGreyFrame(frame_, &frameGrey_);
     AcceptFrame();
     active_ = true;
@@ -79,6 +80,7 @@ void ScrollStitcher::Release() {
     std::vector<uint8_t>().swap(image_);
     std::vector<uint8_t>().swap(lastFrame_.pixels);
     std::vector<uint8_t>().swap(frame_.pixels);
+    firstFrame_ = StitchFrame();
     lastGrey_ = GreyFrame();
     frameGrey_ = GreyFrame();
     std::vector<uint16_t>().swap(overlayBands_);
@@ -163,7 +165,8 @@ int ScrollStitcher::CountFixedFooterRows(int top) const {
 
 // The move of the content, checked over the whole overlap of the two
 // frames: `plain`, found comparing all but the strips, or the one found
-// once more without fixed overlays where `plain` leaves room for one.
+// once more without fixed overlays where `plain` leaves room for one (when
+// that finds one).
 MoveMatch ScrollStitcher::FindMoveBesideOverlays(const MoveSearch& search, const MoveMatch& plain) {
     // A floating button stays in place while the page moves beneath it, so
     // no move explains it: compare once more without it. A move that
@@ -178,7 +181,8 @@ MoveMatch ScrollStitcher::FindMoveBesideOverlays(const MoveSearch& search, const
     }
     MoveSearch withOverlays = search;
     withOverlays.overlayBands = &overlayBands_;
-    return FindContentMove(lastGrey_, frameGrey_, withOverlays);
+    const MoveMatch beside = FindContentMove(lastGrey_, frameGrey_, withOverlays);
+    return beside.found ? beside : plain;
 }
 
 // When no move explains the new frame, strips that change on their own
@@ -320,13 +324,54 @@ bool ScrollStitcher::GrabFrame(StitchFrame* frame) {
     return true;
 }
 
+// Whether pixel columns first .. end - 1 show the same in the first grab
+// and the last.
+bool ScrollStitcher::ColumnsStayedInPlace(int first, int end) const {
+    for (int row = 0; row < lastFrame_.height; ++row) {
+        const size_t offset = static_cast<size_t>(first) * 4;
+        if (!BytesAgree(firstFrame_.Row(row) + offset, lastFrame_.Row(row) + offset,
+                        static_cast<size_t>(end - first) * 4)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The image's pixel columns the result shows: all but a strip at a side and
+// what lies beyond it. A strip's grey columns span.first and span.end - 1
+// agreed under every move (the strip was widened by them), so its pixels
+// lie between those two.
+ColumnSpan ScrollStitcher::ResultColumns() const {
+    ColumnSpan shown = {0, imageWidth_};
+    const bool comparable = firstFrame_.width == imageWidth_ && lastFrame_.width == imageWidth_ &&
+                            firstFrame_.height == lastFrame_.height;
+    if (!comparable) return shown;
+    for (const ColumnSpan& span : strips_.spans) {
+        const int stripFirst = span.first == 0 ? 0 : 2 * span.first + 1;
+        const int stripEnd = std::min(imageWidth_, 2 * span.end - 1);
+        if (ColumnsStayedInPlace(std::min(imageWidth_, 2 * span.end), imageWidth_)) {
+            shown.end = std::min(shown.end, stripFirst);
+        } else if (ColumnsStayedInPlace(0, 2 * span.first)) {
+            shown.first = std::max(shown.first, stripEnd);
+        }
+    }
+    return shown.end > shown.first ? shown : ColumnSpan{0, imageWidth_};
+}
+
 HBITMAP ScrollStitcher::GetResultBitmap() const {
     if (imageWidth_ <= 0 || imageHeight_ <= 0) return nullptr;
+    const ColumnSpan columns = ResultColumns();
+    const int width = columns.end - columns.first;
     uint8_t* target = nullptr;
-    HBITMAP bitmap = CreateTopDownDib(imageWidth_, imageHeight_, &target);
+    HBITMAP bitmap = CreateTopDownDib(width, imageHeight_, &target);
     if (!bitmap) return nullptr;
-    std::memcpy(target, image_.data(), image_.size());
-    for (size_t alpha = 3; alpha < image_.size(); alpha += 4) target[alpha] = 255;
+    const size_t rowBytes = RowBytes(width);
+    for (int row = 0; row < imageHeight_; ++row) {
+        const uint8_t* source = image_.data() + (static_cast<size_t>(row) * imageWidth_ + columns.first) * 4;
+        uint8_t* pixel = target + row * rowBytes;
+        std::memcpy(pixel, source, rowBytes);
+        for (size_t alpha = 3; alpha < rowBytes; alpha += 4) pixel[alpha] = 255;
+    }
     GdiFlush();
     return bitmap;
 }

@@ -8,7 +8,11 @@
 // them. Narrow strips of columns that change on their own (a scroll bar
 // whose thumb follows the page, a caret, a badge) are left out of the
 // comparison once found; they too show what the last grab that wrote a row
-// showed.
+// showed. A strip at a side of the rectangle, with nothing beyond it but
+// columns that stayed as they were (a window's scroll bar, its border, the
+// desktop), is left out of the result with what lies beyond it: pieced
+// together from many grabs, a bar would show its thumb and arrows over and
+// over.
 #include <windows.h>
 
 #include <vector>
@@ -48,8 +52,9 @@ public:
     StitchResult Step(int direction);
     void Reset();
     void Release();  // Reset and free the pixel buffers
-    // A new 32-bit top-down DIB section holding the image (opaque), owned by
-    // the caller; null while the image is empty.
+    // A new 32-bit top-down DIB section holding the image (opaque) but for
+    // the columns of a scroll bar at its side, owned by the caller; null
+    // while the image is empty.
     HBITMAP GetResultBitmap() const;
 
     bool IsActive() const { return active_; }
@@ -75,6 +80,8 @@ private:
     StitchResult MoveUp(int rows);
     StitchResult AppendRowsAbove(int rows);
     bool FitsImageRows() const;
+    ColumnSpan ResultColumns() const;
+    bool ColumnsStayedInPlace(int first, int end) const;
     bool FitsLimits(int rows, int width) const;
     void AcceptFrame();
     void ClearState();
@@ -88,6 +95,7 @@ private:
     int imageWidth_ = 0;
     int imageHeight_ = 0;
     std::vector<uint8_t> image_;
+    StitchFrame firstFrame_;  // the grab the capture started with
     StitchFrame lastFrame_;
     StitchFrame frame_;  // the grab of the current step
     int headerRows_ = -1;

@@ -161,6 +161,76 @@ int64_t CountMismatches(const GreyFrame& last, const GreyFrame& frame, const Mov
     return count;
 }
 
+bool SameShape(const GreyFrame& last, const GreyFrame& frame) {
+    return frame.columns > 0 && frame.columns == last.columns && frame.rows == last.rows;
+}
+
+struct MoveTrial {
+    bool qualifies = false;
+    int64_t mismatches = 0;
+    RowSpan overlap;
+};
+
+// Whether the frames agree under a move over the overlap of `content`: it
+// holds at least `minOverlap` rows, and at most one compared pixel in
+// kMismatchShare, and no more than `cap`, disagrees.
+MoveTrial TryMove(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, RowSpan content,
+                  int move, int minOverlap, int64_t cap) {
+    MoveTrial trial;
+    trial.overlap = OverlapOf(content, move);
+    if (trial.overlap.end - trial.overlap.first < minOverlap) return trial;
+    const int64_t limit = std::min(cap, MismatchLimit(trial.overlap, frame.columns));
+    if (limit < 0 || MismatchBound(last, frame, search, trial.overlap, move, limit) > limit) return trial;
+    trial.mismatches = CountMismatches(last, frame, search, trial.overlap, move, limit);
+    trial.qualifies = trial.mismatches <= limit;
+    return trial;
+}
+
+// The rows in place that a move leaves unexplained, given the rows that hold
+// content under it.
+int FixedRowsUnder(const MoveSearch& search, RowSpan content) {
+    return content.first - search.top + search.bottom - content.end;
+}
+
+// Whether the rows that changed repeat every `period` rows in `frame`, the
+// strips left out.
+bool RepeatsEvery(const GreyFrame& frame, const MoveSearch& search, int period) {
+    MoveSearch self;
+    self.strips = search.strips;
+    const RowSpan changed = {search.fixedTop, search.fixedBottom};
+    return TryMove(frame, frame, self, changed, period, std::max(1, search.minOverlap), INT64_MAX).qualifies;
+}
+
+// Whether a move other than `move` (0: the frames standing still) explains
+// the frames as well, with the search's strips left out, and nothing but
+// the strips tells the two apart: a move the same way (either way for 0)
+// that qualifies as FindContentMove takes a move, leaves no more than
+// `fixedRows` rows in place unexplained, and differs from `move` by a period
+// with which the rest of both frames repeats (lines whose words repeat, or
+// rows alike but for their numbers). A move that only lines up a few rows
+// alike, where `move` explains rows that are not, is no rival.
+bool AnotherMoveExplains(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int move,
+                         int fixedRows) {
+    const int minOverlap = std::max(1, search.minOverlap);
+    const RowSpan changed = {search.fixedTop, search.fixedBottom};
+    const int largest = changed.end - changed.first - minOverlap;
+    for (int distance = 1; distance <= largest; ++distance) {
+        for (const int other : {distance, -distance}) {
+            if (other == move || static_cast<int64_t>(other) * move < 0) continue;
+            // The rows that changed rule most moves out at once.
+            if (!TryMove(last, frame, search, changed, other, minOverlap, INT64_MAX).qualifies) continue;
+            const RowSpan content = ContentRows(last, frame, search, other);
+            if (FixedRowsUnder(search, content) <= fixedRows &&
+                TryMove(last, frame, search, content, other, minOverlap, INT64_MAX).qualifies &&
+                RepeatsEvery(last, search, std::abs(other - move)) &&
+                RepeatsEvery(frame, search, std::abs(other - move))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Marks the pixels of a row that agree in both frames.
 void MarkInPlace(const GreyFrame& last, const GreyFrame& frame, int row, std::vector<uint8_t>* inPlace) {
     const uint8_t* pixels = frame.Row(row);
@@ -286,6 +356,16 @@ RowSpan ChangedRows(const BandChanges& changes, int bands, int dropped, RowSpan 
     return rows.end - rows.first > minOverlap ? rows : all;
 }
 
+// From the first row in which any band changed to the last.
+RowSpan RowsChangedInPlace(const BandChanges& changes, int bands, RowSpan all) {
+    RowSpan rows = {all.end, all.first};
+    for (int band = 0; band < bands; ++band) {
+        if (changes.first[band] < 0) continue;
+        rows = {std::min(rows.first, changes.first[band]), std::max(rows.end, changes.end[band])};
+    }
+    return rows.end > rows.first ? rows : all;
+}
+
 // The sum of the values but for the `dropped` largest.
 int64_t SumBeyondLargest(const int64_t* values, int count, int dropped) {
     int64_t sorted[GreyFrame::kMaxBands];
@@ -299,15 +379,17 @@ int64_t SumBeyondLargest(const int64_t* values, int count, int dropped) {
 struct StripSearch {
     const GreyFrame& last;
     const GreyFrame& frame;
-    RowSpan all;      // rows that may change
-    RowSpan changed;  // rows in which the page itself changed
+    RowSpan all;        // rows that may change
+    RowSpan changed;    // rows in which the page itself changed
+    RowSpan differing;  // from the first row that changed in place to the last
     int minOverlap;
-    int dropped;      // the most bands strips may take
+    int dropped;        // the most bands strips may take
     int maxStripColumns;
 };
 
 struct StripCandidate {
     bool found = false;
+    int move = 0;
     int64_t evidence = 0;  // pixels outside the strips that changed in place and agree under the move
     int stripColumns = 0;
     ColumnStrips strips;
@@ -454,8 +536,26 @@ StripCandidate ExamineMove(const StripSearch& search, int move) {
         });
     }
     for (const ColumnSpan& span : candidate.strips.spans) candidate.stripColumns += span.end - span.first;
+    candidate.move = move;
     candidate.found = candidate.evidence > 0;
     return candidate;
+}
+
+// Whether, with the strips left out, no rival of `move` (0: the frames
+// standing still) explains the rows that changed in place: otherwise the
+// strips are what tells the moves apart, page content rather than something
+// that changes on its own (line numbers beside words that repeat).
+bool OnlyMoveBesideStrips(const StripSearch& search, const ColumnStrips& strips, int move) {
+    MoveSearch beside;
+    beside.top = search.all.first;
+    beside.fixedTop = search.differing.first;
+    beside.fixedBottom = search.differing.end;
+    beside.bottom = search.all.end;
+    beside.minOverlap = search.minOverlap;
+    beside.strips = &strips;
+    const int fixedRows = move == 0 ? beside.bottom - beside.top
+                                    : FixedRowsUnder(beside, ContentRows(search.last, search.frame, beside, move));
+    return !AnotherMoveExplains(search.last, search.frame, beside, move, fixedRows);
 }
 
 // The strips when the frames agree in place but for them.
@@ -464,7 +564,8 @@ bool StripsInPlace(const StripSearch& search, ColumnStrips* strips) {
     for (int row = search.all.first; row < search.all.end; ++row) {
         MarkDisagreeing(search.frame.Row(row), search.last.Row(row), 0, search.frame.columns, &marked);
     }
-    return MakeStrips(marked, search.frame, search.dropped, search.maxStripColumns, strips);
+    return MakeStrips(marked, search.frame, search.dropped, search.maxStripColumns, strips) &&
+           OnlyMoveBesideStrips(search, *strips, 0);
 }
 
 }  // namespace
@@ -534,27 +635,22 @@ RowUnderMove ExplainFixedRow(const RowsMatch& rowsMatch, RowSpan content, int ro
 
 MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search) {
     MoveMatch best;
-    if (frame.columns <= 0 || frame.columns != last.columns || frame.rows != last.rows) return best;
+    if (!SameShape(last, frame)) return best;
     const int minOverlap = std::max(1, search.minOverlap);
     // Smaller moves come first: a larger one must then do strictly better to
     // win, which the band sums mostly rule out at once.
     auto tryMove = [&](int move) {
         const RowSpan content = ContentRows(last, frame, search, move);
-        const RowSpan overlap = OverlapOf(content, move);
-        if (overlap.end - overlap.first < minOverlap) return;
-        const int fixedRows = content.first - search.top + search.bottom - content.end;
-        int64_t limit = MismatchLimit(overlap, frame.columns);
-        if (best.found) {
-            limit = std::min(limit, fixedRows < best.fixedRows ? best.mismatches : best.mismatches - 1);
-        }
-        if (limit < 0 || MismatchBound(last, frame, search, overlap, move, limit) > limit) return;
-        const int64_t mismatches = CountMismatches(last, frame, search, overlap, move, limit);
-        if (mismatches > limit) return;
+        const int fixedRows = FixedRowsUnder(search, content);
+        int64_t cap = INT64_MAX;
+        if (best.found) cap = fixedRows < best.fixedRows ? best.mismatches : best.mismatches - 1;
+        const MoveTrial trial = TryMove(last, frame, search, content, move, minOverlap, cap);
+        if (!trial.qualifies) return;
         best.found = true;
         best.move = move;
-        best.mismatches = mismatches;
+        best.mismatches = trial.mismatches;
         best.content = content;
-        best.overlapRows = overlap.end - overlap.first;
+        best.overlapRows = trial.overlap.end - trial.overlap.first;
         best.fixedRows = fixedRows;
     };
     const int largest = search.bottom - search.top - minOverlap;
@@ -562,11 +658,17 @@ MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const M
     if (search.direction != 0) {
         for (int distance = 1; distance <= largest && canImprove(); ++distance) tryMove(search.direction * distance);
         for (int distance = 1; distance <= largest && !best.found; ++distance) tryMove(-search.direction * distance);
-        return best;
+    } else {
+        for (int distance = 1; distance <= largest && canImprove(); ++distance) {
+            tryMove(distance);
+            if (canImprove()) tryMove(-distance);
+        }
     }
-    for (int distance = 1; distance <= largest && canImprove(); ++distance) {
-        tryMove(distance);
-        if (canImprove()) tryMove(-distance);
+    // Columns left out may be all that tells this move from another: then
+    // the move is a guess.
+    if (best.found && search.strips != nullptr &&
+        AnotherMoveExplains(last, frame, search, best.move, best.fixedRows)) {
+        return MoveMatch();
     }
     return best;
 }
@@ -602,14 +704,15 @@ bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, i
 
 bool FindChangingStrips(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int maxStripColumns,
                         ColumnStrips* strips) {
-    if (frame.columns <= 0 || frame.columns != last.columns || frame.rows != last.rows) return false;
+    if (!SameShape(last, frame)) return false;
     const int dropped = frame.bands / kStripWidthShare;
     if (dropped == 0 || search.bottom - search.top < 2) return false;
     const int minOverlap = std::max(1, search.minOverlap);
     const RowSpan all = {search.top, search.bottom};
     const BandChanges changes = FindBandChanges(last, frame, all);
     const RowSpan changed = ChangedRows(changes, frame.bands, dropped, all, minOverlap);
-    const StripSearch stripSearch = {last, frame, all, changed, minOverlap, dropped, maxStripColumns};
+    const RowSpan differing = RowsChangedInPlace(changes, frame.bands, all);
+    const StripSearch stripSearch = {last, frame, all, changed, differing, minOverlap, dropped, maxStripColumns};
     // The move whose rest shows it best wins; then the one with the fewest
     // columns in strips; then the first in the order of FindContentMove.
     StripCandidate best;
@@ -633,6 +736,7 @@ bool FindChangingStrips(const GreyFrame& last, const GreyFrame& frame, const Mov
         }
     }
     if (best.found) {
+        if (!OnlyMoveBesideStrips(stripSearch, best.strips, best.move)) return false;
         *strips = std::move(best.strips);
         return true;
     }

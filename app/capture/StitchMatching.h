@@ -119,7 +119,11 @@ RowUnderMove ExplainFixedRow(const RowsMatch& rowsMatch, RowSpan content, int ro
 // that qualify the one with the fewest disagreeing pixels wins, then the one
 // that leaves the fewest rows in place unexplained, then the smallest move
 // (the longest overlap); moves the other way than the search's direction
-// only count when none its way qualifies.
+// only count when none its way qualifies. With strips left out, nothing is
+// found when another move the same way explains the frames as well and the
+// rest of both frames repeats with the period between the two moves (line
+// numbers beside words that repeat): the strips were all that told them
+// apart.
 MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search);
 
 // Finds small regions that stay in place while the content around them
@@ -144,7 +148,11 @@ bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, i
 // columns wide, they lie in at most a quarter of the column bands and cover
 // at most a quarter of the frame. With no such move, they are what changed
 // in place, when that is narrow enough (a caret blinking on a page that
-// stands still). Reads search.top, bottom, minOverlap and direction; answers
-// whether strips were found.
+// stands still). Strips are never all that tells one move from another:
+// none are found when, with them left out, another move the same way (or,
+// for frames standing still, any move) explains the frames as well and the
+// rest of both frames repeats with the period between the two. Reads
+// search.top, bottom, minOverlap and direction; answers whether strips were
+// found.
 bool FindChangingStrips(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int maxStripColumns,
                         ColumnStrips* strips);

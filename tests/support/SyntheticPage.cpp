@@ -122,6 +122,20 @@ public:
         }
     }
 
+    // The glyphs side by side from `left`, with dots of `dot` pixels, from
+    // row `top` down.
+    void Letters(int left, int top, const std::vector<int>& glyphs, uint32_t colour, int dot = 1) {
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            const Glyph& glyph = Glyphs()[glyphs[i]];
+            const int x = left + static_cast<int>(i) * 6 * dot;
+            for (int row = 0; row < 7; ++row) {
+                for (int bit = 0; bit < 5; ++bit) {
+                    if ((glyph[row] >> bit) & 1) Fill(x + bit * dot, top + row * dot, x + (bit + 1) * dot, top + (row + 1) * dot, colour);
+                }
+            }
+        }
+    }
+
     // A picture: a soft gradient with a few blocks on it.
     void Picture(int left, int top, int right, int bottom, Random* random) {
         const int red = random->Between(60, 200), green = random->Between(60, 200), blue = random->Between(60, 200);
@@ -242,6 +256,77 @@ void DrawLabelledList(Canvas* page, int width, Random* random) {
     }
 }
 
+// Glyphs 0 .. 9 serve as digits; the words below are spelt with others.
+std::vector<int> Digits(int number, int count) {
+    std::vector<int> digits(count);
+    for (int i = count - 1; i >= 0; --i, number /= 10) digits[i] = number % 10;
+    return digits;
+}
+
+// The number without leading zeros, its last digit ending at `right`.
+void RightAlignedNumber(Canvas* page, int right, int top, int number, uint32_t colour) {
+    int count = 1;
+    for (int rest = number / 10; rest > 0; rest /= 10) ++count;
+    page->Letters(right - count * 6, top, Digits(number, count), colour);
+}
+
+// Lines of 16 pixels behind a gutter of line numbers; line n shows the
+// words of line n + 12.
+void DrawNumberedLines(Canvas* page, int width) {
+    const int lineHeight = 16, gutter = 40;
+    page->Fill(0, 0, width, page->Rows(), kWhite);
+    page->Fill(0, 0, gutter, page->Rows(), 0xF0F0F0);
+    for (int line = 0, y = 0; y < page->Rows(); ++line, y += lineHeight) {
+        RightAlignedNumber(page, gutter - 6, y + 4, line + 1, 0x237893);
+        Random words(0x11AE + line % 12);
+        if (line % 12 != 5) page->Text(gutter + 8, y + 2, width - 16, 12, words.Between(3, 10), kInk, &words);
+    }
+}
+
+const std::vector<int> kItemWord = {10, 11, 12, 13};
+const std::vector<int> kStatusWord = {14, 15, 16, 17, 15, 14, 18};
+const std::vector<int> kOkWord = {19, 20};
+
+// "Item NNNN status: OK" rows of 20 pixels on alternating backgrounds.
+void DrawItemTable(Canvas* page, int width) {
+    const int rowHeight = 20;
+    for (int row = 0, y = 0; y < page->Rows(); ++row, y += rowHeight) {
+        page->Fill(0, y, width, y + rowHeight, row % 2 ? 0xF4F6F9 : kWhite);
+        page->Letters(8, y + 7, kItemWord, kInk);
+        page->Letters(38, y + 7, Digits(row + 1, 4), kInk);
+        page->Fill(72, y, 73, y + rowHeight, kLine);
+        page->Letters(80, y + 7, kStatusWord, kGreyInk);
+        page->Letters(128, y + 7, kOkWord, 0x2E7D32);
+        page->Fill(0, y + rowHeight - 1, width, y + rowHeight, kLine);
+    }
+}
+
+// Alike rows of 28 pixels, each with a label of two glyphs of its own in a
+// box at the right.
+void DrawTaggedList(Canvas* page, int width) {
+    const int rowHeight = 28;
+    const int glyphs = static_cast<int>(Glyphs().size());
+    for (int row = 0, y = 0; y < page->Rows(); ++row, y += rowHeight) {
+        Random alike(0x7A66);
+        page->Disc(20, y + 14, 10, 0x26A69A);
+        page->Text(40, y + 2, width - 80, 12, 3, kInk, &alike, true);
+        page->Text(40, y + 14, width - 80, 12, 5, kGreyInk, &alike);
+        page->Fill(width - 62, y + 5, width - 26, y + 23, 0xE3F2FD);
+        page->Letters(width - 56, y + 7, {row / glyphs % glyphs, row % glyphs}, 0x1565C0, 2);
+        page->Fill(40, y + rowHeight - 1, width, y + rowHeight, kLine);
+    }
+}
+
+// A row of column titles over the item table.
+std::vector<uint8_t> DrawColumnTitles(int width, int rows) {
+    Canvas titles(width, rows, 0xE8EAED);
+    titles.Letters(8, (rows - 7) / 2, kItemWord, kInk);
+    titles.Fill(72, 0, 73, rows, 0xC4C7CC);
+    titles.Letters(80, (rows - 7) / 2, kStatusWord, kInk);
+    titles.Fill(0, rows - 1, width, rows, 0xC4C7CC);
+    return titles.Take();
+}
+
 // A toolbar over a strip of page background: flat rows that stay in place
 // and look like the page's own gaps.
 std::vector<uint8_t> DrawHeader(int width, int rows) {
@@ -317,9 +402,13 @@ SyntheticPage::SyntheticPage(const Layout& layout) : layout_(layout) {
         case Content::kFeed: DrawFeed(&page, layout.width, &random); break;
         case Content::kTable: DrawTable(&page, layout.width, &random); break;
         case Content::kLabelledList: DrawLabelledList(&page, layout.width, &random); break;
+        case Content::kNumberedLines: DrawNumberedLines(&page, layout.width); break;
+        case Content::kItemTable: DrawItemTable(&page, layout.width); break;
+        case Content::kTaggedList: DrawTaggedList(&page, layout.width); break;
     }
     content_ = page.Take();
-    header_ = DrawHeader(layout.width, layout.headerRows);
+    header_ = layout.content == Content::kItemTable ? DrawColumnTitles(layout.width, layout.headerRows)
+                                                    : DrawHeader(layout.width, layout.headerRows);
     footer_ = DrawFooter(layout.width, layout.footerRows);
 }
 

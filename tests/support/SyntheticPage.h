@@ -16,6 +16,11 @@ public:
         kFeed,           // cards, section titles, short lists, images and gaps; no two rows alike
         kTable,          // alike rows on alternating backgrounds, every seventh row a subtotal
         kLabelledList,   // alike list rows, some of which carry a label
+        // Rows alike but for a narrow column: each line or row is told from
+        // the others only there.
+        kNumberedLines,  // a text editor: a gutter of line numbers, words that repeat every dozen lines
+        kItemTable,      // "Item NNNN status: OK" rows under a sticky row of column titles (the header)
+        kTaggedList,     // alike list rows, each with a short label of its own
     };
     enum class ScrollBar {
         kNone,

@@ -4,6 +4,8 @@
 // page's own columns are compared.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -107,9 +109,32 @@ SyntheticPage::Layout WithScrollBar(SyntheticPage::Layout layout, SyntheticPage:
     return layout;
 }
 
+// The image as the stitcher hands it out.
+struct Result {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+Result ReadResult(const ScrollStitcher& stitcher) {
+    Result result;
+    HBITMAP bitmap = stitcher.GetResultBitmap();
+    DIBSECTION section{};
+    if (bitmap != nullptr && GetObjectW(bitmap, sizeof section, &section) == sizeof section) {
+        result.width = section.dsBm.bmWidth;
+        result.height = std::abs(section.dsBm.bmHeight);
+        const auto* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
+        result.pixels.assign(bits, bits + static_cast<size_t>(result.width) * result.height * 4);
+    }
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    return result;
+}
+
 // Steps through the offsets, each with the direction of its scroll; every
-// step must stitch, and the image must match the page after each.
-void CaptureAndCompare(const Sequence& sequence) {
+// step must stitch, and the image must match the page after each. Then
+// `atEnd` sees the stitcher and the offsets taken.
+void CaptureAndCompare(const Sequence& sequence,
+                       const std::function<void(const ScrollStitcher&, const std::vector<int>&)>& atEnd = {}) {
     SCOPED_TRACE(sequence.name);
     const SyntheticPage page(sequence.layout);
     PageStitcher stitcher(page);
@@ -127,6 +152,7 @@ void CaptureAndCompare(const Sequence& sequence) {
         ASSERT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, taken), page))
             << "after step " << i << " to offset " << stitcher.offset;
     }
+    if (atEnd) atEnd(stitcher, taken);
 }
 
 TEST(StitchedPages, RepeatedContentLosesNoRows) {
@@ -138,6 +164,32 @@ TEST(StitchedPages, RepeatedContentLosesNoRows) {
         {"table under a header, above a footer", Page(Content::kTable, 44, 40), {300, 356, 412, 480, 536}},
         {"labelled list, moves of whole rows", Page(Content::kLabelledList), {0, 96, 144, 288, 336, 432}},
         {"labelled list under a header", Page(Content::kLabelledList, 44, 40), {480, 576, 624, 700, 796}},
+    };
+    for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
+}
+
+TEST(StitchedPages, RowsToldApartOnlyByANarrowColumnAreEachStitchedOnce) {
+    // Lines of 16 pixels whose words repeat every 12 lines, rows of 20 pixels
+    // under a sticky row of column titles, list rows of 28 pixels: only the
+    // line numbers, the item numbers and the labels tell them apart. Steps
+    // of 1 to 12 lines, and steps of odd pixel counts both ways.
+    using Bar = SyntheticPage::ScrollBar;
+    const Sequence sequences[] = {
+        {"numbered lines, steps of 1 to 12 lines", Page(Content::kNumberedLines),
+         {0, 16, 48, 96, 160, 240, 336, 448, 576, 720, 880, 1056, 1248}},
+        {"numbered lines, odd steps", Page(Content::kNumberedLines), {0, 7, 20, 57, 190, 191, 331, 270, 113}},
+        {"numbered lines beside a classic bar, steps of 1 to 12 lines",
+         WithScrollBar(Page(Content::kNumberedLines), Bar::kClassic), {0, 16, 48, 96, 160, 240, 336, 448, 576, 720}},
+        {"numbered lines beside a classic bar, odd steps", WithScrollBar(Page(Content::kNumberedLines), Bar::kClassic),
+         {0, 7, 20, 57, 190, 191, 331, 270, 113}},
+        {"item table, steps of 1 to 12 rows", Page(Content::kItemTable, 24),
+         {0, 20, 60, 120, 200, 300, 420, 560, 720, 900, 1100, 1320, 1560}},
+        {"item table, odd steps", Page(Content::kItemTable, 24), {0, 13, 50, 147, 300, 301, 250, 77}},
+        {"item table beside an overlay bar, odd steps", WithScrollBar(Page(Content::kItemTable, 24), Bar::kOverlay),
+         {0, 13, 50, 147, 300, 301, 250, 77}},
+        {"labelled rows, odd steps", Page(Content::kTaggedList), {0, 9, 46, 201, 330, 121, 3}},
+        {"labelled rows beside a classic bar, odd steps", WithScrollBar(Page(Content::kTaggedList), Bar::kClassic),
+         {0, 9, 46, 201, 330, 121, 3}},
     };
     for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
 }
@@ -211,29 +263,86 @@ TEST(StitchedPages, AScrollBarInTheViewDoesNotStopTheStitching) {
     for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
 }
 
+TEST(StitchedPages, AScrollBarAtTheSideIsLeftOutOfTheResult) {
+    // Pieced together from many grabs, the bar would show its arrows and its
+    // thumb over and over down its columns. The result is the page alone, row
+    // for row as the same page without a bar stitches.
+    using Bar = SyntheticPage::ScrollBar;
+    const Sequence sequences[] = {
+        {"classic bar, wheel steps", WithScrollBar(Page(Content::kFeed), Bar::kClassic), {0, 60, 120, 180, 240, 300}},
+        {"classic bar at 150 % beside a header and a footer",
+         WithScrollBar(Page(Content::kFeed, 44, 40), Bar::kClassic, 150), {200, 260, 320, 520, 720}},
+        {"classic bar beside a header, steps up", WithScrollBar(Page(Content::kFeed, 44), Bar::kClassic, 150),
+         {1500, 1440, 1200, 1260}},
+        {"overlay bar, page steps", WithScrollBar(Page(Content::kFeed), Bar::kOverlay), {0, 300, 600, 900}},
+        {"classic bar beside numbered lines", WithScrollBar(Page(Content::kNumberedLines), Bar::kClassic),
+         {0, 48, 96, 144, 192}},
+    };
+    for (const Sequence& sequence : sequences) {
+        SyntheticPage::Layout withoutBar = sequence.layout;
+        withoutBar.scrollBar = SyntheticPage::ScrollBar::kNone;
+        const SyntheticPage plainPage(withoutBar);
+        CaptureAndCompare(sequence, [&](const ScrollStitcher& stitcher, const std::vector<int>& taken) {
+            const Result result = ReadResult(stitcher);
+            const SyntheticPage page(sequence.layout);
+            // The bar begins between two compared columns: one column of the
+            // page beside it may go with it.
+            EXPECT_GE(result.width, page.ContentColumns() - 1);
+            EXPECT_LT(result.width, sequence.layout.width);
+            ASSERT_EQ(result.height, stitcher.ImageHeight());
+            const std::vector<uint8_t> expected = ExpectedImage(plainPage, taken);
+            const size_t rowBytes = static_cast<size_t>(result.width) * 4;
+            for (int row = 0; row < result.height; ++row) {
+                ASSERT_TRUE(std::equal(result.pixels.begin() + row * rowBytes,
+                                       result.pixels.begin() + (row + 1) * rowBytes,
+                                       expected.begin() + row * plainPage.RowBytes()))
+                    << "result row " << row;
+            }
+        });
+    }
+}
+
 TEST(StitchedPages, NoOverlapIsAMissNotAGuess) {
+    using Bar = SyntheticPage::ScrollBar;
     struct Case {
         const char* name;
         SyntheticPage::Layout layout;
-        int from, to;  // no content row in common
+        // Stitched in turn; the last has no content row in common with the one before.
+        std::vector<int> offsets;
     };
     const Case cases[] = {
-        {"feed", Page(Content::kFeed), 0, 400},
-        {"feed with a header, a footer and a floating button", Page(Content::kFeed, 44, 40, true), 500, 800},
-        {"feed, scrolled up", Page(Content::kFeed), 1500, 1100},
-        {"feed beside a classic bar", WithScrollBar(Page(Content::kFeed), SyntheticPage::ScrollBar::kClassic), 0, 400},
-        {"feed under a header beside an overlay bar, scrolled up",
-         WithScrollBar(Page(Content::kFeed, 44), SyntheticPage::ScrollBar::kOverlay), 1500, 1100},
+        {"feed", Page(Content::kFeed), {0, 400}},
+        {"feed with a header, a footer and a floating button", Page(Content::kFeed, 44, 40, true), {500, 800}},
+        {"feed, scrolled up", Page(Content::kFeed), {1500, 1100}},
+        {"feed beside a classic bar", WithScrollBar(Page(Content::kFeed), Bar::kClassic), {0, 400}},
+        {"feed under a header beside an overlay bar, scrolled up", WithScrollBar(Page(Content::kFeed, 44), Bar::kOverlay),
+         {1500, 1100}},
+        // Beside the line numbers, the page looks the same 12 lines further.
+        {"numbered lines", Page(Content::kNumberedLines), {0, 400}},
+        {"numbered lines, 24 lines down", Page(Content::kNumberedLines), {0, 384}},
+        {"numbered lines, scrolled up", Page(Content::kNumberedLines), {1500, 1100}},
+        {"numbered lines beside a classic bar, after wheel steps",
+         WithScrollBar(Page(Content::kNumberedLines), Bar::kClassic), {0, 48, 96, 500}},
+        {"item table", Page(Content::kItemTable, 24), {0, 410}},
+        {"item table, 24 rows down", Page(Content::kItemTable, 24), {0, 480}},
+        {"item table beside an overlay bar, scrolled up", WithScrollBar(Page(Content::kItemTable, 24), Bar::kOverlay),
+         {2000, 1600}},
+        {"labelled rows", Page(Content::kTaggedList), {0, 430}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SyntheticPage page(c.layout);
         PageStitcher stitcher(page);
-        stitcher.offset = c.from;
+        stitcher.offset = c.offsets[0];
         ASSERT_TRUE(stitcher.Start(RECT{0, 0, c.layout.width, c.layout.viewRows}));
+        for (size_t i = 1; i + 1 < c.offsets.size(); ++i) {
+            stitcher.offset = c.offsets[i];
+            ASSERT_EQ(stitcher.Step(1).type, StitchResult::kRowsAdded) << "to offset " << stitcher.offset;
+        }
         const std::vector<uint8_t> before = stitcher.ImagePixels();
-        stitcher.offset = c.to;
-        const int direction = c.to > c.from ? 1 : -1;
+        const int from = stitcher.offset;
+        stitcher.offset = c.offsets.back();
+        const int direction = stitcher.offset > from ? 1 : -1;
         EXPECT_EQ(stitcher.Step(direction).type, StitchResult::kRetry);
         EXPECT_EQ(stitcher.Step(direction).type, StitchResult::kRetry);
         EXPECT_TRUE(stitcher.ImagePixels() == before);

@@ -186,7 +186,8 @@ TEST(ScrollCapture, RelayedWheelTurnsStitchTheListRowForRow) {
 // by `notchRows` and the bar's thumb follows.
 class ScrollBarWindow {
 public:
-    ScrollBarWindow(const RECT& screenRect, int notchRows)
+    ScrollBarWindow(const RECT& screenRect, int notchRows,
+                    QelixTest::SyntheticPage::Content content = QelixTest::SyntheticPage::Content::kFeed)
         : notchRows_(notchRows), window_(screenRect, [this](int x, int y) { return page_ ? PageColor(*page_, x, y + offset_) : 0u; }) {
         const HWND handle = window_.Handle();
         SetWindowLongPtrW(handle, GWL_STYLE, GetWindowLongPtrW(handle, GWL_STYLE) | WS_VSCROLL);
@@ -197,6 +198,7 @@ public:
         QelixTest::SyntheticPage::Layout layout;
         layout.width = client.right;
         layout.viewRows = client.bottom;
+        layout.content = content;
         page_ = std::make_unique<QelixTest::SyntheticPage>(layout);
         shown_ = this;
         pattern_ = reinterpret_cast<WNDPROC>(
@@ -252,22 +254,40 @@ private:
 ScrollBarWindow* ScrollBarWindow::shown_ = nullptr;
 WNDPROC ScrollBarWindow::pattern_ = nullptr;
 
+// A scrolling capture over the window from `left` pixels into it, dragged
+// past its right edge: the bar and the desktop beyond it lie in the
+// selection, which it answers.
+RECT CaptureTheWindow(Overlay& overlay, const ScrollBarWindow& window, int left) {
+    const RECT frame = window.WindowRect();
+    overlay.Select(POINT{frame.left + left, frame.top + 10}, POINT{frame.right + 12, frame.bottom - 10});
+    overlay->OnLongCaptureClicked();
+    EXPECT_TRUE(overlay->IsLongCaptureActive());
+    QelixTest::PumpUntil([&] { return overlay->GetStitchedImage() != nullptr; }, 1500);
+    RECT selection;
+    overlay->GetSelectionScreenRect(&selection);
+    EXPECT_GT(selection.right, frame.right);
+    const POINT centre = Centre(selection);
+    SetCursorPos(centre.x, centre.y);
+    return selection;
+}
+
+// Pixels of the stitched image unlike the window's page, in the page's
+// columns.
+int CountPageDifferences(const Picture& image, const ScrollBarWindow& window, const RECT& selection) {
+    const RECT client = window.ClientRect();
+    const QelixTest::SyntheticPage& page = window.Page();
+    return CountDifferences(image, std::min(image.width, static_cast<int>(client.right - selection.left)),
+                            [&page](int x, int y) { return PageColor(page, x, y); }, client, selection);
+}
+
 TEST(ScrollCapture, AWindowTakenWithItsScrollBarStitchesRowForRow) {
     ClearSettingsFile();
     ScrollBarWindow window(RECT{220, 110, 620, 480}, kNotchRows);
     const RECT frame = window.WindowRect(), client = window.ClientRect();
     ASSERT_GE(frame.right - client.right, 10);  // the bar, right of the page
     Overlay overlay;
-    // Dragged over the whole window, past its right edge.
-    overlay.Select(POINT{frame.left + 30, frame.top + 10}, POINT{frame.right + 12, frame.bottom - 10});
-    overlay->OnLongCaptureClicked();
+    const RECT selection = CaptureTheWindow(overlay, window, 30);
     ASSERT_TRUE(overlay->IsLongCaptureActive());
-    QelixTest::PumpUntil([&] { return overlay->GetStitchedImage() != nullptr; }, 1500);
-    RECT selection;
-    overlay->GetSelectionScreenRect(&selection);
-    ASSERT_GT(selection.right, frame.right);
-    const POINT centre = Centre(selection);
-    SetCursorPos(centre.x, centre.y);
 
     constexpr int kTurns = 6;
     for (int i = 0; i < kTurns; ++i) TurnInside(overlay, -1);
@@ -275,13 +295,40 @@ TEST(ScrollCapture, AWindowTakenWithItsScrollBarStitchesRowForRow) {
     const Picture image = ReadPicture(overlay->GetStitchedImage());
     QelixTest::SaveBgraPng(image.pixels.data(), image.width, image.height,
                            QelixTest::ArtifactPath(L"scroll-capture-with-scrollbar.png"));
-    ASSERT_EQ(image.width, selection.right - selection.left);
+    // The page's columns alone, row for row: the bar and the desktop beyond
+    // it are left out (the bar begins between two compared columns: the
+    // page's last column may go with it).
+    const int pageColumns = client.right - selection.left;
+    EXPECT_LE(image.width, pageColumns);
+    EXPECT_GE(image.width, pageColumns - 1);
     ASSERT_EQ(image.height, selection.bottom - selection.top + kTurns * kNotchRows);
-    // The page's columns, row for row.
-    const QelixTest::SyntheticPage& page = window.Page();
-    EXPECT_EQ(CountDifferences(image, client.right - selection.left,
-                               [&page](int x, int y) { return PageColor(page, x, y); }, client, selection),
-              0);
+    EXPECT_EQ(CountPageDifferences(image, window, selection), 0);
+}
+
+// A page of numbered lines whose words repeat every 12 lines: a quick spin
+// scrolls it further than the window shows, and only the line numbers tell
+// where it went.
+TEST(ScrollCapture, AQuickSpinOverNumberedLinesIsToldAndAddsNothing) {
+    ClearSettingsFile();
+    ScrollBarWindow window(RECT{220, 110, 620, 480}, kNotchRows, QelixTest::SyntheticPage::Content::kNumberedLines);
+    Overlay overlay;
+    const RECT selection = CaptureTheWindow(overlay, window, 0);  // the line numbers too
+    ASSERT_TRUE(overlay->IsLongCaptureActive());
+    constexpr int kTurns = 4;
+    for (int i = 0; i < kTurns; ++i) TurnInside(overlay, -1);
+    const int stitched = ImageHeight(overlay.Get());
+    ASSERT_EQ(stitched, selection.bottom - selection.top + kTurns * kNotchRows);
+
+    // Ten notches before the stitch step that follows them.
+    constexpr int kSpin = 10;
+    for (int i = 0; i < kSpin; ++i) PostMessageW(overlay.Handle(), kOverlayWheelMessage, static_cast<WPARAM>(-1), 0);
+    EXPECT_TRUE(QelixTest::PumpUntil([&] { return overlay.ToastText() == L"长图拼接不上，请放慢滚动速度"; }, 3000));
+    EXPECT_EQ(window.Offset(), (kTurns + kSpin) * kNotchRows);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
+    QelixTest::SaveBgraPng(image.pixels.data(), image.width, image.height,
+                           QelixTest::ArtifactPath(L"scroll-capture-numbered-lines.png"));
+    EXPECT_EQ(image.height, stitched);
+    EXPECT_EQ(CountPageDifferences(image, window, selection), 0);
 }
 
 TEST(ScrollCapture, StepsThatMatchNothingAreTold) {
