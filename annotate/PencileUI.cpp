@@ -18,6 +18,30 @@ void CStrokeToolUI::AddPoint(POINT point) {
     last_ = previous_ = point;
     points_.push_back(point);
     pathChanged_ = true;
+    // The box its drawer set may leave out the new end's round cap.
+    const RECT pos = GetPos();
+    if (IsRectEmpty(&pos)) return;
+    const RasterPoint& end = path_.back();
+    const RECT held = HoldingPoints(pos, end.x, end.y, end.x, end.y);
+    if (!EqualRect(&held, &pos)) Wui::CContainerUI::SetPos(held, true);
+}
+
+void CStrokeToolUI::SetPos(const RECT& rect, bool invalidate) {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    const RECT pos = GetPathBounds(&left, &top, &right, &bottom) ? HoldingPoints(rect, left, top, right, bottom) : rect;
+    Wui::CContainerUI::SetPos(pos, invalidate);
+}
+
+RECT CStrokeToolUI::HoldingPoints(RECT pos, float left, float top, float right, float bottom) {
+    const int margin = std::max(strokeWidth_ / 2 + 2, 5);
+    pos.left = std::min<LONG>(pos.left, static_cast<LONG>(left) - margin);
+    pos.top = std::min<LONG>(pos.top, static_cast<LONG>(top) - margin);
+    pos.right = std::max<LONG>(pos.right, static_cast<LONG>(right) + margin);
+    pos.bottom = std::max<LONG>(pos.bottom, static_cast<LONG>(bottom) + margin);
+    RECT host{};
+    if (!GetToolHostRect(this, &host)) return pos;
+    return RECT{std::max(pos.left, host.left), std::max(pos.top, host.top), std::min(pos.right, host.right),
+                std::min(pos.bottom, host.bottom)};
 }
 
 int CStrokeToolUI::HitTest(POINT point) { return hitPen_.Hits(path_, false, point) ? kHandleBody : kHitNothing; }
@@ -62,7 +86,7 @@ void CStrokeToolUI::SetWidth(int width) {
 void CStrokeToolUI::ApplyStrokeWidth(int width) {
     strokeWidth_ = width;
     hitPen_.Drop();
-    OnStrokeWidthChanged();
+    SetPos(GetPos(), true);
 }
 
 void CStrokeToolUI::ToJson(Json::Value& record) {
@@ -120,24 +144,6 @@ void CStrokeToolUI::PaintBorder(HDC dc) {
         const POINT at{end.x + moved_.x, end.y + moved_.y};
         DrawSelectionHandle(dc, RECT{at.x - half, at.y - half, at.x + half, at.y + half}, this);
     }
-}
-
-void CPencileUI::SetPos(const RECT& rect, bool invalidate) {
-    RECT pos = rect;
-    float left = 0, top = 0, right = 0, bottom = 0;
-    if (GetPathBounds(&left, &top, &right, &bottom)) {
-        const int margin = std::max(GetStrokeWidth() / 2 + 2, 5);
-        pos.left = std::min<LONG>(pos.left, static_cast<LONG>(left) - margin);
-        pos.top = std::min<LONG>(pos.top, static_cast<LONG>(top) - margin);
-        pos.right = std::max<LONG>(pos.right, static_cast<LONG>(right) + margin);
-        pos.bottom = std::max<LONG>(pos.bottom, static_cast<LONG>(bottom) + margin);
-        RECT host{};
-        if (GetToolHostRect(this, &host)) {
-            pos = RECT{std::max(pos.left, host.left), std::max(pos.top, host.top), std::min(pos.right, host.right),
-                       std::min(pos.bottom, host.bottom)};
-        }
-    }
-    Wui::CContainerUI::SetPos(pos, invalidate);
 }
 
 const int* CPencileUI::GetPresetWidths() const {

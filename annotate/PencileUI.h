@@ -17,6 +17,8 @@ public:
     // dropped.
     void AddPoint(POINT point);
 
+    // Widened to hold the stroke with its round ends, inside the tool host.
+    void SetPos(const RECT& rect, bool invalidate = true) override;
     int HitTest(POINT point) override;
     void MoveBy(int dx, int dy) override;
     void SetSizeLevel(int level) override;
@@ -35,10 +37,10 @@ protected:
     virtual const int* GetPresetWidths() const = 0;
     // Written into records and drawn (the pen's) or neither.
     virtual bool UsesLineStyle() const = 0;
-    // Called after the stroke width changed.
-    virtual void OnStrokeWidthChanged() {}
-
 private:
+    // `pos` grown to hold stroke points within these bounds with their
+    // round ends, inside the tool host.
+    RECT HoldingPoints(RECT pos, float left, float top, float right, float bottom);
     void ApplyStrokeWidth(int width);
     void Reset();
 
@@ -61,13 +63,10 @@ public:
     const wchar_t* GetClassName() const override { return L"PenclieTool"; }
 
     void SetColor(uint32_t color) override { StorePenColor(color); }
-    // Widened to hold the stroke with a margin, inside the tool host.
-    void SetPos(const RECT& rect, bool invalidate = true) override;
 
 protected:
     const int* GetPresetWidths() const override;
     bool UsesLineStyle() const override { return true; }
-    void OnStrokeWidthChanged() override { SetPos(GetPos(), true); }
 };
 
 class CHighlighterToolUI : public CStrokeToolUI {

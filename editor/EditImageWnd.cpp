@@ -10,6 +10,7 @@
 #include <memory>
 #include <system_error>
 
+#include "annotate/PaletteWidth.h"
 #include "annotate/WatermarkDrawing.h"
 #include "annotate/WatermarkOverlayUI.h"
 #include "app/shell/AppSettings.h"
@@ -444,18 +445,7 @@ void EditImageWnd::MovePopup(Wui::CControlUI* popup, const RECT& rect, bool only
 
 void EditImageWnd::PlacePalette() {
     if (palette_ == nullptr || canvas_ == nullptr) return;
-    int width = 412;  // the mosaic tools
-    switch (currentTool_) {
-        case kToolRectangle:
-        case kToolEllipse:
-        case kToolPen:
-        case kToolArrow:
-        case kToolHighlighter: width = 321; break;
-        case kToolText: width = 432; break;
-        case kToolTag: width = 312; break;
-        default: break;
-    }
-    width = Scaled(width);
+    const int width = Scaled(PaletteWidth(currentTool_));
     const int height = Scaled(palette_->IsPenTunePanelVisible() ? 81 : 40);
     const RECT canvas = canvas_->GetPos();
     Wui::CControlUI* button = GetToolButton(currentTool_);

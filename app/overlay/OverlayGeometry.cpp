@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "annotate/BaseTool.h"
+#include "annotate/PaletteWidth.h"
 
 namespace {
 
@@ -19,23 +19,6 @@ LONG LeftEndingAt(LONG right, int width) { return std::max<LONG>(right - width, 
 
 int PaletteHeight(const BarState& bars, const Wui::CUIDpi& dpi) {
     return dpi.Scale(bars.penTunePanelVisible ? kTwoRowPaletteHeight : kBarHeight);
-}
-
-int PaletteWidth(int toolType) {
-    switch (toolType) {
-        case kToolRectangle:
-        case kToolEllipse:
-        case kToolPen:
-        case kToolArrow:
-        case kToolHighlighter:
-            return 321;
-        case kToolText:
-            return 432;
-        case kToolTag:
-            return 312;
-        default:
-            return 412;
-    }
 }
 
 // A bar of `height` under the tool box when `needed` fits under the

@@ -13,6 +13,10 @@ namespace Wui {
 
 namespace {
 
+// Above the ids the paint manager gives its controls' timers.
+constexpr UINT_PTR kKeepAboveOwnerTimer = 0x0C0B;
+constexpr UINT kKeepAboveOwnerMs = 50;
+
 bool IsName(const wchar_t* name, const wchar_t* key) { return _wcsicmp(name, key) == 0; }
 
 IListItemUI* AsListItem(CControlUI* control) {
@@ -388,6 +392,11 @@ void CComboWnd::Init(CComboUI* owner) {
     }
     CreateInRect(host, nullptr, WS_POPUP, WS_EX_TOOLWINDOW, place);
     ::ShowWindow(GetHWND(), SW_SHOW);
+    // Under Wine a list window that turns layered after it shows can fall
+    // behind its owner in the order the pointer is matched against (it still
+    // shows on top): the pointer would then reach the owner, however high
+    // the list's place. While open, the list checks its place.
+    ::SetTimer(GetHWND(), kKeepAboveOwnerTimer, kKeepAboveOwnerMs, nullptr);
     // The window the combo is in keeps its active look.
     HWND topLevel = host;
     while (GetParent(topLevel) != nullptr) topLevel = GetParent(topLevel);
@@ -446,6 +455,15 @@ void CComboWnd::OnWindowDestroyed(HWND) {
         owner_->Invalidate();
     }
     delete this;
+}
+
+void CComboWnd::KeepAboveOwner() {
+    HWND owner = GetWindow(GetHWND(), GW_OWNER);
+    for (HWND above = GetWindow(GetHWND(), GW_HWNDPREV); above != nullptr; above = GetWindow(above, GW_HWNDPREV)) {
+        if (above != owner) continue;
+        SetWindowPos(GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return;
+    }
 }
 
 bool CComboWnd::IsPointOnItem(POINT point) {
@@ -531,6 +549,10 @@ LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         }
+        case WM_TIMER:
+            if (wParam != kKeepAboveOwnerTimer) break;
+            KeepAboveOwner();
+            return 0;
         case WM_MOUSEWHEEL: {
             UIEventRecord event;
             event.type = UIEventType::ScrollWheel;

@@ -125,6 +125,9 @@ private:
     // The items go back to the combo's window, without a place there.
     void GiveItemsBack();
     bool IsPointOnItem(POINT point);
+    // Puts the list back above the window it drops from, where that window
+    // came over it.
+    void KeepAboveOwner();
 
     CComboUI* owner_ = nullptr;
     CPaintManagerUI manager_;

@@ -419,6 +419,9 @@ void CPaintManagerUI::OnMouseHover(WPARAM wParam, LPARAM lParam) {
         ::SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&toolInfo_));
         ::SendMessageW(toolTip_, TTM_SETMAXTIPWIDTH, 0, control->GetToolTipWidth());
     }
+    // The window's own font, whatever the system's: set again for each tip,
+    // as the window's default font may have been replaced since the last.
+    ::SendMessageW(toolTip_, WM_SETFONT, reinterpret_cast<WPARAM>(GetDefaultFontInfo()->font.Get()), FALSE);
     // The tooltip copies the text; the record must not point at it later.
     ::SendMessageW(toolTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&toolInfo_));
     toolInfo_.lpszText = nullptr;

@@ -192,6 +192,45 @@ TEST(AnnotationDrawing, PenStrokesFollowThePointer) {
     EXPECT_EQ(pen->GetPos().bottom, 205);
 }
 
+// A stroke ends in its whole round cap at every width, however far the
+// pointer jumped to the last point.
+TEST(AnnotationDrawing, StrokesEndInTheirWholeRoundCap) {
+    struct Case {
+        const wchar_t* tool;
+        int width;
+        uint32_t ink;
+    };
+    const Case cases[] = {
+        {L"brush_button", 2, Rgb(kRed)},
+        {L"brush_button", 9, Rgb(kRed)},
+        {L"brush_button", 20, Rgb(kRed)},
+        {L"brush_button", 31, Rgb(kRed)},
+        {L"brush_button", 40, Rgb(kRed)},  // the widest the pen's slider gives
+        {L"highlighter_button", 60, OverWhite(0x66000000u | Rgb(kRed))},
+    };
+    Canvas canvas(RECT{0, 0, 700, 560});
+    int y = 45;
+    for (const Case& c : cases) {
+        canvas.UseTool(c.tool, kRed, 1);
+        canvas->OnPenWidthChanged(c.width);
+        // The last move is longer than any margin the box had before it.
+        auto* stroke = dynamic_cast<CStrokeToolUI*>(canvas.DrawPath({{98, y}, {100, y}, {200, y}, {330, y}}));
+        ASSERT_NE(stroke, nullptr);
+        ASSERT_EQ(stroke->GetStrokeWidth(), c.width);
+        canvas.Tools().ClearSelection();  // no handles on the ends
+        canvas.FinishRepaint();
+        const double half = c.width / 2.0;
+        const PathPoints line{{100, static_cast<float>(y)}, {330, static_cast<float>(y)}};
+        const int reach = static_cast<int>(half) + 4;
+        EXPECT_EQ(Mismatches(canvas, RECT{100 - reach, y - reach, 330 + reach, y + reach},
+                             [&](double x, double py) { return PathDistance(x, py, line, false); }, half - 0.5,
+                             half + 1.1, Solid(c.ink)),
+                  0)
+            << "width " << c.width;
+        y += 75;
+    }
+}
+
 // A shape painted unchanged paints what it kept; each change must show at
 // the next paint, and nothing stays where the stroke was.
 TEST(AnnotationDrawing, StrokesRepaintEachChange) {

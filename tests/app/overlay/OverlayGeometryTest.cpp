@@ -85,7 +85,7 @@ TEST(OverlayGeometry, PaletteFollowsTheToolBox) {
         {"text with the pen-width row open", 96, {100, 100, 900, 500}, Bars(true, false, kToolText, true),
          "292,553,724,634"},
         {"tag", 96, {100, 100, 900, 500}, Bars(true, false, kToolTag), "292,553,604,593"},
-        {"mosaic", 96, {100, 100, 900, 500}, Bars(true, false, kToolMosaicRect), "292,553,704,593"},
+        {"mosaic", 96, {100, 100, 900, 500}, Bars(true, false, kToolMosaicRect), "292,553,736,593"},
         {"150 %: under the tool box", 144, {100, 100, 900, 500}, Bars(true, false, kToolArrow), "0,580,482,640"},
     };
     for (const Case& c : cases) {

@@ -29,18 +29,42 @@ TEST(ToolTip, FlipsAtTheRightAndBottomOfTheWorkArea) {
     EXPECT_EQ(placement.pointer.y - (placement.track.y + placement.tip.bottom - placement.tip.top), 22);
 }
 
+// Shows a control with the tip over the whole window and rests the
+// pointer on it: the tooltip window, or null.
+HWND HoverForTip(QelixTest::ManagedWindow& window, const wchar_t* tip) {
+    auto* control = new Wui::CControlUI();
+    control->SetToolTip(tip);
+    window.Show(control);
+    window.SendMouse(WM_MOUSEMOVE, 30, 40);
+    window.SendMouse(WM_MOUSEHOVER, 30, 40);
+    return window.Manager().GetToolTipWindow();
+}
+
+// A tip is written in its window's default font (a skin's Chinese font),
+// not in the system's. Screenshot: build/artifacts/tooltip-default-font.png.
+TEST(ToolTip, TakesTheWindowsDefaultFont) {
+    QelixTest::ParkCursor();
+    QelixTest::ManagedWindow window(200, 120, WS_POPUP, 0, 100, 100);
+    window.Manager().SetDefaultFont(L"微软雅黑", 12, false, false, false);
+    HWND tip = HoverForTip(window, L"矩形工具");
+    ASSERT_NE(tip, nullptr);
+    // The tooltip control keeps a copy of the font it is given.
+    LOGFONTW shown{}, wanted{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(tip, WM_GETFONT, 0, 0)), sizeof shown, &shown);
+    GetObjectW(window.Manager().GetDefaultFontInfo()->font.Get(), sizeof wanted, &wanted);
+    EXPECT_STREQ(shown.lfFaceName, wanted.lfFaceName);
+    EXPECT_EQ(shown.lfHeight, wanted.lfHeight);
+    QelixTest::PumpFor(200);
+    QelixTest::SavePicture(QelixTest::WindowPicture(tip), L"tooltip-default-font.png");
+}
+
 // In a child process of its own: no window of it has loaded the common
 // controls before this one asks for its first tooltip.
 TEST(ToolTip, DISABLED_TheFirstOfTheProcessShows) {
     ASSERT_EQ(GetModuleHandleW(L"comctl32.dll"), nullptr);
     QelixTest::ParkCursor();
     QelixTest::ManagedWindow window(200, 120, WS_POPUP, 0, 100, 100);
-    auto* control = new Wui::CControlUI();
-    control->SetToolTip(L"A tooltip");
-    window.Show(control);
-    window.SendMouse(WM_MOUSEMOVE, 30, 40);
-    window.SendMouse(WM_MOUSEHOVER, 30, 40);
-    HWND tip = window.Manager().GetToolTipWindow();
+    HWND tip = HoverForTip(window, L"A tooltip");
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(IsWindowVisible(tip));
     wchar_t text[32] = {};
