@@ -90,6 +90,9 @@ void CCanvasContainerUI::HandleEvent(Wui::UIEventRecord& event) {
                 overlay_->GetSelectionLimits(&limits);
                 point.x = std::clamp(point.x, limits.left, limits.right);
                 point.y = std::clamp(point.y, limits.top, limits.bottom);
+                RECT screen = limits;
+                InflateRect(&screen, -GetInsetSide(), -GetInsetSide());
+                point = ReachFarEdge(point, screen);
             }
             RECT pos = ResizeByHandle(GetFrameRect(), anchor_, point, handle_);
             InflateRect(&pos, GetInsetSide(), GetInsetSide());
