@@ -15,6 +15,7 @@
 #include "annotate/ShapeRaster.h"
 #include "app/shell/ToolColors.h"
 #include "framework/controls/UISlider.h"
+#include "framework/core/UIGdiHolders.h"
 #include "tests/app/overlay/OverlayKit.h"
 
 namespace OverlayTest {
@@ -323,6 +324,28 @@ TEST(AnnotationDrawing, ADragThatBeganOnAPaletteSliderNeverDraws) {
         EXPECT_EQ(Mismatches(canvas, Deflated(SelectionOf(canvas), 30), [](double, double) { return 99.0; }, 0, 1,
                              Solid(0)),
                   0);
+    }
+}
+
+// An arrow drawn with the real pointer to the selection's corner, or past
+// it, paints only inside the selection: the selection keeps its size, and
+// so does the copy.
+TEST(AnnotationDrawing, AnArrowToTheCornerLeavesTheSelectionItsSize) {
+    const RECT selection{300, 300, 700, 600};
+    const POINT ends[] = {{690, 590}, {760, 660}};
+    for (const POINT& end : ends) {
+        SCOPED_TRACE(testing::Message() << end.x << "," << end.y);
+        Canvas canvas(RECT{297, 297, 703, 603});
+        ASSERT_EQ(Text(SelectionOf(canvas)), Text(selection));
+        canvas.UseTool(L"arrow_button", kRed, 2);
+        ASSERT_TRUE(XDrag(canvas.ToScreen(POINT{400, 400}), canvas.ToScreen(end)));
+        ASSERT_EQ(canvas.Tools().GetShapeCount(), 1);
+        EXPECT_EQ(Text(SelectionOf(canvas)), Text(selection));
+        EXPECT_EQ(std::wstring(canvas.Control(L"size_label")->GetText().GetData()), L"400 X 300");
+        const Picture copy = ReadPicture(Wui::UIBitmapHandle(canvas->RenderSelection()).Get());
+        EXPECT_EQ(copy.width, 400);
+        EXPECT_EQ(copy.height, 300);
+        if (end.x == ends[0].x) canvas.SaveScreenshot(L"overlay-arrow-at-edge.png");
     }
 }
 
