@@ -338,6 +338,7 @@ private:
     void OnRecordingClockTimer();
     void StartRecorder();
     LRESULT HitTestWhileRecording(LPARAM lParam);
+    void ShapeForRecording();
     void RestoreAfterRecording();
     bool IsLiveMode() const;
     bool KeepsSelectionFromInput(UINT message, LPARAM lParam);
