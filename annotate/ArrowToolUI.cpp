@@ -40,6 +40,16 @@ bool InsideTriangle(const PathPoints& triangle, RasterPoint point) {
     return (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
 }
 
+PathPoints HeadOf(const ArrowGeometry& arrow) { return PathPoints{arrow.wing1, arrow.wing2, arrow.tip}; }
+PathPoints ShaftOf(const ArrowGeometry& arrow) { return PathPoints{arrow.notch1, arrow.notch2, arrow.start}; }
+
+ShapeRaster RasterOf(const PathPoints& head, const PathPoints& shaft) {
+    ShapeRaster raster;
+    raster.AddConvex(head.data(), 3);
+    raster.AddConvex(shaft.data(), 3);
+    return raster;
+}
+
 }  // namespace
 
 CArrowToolUI::CArrowToolUI() : CShapeToolUI(kToolArrow, 0xFFFF0000u, 2) {}
@@ -51,6 +61,14 @@ void CArrowToolUI::SetEndPoint(POINT point) {
     SetPos(RECT{std::min(start_.x, end_.x) - margin, std::min(start_.y, end_.y) - margin,
                 std::max(start_.x, end_.x) + margin, std::max(start_.y, end_.y) + margin},
            true);
+}
+
+RECT CArrowToolUI::GetInkRect() const {
+    const ArrowGeometry arrow = ComputeArrow(start_, end_, GetPenWidth());
+    const RECT bounds = RasterOf(HeadOf(arrow), ShaftOf(arrow)).GetBounds();
+    RECT ink{};
+    IntersectRect(&ink, &bounds, &GetPos());
+    return ink;
 }
 
 RECT CArrowToolUI::EndSquare(POINT point) const {
@@ -120,12 +138,9 @@ bool CArrowToolUI::FromJson(const Json::Value& record) {
 void CArrowToolUI::PaintBorder(HDC dc) {
     const ArrowGeometry arrow = ComputeArrow(start_, end_, GetPenWidth());
     hitPen_.MakeIfMissing(static_cast<float>(std::min(2 * std::max(GetPenWidth(), 1), GetHandleSize())));
-    head_ = PathPoints{arrow.wing1, arrow.wing2, arrow.tip};
-    shaft_ = PathPoints{arrow.notch1, arrow.notch2, arrow.start};
-    ShapeRaster raster;
-    raster.AddConvex(head_.data(), 3);
-    raster.AddConvex(shaft_.data(), 3);
-    ShapePainter(dc, GetPaintRect()).Fill(PaintedRaster(std::move(raster)), GetColor());
+    head_ = HeadOf(arrow);
+    shaft_ = ShaftOf(arrow);
+    ShapePainter(dc, GetPaintRect()).Fill(PaintedRaster(RasterOf(head_, shaft_)), GetColor());
     if (GetState() != kShapeSelected) return;
     DrawSelectionHandle(dc, EndSquare(end_), this);
     DrawSelectionHandle(dc, EndSquare(start_), this);

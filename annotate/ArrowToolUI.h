@@ -30,6 +30,8 @@ public:
     POINT GetEndPoint() const { return end_; }
 
     int HitTest(POINT point) override;
+    // Both triangles, far inside the room the rectangle keeps for the head.
+    RECT GetInkRect() const override;
     void MoveBy(int dx, int dy) override;
     void SetColor(uint32_t color) override { StorePenColor(color); }
     // Width 2 (level 0 or below), 6 (1), 8 (2); unchanged above 2.

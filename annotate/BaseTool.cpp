@@ -28,6 +28,7 @@ void BaseTool::SetWidth(int width) {
 void BaseTool::SetLineStyle(int style) { lineStyle_ = style; }
 int BaseTool::GetState() const { return state_; }
 int BaseTool::GetToolType() const { return toolType_; }
+RECT BaseTool::GetInkRect() const { return control_->GetPos(); }
 
 void BaseTool::SetUuid(std::string& uuid) { uuid_ = std::exchange(uuid, std::string()); }
 std::string BaseTool::GetUuid() const { return uuid_; }

@@ -76,6 +76,10 @@ public:
     virtual void SetLineStyle(int style);
     virtual void SetState(int state) = 0;
     virtual int GetState() const;
+    // The rectangle the shape's ink covers (handles and frame left out):
+    // the capture region grows to hold it. Unless a shape knows better, its
+    // whole position.
+    virtual RECT GetInkRect() const;
     virtual int GetToolType() const;
     // Puts the shape back where the last SaveGeometry found it; false when
     // nothing was saved.

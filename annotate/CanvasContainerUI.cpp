@@ -54,11 +54,15 @@ void CCanvasContainerUI::SetScrollCaptureFrame(bool on) {
     RequestLayout();
 }
 
+int CCanvasContainerUI::HandleAt(POINT point) {
+    const int handle = HitTest(point);
+    return handle == kHitNothing ? kHandleBody : handle;
+}
+
 // Over the body of a region that holds annotations (or while the overlay
 // draws) the cursor is the current tool's; elsewhere the handle's.
 HCURSOR CCanvasContainerUI::ChooseCursor(POINT point) {
-    handle_ = HitTest(point);
-    if (handle_ == kHitNothing) handle_ = kHandleBody;
+    handle_ = HandleAt(point);
     const int mouseState = overlay_ != nullptr ? overlay_->GetMouseState() : 0;
     if (handle_ == kHandleBody && (GetCount() > 0 || mouseState == kOverlayMouseDraw)) {
         int tool = kToolNone, preset = 1;
@@ -77,6 +81,10 @@ void CCanvasContainerUI::HandleEvent(Wui::UIEventRecord& event) {
         case Wui::UIEventType::ButtonDown:
             if (!IsEnabled()) break;
             dragging_ = true;
+            // The press's own point: the pointer may come without a cursor
+            // update before it, and a handle from an earlier place would
+            // resize the selection under a stroke.
+            handle_ = HandleAt(event.mouse);
             anchor_ = AnchorOppositeHandle(GetFrameRect(), handle_);
             return;
         case Wui::UIEventType::ButtonUp:
@@ -90,12 +98,14 @@ void CCanvasContainerUI::HandleEvent(Wui::UIEventRecord& event) {
                 overlay_->GetSelectionLimits(&limits);
                 point.x = std::clamp(point.x, limits.left, limits.right);
                 point.y = std::clamp(point.y, limits.top, limits.bottom);
+                RECT screen = limits;
+                InflateRect(&screen, -GetInsetSide(), -GetInsetSide());
+                point = ReachFarEdge(point, screen);
             }
             RECT pos = ResizeByHandle(GetFrameRect(), anchor_, point, handle_);
             InflateRect(&pos, GetInsetSide(), GetInsetSide());
-            // A selection never shrinks past its annotations, but it grows to
-            // hold them (an arrow's rectangle reaches past its ends) only as
-            // far as the screen goes.
+            // A selection never shrinks past what its annotations paint, and
+            // grows to hold it only as far as the screen goes.
             if (GetCount() > 0 && overlay_ != nullptr) {
                 RECT annotations{};
                 overlay_->GetAnnotationBounds(&annotations);

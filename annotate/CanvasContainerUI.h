@@ -73,6 +73,8 @@ public:
 private:
     int GetInsetSide() const { return GetInset().left; }
     RECT GetFrameRect() const;
+    // The handle under the point, the body also outside the region.
+    int HandleAt(POINT point);
     HCURSOR ChooseCursor(POINT point);
     void InvalidateCurveEnd();
     void PaintPlainFrame(HDC dc);

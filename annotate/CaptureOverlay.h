@@ -18,7 +18,7 @@ public:
     virtual void GetToolAndBrushPreset(int* toolType, int* sizePreset) = 0;
     // The rectangle a resize drag of the region is clamped to.
     virtual void GetSelectionLimits(RECT* limits) = 0;
-    // The union of the annotations' rectangles; all zero without any.
+    // The union of what the annotations paint; all zero without any.
     virtual void GetAnnotationBounds(RECT* bounds) = 0;
     // Re-places the bars and the dim layer after the region changed.
     virtual void UpdateSelectionLayout() = 0;

@@ -67,6 +67,12 @@ RECT ResizeByHandle(const RECT& drawn, POINT anchor, POINT point, int handle) {
     return result;
 }
 
+POINT ReachFarEdge(POINT point, const RECT& screen) {
+    if (point.x == screen.right - 1) point.x = screen.right;
+    if (point.y == screen.bottom - 1) point.y = screen.bottom;
+    return point;
+}
+
 const wchar_t* HandleCursor(int handle) {
     switch (handle) {
         case 0:

@@ -30,6 +30,11 @@ POINT AnchorOppositeHandle(const RECT& drawn, int handle);
 // at 0 or above.
 RECT ResizeByHandle(const RECT& drawn, POINT anchor, POINT point, int handle);
 
+// The pointer rests on the screen's last column or row at most, never past
+// it: there it stands for the screen's far edge, so that a selection dragged
+// to it takes that column or row in. `screen` is the screen's rectangle.
+POINT ReachFarEdge(POINT point, const RECT& screen);
+
 // The system cursor of a handle of a selected shape (IDC_SIZE... ,
 // IDC_SIZEALL for the body).
 const wchar_t* HandleCursor(int handle);

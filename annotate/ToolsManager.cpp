@@ -18,14 +18,21 @@ namespace {
 // A shape not placed yet (one made at the first drag step and still
 // waiting for its first point) lies nowhere: it does not pull the union to
 // the window's corner.
-RECT BoundsOf(const std::vector<Wui::CControlUI*>& controls) {
+RECT BoundsOf(const std::vector<Wui::CControlUI*>& controls, RECT (*area)(Wui::CControlUI* control)) {
     RECT bounds{};
     for (Wui::CControlUI* control : controls) {
-        const RECT& pos = control->GetPos();
-        if (IsRectEmpty(&pos)) continue;
-        bounds = IsRectEmpty(&bounds) ? pos : UnionOf(bounds, pos);
+        const RECT rect = area(control);
+        if (IsRectEmpty(&rect)) continue;
+        bounds = IsRectEmpty(&bounds) ? rect : UnionOf(bounds, rect);
     }
     return bounds;
+}
+
+RECT PosOf(Wui::CControlUI* control) { return control->GetPos(); }
+
+RECT InkOf(Wui::CControlUI* control) {
+    const BaseTool* tool = AsTool(control);
+    return tool != nullptr ? tool->GetInkRect() : static_cast<RECT>(control->GetPos());
 }
 
 // Gives a restored mosaic the window's current processed screen.
@@ -115,8 +122,8 @@ std::vector<Wui::CControlUI*> ToolsManager::FindShapesInRect(const RECT& rect) c
     return found;
 }
 
-RECT ToolsManager::GetShapesBounds() const { return BoundsOf(shapes_); }
-RECT ToolsManager::GetSelectionBounds() const { return BoundsOf(selection_); }
+RECT ToolsManager::GetShapesBounds() const { return BoundsOf(shapes_, InkOf); }
+RECT ToolsManager::GetSelectionBounds() const { return BoundsOf(selection_, PosOf); }
 
 Wui::CPaintManagerUI* ToolsManager::GetPaintManager() const {
     return container_ == nullptr ? nullptr : container_->GetManager();

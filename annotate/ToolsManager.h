@@ -63,8 +63,9 @@ public:
     Wui::CControlUI* FindShapeByUuid(const std::string& uuid) const;
     // The shapes lying wholly inside the rectangle, in list order.
     std::vector<Wui::CControlUI*> FindShapesInRect(const RECT& rect) const;
-    // Unions of the shapes' rectangles (shapes of no size left out); all
-    // zero without shapes.
+    // The union of what the shapes paint (BaseTool::GetInkRect), and the
+    // union of the selected shapes' rectangles; shapes of no size are left
+    // out, and both are all zero without shapes.
     RECT GetShapesBounds() const;
     RECT GetSelectionBounds() const;
 

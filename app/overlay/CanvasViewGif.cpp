@@ -3,16 +3,20 @@
 // lets the mouse through while the recorder grabs the selection on its own
 // thread, for at most 5 minutes; the finished file is handed on.
 #include <string>
+#include <vector>
 
 #include "annotate/CanvasContainerUI.h"
 #include "annotate/CanvasUI.h"
 #include "annotate/MagnifierUI.h"
 #include "annotate/PreviewerUI.h"
+#include "annotate/ShapeGeometry.h"
+#include "annotate/ToastUI.h"
 #include "app/capture/LiveCaptureRules.h"
 #include "app/overlay/CanvasViewWnd.h"
 #include "editor/GifEditWnd.h"
 #include "editor/color/CountdownUI.h"
 #include "framework/controls/UILabel.h"
+#include "framework/core/UIGdiHolders.h"
 
 namespace {
 
@@ -180,10 +184,35 @@ void CanvasViewWnd::UpdateRecordingClock() {
     sizeLabel_->SetVisible(true);
     sizeLabelRect_ = GetSizeLabelRect();
     sizeLabel_->SetPos(sizeLabelRect_, true);
+    ShapeForRecording();
+}
+
+// While recording the window is only what it shows: the bars, the clock,
+// the toast and the frame. Everywhere else the pointer, and with it the
+// keyboard, is the windows' below: a layered window's transparent pixels
+// would still take the pointer, and a transparent hit test passes it only
+// to windows of this thread.
+void CanvasViewWnd::ShapeForRecording() {
+    if (!recording_) return;
+    RECT selection;
+    GetSelectionRect(&selection);
+    std::vector<RECT> shown = SubtractRect(region_->GetPos(), selection);
+    for (Wui::CControlUI* control : {static_cast<Wui::CControlUI*>(gifBar_), static_cast<Wui::CControlUI*>(toolBox_),
+                                     static_cast<Wui::CControlUI*>(sizeLabel_), static_cast<Wui::CControlUI*>(toast_)}) {
+        if (control != nullptr && control->IsVisible()) shown.push_back(control->GetPos());
+    }
+    Wui::UIRegionHandle shape(CreateRectRgn(0, 0, 0, 0));
+    for (const RECT& part : shown) {
+        Wui::UIRegionHandle piece(CreateRectRgnIndirect(&part));
+        CombineRgn(shape.Get(), shape.Get(), piece.Get(), RGN_OR);
+    }
+    // The window owns the region once it took it.
+    if (SetWindowRgn(GetHWND(), shape.Get(), TRUE) != 0) shape.Release();
 }
 
 // The frozen screen, the dim layer and the selection's own frame come back.
 void CanvasViewWnd::RestoreAfterRecording() {
+    SetWindowRgn(GetHWND(), nullptr, TRUE);
     manager_.SetLayered(false);
     desktopImage_->SetBackgroundImage(L"desktopimage");
     dimLayer_->SetVisible(true);

@@ -52,6 +52,21 @@ bool CanvasViewWnd::IsOnBars(POINT point) {
     return onToolBox || onPalette;
 }
 
+// The frozen screen, its dim layer and frame, and the region with its
+// annotations: what a press selects and draws on. Bars, panels and labels
+// over it keep their presses to themselves.
+bool CanvasViewWnd::IsCanvas(Wui::CControlUI* control) const {
+    if (control == nullptr || control == desktopImage_ || control == dimLayer_ || control == hoverFrame_) return true;
+    for (; control != nullptr; control = control->GetParent()) {
+        if (control == region_) return true;
+    }
+    return false;
+}
+
+bool CanvasViewWnd::IsTakenByControl(POINT point) {
+    return IsOnBars(point) || !IsCanvas(manager_.FindControlAtPoint(point));
+}
+
 LRESULT CanvasViewWnd::OnMouseMove(WPARAM wParam, LPARAM lParam, bool& handled) {
     handled = false;
     if (state_ == kMouseBlocked) return 0;
@@ -62,6 +77,9 @@ LRESULT CanvasViewWnd::OnMouseMove(WPARAM wParam, LPARAM lParam, bool& handled) 
     }
     Wui::CControlUI* control = manager_.FindControlAtPoint(point);
     if (control != nullptr && std::wcscmp(control->GetClassName(), L"SliderUI") == 0) control->SetFocus();
+    // A drag that began on a bar or another control over the canvas is
+    // that control's wherever the pointer goes.
+    if ((wParam & MK_LBUTTON) != 0 && pressTakenByControl_) return 0;
     if (IsOnBars(point)) return 0;
     {
         // A step moves many pieces (the hole's bands, the frame's, the
@@ -132,13 +150,14 @@ void CanvasViewWnd::OnElementQueryTimer() {
 
 LRESULT CanvasViewWnd::OnLButtonDown(WPARAM, LPARAM lParam, bool& handled) {
     handled = false;
+    const POINT point = PointOf(lParam);
+    pressTakenByControl_ = IsTakenByControl(point);
     if (state_ == kMouseBlocked) return 0;
     if (state_ == kMouseRotate) {
         rotated_ = nullptr;
         state_ = kMouseDraw;
     }
-    const POINT point = PointOf(lParam);
-    if (IsOnBars(point)) return 0;
+    if (pressTakenByControl_) return 0;
     anchor_ = last_ = point;
     strokeStarted_ = false;
 
@@ -367,6 +386,10 @@ LRESULT CanvasViewWnd::OnLButtonUp(WPARAM, LPARAM lParam, bool& handled) {
         state_ = StateAfterLeftRelease(state_);
         return 0;
     }
+    if (pressTakenByControl_) {
+        pressTakenByControl_ = false;
+        return 0;
+    }
     if (IsOnBars(point)) return 0;
     switch (state_) {
         case kMouseNewSelection:
@@ -417,7 +440,8 @@ void CanvasViewWnd::MakeSelection() {
 
 LRESULT CanvasViewWnd::OnLButtonDblClk(WPARAM, LPARAM lParam, bool& handled) {
     handled = false;
-    if (state_ == kMouseBlocked || !hasSelection_ || IsEditingText()) return 0;
+    pressTakenByControl_ = IsTakenByControl(PointOf(lParam));
+    if (state_ == kMouseBlocked || !hasSelection_ || IsEditingText() || pressTakenByControl_) return 0;
     RECT selection;
     GetSelectionRect(&selection);
     if (PtInRect(&selection, PointOf(lParam))) FinishWithCopy(false);

@@ -361,6 +361,7 @@ void CanvasViewWnd::OnTimer(UINT id) {
         case kTimerToast:
             KillTimer(GetHWND(), kTimerToast);
             if (toast_ != nullptr) toast_->SetVisible(false);
+            ShapeForRecording();
             break;
         case kTimerMosaicSource:
             RebuildMosaicSource();
@@ -379,6 +380,7 @@ void CanvasViewWnd::ShowToast(const wchar_t* text) {
     toast_->SetText(text);
     toast_->SetPos(GetToastRect(toast_->GetMeasuredSize()), true);
     toast_->SetVisible(true);
+    ShapeForRecording();
     ::SetTimer(GetHWND(), kTimerToast, ToastMilliseconds(std::wcslen(text)), nullptr);
 }
 

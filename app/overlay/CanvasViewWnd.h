@@ -338,6 +338,7 @@ private:
     void OnRecordingClockTimer();
     void StartRecorder();
     LRESULT HitTestWhileRecording(LPARAM lParam);
+    void ShapeForRecording();
     void RestoreAfterRecording();
     bool IsLiveMode() const;
     bool KeepsSelectionFromInput(UINT message, LPARAM lParam);
@@ -355,6 +356,10 @@ private:
     void ReturnToHover();
     void OnElementQueryTimer();
     bool IsOnBars(POINT point);
+    bool IsCanvas(Wui::CControlUI* control) const;
+    // Whether a press at the point is a bar's or another control's over the
+    // canvas, not the overlay's.
+    bool IsTakenByControl(POINT point);
     void NudgeSelection(int dx, int dy);
     void MakeSelection();
 
@@ -453,6 +458,9 @@ private:
     RECT strokeBox_{};
     bool strokeStarted_ = false;  // the stroke box holds the current stroke
     Wui::CControlUI* rotated_ = nullptr;
+    // The left press going on began on a control over the canvas: its
+    // drag and release are that control's.
+    bool pressTakenByControl_ = false;
 
     // Tools.
     int tool_ = 0;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "annotate/BaseTool.h"
 #include "annotate/PaletteWidth.h"
+#include "annotate/ShapeGeometry.h"
 
 namespace {
 
@@ -166,6 +168,9 @@ RECT PlaceMagnifier(const OverlaySpace& space, POINT cursor, const Wui::CUIDpi& 
 }
 
 RECT RubberBand(POINT anchor, POINT point, int width, int height) {
+    const RECT screen{0, 0, width, height};
+    anchor = ReachFarEdge(anchor, screen);
+    point = ReachFarEdge(point, screen);
     return RECT{std::max(std::min(anchor.x, point.x), 0L), std::max(std::min(anchor.y, point.y), 0L),
                 std::min<LONG>(std::max(anchor.x, point.x), width), std::min<LONG>(std::max(anchor.y, point.y), height)};
 }

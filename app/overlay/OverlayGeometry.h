@@ -52,7 +52,8 @@ RECT PlaceToast(const OverlaySpace& space, SIZE toast, const std::vector<RECT>& 
 // leave the client area, and always inside it.
 RECT PlaceMagnifier(const OverlaySpace& space, POINT cursor, const Wui::CUIDpi& dpi);
 
-// The rectangle a new-selection drag spans, inside the client area.
+// The rectangle a new-selection drag spans, inside the client area; a
+// point on the last column or row reaches the edge (ReachFarEdge).
 RECT RubberBand(POINT anchor, POINT point, int width, int height);
 // A hovered window or element as a region rectangle: widened by the
 // region's inset, within the limits.

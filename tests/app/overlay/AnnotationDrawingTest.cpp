@@ -14,6 +14,8 @@
 #include "annotate/PencileUI.h"
 #include "annotate/ShapeRaster.h"
 #include "app/shell/ToolColors.h"
+#include "framework/controls/UISlider.h"
+#include "framework/core/UIGdiHolders.h"
 #include "tests/app/overlay/OverlayKit.h"
 
 namespace OverlayTest {
@@ -333,6 +335,56 @@ TEST(AnnotationDrawing, TheArrowsTipStaysFifteenPixelsInsideTheSelection) {
         ASSERT_NE(arrow, nullptr) << c.to.x << "," << c.to.y;
         EXPECT_EQ(arrow->GetEndPoint().x, c.tip.x) << c.to.x << "," << c.to.y;
         EXPECT_EQ(arrow->GetEndPoint().y, c.tip.y) << c.to.x << "," << c.to.y;
+    }
+}
+
+// A slider of the palette dragged with the real pointer far beyond the bar,
+// over the selection, moves its thumb and draws nothing there.
+TEST(AnnotationDrawing, ADragThatBeganOnAPaletteSliderNeverDraws) {
+    struct Case {
+        const wchar_t* tool;
+        const wchar_t* panel;  // the option that shows the slider, or null
+        const wchar_t* slider;
+    };
+    const Case cases[] = {
+        {L"masaic_button", nullptr, L"mosaic_level_slider"},
+        {L"brush_button", L"pen_tune_toggle_option", L"pen_width_slider"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.slider);
+        Canvas canvas;
+        canvas.UseTool(c.tool, kRed, 2);
+        if (c.panel != nullptr) canvas.Click(c.panel);
+        auto* slider = static_cast<Wui::CSliderUI*>(canvas.Control(c.slider)->GetInterfaceByName(L"Slider"));
+        ASSERT_NE(slider, nullptr);
+        ASSERT_TRUE(canvas.IsShown(c.slider));
+        ASSERT_TRUE(XDrag(canvas.ToScreen(Centre(slider->GetThumbRect())), canvas.ToScreen(POINT{320, 150}), 6));
+        EXPECT_EQ(canvas.Tools().GetShapeCount(), 0);
+        EXPECT_EQ(Mismatches(canvas, Deflated(SelectionOf(canvas), 30), [](double, double) { return 99.0; }, 0, 1,
+                             Solid(0)),
+                  0);
+    }
+}
+
+// An arrow drawn with the real pointer to the selection's corner, or past
+// it, paints only inside the selection: the selection keeps its size, and
+// so does the copy.
+TEST(AnnotationDrawing, AnArrowToTheCornerLeavesTheSelectionItsSize) {
+    const RECT selection{300, 300, 700, 600};
+    const POINT ends[] = {{690, 590}, {760, 660}};
+    for (const POINT& end : ends) {
+        SCOPED_TRACE(testing::Message() << end.x << "," << end.y);
+        Canvas canvas(RECT{297, 297, 703, 603});
+        ASSERT_EQ(Text(SelectionOf(canvas)), Text(selection));
+        canvas.UseTool(L"arrow_button", kRed, 2);
+        ASSERT_TRUE(XDrag(canvas.ToScreen(POINT{400, 400}), canvas.ToScreen(end)));
+        ASSERT_EQ(canvas.Tools().GetShapeCount(), 1);
+        EXPECT_EQ(Text(SelectionOf(canvas)), Text(selection));
+        EXPECT_EQ(std::wstring(canvas.Control(L"size_label")->GetText().GetData()), L"400 X 300");
+        const Picture copy = ReadPicture(Wui::UIBitmapHandle(canvas->RenderSelection()).Get());
+        EXPECT_EQ(copy.width, 400);
+        EXPECT_EQ(copy.height, 300);
+        if (end.x == ends[0].x) canvas.SaveScreenshot(L"overlay-arrow-at-edge.png");
     }
 }
 

@@ -15,6 +15,7 @@
 #include "editor/GifEditWnd.h"
 #include "tests/app/overlay/OverlayKit.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/NotepadWindow.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/TestWindow.h"
 
@@ -279,6 +280,37 @@ TEST(GifRecording, ARecordingTheEditorCannotReadKeepsTheOverlayOpen) {
     EXPECT_TRUE(overlay.IsOpen());
     EXPECT_TRUE(overlay.IsShown(L"toast"));
     EXPECT_EQ(overlay.ToastText(), L"录制结果打不开，请重试");
+}
+
+// During a recording the program under the selection, another process's
+// window, takes the user's click, and with it the keys typed after it.
+TEST(GifRecording, AnotherProgramUnderTheSelectionGetsClicksAndKeysWhileRecording) {
+    ClearSettingsFile();
+    RECT area = kArea;
+    OffsetRect(&area, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN));
+    QelixTest::NotepadWindow notepad(area);
+    ASSERT_NE(notepad.Handle(), nullptr);
+    Overlay overlay;
+    overlay.Select(POINT{kArea.left + 20, kArea.top + 20}, POINT{kArea.right - 20, kArea.bottom - 20});
+    overlay->OnGifClicked();
+    overlay->OnGifActionClicked();
+    RunCountdownToTheEnd(overlay);
+    ASSERT_TRUE(overlay->IsRecording());
+    SetForegroundWindow(overlay.Handle());
+    QelixTest::PumpFor(200);
+    ASSERT_FALSE(notepad.IsForeground());
+
+    const POINT inText = overlay.ToScreen(POINT{kArea.left + 150, kArea.top + 120});
+    const RECT text = notepad.TextRect();
+    ASSERT_TRUE(PtInRect(&text, inText));
+    XInput("mousemove " + std::to_string(inText.x) + " " + std::to_string(inText.y) + " sleep 0.1 click 1",
+           [&] { return notepad.IsForeground(); });
+    EXPECT_TRUE(notepad.IsForeground());
+    XInput("type --delay 50 qelix", [&] { return notepad.Text() == L"qelix"; });
+    EXPECT_EQ(notepad.Text(), L"qelix");
+    EXPECT_TRUE(overlay->IsRecording());
+    SaveScreenArtifact(L"gif-recording-over-notepad.png");
+    overlay->StopRecording(false);
 }
 
 TEST(GifRecording, NeedsASelection) {

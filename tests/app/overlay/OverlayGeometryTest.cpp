@@ -209,6 +209,10 @@ TEST(OverlayGeometry, RubberBandAndHoverRectangles) {
     EXPECT_EQ(Text(RubberBand({100, 100}, {50, 2000}, kWidth, kHeight)), "50,100,100,1080");
     EXPECT_EQ(Text(RubberBand({100, 100}, {-20, -30}, kWidth, kHeight)), "0,0,100,100");
     EXPECT_EQ(Text(RubberBand({1900, 1000}, {2500, 1300}, kWidth, kHeight)), "1900,1000,1920,1080");
+    // The pointer's last column and row stand for the edge, from either end.
+    EXPECT_EQ(Text(RubberBand({1500, 800}, {1919, 1079}, kWidth, kHeight)), "1500,800,1920,1080");
+    EXPECT_EQ(Text(RubberBand({1919, 1079}, {1500, 800}, kWidth, kHeight)), "1500,800,1920,1080");
+    EXPECT_EQ(Text(RubberBand({1500, 800}, {1918, 1078}, kWidth, kHeight)), "1500,800,1918,1078");
 
     const RECT limits{-3, -3, kWidth + 3, kHeight + 3};
     EXPECT_EQ(Text(WidenToRegion({100, 100, 400, 300}, 3, limits)), "97,97,403,303");

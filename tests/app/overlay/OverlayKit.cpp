@@ -407,11 +407,39 @@ bool XInput(const std::string& commands, const std::function<bool()>& done, DWOR
     return QelixTest::PumpUntil(done, timeoutMs);
 }
 
+namespace {
+
+std::string XMoveWords(int x, int y) { return "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.05 "; }
+
+POINT StepOf(POINT from, POINT to, int step, int steps) {
+    return POINT{from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps};
+}
+
+// One thing the hand does, and whatever the window makes of it.
+bool XStep(const std::string& words) {
+    if (QelixTest::RunHost("xdotool " + words).exitCode != 0) return false;
+    QelixTest::PumpFor(60);
+    return true;
+}
+
+}  // namespace
+
 std::string XDragWords(POINT from, POINT to) {
-    auto move = [](int x, int y) { return "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.05 "; };
-    std::string words = move(from.x, from.y) + "mousedown 1 sleep 0.05 ";
-    for (int i = 1; i <= 4; ++i) words += move(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+    std::string words = XMoveWords(from.x, from.y) + "mousedown 1 sleep 0.05 ";
+    for (int i = 1; i <= 4; ++i) {
+        const POINT step = StepOf(from, to, i, 4);
+        words += XMoveWords(step.x, step.y);
+    }
     return words + "mouseup 1";
+}
+
+bool XDrag(POINT from, POINT to, int steps) {
+    bool done = XStep(XMoveWords(from.x, from.y)) && XStep("mousedown 1");
+    for (int i = 1; done && i <= steps; ++i) {
+        const POINT step = StepOf(from, to, i, steps);
+        done = XStep(XMoveWords(step.x, step.y));
+    }
+    return XStep("mouseup 1") && done;
 }
 
 int Scaled(int n) { return MulDiv(n, QelixTest::ScreenDpi(), 96); }

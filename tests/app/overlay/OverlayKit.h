@@ -211,6 +211,11 @@ void ExpectAddedInk(const Picture& shown, const Picture& underneath, const std::
 bool XInput(const std::string& commands, const std::function<bool()>& done, DWORD timeoutMs = 3000);
 // xdotool words of a left-button drag between two screen points.
 std::string XDragWords(POINT from, POINT to);
+// A left-button drag of the real pointer between two screen points, each
+// step handled by the windows before the next, as a hand's steps come:
+// what the window reads of the pointer (the cursor's place) is where the
+// step is.
+bool XDrag(POINT from, POINT to, int steps = 4);
 
 // A length of `n` pixels at 96 DPI on this screen.
 int Scaled(int n);

@@ -333,6 +333,37 @@ TEST(Selection, TheBarsFollowTheSelectionToEveryEdge) {
     }
 }
 
+// The pointer rests on the screen's last column and row at most: a real
+// drag that ends there, or a handle dragged there, takes them in.
+TEST(Selection, ARealDragToTheScreensLastPixelTakesItIn) {
+    ClearSettingsFile();
+    const RECT client = OverlayClientRect();
+    const int w = client.right, h = client.bottom;
+    const RECT wanted{w - Scaled(420), h - Scaled(280), w, h};
+    struct Case {
+        const char* what;
+        RECT before;  // the selection the drag starts from; empty for none
+    };
+    const Case cases[] = {
+        {"a new selection", RECT{}},
+        {"the bottom right handle", RECT{wanted.left, wanted.top, w - Scaled(100), h - Scaled(100)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Overlay overlay;
+        ASSERT_TRUE(overlay.IsOpen());
+        POINT from{wanted.left, wanted.top};
+        if (!IsRectEmpty(&c.before)) {
+            overlay.Select(POINT{c.before.left, c.before.top}, POINT{c.before.right, c.before.bottom});
+            from = RegionHandlePoint(overlay);
+        }
+        ASSERT_TRUE(XDrag(overlay.ToScreen(from), overlay.ToScreen(POINT{w - 1, h - 1})));
+        EXPECT_EQ(Text(SelectionOf(overlay)), Text(wanted));
+        const std::wstring size = std::to_wstring(Scaled(420)) + L" X " + std::to_wstring(Scaled(280));
+        EXPECT_EQ(std::wstring(overlay.Control(L"size_label")->GetText().GetData()), size);
+    }
+}
+
 // An annotation drawn near the screen's edge may widen the selection to
 // hold it (an arrow's rectangle has room for its head), but the selection
 // stays on the screen and never shrinks.
