@@ -1,0 +1,76 @@
+#include "tests/support/NotepadWindow.h"
+
+#include <string>
+
+#include "tests/support/TestWindow.h"
+
+namespace QelixTest {
+
+HWND FindWindowOfProcess(DWORD processId, const wchar_t* className, bool visibleOnly) {
+    struct Search {
+        DWORD process;
+        const wchar_t* className;
+        bool visibleOnly;
+        HWND found;
+    } search{processId, className, visibleOnly, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (owner != s->process || std::wstring(name) != s->className) return TRUE;
+            if (s->visibleOnly && !IsWindowVisible(window)) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+NotepadWindow::NotepadWindow() {
+    wchar_t commandLine[] = L"notepad.exe";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
+        process_ = PROCESS_INFORMATION{};
+        return;
+    }
+    CloseHandle(process_.hThread);
+    process_.hThread = nullptr;
+    WaitForInputIdle(process_.hProcess, 10000);
+    PumpUntil([this] { return (window_ = FindWindowOfProcess(process_.dwProcessId, L"Notepad", true)) != nullptr; },
+              10000);
+    // In the top-left corner, clear of the windows that open in the middle.
+    if (window_ != nullptr) MoveWindow(window_, 20, 20, 420, 300, TRUE);
+}
+
+NotepadWindow::~NotepadWindow() {
+    if (process_.hProcess == nullptr) return;
+    TerminateProcess(process_.hProcess, 0);
+    WaitForSingleObject(process_.hProcess, 5000);
+    CloseHandle(process_.hProcess);
+}
+
+bool NotepadWindow::TakeKeyboard() const {
+    if (window_ == nullptr) return false;
+    SetForegroundWindow(window_);
+    return PumpUntil([this] {
+        GUITHREADINFO thread{sizeof thread};
+        return GetForegroundWindow() == window_ &&
+               GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &thread) && thread.hwndFocus != nullptr;
+    });
+}
+
+bool NotepadWindow::IsInMenuMode() const {
+    GUITHREADINFO thread{sizeof thread};
+    return window_ != nullptr && GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &thread) &&
+           (thread.flags & GUI_INMENUMODE) != 0;
+}
+
+HWND NotepadWindow::OwnDialog() const { return FindWindowOfProcess(process_.dwProcessId, L"#32770", true); }
+
+HWND NotepadWindow::OpenMenu() const { return FindWindowOfProcess(process_.dwProcessId, L"#32768", true); }
+
+}  // namespace QelixTest
