@@ -59,6 +59,7 @@ HWND SetupWnd::CreateCentred(SetupWnd* setup) {
     }
     setup->ownedByWindow_ = true;
     setup->CenterWindow();
+    Wui::BringWindowToFront(window);
     return window;
 }
 
