@@ -5,28 +5,11 @@
 #include "framework/core/UIControl.h"
 #include "framework/core/UIPaintManager.h"
 
-namespace {
-
-// A window of another thread may be refused the foreground; sharing the
-// foreground thread's input state for the call lets it through.
-void BringToFront(HWND window) {
-    if (SetForegroundWindow(window)) return;
-    HWND foreground = GetForegroundWindow();
-    const DWORD foregroundThread = GetWindowThreadProcessId(foreground, nullptr);
-    const DWORD ownThread = GetWindowThreadProcessId(window, nullptr);
-    if (foreground == nullptr || foregroundThread == ownThread) return;
-    AttachThreadInput(ownThread, foregroundThread, TRUE);
-    SetForegroundWindow(window);
-    AttachThreadInput(ownThread, foregroundThread, FALSE);
-}
-
-}  // namespace
-
 CColorPickerBridge::~CColorPickerBridge() { ClosePicker(); }
 
 void CColorPickerBridge::OpenPicker(HWND parent, const RECT& anchor, uint32_t initialColor) {
     if (picker_ != nullptr) {
-        BringToFront(picker_->GetHWND());
+        Wui::BringWindowToFront(picker_->GetHWND());
         return;
     }
     auto* picker = new ColorPickerWnd();
@@ -38,8 +21,7 @@ void CColorPickerBridge::OpenPicker(HWND parent, const RECT& anchor, uint32_t in
     picker_ = picker;
     picker->SetInitialColor(initialColor);
     picker->PlaceNearRect(anchor);
-    picker->ShowWindow(true, true);
-    BringToFront(picker->GetHWND());
+    Wui::BringWindowToFront(picker->GetHWND());
 }
 
 void CColorPickerBridge::OpenPickerBeside(Wui::CControlUI& anchor, uint32_t initialColor) {

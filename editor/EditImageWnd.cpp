@@ -39,8 +39,7 @@ bool OpenInNewEditor(Load load) {
         editor->Close(1);
         return false;
     }
-    editor->ShowWindow(true, true);
-    SetForegroundWindow(editor->GetHWND());
+    Wui::BringWindowToFront(editor->GetHWND());
     return true;
 }
 

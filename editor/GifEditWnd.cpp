@@ -128,7 +128,7 @@ GifEditWnd* GifEditWnd::OpenRecording(const std::wstring& path, const RECT& reco
     const POINT corner = PlaceOverRegion(recordedRegion, SIZE{frame.right - frame.left, frame.bottom - frame.top},
                                          GetMonitorWorkAreaNear(recordedRegion));
     SetWindowPos(window, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    editor->ShowWindow(true, false);
+    Wui::BringWindowToFront(window);
     return editor;
 }
 

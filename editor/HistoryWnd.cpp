@@ -107,8 +107,7 @@ void HistoryWnd::Open() {
         return;
     }
     history->CenterWindow();
-    history->ShowWindow(true, true);
-    SetForegroundWindow(history->GetHWND());
+    Wui::BringWindowToFront(history->GetHWND());
 }
 
 HistoryWnd::HistoryWnd() { g_history = this; }

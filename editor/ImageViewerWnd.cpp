@@ -81,10 +81,7 @@ bool OpenImageViewer(const std::vector<std::wstring>& paths, int index) {
     if (ImageViewerWnd::GetInstance() != nullptr) return true;
     auto viewer = std::make_unique<ImageViewerWnd>(paths, index);
     if (!viewer->Create()) return false;
-    HWND window = viewer.release()->GetHWND();
-    ::ShowWindow(window, SW_SHOWNORMAL);
-    SetForegroundWindow(window);
-    SetFocus(window);
+    Wui::BringWindowToFront(viewer.release()->GetHWND());
     return true;
 }
 

@@ -77,6 +77,7 @@ HWND SetupWnd::CreateCentred(SetupWnd* setup) {
     setup->ownedByWindow_ = true;
     FitIntoWorkArea(window);
     setup->CenterWindow();
+    Wui::BringWindowToFront(window);
     return window;
 }
 

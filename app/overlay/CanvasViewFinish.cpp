@@ -240,7 +240,7 @@ void CanvasViewWnd::OnQrCodeClicked() {
 }
 
 // The result window, centred on the selection within its monitor's work
-// area, shown without taking the activation.
+// area, in front holding the keyboard.
 bool CanvasViewWnd::ShowQrResult(const std::wstring& text) {
     auto* result = new QrResultWnd();
     HWND window = result->Create(nullptr, L"", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
@@ -260,7 +260,7 @@ bool CanvasViewWnd::ShowQrResult(const std::wstring& text) {
     const RECT place = CentreOver(SIZE{frame.right - frame.left, frame.bottom - frame.top}, selection,
                                   known ? &monitor.rcWork : nullptr);
     MoveWindow(window, place.left, place.top, place.right - place.left, place.bottom - place.top, FALSE);
-    result->ShowWindow(true, false);
+    Wui::BringWindowToFront(window);
     return true;
 }
 

@@ -306,8 +306,7 @@ void CanvasViewWnd::FinishSetUp() {
 
 void CanvasViewWnd::Notify(Wui::UINotifyRecord& record) {
     if (!record.type.Equals(L"windowinit")) return;
-    ::SetFocus(GetHWND());
-    SetActiveWindow(GetHWND());
+    Wui::BringWindowToFront(GetHWND());
     // Handled once the first paint is done.
     ::PostMessageW(GetHWND(), kOverlayFinishSetUpMessage, 0, 0);
 }

@@ -9,10 +9,25 @@
 #include "framework/core/UIControl.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRichTextControl.h"
+#include "framework/core/UIWindow.h"
 
 namespace Wui {
 
 namespace {
+
+// A press on a window while another program's window holds the keyboard
+// brings it to the front with the keyboard, which the window system does
+// not always do. Presses on windows that never activate, or while a window
+// of this thread holds the keyboard (a drop-down list's owner), change
+// nothing.
+void TakeKeyboardOnPress(HWND window, UINT message) {
+    if (message != WM_LBUTTONDOWN && message != WM_RBUTTONDOWN && message != WM_NCLBUTTONDOWN) return;
+    HWND root = GetAncestor(window, GA_ROOT);
+    HWND foreground = GetForegroundWindow();
+    if (foreground == root || (GetWindowLongPtrW(root, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0) return;
+    if (foreground != nullptr && GetWindowThreadProcessId(foreground, nullptr) == GetCurrentThreadId()) return;
+    BringWindowToFront(root);
+}
 
 // Mouse messages carry signed 16-bit coordinates.
 POINT PointOf(LPARAM lParam) {
@@ -141,6 +156,7 @@ void CPaintManagerUI::RecordFilteredMousePoint(UINT message, LPARAM lParam) {
 
 bool CPaintManagerUI::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (window_ == nullptr) return false;
+    TakeKeyboardOnPress(window_, message);
     for (size_t i = 0; i < messageFilters_.size(); ++i) {
         bool handled = false;
         const LRESULT answer = messageFilters_[i]->FilterMessage(message, wParam, lParam, handled);

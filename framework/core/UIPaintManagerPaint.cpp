@@ -11,6 +11,7 @@
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
 #include "framework/core/UIRendererInternal.h"
+#include "framework/core/UIWindow.h"
 
 namespace Wui {
 
@@ -26,9 +27,20 @@ UpdateLayeredWindowFunction ResolveUpdateLayeredWindow() {
     return function;
 }
 
-void AddExtendedStyle(HWND window, LONG_PTR style) {
+// Whether the style was added (it was not there yet).
+bool AddExtendedStyle(HWND window, LONG_PTR style) {
     const LONG_PTR current = GetWindowLongPtrW(window, GWL_EXSTYLE);
-    if ((current & style) != style) SetWindowLongPtrW(window, GWL_EXSTYLE, current | style);
+    if ((current & style) == style) return false;
+    SetWindowLongPtrW(window, GWL_EXSTYLE, current | style);
+    return true;
+}
+
+// A window turning layered or back may get a new native window from the
+// window system (one with an alpha channel, or one without), and the
+// keyboard focus stays with the old one: a window that holds the keyboard
+// takes it again.
+void KeepKeyboardFocus(HWND window) {
+    if (GetFocus() == window) BringWindowToFront(window);
 }
 
 // The pixels of `rect` in a bottom-up 32-bit surface, row by row: visit
@@ -171,6 +183,7 @@ void CPaintManagerUI::SetLayered(bool on) {
         // A window once updated as layered shows nothing painted into its DC
         // until it stops being layered.
         SetWindowLongPtrW(window_, GWL_EXSTYLE, GetWindowLongPtrW(window_, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+        KeepKeyboardFocus(window_);
         if (opacity_ != 255) SetOpacity(opacity_);
     }
     if (root_ != nullptr) root_->RequestLayout();
@@ -263,8 +276,8 @@ void CPaintManagerUI::OnPaint() {
     }
 
     // Pass 2: the update area of the off-screen picture is painted again.
+    const bool turnedLayered = layered_ && AddExtendedStyle(window_, WS_EX_LAYERED);
     if (layered_) {
-        AddExtendedStyle(window_, WS_EX_LAYERED);
         UnionRect(&update, &update, &pendingUpdate_);
         IntersectRect(&update, &update, &client);
         pendingUpdate_ = RECT{};
@@ -292,6 +305,7 @@ void CPaintManagerUI::OnPaint() {
         if (layered_) {
             ApplyLayeredAlpha(update);
             UpdateLayered();
+            if (turnedLayered) KeepKeyboardFocus(window_);
         } else {
             CopyToWindow(dc, update, region.Get());
             if (showDirty_) {

@@ -1,5 +1,8 @@
 #include "framework/core/UIWindow.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/core/UIPaintManager.h"
 
 namespace Wui {
@@ -139,10 +142,77 @@ void CWindowWnd::ShowWindow(bool show, bool takeFocus) {
     ::ShowWindow(window_, !show ? SW_HIDE : takeFocus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
 }
 
+namespace {
+
+// The threads of the other top-level windows, each once.
+std::vector<DWORD> OtherWindowThreads(DWORD ownThread) {
+    struct Search {
+        DWORD ownThread;
+        std::vector<DWORD> threads;
+    } search{ownThread, {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+            if (thread != s->ownThread && std::find(s->threads.begin(), s->threads.end(), thread) == s->threads.end()) {
+                s->threads.push_back(thread);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.threads;
+}
+
+// A menu or a move or size loop of another program holds the mouse (a
+// menu the whole pointer, under some window systems) until it ends, even
+// once that program has lost the foreground: the user has turned to this
+// window, so each is ended.
+void EndOtherProgramsHoldOnTheMouse(HWND window) {
+    for (DWORD thread : OtherWindowThreads(GetWindowThreadProcessId(window, nullptr))) {
+        GUITHREADINFO info{sizeof info};
+        if (!GetGUIThreadInfo(thread, &info) || (info.flags & (GUI_INMENUMODE | GUI_INMOVESIZE)) == 0) continue;
+        HWND holder = info.hwndMenuOwner != nullptr  ? info.hwndMenuOwner
+                      : info.hwndMoveSize != nullptr ? info.hwndMoveSize
+                                                     : info.hwndCapture;
+        DWORD_PTR ignored = 0;
+        if (holder != nullptr) SendMessageTimeoutW(holder, WM_CANCELMODE, 0, 0, SMTO_ABORTIFHUNG, 500, &ignored);
+    }
+}
+
+// A window of another thread may be refused the foreground; sharing the
+// foreground thread's input state for the call lets it through.
+void TakeForeground(HWND window) {
+    if (SetForegroundWindow(window) && GetForegroundWindow() == window) return;
+    HWND foreground = GetForegroundWindow();
+    const DWORD foregroundThread = GetWindowThreadProcessId(foreground, nullptr);
+    const DWORD ownThread = GetWindowThreadProcessId(window, nullptr);
+    if (foreground == nullptr || foregroundThread == ownThread) return;
+    AttachThreadInput(ownThread, foregroundThread, TRUE);
+    SetForegroundWindow(window);
+    AttachThreadInput(ownThread, foregroundThread, FALSE);
+}
+
+// The focus is taken away and given again (to the window, or to what in it
+// had it): the window system's own keyboard focus (the X server's, under
+// Wine) moves only on a change of focus, and may have stayed with another
+// program's window or with a native window this one no longer has.
+void RenewKeyboardFocus(HWND window) {
+    HWND focus = GetFocus();
+    if (focus != window && !IsChild(window, focus)) focus = window;
+    SetFocus(nullptr);
+    SetFocus(focus);
+}
+
+}  // namespace
+
+// The window comes up in front holding the keyboard and the mouse, whatever
+// window of another program had them.
 void BringWindowToFront(HWND window) {
+    EndOtherProgramsHoldOnTheMouse(window);
     ::ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(window);
+    TakeForeground(window);
+    RenewKeyboardFocus(window);
 }
 
 void CWindowWnd::Close(UINT result) {

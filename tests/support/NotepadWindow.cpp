@@ -4,36 +4,42 @@
 
 namespace QelixTest {
 
-namespace {
-
-struct Search {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK FindShownWindowOf(HWND window, LPARAM lParam) {
-    auto* search = reinterpret_cast<Search*>(lParam);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId || !IsWindowVisible(window)) return TRUE;
-    search->found = window;
-    return FALSE;
+HWND FindWindowOfProcess(DWORD processId, const wchar_t* className, bool visibleOnly) {
+    struct Search {
+        DWORD process;
+        const wchar_t* className;
+        bool visibleOnly;
+        HWND found;
+    } search{processId, className, visibleOnly, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (owner != s->process || std::wstring(name) != s->className) return TRUE;
+            if (s->visibleOnly && !IsWindowVisible(window)) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
-}  // namespace
-
 NotepadWindow::NotepadWindow(const RECT& screenRect) {
-    std::wstring commandLine = L"notepad.exe";
+    wchar_t commandLine[] = L"notepad.exe";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process_)) {
+    if (!CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
+        process_ = PROCESS_INFORMATION{};
         return;
     }
+    CloseHandle(process_.hThread);
+    process_.hThread = nullptr;
     WaitForInputIdle(process_.hProcess, 10000);
-    Search search{process_.dwProcessId, nullptr};
-    PumpUntil([&] { return !EnumWindows(FindShownWindowOf, reinterpret_cast<LPARAM>(&search)); }, 10000);
-    window_ = search.found;
+    PumpUntil([this] { return (window_ = FindWindowOfProcess(process_.dwProcessId, L"Notepad", true)) != nullptr; },
+              10000);
     if (window_ == nullptr) return;
     edit_ = FindWindowExW(window_, nullptr, L"Edit", nullptr);
     SetWindowPos(window_, HWND_TOP, screenRect.left, screenRect.top, screenRect.right - screenRect.left,
@@ -45,10 +51,31 @@ NotepadWindow::~NotepadWindow() {
     if (process_.hProcess == nullptr) return;
     TerminateProcess(process_.hProcess, 0);
     WaitForSingleObject(process_.hProcess, 5000);
-    CloseHandle(process_.hThread);
     CloseHandle(process_.hProcess);
     PumpFor(100);
 }
+
+bool NotepadWindow::TakeKeyboard() const {
+    if (window_ == nullptr) return false;
+    SetForegroundWindow(window_);
+    return PumpUntil([this] {
+        GUITHREADINFO thread{sizeof thread};
+        return GetForegroundWindow() == window_ &&
+               GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &thread) && thread.hwndFocus != nullptr;
+    });
+}
+
+bool NotepadWindow::IsForeground() const { return window_ != nullptr && GetForegroundWindow() == window_; }
+
+bool NotepadWindow::IsInMenuMode() const {
+    GUITHREADINFO thread{sizeof thread};
+    return window_ != nullptr && GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &thread) &&
+           (thread.flags & GUI_INMENUMODE) != 0;
+}
+
+HWND NotepadWindow::OwnDialog() const { return FindWindowOfProcess(process_.dwProcessId, L"#32770", true); }
+
+HWND NotepadWindow::OpenMenu() const { return FindWindowOfProcess(process_.dwProcessId, L"#32768", true); }
 
 RECT NotepadWindow::TextRect() const {
     RECT rect{};
@@ -64,7 +91,5 @@ std::wstring NotepadWindow::Text() const {
     SendMessageTimeoutW(edit_, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &copied);
     return text;
 }
-
-bool NotepadWindow::IsForeground() const { return GetForegroundWindow() == window_; }
 
 }  // namespace QelixTest

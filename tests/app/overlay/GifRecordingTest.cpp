@@ -14,6 +14,7 @@
 #include "app/shell/CheckedFileWriter.h"
 #include "editor/GifEditWnd.h"
 #include "tests/app/overlay/OverlayKit.h"
+#include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/NotepadWindow.h"
 #include "tests/support/ScreenCapture.h"
@@ -250,6 +251,32 @@ TEST(GifRecording, WhileRecordingOnlyTheBarTakesTheMouseAndTheClockRuns) {
     EXPECT_FALSE(overlay->IsRecording());
     EXPECT_TRUE(overlay.IsOpen());
     EXPECT_NE(std::wstring(overlay.Control(L"size_label")->GetText().GetData()).find(L" X "), std::wstring::npos);
+}
+
+// Escape is the only way to discard a recording: the overlay turned
+// layered and click-through keeps the keyboard wherever the pointer is.
+TEST(GifRecording, EscapeFromTheKeyboardDiscardsItWhereverThePointerIs) {
+    ClearSettingsFile();
+    struct Case {
+        const char* where;
+        POINT point;  // client coordinates of the overlay
+    };
+    const Case cases[] = {
+        {"in the selection", POINT{kArea.left + 60, kArea.top + 60}},
+        {"beside it", POINT{kArea.right + 80, kArea.top + 40}},
+    };
+    for (const Case& c : cases) {
+        GifBarOpen open;
+        Overlay& overlay = open.overlay_;
+        open.StartRecording();
+        ASSERT_TRUE(overlay->IsRecording()) << c.where;
+        const POINT pointer = overlay.ToScreen(c.point);
+        SetCursorPos(pointer.x, pointer.y);
+        QelixTest::PumpFor(300);
+        QelixTest::PressKey("Escape");
+        EXPECT_TRUE(QelixTest::PumpUntil([&] { return !overlay->IsRecording(); }, 2000)) << c.where;
+        EXPECT_TRUE(overlay.IsOpen()) << c.where;
+    }
 }
 
 TEST(GifRecording, AStopBeforeTheFirstFrameSaysNothingWasRecorded) {

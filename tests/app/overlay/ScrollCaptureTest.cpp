@@ -9,11 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "annotate/CanvasContainerUI.h"
@@ -22,6 +20,7 @@
 #include "tests/app/overlay/OverlayKit.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ScreenCapture.h"
+#include "tests/support/SentInput.h"
 #include "tests/support/SyntheticPage.h"
 #include "tests/support/TestWindow.h"
 
@@ -642,20 +641,6 @@ TEST(ScrollCapture, PinShowsTheStitchedImageWhereTheSelectionIs) {
               Text(RECT{selection.left, selection.top, selection.left + image.width, selection.top + image.height}));
 }
 
-// Real input, sent from another thread: the hook runs on this one, which
-// keeps pumping meanwhile.
-bool Inject(std::vector<INPUT> inputs) {
-    std::atomic<UINT> sent{0};
-    std::atomic<bool> done{false};
-    std::thread sender([&] {
-        sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-        done = true;
-    });
-    QelixTest::PumpUntil([&] { return done.load(); }, 5000);
-    sender.join();
-    return sent == inputs.size();
-}
-
 TEST(ScrollCapture, TheHookTurnsRealInputIntoRelaysAndToggles) {
     ScrollingList scrolling;
     Overlay& overlay = scrolling.overlay_;
@@ -664,7 +649,7 @@ TEST(ScrollCapture, TheHookTurnsRealInputIntoRelaysAndToggles) {
     wheel.type = INPUT_MOUSE;
     wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
     wheel.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
-    ASSERT_TRUE(Inject({wheel}));
+    ASSERT_TRUE(QelixTest::SendInputs({wheel}));
     QelixTest::PumpUntil([&] { return ImageHeight(overlay.Get()) != height; }, 2000);
     EXPECT_EQ(LongList::WheelMessages(), 1);
     EXPECT_EQ(ImageHeight(overlay.Get()), height + kNotchRows);
@@ -673,7 +658,7 @@ TEST(ScrollCapture, TheHookTurnsRealInputIntoRelaysAndToggles) {
     click[0].type = click[1].type = INPUT_MOUSE;
     click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ASSERT_TRUE(Inject({click[0], click[1]}));
+    ASSERT_TRUE(QelixTest::SendInputs({click[0], click[1]}));
     QelixTest::PumpUntil([] { return CanvasViewWnd::IsAutoScrolling(); }, 1000);
     EXPECT_TRUE(CanvasViewWnd::IsAutoScrolling());
     EXPECT_TRUE(overlay->IsLongCaptureActive());

@@ -4,15 +4,19 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/shell/AppSettings.h"
 #include "tests/app/program/ProgramTestSupport.h"
 #include "tests/app/shell/settings/SettingsTestSupport.h"
+#include "tests/editor/setup/SetupWindowKit.h"
 #include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/NotepadWindow.h"
 #include "tests/support/ScreenCapture.h"
+#include "tests/support/SentInput.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -63,24 +67,7 @@ public:
     }
 
     HWND FindOwnWindow(const wchar_t* className) const {
-        struct Search {
-            DWORD process;
-            const wchar_t* className;
-            HWND found;
-        } search{process_.dwProcessId, className, nullptr};
-        EnumWindows(
-            [](HWND window, LPARAM data) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(data);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                wchar_t name[64] = {};
-                GetClassNameW(window, name, 64);
-                if (owner != s->process || std::wstring(name) != s->className) return TRUE;
-                s->found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
+        return QelixTest::FindWindowOfProcess(process_.dwProcessId, className);
     }
 
 private:
@@ -94,7 +81,25 @@ bool InstanceMutexExists() {
     return true;
 }
 
-using ProgramProcess = SettingsTest::CleanSettings;
+// A clean store, the program's own settings file (beside it, made as a hot
+// key is assigned) included.
+class ProgramProcess : public SettingsTest::CleanSettings {
+protected:
+    void SetUp() override {
+        SettingsTest::CleanSettings::SetUp();
+        DeleteFileW(ProgramIniPath().c_str());
+    }
+    void TearDown() override {
+        DeleteFileW(ProgramIniPath().c_str());
+        SettingsTest::CleanSettings::TearDown();
+    }
+
+private:
+    static std::wstring ProgramIniPath() {
+        const std::wstring program = QelixTest::ProgramPath();
+        return program.substr(0, program.find_last_of(L"\\/") + 1) + L"qelix.ini";
+    }
+};
 
 // What the capture is taken of: a window whose client area is four solid
 // quarters.
@@ -226,6 +231,225 @@ TEST_F(ProgramProcess, CaptureKeyCopiesTheChosenRegion) {
     EXPECT_EQ(program.WaitForExit(0), static_cast<DWORD>(STILL_ACTIVE));
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.WaitForExit(), 0u);
+}
+
+// A drag of the real pointer between two screen points, as the hand does it.
+void DragOnScreen(POINT from, POINT to) {
+    auto move = [](POINT point) {
+        return "mousemove " + std::to_string(point.x) + " " + std::to_string(point.y) + " sleep 0.05 ";
+    };
+    std::string words = move(from) + "mousedown 1 sleep 0.05 ";
+    for (int step = 1; step <= 4; ++step) {
+        words += move(POINT{from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
+    }
+    QelixTest::RunHost("xdotool " + words + "mouseup 1");
+}
+
+// The overlay a capture key opened, once it shows.
+HWND WaitForOverlay(Program& program) {
+    HWND overlay = nullptr;
+    QelixTest::PumpUntil([&] {
+        overlay = program.FindOwnWindow(L"UIScrCaptureFrame");
+        return overlay != nullptr && IsWindowVisible(overlay);
+    });
+    QelixTest::PumpFor(300);
+    return overlay;
+}
+
+// What the user chose on the overlay: a region dragged out with the real
+// pointer, copied with Enter. The clipboard's picture, empty when the
+// overlay did not close on it.
+ClipboardPicture CopyDraggedRegion(HWND overlay, POINT from, POINT to) {
+    DragOnScreen(from, to);
+    QelixTest::PumpFor(200);
+    QelixTest::SendChord({VK_RETURN});
+    if (!QelixTest::PumpUntil([overlay] { return IsWindow(overlay) == FALSE; })) return {};
+    QelixTest::PumpUntil([] { return IsClipboardFormatAvailable(CF_BITMAP) != FALSE; });
+    return ReadClipboardPicture();
+}
+
+// The program started as a user starts it while notepad, another program,
+// runs; told to quit at the end, it ends cleanly.
+class ProgramBesideNotepad : public ProgramProcess {
+protected:
+    // Starts the program; notepad then holds the keyboard.
+    void Start() {
+        ASSERT_NE(notepad_.Handle(), nullptr);
+        program_ = std::make_unique<Program>();
+        main_ = program_->WaitForWindow(L"MainWnd");
+        ASSERT_NE(main_, nullptr);
+        ASSERT_TRUE(notepad_.TakeKeyboard());
+    }
+    void TearDown() override {
+        if (main_ != nullptr) {
+            PostMessageW(main_, WM_CLOSE, 0, 0);
+            EXPECT_EQ(program_->WaitForExit(), 0u);
+        }
+        program_.reset();
+        ProgramProcess::TearDown();
+    }
+
+    QelixTest::NotepadWindow notepad_;
+    std::unique_ptr<Program> program_;
+    HWND main_ = nullptr;
+};
+
+// The capture key pressed over and again while another program holds the
+// keyboard: Alt let go there puts that program into its menu mode, whose
+// loop holds the pointer.
+TEST_F(ProgramBesideNotepad, CaptureKeyFromAnotherProgramLeavesTheOverlayTheMouse) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (int capture = 1; capture <= 4; ++capture) {
+        ASSERT_TRUE(notepad_.TakeKeyboard()) << capture;
+        QelixTest::EmptyTheClipboard();
+        // Alt let go before X, as a quick hand does.
+        ASSERT_TRUE(QelixTest::SendStrokes({{VK_MENU, false}, {'X', false}, {VK_MENU, true}, {'X', true}}))
+            << capture;
+        HWND overlay = WaitForOverlay(*program_);
+        ASSERT_NE(overlay, nullptr) << capture;
+        const POINT from{300 + 20 * capture, 200}, to{from.x + 200 + 10 * capture, from.y + 120};
+        const ClipboardPicture picture = CopyDraggedRegion(overlay, from, to);
+        EXPECT_EQ(picture.width, to.x - from.x) << capture;
+        EXPECT_EQ(picture.height, to.y - from.y) << capture;
+        if (IsWindow(overlay)) PostMessageW(overlay, WM_CLOSE, 0, 0);
+        QelixTest::PumpUntil([overlay] { return IsWindow(overlay) == FALSE; });
+    }
+    EXPECT_FALSE(notepad_.IsInMenuMode());
+}
+
+// Another program's menu is open when a capture key without Alt (Alt would
+// close the menu) freezes it: the menu shows in the frozen picture, yet a
+// press there is the overlay's.
+TEST_F(ProgramBesideNotepad, APressOnAFrozenMenuIsTheOverlays) {
+    const DWORD key = 'X', modifiers = MOD_CONTROL | MOD_SHIFT;
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Qelix\\HotKeys", L"Action0Vk", REG_DWORD, &key, sizeof key);
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Qelix\\HotKeys", L"Action0Mods", REG_DWORD, &modifiers, sizeof modifiers);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QelixTest::EmptyTheClipboard();
+    ASSERT_TRUE(QelixTest::SendChord({VK_MENU, 'F'}));
+    ASSERT_TRUE(QelixTest::PumpUntil([&] { return notepad_.OpenMenu() != nullptr; }));
+    RECT menu{};
+    GetWindowRect(notepad_.OpenMenu(), &menu);
+
+    ASSERT_TRUE(QelixTest::SendChord({VK_CONTROL, VK_SHIFT, 'X'}));
+    HWND overlay = WaitForOverlay(*program_);
+    ASSERT_NE(overlay, nullptr);
+    // Across the menu's middle items, whose commands open dialogs (a press
+    // and a release on a real menu choose the item released on).
+    const int width = menu.right - menu.left, height = menu.bottom - menu.top;
+    const POINT from{menu.left + width / 4, menu.top + height / 2}, to{menu.right - 8, menu.top + height * 7 / 10};
+    const ClipboardPicture picture = CopyDraggedRegion(overlay, from, to);
+    EXPECT_EQ(notepad_.OwnDialog(), nullptr);
+    EXPECT_EQ(picture.width, to.x - from.x);
+    EXPECT_EQ(picture.height, to.y - from.y);
+    if (IsWindow(overlay)) PostMessageW(overlay, WM_CLOSE, 0, 0);
+}
+
+// Whether the window is (or soon becomes) the foreground window with the
+// keyboard focus in it.
+bool HoldsTheKeyboard(HWND window) {
+    return QelixTest::PumpUntil([window] {
+        GUITHREADINFO thread{sizeof thread};
+        return GetForegroundWindow() == window &&
+               GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) &&
+               (thread.hwndFocus == window || IsChild(window, thread.hwndFocus));
+    });
+}
+
+// The editor a second start opens comes up in front holding the keyboard,
+// though another program had it; given back to that program, a click on
+// the editor takes it again.
+TEST_F(ProgramBesideNotepad, AnEditorOpenedWhileAnotherProgramHasTheKeyboardTakesIt) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Program second(L"\"" + ProgramTest::GoodImagePath() + L"\"");
+    EXPECT_EQ(second.WaitForExit(), 0u);
+    HWND editor = program_->WaitForWindow(ProgramTest::kEditorClass);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(HoldsTheKeyboard(editor));
+    EXPECT_TRUE(QelixTest::IsAbove(editor, notepad_.Handle()));
+
+    ASSERT_TRUE(notepad_.TakeKeyboard());
+    RECT frame{};
+    GetWindowRect(editor, &frame);
+    QelixTest::ClickScreen(POINT{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2});
+    EXPECT_TRUE(HoldsTheKeyboard(editor));
+    EXPECT_TRUE(QelixTest::IsAbove(editor, notepad_.Handle()));
+    PostMessageW(editor, WM_CLOSE, 0, 0);
+}
+
+// Where the settings window shows the hot-key page's button and the
+// capture key's field, in client coordinates: the same layout made in this
+// process tells.
+struct SettingsPlaces {
+    POINT hotKeyPageButton;
+    POINT captureKeyField;
+};
+
+SettingsPlaces ReadSettingsPlaces() {
+    EXPECT_TRUE(QelixTest::UseEmbeddedSkin());
+    SetupTest::SetupWindow setup;
+    auto middle = [&setup](const wchar_t* name) {
+        const RECT rect = setup.Control(name)->GetPos();
+        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    };
+    SettingsPlaces places{};
+    places.hotKeyPageButton = middle(SetupTest::kPageButtons[SetupWnd::kHotKeyPage]);
+    setup.ShowPage(SetupWnd::kHotKeyPage);
+    places.captureKeyField = middle(SetupTest::kHotKeyOptions[kHotKeyCapture]);
+    return places;
+}
+
+// A click of the real pointer at a client point of a window, after the
+// pointer rested there a moment, as the hand does.
+void ClickInWindow(HWND window, POINT client) {
+    ClientToScreen(window, &client);
+    QelixTest::RunHost("xdotool mousemove " + std::to_string(client.x) + " " + std::to_string(client.y) +
+                       " sleep 0.2 click 1");
+    QelixTest::PumpFor(300);
+}
+
+DWORD StoredCaptureKey() {
+    DWORD key = 0, size = sizeof key;
+    RegGetValueW(HKEY_CURRENT_USER, L"Qelix\\HotKeys", L"Action0Vk", RRF_RT_REG_DWORD, nullptr, &key, &size);
+    return key;
+}
+
+// The settings window the settings key opens while another program holds
+// the keyboard comes up in front with it: the capture key's field, clicked,
+// takes the combination the user presses next. Given back to that program,
+// a click on the field takes the keyboard again.
+TEST_F(ProgramBesideNotepad, SettingsOpenedWhileAnotherProgramHasTheKeyboardTakeIt) {
+    const SettingsPlaces places = ReadSettingsPlaces();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(QelixTest::SendChord({VK_CONTROL, VK_MENU, 'S'}));
+    HWND settings = program_->WaitForWindow(L"SetupWnd");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(HoldsTheKeyboard(settings));
+    EXPECT_TRUE(QelixTest::IsAbove(settings, notepad_.Handle()));
+    QelixTest::PumpFor(500);
+
+    ClickInWindow(settings, places.hotKeyPageButton);
+    struct Step {
+        const char* when;
+        bool backToTheOtherProgram;
+        WORD key;
+    };
+    const Step steps[] = {{"opened", false, 'K'}, {"given back to the other program", true, 'J'}};
+    for (const Step& step : steps) {
+        if (step.backToTheOtherProgram) {
+            ASSERT_TRUE(notepad_.TakeKeyboard());
+        }
+        ClickInWindow(settings, places.captureKeyField);
+        if (step.backToTheOtherProgram) {
+            RECT frame{};
+            GetWindowRect(settings, &frame);
+            QelixTest::SaveScreenPng(frame, QelixTest::ArtifactPath(L"settings-clicked-from-another-program.png"));
+        }
+        ASSERT_TRUE(QelixTest::SendChord({VK_CONTROL, VK_SHIFT, step.key}));
+        EXPECT_TRUE(QelixTest::PumpUntil([&] { return StoredCaptureKey() == step.key; }, 2000)) << step.when;
+        EXPECT_TRUE(HoldsTheKeyboard(settings)) << step.when;
+    }
+    PostMessageW(settings, WM_CLOSE, 0, 0);
 }
 
 TEST_F(ProgramProcess, SecondStartHandsItsFileToTheFirstAndEnds) {

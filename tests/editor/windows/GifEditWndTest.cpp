@@ -461,7 +461,8 @@ TEST_F(GifEditWndTest, ThePreviewKeepsThePicturesShapeInItsBox) {
     EXPECT_TRUE(QelixTest::PumpUntil([&] { return placed() && editor.Preview()->GetPos().left != first.left; }));
 }
 
-TEST_F(GifEditWndTest, ARecordingOpensOverItsRegionWithoutTakingTheActivation) {
+// It comes up in front holding the keyboard, though another window had it.
+TEST_F(GifEditWndTest, ARecordingOpensOverItsRegionTakingTheKeyboard) {
     QelixTest::TestWindow active;
     SetForegroundWindow(active.Handle());
     QelixTest::PumpFor(50);
@@ -472,7 +473,8 @@ TEST_F(GifEditWndTest, ARecordingOpensOverItsRegionWithoutTakingTheActivation) {
     const HWND window = editor->GetHWND();
     EXPECT_TRUE(editor->GetDocument().IsLoaded());
     EXPECT_TRUE(IsWindowVisible(window));
-    EXPECT_EQ(GetActiveWindow(), active.Handle());
+    EXPECT_EQ(GetForegroundWindow(), window);
+    EXPECT_EQ(GetFocus(), window);
     const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
     EXPECT_EQ(extended & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW), WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
     EXPECT_EQ(GetWindowLongPtrW(window, GWL_STYLE) & WS_POPUP, WS_POPUP);
