@@ -65,6 +65,8 @@ void CStrokeToolUI::ApplyStrokeWidth(int width) {
     OnStrokeWidthChanged();
 }
 
+void CStrokeToolUI::OnScaleChanged() { ApplyStrokeWidth(strokeWidth_); }
+
 void CStrokeToolUI::ToJson(Json::Value& record) {
     record = Json::Value(Json::objectValue);
     WriteCommonKeys(record);
@@ -88,9 +90,11 @@ bool CStrokeToolUI::FromJson(const Json::Value& record) {
     const RECT pos = reader.Rect();
     std::string uuid = reader.Text("uuid");
     const std::vector<POINT> points = reader.Points();
+    const double scale = reader.Scale();
     if (!reader.IsValid()) return false;
     Reset();
     SetUuid(uuid);
+    SetScale(scale);
     points_.reserve(points.size());
     path_.reserve(points.size() + 1);
     for (const POINT& point : points) AddPoint(point);
@@ -99,9 +103,7 @@ bool CStrokeToolUI::FromJson(const Json::Value& record) {
 }
 
 void CStrokeToolUI::PaintBorder(HDC dc) {
-    StrokeStyle style;
-    style.width = static_cast<float>(strokeWidth_);
-    if (UsesLineStyle()) style.dash = LineStyleDash(GetLineStyle(), strokeWidth_);
+    const StrokeStyle style = ScaledStrokeStyle(*this, strokeWidth_, UsesLineStyle() ? GetLineStyle() : kLineSolid);
     // A long stroke takes a while to build: it is built again only when
     // its path or style changed.
     if (pathChanged_ || !(style == paintedStyle_)) {
@@ -113,7 +115,7 @@ void CStrokeToolUI::PaintBorder(HDC dc) {
     }
     ShapePainter(dc, GetPaintRect()).Fill(PaintedRaster(), GetColor());
 
-    hitPen_.MakeIfMissing(static_cast<float>(std::min(3 * strokeWidth_, GetHandleSize())));
+    hitPen_.MakeIfMissing(std::min(3 * style.width, static_cast<float>(GetHandleSize())));
     if (GetState() != kShapeSelected || points_.empty()) return;
     const int half = GetHalfHandleSize();
     for (const POINT& end : {first_, last_}) {
@@ -126,7 +128,7 @@ void CPencileUI::SetPos(const RECT& rect, bool invalidate) {
     RECT pos = rect;
     float left = 0, top = 0, right = 0, bottom = 0;
     if (GetPathBounds(&left, &top, &right, &bottom)) {
-        const int margin = std::max(GetStrokeWidth() / 2 + 2, 5);
+        const int margin = std::max(ScaledRounded(GetStrokeWidth()) / 2 + 2, 5);
         pos.left = std::min<LONG>(pos.left, static_cast<LONG>(left) - margin);
         pos.top = std::min<LONG>(pos.top, static_cast<LONG>(top) - margin);
         pos.right = std::max<LONG>(pos.right, static_cast<LONG>(right) + margin);

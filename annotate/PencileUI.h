@@ -35,8 +35,9 @@ protected:
     virtual const int* GetPresetWidths() const = 0;
     // Written into records and drawn (the pen's) or neither.
     virtual bool UsesLineStyle() const = 0;
-    // Called after the stroke width changed.
+    // Called after the stroke width or the scale changed.
     virtual void OnStrokeWidthChanged() {}
+    void OnScaleChanged() override;
 
 private:
     void ApplyStrokeWidth(int width);
