@@ -207,7 +207,6 @@ void EditImageWnd::LoadAnnotations(const Json::Value& tools) {
         }
     }
     stage_->SetVisibleLimit(limit);
-    UpdateMosaic();
     if (unreadablePictures > 0) {
         wchar_t note[96];
         std::swprintf(note, 96, L" · %d 张图片无法读取，保存时原样保留", unreadablePictures);

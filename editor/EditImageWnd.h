@@ -207,7 +207,8 @@ private:
     void DrawWatermarkInto(HDC dc, const RECT& rect);
     bool CopyRendering();
     void LoadAnnotations(const Json::Value& tools);
-    // The pending annotations, placed over the image at its own size.
+    // The pending annotations, placed over the image at its own size, for
+    // a rendering alone (the mosaics get no texture for the window).
     void LoadAnnotationsAtImageSize();
     bool CreateShapeFromRecord(const Json::Value& record);
 
