@@ -107,6 +107,14 @@ void Annotate(Editor& editor) {
     editor.Click(L"select_button");
 }
 
+// A text or tag placed with its tool at the point and typed into.
+void TypeAt(Editor& editor, const wchar_t* tool, POINT at, const std::wstring& text) {
+    editor.Click(tool);
+    editor.Press(at);
+    editor.Release(at);
+    editor.Type(text);
+}
+
 std::string JsonText(const Json::Value& value) { return Json::FastWriter().write(value); }
 
 // The four parts of the picture, each with one shape drawn into it. Lines
@@ -202,14 +210,8 @@ TEST_F(EditorExportTest, TheWindowShowsTheExportScaledAtEveryZoom) {
         editor->Drag(editor->OnImage(30, 30), editor->OnImage(200, 140));
         editor->Click(L"brush_button");
         editor->Drag(editor->OnImage(270, 40), editor->OnImage(450, 150));
-        editor->Click(L"text_button");
-        editor->Press(editor->OnImage(40, 230));
-        editor->Release(editor->OnImage(40, 230));
-        editor->Type(L"qelix");
-        editor->Click(L"order_button");
-        editor->Press(editor->OnImage(270, 250));
-        editor->Release(editor->OnImage(270, 250));
-        editor->Type(L"12");
+        TypeAt(*editor, L"text_button", editor->OnImage(40, 230), L"qelix");
+        TypeAt(*editor, L"order_button", editor->OnImage(270, 250), L"12");
         editor->Click(L"select_button");
         editor->Press(editor->OnImage(235, 175));
         editor->Release(editor->OnImage(235, 175));
@@ -407,14 +409,8 @@ TEST_F(EditorExportTest, AProjectSavedAndOpenedAgainKeepsEveryRecord) {
     Annotate(*editor);
     editor->Click(L"brush_button");
     editor->Drag(editor->OnImage(300, 250), editor->OnImage(420, 330));
-    editor->Click(L"text_button");
-    editor->Press(editor->OnImage(40, 250));
-    editor->Release(editor->OnImage(40, 250));
-    editor->Type(L"文字");
-    editor->Click(L"order_button");
-    editor->Press(editor->OnImage(60, 320));
-    editor->Release(editor->OnImage(60, 320));
-    editor->Type(L"2");
+    TypeAt(*editor, L"text_button", editor->OnImage(40, 250), L"文字");
+    TypeAt(*editor, L"order_button", editor->OnImage(60, 320), L"2");
     editor->Click(L"picture_button");
     editor->Click(L"select_button");
     window.SetZoom(0.5);
