@@ -9,11 +9,11 @@
 #include "annotate/ToolCursors.h"
 #include "app/shell/SelectionDrawing.h"
 
-ArrowGeometry ComputeArrow(POINT start, POINT end, int width) {
+ArrowGeometry ComputeArrow(POINT start, POINT end, int width, float scale) {
     const float w = static_cast<float>(std::max(width, 1));
     ArrowGeometry arrow;
-    arrow.headLength = 2.5f * w + 5;
-    arrow.notchLength = 1.5f * w + 8;
+    arrow.headLength = (2.5f * w + 5) * scale;
+    arrow.notchLength = (1.5f * w + 8) * scale;
     arrow.tip = RasterPoint{static_cast<float>(end.x), static_cast<float>(end.y)};
     arrow.start = RasterPoint{static_cast<float>(start.x), static_cast<float>(start.y)};
     // The direction from the tip back to the start.
@@ -57,14 +57,14 @@ CArrowToolUI::CArrowToolUI() : CShapeToolUI(kToolArrow, 0xFFFF0000u, 2) {}
 void CArrowToolUI::SetEndPoint(POINT point) {
     end_ = point;
     const int width = GetPenWidth() > 0 ? GetPenWidth() : 1;
-    const int margin = kShapeInset + GetHalfHandleSize() + static_cast<int>(2.5 * width + 5);
+    const int margin = kShapeInset + GetHalfHandleSize() + static_cast<int>(Scaled(2.5 * width + 5));
     SetPos(RECT{std::min(start_.x, end_.x) - margin, std::min(start_.y, end_.y) - margin,
                 std::max(start_.x, end_.x) + margin, std::max(start_.y, end_.y) + margin},
            true);
 }
 
 RECT CArrowToolUI::GetInkRect() const {
-    const ArrowGeometry arrow = ComputeArrow(start_, end_, GetPenWidth());
+    const ArrowGeometry arrow = ComputeArrow(start_, end_, GetPenWidth(), Scaled(1));
     const RECT bounds = RasterOf(HeadOf(arrow), ShaftOf(arrow)).GetBounds();
     RECT ink{};
     IntersectRect(&ink, &bounds, &GetPos());
@@ -126,8 +126,10 @@ bool CArrowToolUI::FromJson(const Json::Value& record) {
     const POINT start{reader.Coordinate("start_x"), reader.Coordinate("start_y")};
     const POINT end{reader.Coordinate("end_x"), reader.Coordinate("end_y")};
     std::string uuid = reader.Text("uuid");
+    const double scale = reader.Scale();
     if (!reader.IsValid()) return false;
     SetUuid(uuid);
+    SetScale(scale);
     start_ = start;
     SetEndPoint(end);
     return true;
@@ -136,8 +138,8 @@ bool CArrowToolUI::FromJson(const Json::Value& record) {
 // Both triangles are filled as one shape, so where they overlap (from width
 // 4 on) the arrow shows their union.
 void CArrowToolUI::PaintBorder(HDC dc) {
-    const ArrowGeometry arrow = ComputeArrow(start_, end_, GetPenWidth());
-    hitPen_.MakeIfMissing(static_cast<float>(std::min(2 * std::max(GetPenWidth(), 1), GetHandleSize())));
+    const ArrowGeometry arrow = ComputeArrow(start_, end_, GetPenWidth(), Scaled(1));
+    hitPen_.MakeIfMissing(std::min(Scaled(2 * std::max(GetPenWidth(), 1)), static_cast<float>(GetHandleSize())));
     head_ = HeadOf(arrow);
     shaft_ = ShaftOf(arrow);
     ShapePainter(dc, GetPaintRect()).Fill(PaintedRaster(RasterOf(head_, shaft_)), GetColor());

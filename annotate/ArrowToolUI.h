@@ -6,13 +6,14 @@
 // with room for the head.
 #include "annotate/ShapeToolUI.h"
 
-// The arrow's five points for a line width (at least 1 is used).
+// The arrow's five points for a line width (at least 1 is used), its
+// lengths drawn `scale` times as large.
 struct ArrowGeometry {
     float headLength = 0;   // from the tip to the wings
     float notchLength = 0;  // from the tip to the shaft's base
     RasterPoint tip, wing1, wing2, notch1, notch2, start;
 };
-ArrowGeometry ComputeArrow(POINT start, POINT end, int width);
+ArrowGeometry ComputeArrow(POINT start, POINT end, int width, float scale = 1.0f);
 
 class CArrowToolUI : public CShapeToolUI {
 public:
@@ -40,6 +41,9 @@ public:
     void SetWidth(int width) override;
     void ToJson(Json::Value& record) override;
     bool FromJson(const Json::Value& record) override;
+
+protected:
+    void OnScaleChanged() override { hitPen_.Drop(); }
 
 private:
     RECT EndSquare(POINT point) const;

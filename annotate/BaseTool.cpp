@@ -1,6 +1,7 @@
 #include "annotate/BaseTool.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "annotate/ShapeGeometry.h"
@@ -37,14 +38,25 @@ uint32_t BaseTool::GetFrameColor() const { return GetSelectionFrameColor(); }
 int BaseTool::GetLineWidth() const { return GetScaledLineWidth(control_); }
 int BaseTool::GetHandleSize() const { return ::GetHandleSize(control_); }
 
+void BaseTool::SetScale(double scale) {
+    if (scale == scale_) return;
+    scale_ = scale;
+    OnScaleChanged();
+}
+
+int BaseTool::ScaledRounded(double length) const { return static_cast<int>(std::lround(length * scale_)); }
+
+RECT BaseTool::GetRecordedRect() const { return control_->GetPos(); }
+
 void BaseTool::WriteCommonKeys(Json::Value& record) const {
-    const RECT& pos = control_->GetPos();
+    const RECT pos = GetRecordedRect();
     record["left"] = static_cast<Json::Int>(pos.left);
     record["top"] = static_cast<Json::Int>(pos.top);
     record["right"] = static_cast<Json::Int>(pos.right);
     record["bottom"] = static_cast<Json::Int>(pos.bottom);
     record["uuid"] = uuid_;
     record["tool_type"] = toolType_;
+    if (scale_ != 1.0) record["scale"] = scale_;
 }
 
 BaseTool* AsTool(Wui::CControlUI* control) { return dynamic_cast<BaseTool*>(control); }

@@ -98,6 +98,18 @@ public:
     // Whether the id is this one, without copying it.
     bool HasUuid(const std::string& uuid) const { return uuid_ == uuid; }
 
+    // How large the shape draws its widths and font sizes: the pen width,
+    // size presets and font sizes are those the user picked, in the pixels
+    // of the view the shape was made in, and the shape draws them this many
+    // times as large. A shape placed at a view that shows its picture larger
+    // or smaller than that view did has a scale other than 1, so it keeps
+    // its look relative to the picture. Records keep it as "scale".
+    void SetScale(double scale);
+    double GetScale() const { return scale_; }
+    // A length of the view the shape was made in, as the shape draws it.
+    float Scaled(double length) const { return static_cast<float>(length * scale_); }
+    int ScaledRounded(double length) const;
+
     uint32_t GetColor() const { return penColor_; }
     int GetPenWidth() const { return width_; }
     int GetSizeLevel() const { return sizeLevel_; }
@@ -117,7 +129,12 @@ protected:
     void StoreWidth(int width) { width_ = width; }
     void StoreSizeLevel(int level) { sizeLevel_ = level; }
     void StoreState(int state) { state_ = state; }
-    // "left", "top", "right", "bottom", "uuid" and "tool_type".
+    // What follows from a new scale (fonts, cached outlines).
+    virtual void OnScaleChanged() {}
+    // The rectangle a record keeps: the control's position.
+    virtual RECT GetRecordedRect() const;
+    // "left", "top", "right", "bottom" (the recorded rectangle), "uuid",
+    // "tool_type", and "scale" unless it is 1.
     void WriteCommonKeys(Json::Value& record) const;
 
 private:
@@ -128,6 +145,7 @@ private:
     int lineStyle_ = kLineSolid;
     int state_ = kShapeNormal;
     int toolType_;
+    double scale_ = 1.0;
     std::string uuid_;
 };
 

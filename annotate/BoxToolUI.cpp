@@ -1,6 +1,7 @@
 #include "annotate/BoxToolUI.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "annotate/ShapeGeometry.h"
 #include "annotate/ShapePainter.h"
@@ -12,7 +13,7 @@ CBoxToolUI::CBoxToolUI(int toolType) : CHandleDragToolUI(toolType, 0xFFFF0000u, 
 int CBoxToolUI::HitTest(POINT point) {
     if (!PtInRect(&GetPos(), point)) return kHitNothing;
     for (int handle = 0; handle < kHandleCount; ++handle) {
-        const RECT square = ShapeHandleRect(GetPos(), kShapeInset, GetHandleSize(), handle);
+        const RECT square = ShapeHandleRect(GetHandleFrame(), kShapeInset, GetHandleSize(), handle);
         if (PtInRect(&square, point)) return handle;
     }
     return HitsBody(point) ? kHandleBody : kHitNothing;
@@ -27,9 +28,25 @@ void CBoxToolUI::MoveBy(int dx, int dy) {
 void CBoxToolUI::SetColor(uint32_t color) { StorePenColor(color); }
 
 void CBoxToolUI::SetSizeLevel(int level) {
-    StoreSizeLevel(level);
-    StoreWidth(level == 0 ? 1 : level == 1 ? 3 : 5);
-    OnWidthChanged();
+    KeepDrawnRect([&] {
+        StoreSizeLevel(level);
+        StoreWidth(level == 0 ? 1 : level == 1 ? 3 : 5);
+        OnWidthChanged();
+    });
+}
+
+void CBoxToolUI::KeepDrawnRect(const std::function<void()>& change) {
+    const RECT drawn = GetDrawnRect();
+    const int margin = GetDrawnMargin();
+    change();
+    if (GetDrawnMargin() != margin) PlaceDrawnRect(drawn);
+}
+
+RECT CBoxToolUI::GetHandleFrame() const {
+    RECT frame = GetDrawnRect();
+    const int margin = kShapeInset + GetHalfHandleSize();
+    InflateRect(&frame, margin, margin);
+    return frame;
 }
 
 void CBoxToolUI::SaveGeometry() { history_.push_back(GetPos()); }
@@ -41,13 +58,24 @@ bool CBoxToolUI::UndoGeometry() {
     return true;
 }
 
+int CBoxToolUI::RecordedMargin() const { return ScaledRounded(kShapeInset + GetHalfHandleSize()); }
+
+RECT CBoxToolUI::GetRecordedRect() const {
+    RECT recorded = GetDrawnRect();
+    InflateRect(&recorded, RecordedMargin(), RecordedMargin());
+    return recorded;
+}
+
 bool CBoxToolUI::FromJson(const Json::Value& record) {
     RecordReader reader(record);
-    const RECT pos = reader.Rect();
+    RECT drawn = reader.Rect();
     std::string uuid = reader.Text("uuid");
+    const double scale = reader.Scale();
     if (!reader.IsValid()) return false;
     SetUuid(uuid);
-    SetPos(pos, true);
+    SetScale(scale);
+    InflateRect(&drawn, -RecordedMargin(), -RecordedMargin());
+    PlaceDrawnRect(drawn);
     return true;
 }
 
@@ -56,13 +84,21 @@ void CBoxToolUI::PaintSelection(HDC dc) {
     DrawSelectionFrame(dc, GetDrawnRect(), this);
     for (int handle = 0; handle < kHandleCount; ++handle) {
         if (handle == kHandleBody) continue;
-        DrawSelectionHandle(dc, ShapeHandleRect(GetPos(), kShapeInset, GetHandleSize(), handle), this);
+        DrawSelectionHandle(dc, ShapeHandleRect(GetHandleFrame(), kShapeInset, GetHandleSize(), handle), this);
     }
 }
 
 void COutlineToolUI::SetWidth(int width) {
-    BaseTool::SetWidth(std::max(width, 1));
-    hitPen_.Drop();
+    KeepDrawnRect([&] {
+        BaseTool::SetWidth(std::max(width, 1));
+        hitPen_.Drop();
+    });
+}
+
+int COutlineToolUI::GetDrawnMargin() const {
+    const auto halfLine = [](double width) { return static_cast<int>(std::ceil(width / 2)); };
+    const int widening = halfLine(Scaled(GetPenWidth())) - halfLine(GetPenWidth());
+    return CBoxToolUI::GetDrawnMargin() + std::max(0, widening);
 }
 
 void COutlineToolUI::ToJson(Json::Value& record) {
@@ -76,9 +112,7 @@ void COutlineToolUI::ToJson(Json::Value& record) {
 
 void COutlineToolUI::PaintBorder(HDC dc) {
     const RECT drawn = GetDrawnRect();
-    StrokeStyle style;
-    style.width = static_cast<float>(GetPenWidth());
-    style.dash = LineStyleDash(GetLineStyle(), GetPenWidth());
+    StrokeStyle style = ScaledStrokeStyle(*this, GetPenWidth(), GetLineStyle());
     style.roundJoins = !HasSquareCorners();
     // The outline depends on the drawn rectangle alone, its stroke on that
     // and the style; an ellipse's take a while to work out, so they are
@@ -97,7 +131,7 @@ void COutlineToolUI::PaintBorder(HDC dc) {
     }
     ShapePainter(dc, GetPaintRect()).Fill(PaintedRaster(), GetColor());
 
-    hitPen_.MakeIfMissing(static_cast<float>(std::min(3 * GetPenWidth(), GetHandleSize())));
+    hitPen_.MakeIfMissing(std::min(3 * style.width, static_cast<float>(GetHandleSize())));
     PaintSelection(dc);
 }
 

@@ -3,6 +3,7 @@
 // outlines and the rectangular mosaic, which fills its rectangle with the
 // processed screen. They share the nine handles, resizing by a handle, one
 // move, one record reader and a history of rectangles.
+#include <functional>
 #include <vector>
 
 #include "annotate/ScreenTexture.h"
@@ -22,13 +23,25 @@ public:
     bool FromJson(const Json::Value& record) override;
 
 protected:
+    // The drawn rectangle with room for the handles at the shape's scale,
+    // so that a record scaled with its shape keeps the drawn rectangle on
+    // the same pixels of the picture.
+    RECT GetRecordedRect() const override;
     // Whether a point inside the position and off the handles hits.
     virtual bool HitsBody(POINT point) const = 0;
     virtual void OnWidthChanged() {}
     // The frame and the nine handles of a selected shape.
     void PaintSelection(HDC dc);
+    // Keeps the drawn rectangle while the width or the scale changes the
+    // margin around it.
+    void KeepDrawnRect(const std::function<void()>& change);
 
 private:
+    int RecordedMargin() const;
+    // The handles' squares are centred on the outline of the drawn
+    // rectangle: the rectangle this far around it.
+    RECT GetHandleFrame() const;
+
     std::vector<RECT> history_;
 };
 
@@ -43,8 +56,11 @@ public:
     void PaintBorder(HDC dc) override;
 
 protected:
+    // Room for half of a line made wider by the scale.
+    int GetDrawnMargin() const override;
     bool HitsBody(POINT point) const override { return hitPen_.Hits(hitOutline_, true, point); }
     void OnWidthChanged() override { hitPen_.Drop(); }
+    void OnScaleChanged() override { hitPen_.Drop(); }
     // The outline through the drawn rectangle, in floating point.
     virtual PathPoints MakeOutline(const RECT& drawn) const = 0;
     virtual bool HasSquareCorners() const = 0;

@@ -42,8 +42,10 @@ bool CMosaicToolUI::FromJson(const Json::Value& record) {
     const RECT pos = reader.Rect();
     std::string uuid = reader.Text("uuid");
     std::vector<POINT> points = reader.Points();
+    const double scale = reader.Scale();
     if (!reader.IsValid()) return false;
     SetUuid(uuid);
+    SetScale(scale);
     path_.clear();
     for (const POINT& point : points) AddToPath(point);
     points_ = std::move(points);
@@ -53,8 +55,7 @@ bool CMosaicToolUI::FromJson(const Json::Value& record) {
 
 void CMosaicToolUI::PaintBorder(HDC dc) {
     if (!texture_ || path_.empty()) return;
-    StrokeStyle style;
-    style.width = static_cast<float>(penWidth_);
+    const StrokeStyle style = ScaledStrokeStyle(*this, penWidth_, kLineSolid);
     ShapeRaster raster;
     AddStroke(raster, path_, false, style);
     ShapePainter(dc, GetPaintRect()).FillTexture(PaintedRaster(std::move(raster)), *texture_);

@@ -46,8 +46,8 @@ void COrderToolUI::FitToText() {
     if (GetTextHost() == nullptr) return;
     const RECT pos = GetPos();
     const RECT area = GetFitArea();
-    const RECT& padding = GetTextPadding();
-    const SIZE text = MeasureText(area.right - padding.left - pos.left - kTextLeadIn);
+    const RECT padding = GetTextPadding();
+    const SIZE text = MeasureText(area.right - padding.left - pos.left - ScaledRounded(kTextLeadIn));
     textHeight_ = text.cy;
     const SIZE box{padding.left + padding.right + text.cx, padding.top + padding.bottom + text.cy};
     LayoutText(GrowBoxFromCorner(pos, box, area.bottom));
@@ -55,7 +55,7 @@ void COrderToolUI::FitToText() {
 
 void COrderToolUI::UpdatePadding() {
     const RECT padding = TagTextPadding(GetFontPixelSize());
-    if (EqualRect(&padding, &GetTextPadding())) return;
+    if (EqualRect(&padding, &GetTextPaddingSetting())) return;
     // Repaints: the bubble starts where the new dot ends.
     SetTextPadding(padding);
     if (GetTextHost() != nullptr && GetPos().left < GetPos().right && !GetText().IsEmpty()) FitToText();
@@ -84,7 +84,9 @@ void COrderToolUI::SetColor(uint32_t color) {
     Invalidate();
 }
 
-RECT COrderToolUI::GetDotRect() const { return TagDotRect(GetPos(), GetFontPixelSize(), lineHeight_, textHeight_); }
+RECT COrderToolUI::GetDotRect() const {
+    return TagDotRect(GetPos(), GetFontPixelSize(), lineHeight_, textHeight_, GetScale());
+}
 
 // Records.
 
@@ -109,7 +111,8 @@ void COrderToolUI::PaintStateImage(HDC dc) {
     Wui::UIDrawInfo bubble;
     bubble.Parse(image.c_str(), nullptr, manager);
     const RECT& pos = GetPos();
-    bubble.dest = RECT{3 * TagDotDiameter(GetFontPixelSize()), 0, pos.right - pos.left, pos.bottom - pos.top};
+    bubble.dest = RECT{ScaledRounded(3 * TagDotDiameter(GetFontPixelSize())), 0, pos.right - pos.left,
+                       pos.bottom - pos.top};
     Wui::CUIRenderer::DrawImageInfo(dc, manager, pos, GetPaintRect(), &bubble);
 }
 

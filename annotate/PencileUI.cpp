@@ -33,7 +33,7 @@ void CStrokeToolUI::SetPos(const RECT& rect, bool invalidate) {
 }
 
 RECT CStrokeToolUI::HoldingPoints(RECT pos, float left, float top, float right, float bottom) {
-    const int margin = std::max(strokeWidth_ / 2 + 2, 5);
+    const int margin = std::max(ScaledRounded(strokeWidth_) / 2 + 2, 5);
     pos.left = std::min<LONG>(pos.left, static_cast<LONG>(left) - margin);
     pos.top = std::min<LONG>(pos.top, static_cast<LONG>(top) - margin);
     pos.right = std::max<LONG>(pos.right, static_cast<LONG>(right) + margin);
@@ -89,6 +89,8 @@ void CStrokeToolUI::ApplyStrokeWidth(int width) {
     SetPos(GetPos(), true);
 }
 
+void CStrokeToolUI::OnScaleChanged() { ApplyStrokeWidth(strokeWidth_); }
+
 void CStrokeToolUI::ToJson(Json::Value& record) {
     record = Json::Value(Json::objectValue);
     WriteCommonKeys(record);
@@ -112,9 +114,11 @@ bool CStrokeToolUI::FromJson(const Json::Value& record) {
     const RECT pos = reader.Rect();
     std::string uuid = reader.Text("uuid");
     const std::vector<POINT> points = reader.Points();
+    const double scale = reader.Scale();
     if (!reader.IsValid()) return false;
     Reset();
     SetUuid(uuid);
+    SetScale(scale);
     points_.reserve(points.size());
     path_.reserve(points.size() + 1);
     for (const POINT& point : points) AddPoint(point);
@@ -123,9 +127,7 @@ bool CStrokeToolUI::FromJson(const Json::Value& record) {
 }
 
 void CStrokeToolUI::PaintBorder(HDC dc) {
-    StrokeStyle style;
-    style.width = static_cast<float>(strokeWidth_);
-    if (UsesLineStyle()) style.dash = LineStyleDash(GetLineStyle(), strokeWidth_);
+    const StrokeStyle style = ScaledStrokeStyle(*this, strokeWidth_, UsesLineStyle() ? GetLineStyle() : kLineSolid);
     // A long stroke takes a while to build: it is built again only when
     // its path or style changed.
     if (pathChanged_ || !(style == paintedStyle_)) {
@@ -137,7 +139,7 @@ void CStrokeToolUI::PaintBorder(HDC dc) {
     }
     ShapePainter(dc, GetPaintRect()).Fill(PaintedRaster(), GetColor());
 
-    hitPen_.MakeIfMissing(static_cast<float>(std::min(3 * strokeWidth_, GetHandleSize())));
+    hitPen_.MakeIfMissing(std::min(3 * style.width, static_cast<float>(GetHandleSize())));
     if (GetState() != kShapeSelected || points_.empty()) return;
     const int half = GetHalfHandleSize();
     for (const POINT& end : {first_, last_}) {

@@ -37,6 +37,8 @@ protected:
     virtual const int* GetPresetWidths() const = 0;
     // Written into records and drawn (the pen's) or neither.
     virtual bool UsesLineStyle() const = 0;
+    void OnScaleChanged() override;
+
 private:
     // `pos` grown to hold stroke points within these bounds with their
     // round ends, inside the tool host.

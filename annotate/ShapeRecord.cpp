@@ -69,6 +69,17 @@ int RecordReader::Integer(const char* key) {
 
 uint32_t RecordReader::Color(const char* key) { return static_cast<uint32_t>(Bounded(Field(key), 0, 0xFFFFFFFFll)); }
 
+double RecordReader::Scale() {
+    const Json::Value& value = Field("scale");
+    if (value.isNull()) return 1.0;
+    const double scale = value.isNumeric() ? value.asDouble() : 0.0;
+    if (!(scale >= 1.0 / kRecordScaleLimit && scale <= kRecordScaleLimit)) {
+        valid_ = false;
+        return 1.0;
+    }
+    return scale;
+}
+
 std::string RecordReader::Text(const char* key) {
     const Json::Value& value = Field(key);
     return value.isString() ? value.asString() : std::string();

@@ -17,6 +17,9 @@
 constexpr int kRecordCoordinateLimit = 1 << 24;
 // Points of one stroke, recorded or read.
 constexpr int kStrokePointLimit = 1000000;
+// A record's "scale" (how large its widths and font sizes are drawn) lies
+// within 1 / this and this.
+constexpr double kRecordScaleLimit = 256.0;
 
 class RecordReader {
 public:
@@ -33,6 +36,9 @@ public:
     RECT Rect();
     // "points": {"x", "y"} objects in order; anything but an array is none.
     std::vector<POINT> Points();
+    // "scale": 1 when absent; a value that is no number or lies beyond
+    // kRecordScaleLimit either way makes the record invalid.
+    double Scale();
 
     bool IsValid() const { return valid_; }
 

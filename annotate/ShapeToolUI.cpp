@@ -9,6 +9,14 @@ bool OutlineHitPen::Hits(const PathPoints& line, bool closed, POINT point) const
     return width_ > 0 && IsNearPolyline(line, closed, at, width_ / 2);
 }
 
+StrokeStyle ScaledStrokeStyle(const BaseTool& tool, int width, int lineStyle) {
+    StrokeStyle style;
+    style.width = tool.Scaled(width);
+    const DashPattern dash = LineStyleDash(lineStyle, width);
+    style.dash = DashPattern{tool.Scaled(dash.dash), tool.Scaled(dash.gap)};
+    return style;
+}
+
 void* AnswerOwnClassName(Wui::CContainerUI* control, const wchar_t* name) {
     if (name != nullptr && std::wcscmp(name, control->GetClassName()) == 0) return control;
     return control->Wui::CContainerUI::GetInterfaceByName(name);
@@ -33,15 +41,13 @@ void CShapeToolUI::SetState(int state) {
 
 RECT CHandleDragToolUI::GetDrawnRect() const {
     RECT drawn = GetPos();
-    const int margin = kShapeInset + GetHalfHandleSize();
-    InflateRect(&drawn, -margin, -margin);
+    InflateRect(&drawn, -GetDrawnMargin(), -GetDrawnMargin());
     return drawn;
 }
 
 void CHandleDragToolUI::PlaceDrawnRect(const RECT& drawn) {
     RECT pos = drawn;
-    const int margin = kShapeInset + GetHalfHandleSize();
-    InflateRect(&pos, margin, margin);
+    InflateRect(&pos, GetDrawnMargin(), GetDrawnMargin());
     SetPos(pos, true);
 }
 

@@ -73,17 +73,24 @@ public:
     void HandleEvent(Wui::UIEventRecord& event) override;
 
 protected:
-    // The rectangle the shape draws in: its position less the inset and
-    // half a handle on every side.
+    // The rectangle the shape draws in: its position less the margin on
+    // every side.
     RECT GetDrawnRect() const;
     // Places the control so that it draws in `drawn`.
     void PlaceDrawnRect(const RECT& drawn);
+    // From the position to the drawn rectangle: the inset and half a
+    // handle, and more where the shape's line is wider than at scale 1.
+    virtual int GetDrawnMargin() const { return kShapeInset + GetHalfHandleSize(); }
 
 private:
     int handle_ = 0;
     bool dragging_ = false;
     POINT anchor_{};
 };
+
+// A line `width` pixels wide in the line style, as the shape draws it at
+// its scale (dashes scale with the line).
+StrokeStyle ScaledStrokeStyle(const BaseTool& tool, int width, int lineStyle);
 
 // The control itself for its own class name, else what its container
 // answers.

@@ -1,5 +1,7 @@
 #include "annotate/TextControlUI.h"
 
+#include <algorithm>
+
 #include <cwchar>
 #include <utility>
 
@@ -104,6 +106,7 @@ bool CTextControlUI::ReadTextRecord(const Json::Value& record, TextRecord& read)
     read.text = reader.Text("text_content");
     const int level = reader.Integer("font_size");
     if (record.isObject() && record.isMember("font_size")) read.sizeLevel = level;
+    read.scale = reader.Scale();
     return reader.IsValid();
 }
 
@@ -117,8 +120,17 @@ void CTextControlUI::ApplyTextRecord(TextRecord& read) {
         if (IS_HIGH_SURROGATE(text.back())) text.pop_back();
     }
     SetText(text.c_str());
+    SetScale(read.scale);
     if (read.sizeLevel) SetSizeLevel(*read.sizeLevel);
     LayoutText(read.rect);
+    if (!HoldsItsText()) FitToText();
+}
+
+bool CTextControlUI::HoldsItsText() {
+    if (host_ == nullptr) return true;
+    const RECT& area = host_->GetClientRect();
+    const SIZE text = MeasureText(area.right - area.left);
+    return text.cx <= area.right - area.left && text.cy <= area.bottom - area.top;
 }
 
 void CTextControlUI::SetEnabled(bool enabled) {
@@ -156,7 +168,7 @@ void CTextControlUI::ApplyFontPixelSize(int pixels, TEXTMETRICW* metrics) {
     if (host_ == nullptr || manager == nullptr) return;
     LOGFONTW font{};
     if (GetObjectW(manager->GetFontById(font_), sizeof(font), &font) == 0) return;
-    font.lfHeight = -pixels;
+    font.lfHeight = -std::max(1, ScaledRounded(pixels));
     Wui::UIFontHandle made(CreateFontIndirectW(&font));
     if (!made) return;
     if (HDC dc = GetPaintDc(); metrics != nullptr && dc != nullptr) {
@@ -175,6 +187,13 @@ void CTextControlUI::SetRich(bool on) {
     rich_ = on;
     if (host_ != nullptr) host_->SetRichText(on);
 }
+
+RECT CTextControlUI::GetTextPadding() const {
+    return RECT{ScaledRounded(textPadding_.left), ScaledRounded(textPadding_.top), ScaledRounded(textPadding_.right),
+                ScaledRounded(textPadding_.bottom)};
+}
+
+int CTextControlUI::GetShownFontPixelSize() const { return std::max(1, ScaledRounded(fontPixelSize_)); }
 
 void CTextControlUI::SetTextPadding(const RECT& padding) {
     textPadding_ = padding;
@@ -267,12 +286,24 @@ void CTextControlUI::SetPos(const RECT& rect, bool invalidate) {
 
 void CTextControlUI::LayoutText(const RECT& rect) { SetPos(rect, true); }
 
+RECT CTextControlUI::GetTextAreaInsets() const {
+    const RECT inset = GetInset();
+    const int extra = GetExtraPadding();
+    return RECT{ScaledRounded(inset.left + textPadding_.left + extra), ScaledRounded(inset.top + textPadding_.top + extra),
+                ScaledRounded(inset.right + textPadding_.right + extra),
+                ScaledRounded(inset.bottom + textPadding_.bottom + extra)};
+}
+
+void CTextControlUI::OnScaleChanged() {
+    if (host_ == nullptr) return;
+    SetFontPixelSize(fontPixelSize_);
+    PlaceTextArea();
+    Invalidate();
+}
+
 void CTextControlUI::PlaceTextArea() {
     if (host_ == nullptr) return;
-    RECT area = Deflated(GetPos(), GetInset());
-    const int extra = GetExtraPadding();
-    area = Deflated(area, RECT{textPadding_.left + extra, textPadding_.top + extra, textPadding_.right + extra,
-                               textPadding_.bottom + extra});
+    RECT area = Deflated(GetPos(), GetTextAreaInsets());
     if (area.right < area.left) area.right = area.left;
     if (area.bottom < area.top) area.bottom = area.top;
     host_->SetClientRect(area);

@@ -104,9 +104,14 @@ public:
     void SetRich(bool on);
     bool IsReadOnly() const { return readOnly_; }
     DWORD GetTextColor() const { return textColor_; }
-    const RECT& GetTextPadding() const { return textPadding_; }
+    // The text padding as set, and as laid out at the shape's scale.
+    const RECT& GetTextPaddingSetting() const { return textPadding_; }
+    RECT GetTextPadding() const;
     void SetTextPadding(const RECT& padding);
+    // The font size of the size level, and the one the text shows at the
+    // shape's scale (at least 1).
     int GetFontPixelSize() const { return fontPixelSize_; }
+    int GetShownFontPixelSize() const;
     // Null before the control has a window, or without text services.
     CTxtWinHost* GetTextHost() const { return host_; }
 
@@ -132,8 +137,13 @@ protected:
     CTextControlUI(int toolType, uint32_t penColor, UINT caretTimerId);
 
     void SetTextColorField(DWORD color) { textColor_ = color; }
-    // Added to the text padding on every side.
+    // Added to the text padding on every side (at scale 1).
     virtual int GetExtraPadding() const { return 0; }
+    // From the box to its text area on each side: inset, text padding and
+    // the extra padding, at the shape's scale.
+    RECT GetTextAreaInsets() const;
+    // The font again at the new scale, the text area with it.
+    void OnScaleChanged() override;
     // What a tool does once its text services exist.
     virtual void OnTextServicesReady() {}
     // What a tool does each time a size preset is chosen, before anything
@@ -145,17 +155,20 @@ protected:
         std::string uuid;
         std::string text;  // UTF-8
         std::optional<int> sizeLevel;
+        double scale = 1.0;
     };
     // The common keys, "pen_size" and "font_size" (both the size level),
     // "pen_color" and "text_content".
     void WriteTextRecord(Json::Value& record);
     // False when the record holds numbers it cannot.
     static bool ReadTextRecord(const Json::Value& record, TextRecord& read);
-    // The id, the text (cut to the characters the control holds), the size
-    // level when recorded, then the recorded rectangle as it stands.
+    // The id, the text (cut to the characters the control holds), the scale,
+    // the size level when recorded, then the recorded rectangle as it
+    // stands, unless the text would be cut there: the font's pixels do not
+    // follow a scale exactly, and the box then fits its text.
     void ApplyTextRecord(TextRecord& read);
-    // The font of the font id at `pixels` high, handed to the text services;
-    // its text metrics go to `metrics` when asked for.
+    // The font of the font id at `pixels` high at the shape's scale, handed
+    // to the text services; its text metrics go to `metrics` when asked for.
     void ApplyFontPixelSize(int pixels, TEXTMETRICW* metrics = nullptr);
 
     // The width and height of the text laid out in at most `room` pixels
@@ -170,6 +183,7 @@ protected:
 
 private:
     void PlaceTextArea();
+    bool HoldsItsText();
     void OnFocusChanged(bool focused);
     void OnTimer(const Wui::UIEventRecord& event);
     void InvalidateCaret();

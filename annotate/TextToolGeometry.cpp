@@ -1,6 +1,7 @@
 #include "annotate/TextToolGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace WuiText {
 
@@ -74,17 +75,19 @@ RECT TagTextPadding(int fontPixelSize) {
     return RECT{(7 * diameter) >> 1, vertical, diameter / 2, vertical};
 }
 
-RECT TagDotRect(const RECT& box, int fontPixelSize, int lineHeight, int textHeight) {
-    const int diameter = TagDotDiameter(fontPixelSize);
+RECT TagDotRect(const RECT& box, int fontPixelSize, int lineHeight, int textHeight, double scale) {
+    const auto scaled = [scale](int length) { return static_cast<int>(std::lround(length * scale)); };
+    const int diameter = scaled(TagDotDiameter(fontPixelSize));
     const RECT padding = TagTextPadding(fontPixelSize);
-    int line = std::max(1, static_cast<int>(box.bottom - padding.bottom - box.top - padding.top));
+    const int paddingTop = scaled(padding.top);
+    int line = std::max(1, static_cast<int>(box.bottom - scaled(padding.bottom) - box.top - paddingTop));
     if (lineHeight > 0) {
         line = std::min(lineHeight, line);
     } else if (textHeight > 0 && textHeight < line) {
         line = textHeight;
     }
     const int left = box.left + diameter / 2;
-    const int top = box.top + padding.top + line / 2 - diameter / 2;
+    const int top = box.top + paddingTop + line / 2 - diameter / 2;
     return RECT{left, top, left + diameter, top + diameter};
 }
 

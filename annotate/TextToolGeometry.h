@@ -61,7 +61,8 @@ int TagDotDiameter(int fontPixelSize);
 RECT TagTextPadding(int fontPixelSize);
 // The dot's square: half a diameter in from the left edge, centred on the
 // middle of the first line (the line height when known, else the text
-// height when smaller than the text area).
-RECT TagDotRect(const RECT& box, int fontPixelSize, int lineHeight, int textHeight);
+// height when smaller than the text area); the dot and the padding drawn
+// `scale` times as large.
+RECT TagDotRect(const RECT& box, int fontPixelSize, int lineHeight, int textHeight, double scale = 1.0);
 
 }  // namespace WuiText

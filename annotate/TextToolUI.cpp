@@ -1,5 +1,6 @@
 #include "annotate/TextToolUI.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 
@@ -39,7 +40,9 @@ void CTextToolUI::OnTextServicesReady() {
 
 int CTextToolUI::GetExtraPadding() const { return TextStylePadding(textStyle_, GetFontPixelSize()); }
 
-int CTextToolUI::GetOutlineRadius() const { return TextStylePadding(kTextOutline, GetFontPixelSize()); }
+int CTextToolUI::GetOutlineRadius() const {
+    return std::max(1, ScaledRounded(TextStylePadding(kTextOutline, GetFontPixelSize())));
+}
 
 // Placing and fitting.
 
@@ -55,13 +58,12 @@ void CTextToolUI::FitToText() {
     if (GetTextHost() == nullptr) return;
     const RECT pos = GetPos();
     const RECT area = GetFitArea();
-    const SIZE text = MeasureText(area.right - pos.left - kTextLeadIn);
+    const SIZE text = MeasureText(area.right - pos.left - ScaledRounded(kTextLeadIn));
     const RECT inset = GetInset();
     TraceFit(L"1111", pos.left, text.cx, inset.left, inset.right);
-    const RECT& padding = GetTextPadding();
-    const int style = GetExtraPadding();
-    const SIZE box{text.cx + 2 * (padding.left + style + inset.left + kTextMargin),
-                   text.cy + 2 * (padding.top + style + inset.top + kTextMargin)};
+    const RECT insets = GetTextAreaInsets();
+    const int margin = ScaledRounded(kTextMargin);
+    const SIZE box{text.cx + 2 * (insets.left + margin), text.cy + 2 * (insets.top + margin)};
     const RECT fitted = GrowBoxFromCorner(pos, box, area.bottom);
     TraceFit(L"3333", pos.left, inset.top, fitted.right, pos.top + box.cy);
     LayoutText(fitted);
@@ -147,7 +149,7 @@ void CTextToolUI::PaintText(HDC dc) {
 
 void CTextToolUI::PaintBackgroundShape(HDC dc) {
     if (GetColor() == 0) return;
-    const PathPoints outline = TextBackgroundOutline(GetPos(), GetFontPixelSize());
+    const PathPoints outline = TextBackgroundOutline(GetPos(), GetShownFontPixelSize());
     if (outline.empty()) return;
     ShapeRaster raster;
     raster.AddConvex(outline.data(), static_cast<int>(outline.size()));
@@ -162,7 +164,7 @@ void CTextToolUI::PaintHalo(HDC dc) {
     if (key.width < 1 || key.height < 1) return;
     key.text = GetText().GetData();
     if (key.text.empty()) return;
-    key.fontPixelSize = GetFontPixelSize();
+    key.fontPixelSize = GetShownFontPixelSize();
     key.penColor = GetColor();
     const auto drawText = [this, &pos](HDC target) {
         // The halo's pixel (0, 0) is the box's top-left corner.

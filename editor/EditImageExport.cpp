@@ -90,6 +90,22 @@ HBITMAP EditImageWnd::RenderResult() {
     return result.Release();
 }
 
+HBITMAP EditImageWnd::RenderDocument(LoadedProject& document, const std::wstring& path) {
+    auto* editor = new EditImageWnd();
+    if (editor->Create(nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW) == nullptr) {
+        delete editor;
+        return nullptr;
+    }
+    editor->TakeOver(document, path);
+    editor->LoadAnnotationsAtImageSize();
+    HBITMAP rendering = editor->RenderResult();
+    // A window that was laid out deletes its object as it goes.
+    const bool deletesItself = editor->initialized_;
+    DestroyWindow(editor->GetHWND());
+    if (!deletesItself) delete editor;
+    return rendering;
+}
+
 void EditImageWnd::DrawWatermarkInto(HDC dc, const RECT& rect) {
     if (!watermarkOn_ || watermarkText_.empty()) return;
     Gdiplus::Graphics graphics(dc);
@@ -191,12 +207,19 @@ void EditImageWnd::LoadAnnotations(const Json::Value& tools) {
         }
     }
     stage_->SetVisibleLimit(limit);
-    UpdateMosaic();
     if (unreadablePictures > 0) {
         wchar_t note[96];
         std::swprintf(note, 96, L" · %d 张图片无法读取，保存时原样保留", unreadablePictures);
         SetInfoText(fileLabel_ + note);
     }
+}
+
+void EditImageWnd::LoadAnnotationsAtImageSize() {
+    if (stage_ == nullptr || annotationsLoaded_) return;
+    annotationsLoaded_ = true;
+    ImageSizedStage imageSized(*stage_, imageSize_);
+    LoadAnnotations(pendingTools_);
+    pendingTools_ = Json::Value();
 }
 
 // The shape of a record, placed at the current view; false (nothing made)

@@ -37,6 +37,7 @@ void EditImageWnd::OnFirstLayout() {
         annotationsLoaded_ = true;
         LoadAnnotations(pendingTools_);
         pendingTools_ = Json::Value();
+        UpdateMosaic();
     }
     UpdateZoomLabel();
 }

@@ -96,6 +96,9 @@ public:
     // The annotated image at the image's own size, whatever the zoom; the
     // caller deletes it. Null without an image.
     HBITMAP RenderResult();
+    // The document's rendering as an editor that opened it would export it,
+    // made in a window that is never shown; null when that fails.
+    static HBITMAP RenderDocument(LoadedProject& document, const std::wstring& path);
     void CopyToClipboard();
     void CopyResult();
     void ExportImage();
@@ -204,6 +207,9 @@ private:
     void DrawWatermarkInto(HDC dc, const RECT& rect);
     bool CopyRendering();
     void LoadAnnotations(const Json::Value& tools);
+    // The pending annotations, placed over the image at its own size, for
+    // a rendering alone (the mosaics get no texture for the window).
+    void LoadAnnotationsAtImageSize();
     bool CreateShapeFromRecord(const Json::Value& record);
 
     // Controls, found by name after the layout is built (not owned).

@@ -1,9 +1,8 @@
 #pragma once
 // A project file's picture at its full size: the base image with the
-// shapes of its records drawn over it, as the image editor shows the
-// project when it opens it (mosaics over the base image pixelated at the
-// editor's starting level). Records of shapes this program cannot draw are
-// left out.
+// shapes of its records drawn over it, rendered by an image editor that
+// opens the project and is never shown, so the picture is the one its
+// export writes. Records of shapes this program cannot draw are left out.
 #include <windows.h>
 
 #include <string>

@@ -57,6 +57,22 @@ void TransformCoordinates(Json::Value& record, const IntRule& integer, const Rea
     }
 }
 
+// The key is left as it stands in a record that holds no shape's scale,
+// so that the shapes refuse it still. A scale that comes back to 1 but for
+// the last bits of a double is 1.
+void ScaleShapeScale(Json::Value& record, double factor) {
+    constexpr double kSameScale = 1e-9;
+    if (!record.isObject()) return;
+    const Json::Value& kept = static_cast<const Json::Value&>(record)["scale"];
+    if (!kept.isNull() && !kept.isNumeric()) return;
+    const double scale = (kept.isNull() ? 1.0 : kept.asDouble()) * factor;
+    if (std::fabs(scale - 1.0) < kSameScale) {
+        record.removeMember("scale");
+    } else {
+        record["scale"] = scale;
+    }
+}
+
 }  // namespace
 
 Json::Value CollectToolsJson(const std::vector<Wui::CControlUI*>& shapes, int dx, int dy) {
@@ -91,6 +107,7 @@ void ScaleToolJson(Json::Value& record, double factorX, double factorY) {
             return ClampToInt(std::floor(static_cast<double>(value) * (horizontal ? factorX : factorY) + 0.5));
         },
         [&](float value, bool horizontal) { return value * static_cast<float>(horizontal ? factorX : factorY); });
+    ScaleShapeScale(record, std::sqrt(factorX * factorY));
 }
 
 }  // namespace ProjectFile

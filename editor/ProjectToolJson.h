@@ -24,9 +24,13 @@ void TranslateToolJson(Json::Value& record, int dx, int dy);
 
 // Multiplies the same keys by the factor: integers become
 // floor(value * factor + 0.5), the end points (value * factor) in single
-// precision. Widths and font sizes stay as they are.
+// precision. The shape's widths and font sizes grow with it: its "scale"
+// (1 when absent) is multiplied by the factor too, and left out when that
+// makes it 1.
 void ScaleToolJson(Json::Value& record, double factor);
-// The same with a factor of its own for the x and the y coordinates.
+// The same with a factor of its own for the x and the y coordinates; the
+// "scale" takes their geometric mean, so scaling back by the inverse
+// factors gives the scale it had.
 void ScaleToolJson(Json::Value& record, double factorX, double factorY);
 
 }  // namespace ProjectFile

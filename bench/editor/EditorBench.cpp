@@ -1,7 +1,8 @@
 // Figures for the image editor: a 1920 x 1080 project with 50 annotations
 // opened to its first paint, a zoom step with its repaint, and the export of
 // a 1920 x 10,000 scrolling capture with annotations (time, and the memory
-// the export takes on top of the open editor).
+// the export takes on top of the open editor), and the history's conversion
+// of a large project against the editor's export of it.
 #include <windows.h>
 #include <psapi.h>
 
@@ -15,6 +16,7 @@
 #include "app/shell/BitmapUtils.h"
 #include "editor/EditImageWnd.h"
 #include "editor/ProjectFile.h"
+#include "editor/ProjectRendering.h"
 #include "framework/core/UIRenderer.h"
 #include "framework/factory/UIControlClasses.h"
 #include "libs/json/JsonValue.h"
@@ -199,6 +201,61 @@ void MeasureExport() {
     DestroyWindow(editor->GetHWND());
 }
 
+// Every kind of shape the editor draws, texts and tags among them,
+// spread over a large picture.
+Json::Value MixedAnnotations(int count, int width, int height) {
+    Json::Value tools = Annotations(count, width, height);
+    for (Json::ArrayIndex i = 0; i < tools.size(); ++i) {
+        Json::Value& record = tools[i];
+        if (i % 4 == 1) {
+            record["tool_type"] = i % 8 == 1 ? 7 : 9;
+            record["bottom"] = record["top"].asInt() + 44;
+            record["font_size"] = 2;
+            record["pen_size"] = 2;
+            record["text_content"] = i % 8 == 1 ? "qelix 标注" : "12";
+        } else if (i % 20 == 2) {
+            record["tool_type"] = 10;
+        }
+    }
+    return tools;
+}
+
+// The history's "另存为" of a project as PNG (the project opened and
+// rendered, then written) against the export of the same project from an
+// editor that shows it, in the same run.
+void MeasureHistoryConversion() {
+    const int width = 4000, height = 3000;
+    const std::wstring path = QelixTest::OutputPath(L"large.qelix");
+    std::string error;
+    if (!ProjectFile::Save(path, Picture(width, height).Get(), MixedAnnotations(400, width, height), error)) {
+        std::printf("cannot write the large project: %s\n", error.c_str());
+        return;
+    }
+    EditImageWnd* editor = OpenEditor(path).editor;
+    if (editor == nullptr) {
+        std::printf("cannot open the large project\n");
+        return;
+    }
+    const std::wstring target = QelixTest::OutputPath(L"large.png");
+    const double exporting = QelixTest::BestMilliseconds(3, [&] {
+        Wui::UIBitmapHandle rendering(editor->RenderResult());
+        if (!rendering || !SaveBitmapToFile(target, rendering.Get(), 0)) std::printf("  export failed\n");
+    });
+    DestroyWindow(editor->GetHWND());
+    const double converting = QelixTest::BestMilliseconds(3, [&] {
+        Wui::UIBitmapHandle rendering(RenderProjectImage(path));
+        if (!rendering || !SaveBitmapToFile(target, rendering.Get(), 0)) std::printf("  conversion failed\n");
+    });
+    const double reading = QelixTest::BestMilliseconds(3, [&] {
+        LoadedProject project;
+        if (!ProjectFile::Open(path, project)) std::printf("  reading failed\n");
+    });
+    std::printf("4000 x 3000 project, 400 annotations, editor export as PNG:  %8.1f ms\n", exporting);
+    std::printf("  the history's conversion of the same project as PNG:        %8.1f ms, %.2f x the export (goal <= 2)\n",
+                converting, converting / exporting);
+    std::printf("  of which reading the project file takes at best %.1f ms\n", reading);
+}
+
 }  // namespace
 
 int wmain() {
@@ -209,5 +266,6 @@ int wmain() {
     }
     MeasureProject();
     MeasureExport();
+    MeasureHistoryConversion();
     return 0;
 }

@@ -277,6 +277,10 @@ Value& Value::append(Value&& value) {
 bool Value::isMember(const char* key) const { return Find(key ? key : "") != nullptr; }
 bool Value::isMember(const std::string& key) const { return Find(key) != nullptr; }
 
+void Value::removeMember(const std::string& key) {
+    if (type_ == objectValue && object_) object_->erase(key);
+}
+
 Value::Members Value::getMemberNames() const {
     Members names;
     if (object_) {

@@ -111,6 +111,8 @@ public:
 
     bool isMember(const char* key) const;
     bool isMember(const std::string& key) const;
+    // Removes the member from an object; anything else stays as it is.
+    void removeMember(const std::string& key);
     Members getMemberNames() const;  // sorted; empty for anything but an object
 
     // Values of different types order by type (null < numbers < string <

@@ -86,20 +86,28 @@ TEST(ProjectToolJson, MovedCoordinatesReadAsTheOriginalsMoved) {
     }
 }
 
-TEST(ProjectToolJson, ScaleRoundsHalvesUpAndKeepsWidths) {
+// Widths and font sizes stay the values the user picked; the shape's
+// "scale" grows with its coordinates, so it is drawn as large as before
+// relative to them.
+TEST(ProjectToolJson, ScaleRoundsHalvesUpAndScalesTheShapesScale) {
     struct Case {
         const char* record;
         double factor;
         const char* expected;
     };
     const Case cases[] = {
-        {R"({"left":5,"top":4,"right":-5,"bottom":-4})", 0.5, R"({"bottom":-2,"left":3,"right":-2,"top":2})"},
+        {R"({"left":5,"top":4,"right":-5,"bottom":-4})", 0.5,
+         R"({"bottom":-2,"left":3,"right":-2,"scale":0.5,"top":2})"},
         {R"({"start_x":5,"start_y":3,"end_x":0.3,"end_y":-1})", 0.5,
-         R"({"end_x":0.15000000596046448,"end_y":-0.5,"start_x":2.5,"start_y":1.5})"},
+         R"({"end_x":0.15000000596046448,"end_y":-0.5,"scale":0.5,"start_x":2.5,"start_y":1.5})"},
         {R"({"points":[{"x":3,"y":7}],"pen_width":10,"pen_size":2,"font_size":48})", 2.0,
-         R"({"font_size":48,"pen_size":2,"pen_width":10,"points":[{"x":6,"y":14}]})"},
-        {R"({"left":3,"right":10})", 1.0 / 3.0, R"({"left":1,"right":3})"},
-        {R"({"left":1000000000})", 10.0, R"({"left":2147483647})"},
+         R"({"font_size":48,"pen_size":2,"pen_width":10,"points":[{"x":6,"y":14}],"scale":2.0})"},
+        {R"({"left":3,"right":10})", 1.0 / 3.0, R"({"left":1,"right":3,"scale":0.3333333333333333})"},
+        {R"({"left":1000000000})", 10.0, R"({"left":2147483647,"scale":10.0})"},
+        // A scale that comes back to 1 is left out; one that is no number stays.
+        {R"({"left":8,"scale":0.5})", 2.0, R"({"left":16})"},
+        {R"({"left":8,"scale":3})", 0.5, R"({"left":4,"scale":1.5})"},
+        {R"({"left":8,"scale":"x"})", 2.0, R"({"left":16,"scale":"x"})"},
     };
     for (const Case& c : cases) {
         Json::Value record = Parse(c.record);

@@ -74,8 +74,11 @@ TEST_F(ShapeImageRecordsTest, AChangedShapeIsReadBackWithItsView) {
     records.Capture(shapes_, View(0, 0, 1.0));
     const StageView half = View(100, 40, 0.5);
     records.Place(shapes_, half, nullptr);
-    EXPECT_EQ(shapes_[0]->GetPos().left, 157);  // 100 + floor(113 * 0.5 + 0.5)
-    EXPECT_EQ(shapes_[0]->GetPos().top, 84);    // 40 + floor(87 * 0.5 + 0.5)
+    // The drawn rectangle follows the zoom (the recorded box, 100 +
+    // floor(113 * 0.5 + 0.5) = 157, less its room for the handles at the
+    // shape's scale, 2), and the control keeps its 4 pixels around it.
+    EXPECT_EQ(shapes_[0]->GetPos().left, 155);
+    EXPECT_EQ(shapes_[0]->GetPos().top, 82);  // 40 + floor(87 * 0.5 + 0.5) + 2 - 4
 
     AsTool(shapes_[0])->MoveBy(5, -3);  // the user drags it at this zoom
     records.Capture(shapes_, half);

@@ -45,7 +45,8 @@ TEST(TagAnnotation, ItsDotSitsOnTheClickAtEverySize) {
         const int pixels = WuiText::FontPixelSizeOfLevel(level);
         const int diameter = WuiText::TagDotDiameter(pixels);
         const RECT padding = WuiText::TagTextPadding(pixels);
-        EXPECT_TRUE(EqualRect(&tag->GetTextPadding(), &padding)) << level;
+        const RECT shown = tag->GetTextPadding();
+        EXPECT_TRUE(EqualRect(&shown, &padding)) << level;
         EXPECT_EQ(tag->GetPos().left, 200 - diameter) << level;
         EXPECT_EQ(tag->GetPos().right, 300) << level;
         const RECT dot = tag->GetDotRect();

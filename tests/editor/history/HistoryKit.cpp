@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "app/shell/BitmapUtils.h"
 #include "app/shell/OutputSettings.h"
+#include "editor/EditImageWnd.h"
 #include "editor/HistoryStore.h"
 #include "editor/ProjectFile.h"
 #include "framework/core/UIFileHandle.h"
 #include "libs/json/JsonReader.h"
 #include "tests/app/shell/BitmapTestSupport.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/TestWindow.h"
 
 namespace HistoryTest {
 
@@ -26,15 +30,54 @@ std::wstring WriteImage(const std::wstring& path, int width, int height, uint32_
     return path;
 }
 
-std::wstring WriteProject(const std::wstring& path, int width, int height) {
+namespace {
+
+std::wstring WriteProjectWith(const std::wstring& path, int width, int height, const char* records) {
     Wui::UIBitmapHandle base = MakeBitmap(width, height, 0x2080A0);
     Json::Value tools;
-    Json::Reader().parse(R"([{"tool_type":2,"uuid":"1","left":2,"top":2,"right":40,"bottom":30,
-                              "pen_color":4294901760,"pen_size":1,"pen_width":4,"line_style":0}])",
-                         tools);
+    EXPECT_TRUE(Json::Reader().parse(records, tools));
     std::string error;
     EXPECT_TRUE(ProjectFile::Save(path, base.Get(), tools, error)) << error;
     return path;
+}
+
+}  // namespace
+
+std::wstring WriteProject(const std::wstring& path, int width, int height) {
+    return WriteProjectWith(path, width, height,
+                            R"([{"tool_type":2,"uuid":"1","left":2,"top":2,"right":40,"bottom":30,
+                                 "pen_color":4294901760,"pen_size":1,"pen_width":4,"line_style":0}])");
+}
+
+std::wstring WriteAnnotatedProject(const std::wstring& path, int width, int height) {
+    return WriteProjectWith(path, width, height,
+                            R"([{"tool_type":2,"uuid":"1","left":2,"top":2,"right":40,"bottom":30,
+                                 "pen_color":4294901760,"pen_size":1,"pen_width":4,"line_style":0},
+                                {"tool_type":7,"uuid":"2","left":60,"top":60,"right":200,"bottom":104,
+                                 "pen_color":4294901760,"pen_size":2,"font_size":2,"text_content":"qelix",
+                                 "text_style":0},
+                                {"tool_type":9,"uuid":"3","left":60,"top":160,"right":160,"bottom":200,
+                                 "pen_color":4294901760,"pen_size":2,"font_size":2,"text_content":"12"}])");
+}
+
+std::vector<uint32_t> EditorExportOf(const std::wstring& path) {
+    std::vector<uint32_t> pixels;
+    if (!OpenFileInEditor(path)) return pixels;
+    const HWND window = FindWindowW(L"qelix_edit_image", nullptr);
+    auto* editor = QelixTest::WindowObjectOf<EditImageWnd>(window);
+    if (editor == nullptr) return pixels;
+    // The annotations come with the first layout.
+    QelixTest::PumpUntilPainted(window);
+    QelixTest::PumpFor(50);
+    Wui::UIBitmapHandle rendering(editor->RenderResult());
+    DestroyWindow(window);
+    QelixTest::PumpFor(20);
+    std::vector<uint8_t> bytes;
+    int width = 0, height = 0;
+    if (!rendering || !ReadBitmapPixels(rendering.Get(), &bytes, &width, &height)) return pixels;
+    pixels.resize(bytes.size() / 4);
+    std::memcpy(pixels.data(), bytes.data(), pixels.size() * 4);
+    return pixels;
 }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {

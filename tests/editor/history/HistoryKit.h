@@ -22,6 +22,12 @@ std::wstring WriteImage(const std::wstring& path, int width, int height, uint32_
 // A project file whose base image has the size; its shapes: one red
 // rectangle near the top-left corner.
 std::wstring WriteProject(const std::wstring& path, int width, int height);
+// The same with a text "qelix" (box 60, 60 to 200, 104) and a tag "12" (box
+// 60, 160 to 160, 200) besides the rectangle, all red.
+std::wstring WriteAnnotatedProject(const std::wstring& path, int width, int height);
+// The rendering that an image editor opened on the file exports, as
+// top-down 0xAARRGGBB pixels; empty when it could not be made.
+std::vector<uint32_t> EditorExportOf(const std::wstring& path);
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);
 // The last-write time set `days` days before now (fractions allowed).

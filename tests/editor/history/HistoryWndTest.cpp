@@ -312,22 +312,43 @@ TEST_F(HistoryWndTest, SaveAsCopiesTheSameTypeAndConvertsProjectsAtFullSize) {
     EXPECT_EQ(dialogs.fileDialogs[0].flags & 0x80A, 0x80Au);
     EXPECT_EQ(ReadBytes(folder_ + L"\\copy.qelix"), ReadBytes(PathOf(project)));
 
-    // Another type: the project's whole picture with its shapes, not its preview.
+    // Another type: the project's whole picture with its shapes (a text and
+    // a tag among them), not its preview: the picture the editor exports.
+    WriteAnnotatedProject(PathOf(project), 960, 480);
     dialogs.fileAnswer = folder_ + L"\\converted.png";
     MenuCommand(L"btnSaveAs");
     std::unique_ptr<Gdiplus::Bitmap> converted(Gdiplus::Bitmap::FromFile((folder_ + L"\\converted.png").c_str()));
     ASSERT_NE(converted, nullptr);
     EXPECT_EQ(converted->GetWidth(), 960u);
     EXPECT_EQ(converted->GetHeight(), 480u);
-    int red = 0;  // pixels of the red rectangle's outline
-    for (int y = 0; y < 40; ++y) {
-        for (int x = 0; x < 50; ++x) {
+    EXPECT_TRUE(CopyFileW((folder_ + L"\\converted.png").c_str(),
+                          QelixTest::ArtifactPath(L"history-save-as-project.png").c_str(), FALSE));
+    const auto count = [&converted](const RECT& area, const std::function<bool(uint32_t rgb)>& match) {
+        int found = 0;
+        for (LONG y = area.top; y < area.bottom; ++y) {
+            for (LONG x = area.left; x < area.right; ++x) {
+                Gdiplus::Color pixel;
+                converted->GetPixel(x, y, &pixel);
+                found += match(pixel.GetValue() & 0xFFFFFF) ? 1 : 0;
+            }
+        }
+        return found;
+    };
+    const auto red = [](uint32_t rgb) { return rgb == 0xFF0000; };
+    EXPECT_GT(count(RECT{0, 0, 50, 40}, red), 100) << "the rectangle's outline";
+    EXPECT_GT(count(RECT{60, 60, 260, 120}, red), 60) << "the text's letters";
+    EXPECT_GT(count(RECT{60, 160, 260, 220}, [](uint32_t rgb) { return rgb == 0xFFFFFF; }), 20) << "the tag's digits";
+    const std::vector<uint32_t> exported = EditorExportOf(PathOf(project));
+    ASSERT_EQ(exported.size(), 960u * 480u);
+    int differing = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 960; ++x) {
             Gdiplus::Color pixel;
             converted->GetPixel(x, y, &pixel);
-            if ((pixel.GetValue() & 0xFFFFFF) == 0xFF0000) ++red;
+            differing += (pixel.GetValue() & 0xFFFFFF) != (exported[static_cast<size_t>(y) * 960 + x] & 0xFFFFFF);
         }
     }
-    EXPECT_GT(red, 100);
+    EXPECT_EQ(differing, 0) << "pixels off the editor's export";
     EXPECT_TRUE(dialogs.messageBoxes.empty());
 
     // An extension no writer has: refused, nothing written.

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "annotate/ImageToolUI.h"
+#include "annotate/ShapeGeometry.h"
+#include "annotate/ShapeToolUI.h"
 #include "editor/EditStageUI.h"
 #include "framework/controls/UIOption.h"
 #include "framework/core/UIControl.h"
 #include "tests/editor/windows/EditorKit.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
@@ -76,6 +79,41 @@ TEST_F(EditorDrawingTest, EveryToolDrawsSelectsDeletesAndUndoes) {
         editor_->Key('Z', true);  // the drawing undone
         EXPECT_EQ(Count(), 0);
         editor_->Settle();
+    }
+}
+
+// A rectangle clicked with the select tool shows its eight handles on its
+// outline, in the window's own picture: each handle's square changes far
+// beyond the one-pixel frame that runs through it.
+TEST_F(EditorDrawingTest, ASelectedShapeShowsItsHandles) {
+    auto editor = Editor::OpenFile(EditorTest::WritePlain(L"handles.png", 600, 400, 0xFFFFFFFFu));
+    ASSERT_TRUE(editor);
+    editor->Click(L"rect_button");
+    editor->Drag(editor->OnImage(200, 150), editor->OnImage(330, 250), 8);
+    ASSERT_EQ(editor->Window().GetTools().GetShapeCount(), 1);
+    Wui::CControlUI* shape = editor->Window().GetTools().GetShapes()[0];
+    editor->Click(L"select_button");
+    editor->Press(editor->OnImage(100, 100));
+    editor->Release(editor->OnImage(100, 100));
+    ASSERT_FALSE(editor->Window().GetTools().IsSelected(shape));
+    const QelixTest::Picture plain = QelixTest::PaintedPicture(editor->Window().GetManager(), editor->Handle());
+
+    const RECT pos = shape->GetPos();
+    const POINT onTopEdge{(pos.left + pos.right) / 2 + 20, pos.top + kShapeInset + AsTool(shape)->GetHalfHandleSize()};
+    editor->Hover(onTopEdge);
+    editor->Press(onTopEdge);
+    editor->Release(onTopEdge);
+    ASSERT_TRUE(editor->Window().GetTools().IsSelected(shape));
+    const QelixTest::Picture selected = QelixTest::PaintedPicture(editor->Window().GetManager(), editor->Handle());
+    EXPECT_TRUE(QelixTest::SavePicture(selected, L"editor-selected-handles.png"));
+    for (int handle = 0; handle < kHandleCount; ++handle) {
+        if (handle == kHandleBody) continue;
+        const RECT square = ShapeHandleRect(shape->GetPos(), kShapeInset, AsTool(shape)->GetHandleSize(), handle);
+        int changed = 0;
+        for (LONG y = square.top; y < square.bottom; ++y) {
+            for (LONG x = square.left; x < square.right; ++x) changed += selected.Rgb(x, y) != plain.Rgb(x, y);
+        }
+        EXPECT_GT(changed, square.right - square.left + 3) << "handle " << handle;
     }
 }
 

@@ -1,8 +1,10 @@
-// The editor's results: the rendering at the image's own size whatever the
-// zoom, every export format checked by independent readers, the extension
+// The editor's results: the rendering at the image's own size that the
+// window shows scaled at every zoom, every export format checked by independent readers, the extension
 // rules of the dialog, copying, and project files that keep every record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
 
 #include "annotate/ToolFactory.h"
@@ -13,12 +15,14 @@
 #include "editor/EditStageUI.h"
 #include "editor/EditorPaths.h"
 #include "editor/HistoryStore.h"
+#include "editor/ImageResampler.h"
 #include "editor/ProjectFile.h"
 #include "libs/json/JsonReader.h"
 #include "libs/json/JsonWriter.h"
 #include "tests/editor/windows/EditorKit.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
@@ -103,36 +107,134 @@ void Annotate(Editor& editor) {
     editor.Click(L"select_button");
 }
 
+// A text or tag placed with its tool at the point and typed into.
+void TypeAt(Editor& editor, const wchar_t* tool, POINT at, const std::wstring& text) {
+    editor.Click(tool);
+    editor.Press(at);
+    editor.Release(at);
+    editor.Type(text);
+}
+
 std::string JsonText(const Json::Value& value) { return Json::FastWriter().write(value); }
 
-TEST_F(EditorExportTest, TheRenderingHasTheImagesSizeWhateverTheZoomOrWindow) {
-    auto editor = Editor::OpenFile(EditorTest::WritePattern(L"render.png", 300, 200));
-    ASSERT_TRUE(editor);
-    EditImageWnd& window = editor->Window();
-    Annotate(*editor);
-    window.SetZoom(1.0);
-    const Pixels reference = Render(window);
-    ASSERT_EQ(reference.width, 300);
-    ASSERT_EQ(reference.height, 200);
-    // The image shows where no annotation is; the rectangle's red where it is.
-    EXPECT_EQ(reference.At(5, 190), EditorTest::PatternPixel(5, 190));
-    EXPECT_EQ(reference.At(295, 150), EditorTest::PatternPixel(295, 150));
-    // The rectangle's top edge crosses column 80 a few pixels above row 30.
-    int redRows = 0;
-    for (int y = 20; y < 40; ++y) redRows += (reference.At(80, y) & 0xFFFFFF) == (GetToolColor(0) & 0xFFFFFF);
-    EXPECT_EQ(redRows, 3);  // the middle pen width
+// The four parts of the picture, each with one shape drawn into it. Lines
+// are compared by their ink as well; letters drawn at another size are
+// shaped anew by the font, so a text is compared by its extent alone.
+struct Quarter {
+    const char* shape;
+    RECT image;
+    bool isLine;
+};
 
-    for (double zoom : {0.3, 0.8, 2.0, 4.0}) {
-        window.SetZoom(zoom);
-        EXPECT_TRUE(Render(window) == reference) << zoom;
+// How a picture covers a part of the stage: the darkness of every pixel
+// (765 less red, green and blue) added up, which keeps its value when the
+// picture is shrunk or enlarged whatever the filter, and the rectangle of
+// the clearly inked pixels.
+struct Ink {
+    double darkness = 0;
+    RECT extent{LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+};
+
+Ink InkOf(const uint32_t* pixels, ptrdiff_t stride, const RECT& area) {
+    constexpr double kClearlyInked = 120;
+    Ink ink;
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        for (LONG x = area.left; x < area.right; ++x) {
+            const uint32_t pixel = pixels[y * stride + x];
+            const double dark = 765.0 - ((pixel >> 16) & 0xFF) - ((pixel >> 8) & 0xFF) - (pixel & 0xFF);
+            ink.darkness += dark;
+            if (dark < kClearlyInked) continue;
+            ink.extent = RECT{std::min(ink.extent.left, x), std::min(ink.extent.top, y),
+                              std::max(ink.extent.right, x + 1), std::max(ink.extent.bottom, y + 1)};
+        }
     }
-    editor->Resize(1020, 600);
-    EXPECT_TRUE(Render(window) == reference);
-    // Rendering leaves the window as it was.
-    window.SetZoom(4.0);
-    const RECT before = window.GetTools().GetShapes()[0]->GetPos();
-    Render(window);
-    EXPECT_TRUE(EqualRect(&window.GetTools().GetShapes()[0]->GetPos(), &before));
+    return ink;
+}
+
+// The export, shrunk or enlarged onto the stage as the window shows it,
+// against the window's own picture of the stage, part by part (texts only
+// when `compareLetters`: letters a few pixels high are no longer letters).
+void ExpectTheWindowShowsTheExport(Editor& editor, const Quarter (&quarters)[4], bool compareLetters,
+                                   const std::string& trace) {
+    EditImageWnd& window = editor.Window();
+    const Pixels exported = Render(window);
+    ASSERT_EQ(exported.width, window.GetImageSize().cx);
+    ASSERT_EQ(exported.height, window.GetImageSize().cy);
+    const QelixTest::Picture shown = QelixTest::PaintedPicture(window.GetManager(), editor.Handle());
+    const RECT stage = window.GetStage()->GetPos();
+    ASSERT_TRUE(stage.left >= 0 && stage.top >= 0 && stage.right <= shown.width && stage.bottom <= shown.height)
+        << "the whole image is shown " << trace;
+    std::vector<uint32_t> scaled(shown.pixels.size(), 0xFFFFFFFFu);
+    const PixelView view{reinterpret_cast<const uint32_t*>(exported.bgra.data()), exported.width, exported.height,
+                         exported.width};
+    DrawImageScaled(view, stage, stage, scaled.data() + stage.top * shown.width + stage.left, shown.width);
+    for (const Quarter& quarter : quarters) {
+        const POINT from = editor.OnImage(quarter.image.left, quarter.image.top);
+        const POINT to = editor.OnImage(quarter.image.right, quarter.image.bottom);
+        const RECT area{from.x, from.y, to.x, to.y};
+        const Ink onScreen = InkOf(shown.pixels.data(), shown.width, area);
+        const Ink inExport = InkOf(scaled.data(), shown.width, area);
+        SCOPED_TRACE(std::string(quarter.shape) + " " + trace);
+        ASSERT_GT(onScreen.darkness, 0);
+        if (quarter.isLine) {
+            EXPECT_NEAR(inExport.darkness / onScreen.darkness, 1.0, 0.25);
+        }
+        if (!quarter.isLine && !compareLetters) continue;
+        // Letters shaped at another size may take a few pixels more or less,
+        // and a box then fits its text.
+        const int tolerance = quarter.isLine ? 3 : 6;
+        EXPECT_NEAR(inExport.extent.left, onScreen.extent.left, tolerance);
+        EXPECT_NEAR(inExport.extent.top, onScreen.extent.top, tolerance);
+        EXPECT_NEAR(inExport.extent.right, onScreen.extent.right, tolerance);
+        EXPECT_NEAR(inExport.extent.bottom, onScreen.extent.bottom, tolerance);
+    }
+}
+
+// A rectangle, a pen stroke, a text and a tag drawn with the mouse at one
+// zoom: at every zoom the window shows them as the export holds them,
+// scaled to the image (a pen drawn at 33 % is three times as wide in the
+// export, a text shows whole).
+TEST_F(EditorExportTest, TheWindowShowsTheExportScaledAtEveryZoom) {
+    const Quarter quarters[] = {{"rectangle", RECT{0, 0, 240, 180}, true},
+                                {"pen stroke", RECT{240, 0, 480, 180}, true},
+                                {"text", RECT{0, 180, 240, 360}, false},
+                                {"tag", RECT{240, 180, 480, 360}, false}};
+    const double zooms[] = {0.33, 0.8, 2.0};
+    for (double drawnAt : zooms) {
+        auto editor = Editor::OpenFile(EditorTest::WritePlain(L"zoomed.png", 480, 360, 0xFFFFFFFFu));
+        ASSERT_TRUE(editor);
+        EditImageWnd& window = editor->Window();
+        editor->Resize(1100, 860);
+        window.SetZoom(drawnAt);
+        editor->Click(L"rect_button");
+        editor->Drag(editor->OnImage(30, 30), editor->OnImage(200, 140));
+        editor->Click(L"brush_button");
+        editor->Drag(editor->OnImage(270, 40), editor->OnImage(450, 150));
+        TypeAt(*editor, L"text_button", editor->OnImage(40, 230), L"qelix");
+        TypeAt(*editor, L"order_button", editor->OnImage(270, 250), L"12");
+        editor->Click(L"select_button");
+        editor->Press(editor->OnImage(235, 175));
+        editor->Release(editor->OnImage(235, 175));
+        ASSERT_EQ(window.GetTools().GetShapeCount(), 4);
+        if (drawnAt == zooms[0]) {
+            EXPECT_TRUE(QelixTest::SavePicture(QelixTest::PaintedPicture(window.GetManager(), editor->Handle()),
+                                               L"editor-zoom-33.png"));
+            Wui::UIBitmapHandle rendering(window.RenderResult());
+            EXPECT_TRUE(SaveBitmapToFile(QelixTest::ArtifactPath(L"editor-zoom-33-export.png"), rendering.Get(), 0));
+        }
+        for (double shownAt : zooms) {
+            window.SetZoom(shownAt);
+            editor->Settle();
+            // A text typed at 200 % and shown at 33 % is 4 pixels high.
+            const bool compareLetters = shownAt / drawnAt > 0.25;
+            ExpectTheWindowShowsTheExport(*editor, quarters, compareLetters,
+                                          "drawn at " + std::to_string(drawnAt) + ", shown at " + std::to_string(shownAt));
+        }
+        // Rendering leaves the window as it was.
+        const RECT before = window.GetTools().GetShapes()[0]->GetPos();
+        Render(window);
+        EXPECT_TRUE(EqualRect(&window.GetTools().GetShapes()[0]->GetPos(), &before));
+    }
 }
 
 TEST_F(EditorExportTest, EveryFormatIsWrittenAtTheImagesSize) {
@@ -307,14 +409,8 @@ TEST_F(EditorExportTest, AProjectSavedAndOpenedAgainKeepsEveryRecord) {
     Annotate(*editor);
     editor->Click(L"brush_button");
     editor->Drag(editor->OnImage(300, 250), editor->OnImage(420, 330));
-    editor->Click(L"text_button");
-    editor->Press(editor->OnImage(40, 250));
-    editor->Release(editor->OnImage(40, 250));
-    editor->Type(L"文字");
-    editor->Click(L"order_button");
-    editor->Press(editor->OnImage(60, 320));
-    editor->Release(editor->OnImage(60, 320));
-    editor->Type(L"2");
+    TypeAt(*editor, L"text_button", editor->OnImage(40, 250), L"文字");
+    TypeAt(*editor, L"order_button", editor->OnImage(60, 320), L"2");
     editor->Click(L"picture_button");
     editor->Click(L"select_button");
     window.SetZoom(0.5);

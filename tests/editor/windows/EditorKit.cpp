@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "app/shell/BitmapUtils.h"
 #include "editor/EditStageUI.h"
@@ -21,21 +22,34 @@ uint32_t PatternPixel(int x, int y) {
            static_cast<uint32_t>((y * 5) & 0xFF) << 8 | static_cast<uint32_t>((x * 11 + 40) & 0xFF);
 }
 
-Wui::UIBitmapHandle PatternBitmap(int width, int height) {
+namespace {
+
+Wui::UIBitmapHandle PaintedBitmap(int width, int height, const std::function<uint32_t(int x, int y)>& pixelAt) {
     BYTE* bits = nullptr;
     Wui::UIBitmapHandle bitmap(Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits));
     auto* pixels = reinterpret_cast<uint32_t*>(bits);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = PatternPixel(x, y);
+        for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = pixelAt(x, y);
     }
     return bitmap;
 }
 
-std::wstring WritePattern(const std::wstring& fileName, int width, int height) {
+std::wstring WriteBitmap(const std::wstring& fileName, const Wui::UIBitmapHandle& bitmap) {
     const std::wstring path = QelixTest::OutputPath(fileName);
-    Wui::UIBitmapHandle bitmap = PatternBitmap(width, height);
     EXPECT_TRUE(SaveBitmapToFile(path, bitmap.Get(), 95)) << testing::PrintToString(path);
     return path;
+}
+
+}  // namespace
+
+Wui::UIBitmapHandle PatternBitmap(int width, int height) { return PaintedBitmap(width, height, PatternPixel); }
+
+std::wstring WritePattern(const std::wstring& fileName, int width, int height) {
+    return WriteBitmap(fileName, PatternBitmap(width, height));
+}
+
+std::wstring WritePlain(const std::wstring& fileName, int width, int height, uint32_t color) {
+    return WriteBitmap(fileName, PaintedBitmap(width, height, [color](int, int) { return color; }));
 }
 
 std::vector<HWND> EditorWindows() {

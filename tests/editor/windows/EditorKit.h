@@ -22,6 +22,8 @@ Wui::UIBitmapHandle PatternBitmap(int width, int height);
 // The pattern written to the test's output folder in the format of the
 // name's extension; the full path.
 std::wstring WritePattern(const std::wstring& fileName, int width, int height);
+// A picture of one colour (0xAARRGGBB), written the same way.
+std::wstring WritePlain(const std::wstring& fileName, int width, int height, uint32_t color);
 // The editor windows of this thread.
 std::vector<HWND> EditorWindows();
 
