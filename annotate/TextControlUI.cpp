@@ -64,7 +64,9 @@ UINT CTextControlUI::GetInputFlags() const {
 HRESULT CTextControlUI::SendTextServicesMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (host_ == nullptr) return S_FALSE;
     if (Wui::SendUnwantedReturn(*this, message, wParam, wantReturn_, wantCtrlReturn_)) return S_OK;
-    return host_->GetTextServices()->TxSendMessage(message, wParam, lParam, result);
+    ITextServices* services = host_->GetTextServices();
+    Wui::SettleCaretBeforeKey(services, message, wParam);
+    return services->TxSendMessage(message, wParam, lParam, result);
 }
 
 LRESULT CTextControlUI::SendToServices(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -59,7 +59,9 @@ UINT CRichEditUI::GetInputFlags() const { return IsEnabled() ? kInputTabStop | k
 HRESULT CRichEditUI::TxSendMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (host_ == nullptr) return S_FALSE;
     if (SendUnwantedReturn(*this, message, wParam, wantReturn_, wantCtrlReturn_)) return S_OK;
-    return host_->GetTextServices()->TxSendMessage(message, wParam, lParam, result);
+    ITextServices* services = host_->GetTextServices();
+    SettleCaretBeforeKey(services, message, wParam);
+    return services->TxSendMessage(message, wParam, lParam, result);
 }
 
 LRESULT CRichEditUI::SendToServices(UINT message, WPARAM wParam, LPARAM lParam) {

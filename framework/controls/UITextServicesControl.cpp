@@ -43,6 +43,24 @@ LRESULT Send(ITextServices* services, UINT message, WPARAM wParam = 0, LPARAM lP
     return result;
 }
 
+bool IsCaretWalkingKey(WPARAM key) {
+    switch (key) {
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+        case VK_HOME:
+        case VK_END:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_DELETE:
+        case VK_BACK:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 bool SendUnwantedReturn(CControlUI& control, UINT message, WPARAM wParam, bool wantReturn, bool wantCtrlReturn) {
@@ -51,6 +69,15 @@ bool SendUnwantedReturn(CControlUI& control, UINT message, WPARAM wParam, bool w
     if (wantReturn && (!ctrl || wantCtrlReturn)) return false;
     if (control.GetManager() != nullptr) control.GetManager()->SendNotify(&control, L"return");
     return true;
+}
+
+// Only a bare caret is placed again: setting a selection would lose which
+// of its ends Shift moves.
+void SettleCaretBeforeKey(ITextServices* services, UINT message, WPARAM key) {
+    if (message != WM_KEYDOWN || !IsCaretWalkingKey(key)) return;
+    CHARRANGE selection{};
+    Send(services, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    if (selection.cpMin == selection.cpMax) Send(services, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
 }
 
 void ForwardTextServicesNotify(CControlUI& control, int code, void* data) {

@@ -23,6 +23,14 @@ constexpr UINT kLastTextServicesMouseMessage = WM_XBUTTONDBLCLK;
 // key must not reach the text services.
 bool SendUnwantedReturn(CControlUI& control, UINT message, WPARAM wParam, bool wantReturn, bool wantCtrlReturn);
 
+// Before a key that walks the caret through the text (the arrows, Home,
+// End, the page keys, Delete, BackSpace), places the caret again at its own
+// character position. Edited in a text area smaller than its text (a tag
+// opened below 100 %, double-clicked), the text services can keep a caret
+// that points past their last paragraph, and the next key that walks it
+// reads through that and faults.
+void SettleCaretBeforeKey(ITextServices* services, UINT message, WPARAM key);
+
 // EN_CHANGE becomes the control's notification "textchanged"; the
 // notifications a window hears as WM_NOTIFY are sent to it with their data.
 void ForwardTextServicesNotify(CControlUI& control, int code, void* data);

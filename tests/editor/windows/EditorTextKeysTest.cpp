@@ -13,6 +13,7 @@
 #include "tests/support/EditingKeys.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
 
@@ -27,9 +28,10 @@ protected:
         QelixTest::ParkCursor();
     }
 
-    // A project holding one tag "1", opened in an editor.
-    void OpenProjectWithTag() {
-        Wui::UIBitmapHandle image = EditorTest::PatternBitmap(600, 400);
+    // A project holding one tag "1", opened in an editor (fitted below 100 %
+    // when the picture is larger than the screen).
+    void OpenProjectWithTag(int width = 600, int height = 400) {
+        Wui::UIBitmapHandle image = EditorTest::PatternBitmap(width, height);
         Json::Value tools;
         ASSERT_TRUE(Json::Reader().parse(R"([{"tool_type":9,"left":100,"top":100,"right":180,"bottom":136,
             "pen_color":4294901760,"pen_size":2,"font_size":2,"text_content":"1","uuid":"t"}])",
@@ -87,6 +89,43 @@ TEST_F(EditorTextKeysTest, TheEditingKeysEditATagsText) {
         PressKeys(c.keys, c.expected);
         ASSERT_TRUE(editor_->IsOpen());
         EXPECT_EQ(TagText(), c.expected);
+        editor_.reset();
+    }
+}
+
+// The caret keys after typing, in a project opened at 100 % and in one
+// fitted below it, where the tag's text area is smaller than its text: a
+// caret key there once took the text services down, and the program with
+// them.
+TEST_F(EditorTextKeysTest, TheCaretKeysMoveThroughATagsTypedTextAtEveryZoom) {
+    struct Case {
+        SIZE image;
+        bool fitted;  // opened below 100 %
+    };
+    const Case cases[] = {{{600, 400}, false}, {{2400, 1600}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image.cx);
+        OpenProjectWithTag(c.image.cx, c.image.cy);
+        EXPECT_EQ(editor_->Window().GetZoom() < 1.0, c.fitted);
+        DoubleClickLabel();
+        ASSERT_TRUE(Tag()->IsFocused()) << "the double-click edits the tag";
+        QelixTest::RunHost("xdotool key --delay 40 9 1");
+        QelixTest::PumpUntil([this] { return TagText().rfind(L"91", 0) == 0; }, 2000);
+        const std::wstring typed = TagText();
+        ASSERT_EQ(typed.rfind(L"91", 0), 0u) << "typed at the start or over the number";
+        for (const char* key : {"Left", "Right", "Right", "Right", "Left", "Up", "Down", "Home", "End", "Right"}) {
+            PressKeys(key, typed);
+            ASSERT_TRUE(editor_->IsOpen()) << key;
+            EXPECT_EQ(TagText(), typed) << key;
+        }
+        PressKeys("Home x", L"x" + typed);
+        EXPECT_EQ(TagText(), L"x" + typed);
+        PressKeys("End y", L"x" + typed + L"y");
+        EXPECT_EQ(TagText(), L"x" + typed + L"y");
+        if (c.fitted) {
+            const std::wstring shot = QelixTest::ArtifactPath(L"editor-tag-keys-fitted.png");
+            EXPECT_TRUE(QelixTest::SaveWindowPng(editor_->Handle(), shot));
+        }
         editor_.reset();
     }
 }
