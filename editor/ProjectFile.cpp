@@ -48,8 +48,10 @@ std::string FormatCreatedTime(const SYSTEMTIME& time) {
 bool WriteFileAtomically(const std::wstring& path, const std::vector<uint8_t>& bytes, std::string& error) {
     switch (WriteWholeFile(path, bytes.data(), bytes.size())) {
     case FileWriteResult::Written: return true;
-    case FileWriteResult::CannotCreate: return Fail(&error, "cannot create file");
-    case FileWriteResult::CannotWrite: return Fail(&error, "cannot write file");
+    case FileWriteResult::CannotCreate:
+    case FileWriteResult::FolderMissing: return Fail(&error, "cannot create file");
+    case FileWriteResult::CannotWrite:
+    case FileWriteResult::DiskFull: return Fail(&error, "cannot write file");
     case FileWriteResult::CannotReplace: break;
     }
     return Fail(&error, "cannot replace file");

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kMaxWebPSide = 16383;
 constexpr uint64_t kMaxReadSize = 0x20000000;
 
 struct WebPBlock {
@@ -101,14 +100,18 @@ bool EncodeWebPToBuffer(const uint8_t* pixels, int width, int height, int stride
 }
 
 bool WriteWebPFile(const std::wstring& path, const uint8_t* pixels, int width, int height, int stride,
-                   const WebPEncodeOptions& options, std::string* error) {
+                   const WebPEncodeOptions& options, std::string* error, FileWriteResult* written) {
     if (path.empty()) return Fail(error, "empty path");
     WebPBlock block;
     if (!EncodeWebP(pixels, width, height, stride, options, &block.bytes, &block.size, error)) return false;
-    switch (WriteWholeFile(path, block.bytes, block.size)) {
+    const FileWriteResult result = WriteWholeFile(path, block.bytes, block.size);
+    if (written != nullptr) *written = result;
+    switch (result) {
     case FileWriteResult::Written: return true;
-    case FileWriteResult::CannotCreate: return Fail(error, "cannot create file");
+    case FileWriteResult::CannotCreate:
+    case FileWriteResult::FolderMissing: return Fail(error, "cannot create file");
     case FileWriteResult::CannotWrite:
+    case FileWriteResult::DiskFull:
     case FileWriteResult::CannotReplace: break;
     }
     return Fail(error, "cannot write file");
