@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/shell/CheckedFileWriter.h"
+#include "app/shell/DibImageDecode.h"
 #include "app/shell/ErrorText.h"
 #include "framework/core/UIFileHandle.h"
 #include "framework/core/UIGdiplusDecode.h"
@@ -27,10 +28,6 @@ struct WebPBlock {
 bool HasWebPSignature(const uint8_t* bytes, size_t size) {
     return size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WEBP", 4) == 0;
 }
-
-// Images whose header asks for more pixels than this are refused before
-// decoding; the longest scrolling capture fits well within it.
-constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 28;
 
 // False when the header of a format stb knows asks for too many pixels;
 // formats it does not know are left to GDI+.
