@@ -306,6 +306,7 @@ TEST_F(Finish, AProjectKeepsTheScreenAndTheAnnotationsApart) {
     const RECT drawn = (*overlay)->GetToolsManager().GetShapes()[0]->GetPos();
     QelixTest::ScriptedDialogs dialogs;
     dialogs.fileAnswer = ShellTest::FreshPath(L"项目.png");
+    ShellTest::FreshPath(L"项目.qelix");  // left by an earlier run: replacing it would be asked about
     dialogs.filterIndexAnswer = 6;
     overlay->Click(L"save_button");
     ASSERT_TRUE(overlay->WaitClosed());
