@@ -91,10 +91,14 @@ OpenedEditor OpenEditor(const std::wstring& path) {
     const auto start = std::chrono::steady_clock::now();
     if (!OpenFileInEditor(path)) return opened;
     HWND window = FindWindowW(L"qelix_edit_image", nullptr);
-    if (window == nullptr || !QelixTest::PumpUntilPainted(window)) return opened;
+    EditImageWnd* editor = QelixTest::WindowObjectOf<EditImageWnd>(window);
+    // A file still being read when the window opened counts once it shows.
+    if (editor == nullptr || !QelixTest::PumpUntil([&] { return !editor->IsLoading(); }, 60000) ||
+        !QelixTest::PumpUntilPainted(window)) {
+        return opened;
+    }
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    opened.editor = QelixTest::WindowObjectOf<EditImageWnd>(window);
-    if (opened.editor == nullptr) return opened;
+    opened.editor = editor;
     opened.firstPaintMs = elapsed.count();
     opened.shapesAtFirstPaint = opened.editor->GetTools().GetShapeCount();
     QelixTest::PumpUntil([] { return true; });
@@ -268,8 +272,12 @@ void MeasureLargeOpen() {
     }
     double plain = 0;
     LargeOpen open;
-    if (!TimePlainDecode(path, &plain) || !OpenLarge(path, &open)) {
-        std::printf("cannot open the large picture\n");
+    if (!TimePlainDecode(path, &plain)) {
+        std::printf("the plain decoder cannot read the large picture\n");
+        return;
+    }
+    if (!OpenLarge(path, &open)) {
+        std::printf("the editor did not show the large picture\n");
         return;
     }
     std::printf("16000 x 16000 PNG, stb_image decode alone:               %8.1f ms\n", plain);
