@@ -92,11 +92,14 @@ OpenedEditor OpenEditor(const std::wstring& path) {
     if (!OpenFileInEditor(path)) return opened;
     HWND window = FindWindowW(L"qelix_edit_image", nullptr);
     EditImageWnd* editor = QelixTest::WindowObjectOf<EditImageWnd>(window);
-    // A file still being read when the window opened counts once it shows.
-    if (editor == nullptr || !QelixTest::PumpUntil([&] { return !editor->IsLoading(); }, 60000) ||
-        !QelixTest::PumpUntilPainted(window)) {
-        return opened;
+    if (editor == nullptr) return opened;
+    // A file still being read when the window opened counts once it shows
+    // (its first paint with the picture may have gone by meanwhile).
+    if (editor->IsLoading()) {
+        if (!QelixTest::PumpUntil([&] { return !editor->IsLoading(); }, 60000)) return opened;
+        InvalidateRect(window, nullptr, FALSE);
     }
+    if (!QelixTest::PumpUntilPainted(window)) return opened;
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
     opened.editor = editor;
     opened.firstPaintMs = elapsed.count();
@@ -240,7 +243,8 @@ bool OpenLarge(const std::wstring& path, LargeOpen* open) {
     double longest = std::chrono::duration<double, std::milli>(lastTurn - start).count();
     HWND window = FindWindowW(L"qelix_edit_image", nullptr);
     EditImageWnd* editor = QelixTest::WindowObjectOf<EditImageWnd>(window);
-    while (editor != nullptr && editor->GetBaseImage() == nullptr) {
+    // A file that turns out unreadable closes the window, and its editor goes with it.
+    while (editor != nullptr && IsWindow(window) && editor->GetBaseImage() == nullptr) {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
@@ -251,7 +255,7 @@ bool OpenLarge(const std::wstring& path, LargeOpen* open) {
         lastTurn = now;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
-    if (editor == nullptr) return false;
+    if (editor == nullptr || !IsWindow(window)) return false;
     const auto beforePaint = Clock::now();
     if (!QelixTest::PumpUntilPainted(window, 120000)) return false;
     const auto shown = Clock::now();
@@ -263,6 +267,7 @@ bool OpenLarge(const std::wstring& path, LargeOpen* open) {
 }
 
 void MeasureLargeOpen() {
+    std::fflush(stdout);  // what is measured so far, should this run out of memory
     const int side = 16000;
     const std::wstring path = QelixTest::OutputPath(L"large.png");
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
