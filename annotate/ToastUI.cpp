@@ -69,13 +69,24 @@ void CToastUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
 void CToastUI::SetText(const wchar_t* text) {
     if (label_ == nullptr) return;
     label_->SetText(text);
+    const auto scale = [this](int value) { return Scale(value); };
+    const ToastMetrics metrics{scale(padX_), scale(padY_), scale(96), scale(460), scale(36)};
     Wui::CPaintManagerUI* manager = GetManager();
     SIZE textSize{};
-    if (manager != nullptr && manager->GetPaintContext() != nullptr) {
-        textSize = Wui::CUIRenderer::MeasureText(manager->GetPaintContext(), manager, text, label_->GetFont());
+    HDC dc = manager != nullptr ? manager->GetPaintContext() : nullptr;
+    if (dc != nullptr) textSize = Wui::CUIRenderer::MeasureText(dc, manager, text, label_->GetFont());
+    // A text longer than the widest capsule holds breaks into lines, so
+    // that every word of it shows.
+    const int lineRoom = metrics.maxWidth - 2 * metrics.padX;
+    const bool breaks = dc != nullptr && textSize.cx > lineRoom;
+    label_->SetAttribute(L"wordbreak", breaks ? L"true" : L"false");
+    if (breaks) {
+        RECT lines{0, 0, lineRoom, 0x7FFF};
+        Wui::CUIRenderer::DrawTextGdiPlus(dc, manager, lines, text, 0, label_->GetFont(),
+                                          DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL);
+        textSize = SIZE{lineRoom, lines.bottom - lines.top};
     }
-    const auto scale = [this](int value) { return Scale(value); };
-    measured_ = ToastSizeForText(textSize, ToastMetrics{scale(padX_), scale(padY_), scale(96), scale(460), scale(36)});
+    measured_ = ToastSizeForText(textSize, metrics);
 }
 
 void CToastUI::PaintBackgroundColor(HDC dc) {

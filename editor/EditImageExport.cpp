@@ -15,12 +15,12 @@
 #include "app/shell/BitmapUtils.h"
 #include "app/shell/ClipboardOutput.h"
 #include "app/shell/OutputSettings.h"
+#include "app/shell/SavePathDialog.h"
 #include "app/shell/TextConversion.h"
 #include "app/shell/ToolColors.h"
 #include "editor/EditImageWnd.h"
 #include "editor/EditStageUI.h"
 #include "editor/EditorPaths.h"
-#include "editor/EditorSaveDialog.h"
 #include "editor/HistoryStore.h"
 #include "editor/ProjectFile.h"
 #include "framework/core/UIRenderer.h"
@@ -28,6 +28,10 @@
 namespace {
 
 constexpr int kWatermarkFontSize = 16;
+
+std::wstring DescribeExportFailure(SaveFailure failure) {
+    return std::wstring(L"导出失败：") + DescribeSaveFailure(failure);
+}
 
 void GiveTexture(Wui::CControlUI* shape, const ScreenTexturePtr& texture) {
     if (auto* brush = dynamic_cast<CMosaicToolUI*>(shape)) brush->SetTextureBitmap(texture);
@@ -133,28 +137,29 @@ void EditImageWnd::CopyResult() {
 void EditImageWnd::ExportImage() {
     Wui::UIBitmapHandle rendering(RenderResult());
     if (!rendering) {
-        SetInfoText(L"导出失败");
+        SetInfoText(DescribeExportFailure(SaveFailure::kNoPicture));
         return;
     }
     OutputSettings settings;
     settings.Load();
     SYSTEMTIME now;
     GetLocalTime(&now);
-    EditorSaveRequest request;
+    SavePathRequest request;
     request.owner = GetHWND();
     request.filter = &GetExportFilter();
     request.filterIndex = GetExportFilterIndex(settings.saveas_format);
     request.defaultExtension = GetFormatExtension(settings.saveas_format) + 1;
     request.fileName = DefaultExportName(documentPath_, settings, now);
     request.fixPath = FixExportPathForFilter;
-    EditorSaveChoice choice;
-    if (!AskEditorSavePath(request, &choice)) return;
+    SavePathChoice choice;
+    if (!AskSavePath(request, &choice)) return;
     // The quality follows the format actually written.
-    if (SaveBitmapToFile(choice.path, rendering.Get(), GetSaveQualityForPath(choice.path))) {
+    SaveFailure failure = SaveFailure::kNone;
+    if (SaveBitmapToFile(choice.path, rendering.Get(), GetSaveQualityForPath(choice.path), &failure)) {
         HistoryStore::AddFile(choice.path);
         SetInfoText(L"已保存：" + choice.path);
     } else {
-        SetInfoText(L"导出失败");
+        SetInfoText(DescribeExportFailure(failure));
     }
 }
 
@@ -165,15 +170,15 @@ void EditImageWnd::SaveProject() {
     Json::Value records = records_.Collect(tools_.GetShapes());
     for (Json::ArrayIndex i = 0; i < keptRecords_.size(); ++i) records.append(keptRecords_[i]);
 
-    EditorSaveRequest request;
+    SavePathRequest request;
     request.owner = GetHWND();
     request.filter = &GetProjectFilter();
     request.filterIndex = 1;
     request.defaultExtension = L"qelix";
     request.fileName = DefaultProjectName(documentPath_);
     request.fixPath = [](const std::wstring& path, int) { return FixProjectPath(path); };
-    EditorSaveChoice choice;
-    if (!AskEditorSavePath(request, &choice)) return;
+    SavePathChoice choice;
+    if (!AskSavePath(request, &choice)) return;
 
     Wui::UIBitmapHandle annotated(RenderResult());
     std::string error;

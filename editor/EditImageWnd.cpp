@@ -6,17 +6,17 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <future>
 #include <memory>
-#include <system_error>
 
+#include "annotate/DesktopToastWnd.h"
 #include "annotate/PaletteWidth.h"
 #include "annotate/WatermarkDrawing.h"
 #include "annotate/WatermarkOverlayUI.h"
 #include "app/shell/AppSettings.h"
-#include "app/shell/FilePaths.h"
+#include "editor/DocumentLoading.h"
 #include "editor/EditStageUI.h"
 #include "editor/EditorPaths.h"
+#include "editor/OpenFailureText.h"
 #include "editor/ProjectFile.h"
 #include "framework/controls/UIOption.h"
 #include "framework/core/UIDpi.h"
@@ -24,7 +24,10 @@
 namespace {
 
 const wchar_t kEditorTitle[] = L"图片编辑";
-const wchar_t kProjectExtension[] = L".qelix";
+// How long opening waits for the document before its window shows that it
+// is loading: a small file opens at once, a large one never holds the
+// program.
+constexpr DWORD kLoadingPatienceMs = 200;
 
 // Makes a window, loads it, and shows it; a window that cannot load is
 // closed before it was ever visible.
@@ -43,27 +46,6 @@ bool OpenInNewEditor(Load load) {
     return true;
 }
 
-// A ".qelix" project or an image file, read on whichever thread calls it;
-// null when it cannot be read.
-std::unique_ptr<LoadedProject> LoadDocument(const std::wstring& path) {
-    // Image decoders may use COM.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    auto project = std::make_unique<LoadedProject>();
-    const bool loaded = EndsWithNoCase(path, kProjectExtension) ? ProjectFile::Open(path, *project)
-                                                                : OpenImageFile(path, *project);
-    if (SUCCEEDED(com)) CoUninitialize();
-    return loaded ? std::move(project) : nullptr;
-}
-
-std::future<std::unique_ptr<LoadedProject>> StartLoading(const std::wstring& path) {
-    try {
-        return std::async(std::launch::async, LoadDocument, path);
-    } catch (const std::system_error&) {
-        // No thread to spare: it is read when asked for.
-        return std::async(std::launch::deferred, LoadDocument, path);
-    }
-}
-
 bool IsWithin(Wui::CControlUI* control, Wui::CControlUI* ancestor) {
     if (ancestor == nullptr) return false;
     for (Wui::CControlUI* link = control; link != nullptr; link = link->GetParent()) {
@@ -78,19 +60,30 @@ bool IsKeyDown(int key) { return GetKeyState(key) < 0; }
 
 }  // namespace
 
-bool OpenFileInEditor(const std::wstring& path) {
-    if (path.empty()) return false;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+bool OpenFileInEditor(const std::wstring& path, std::wstring* failure) {
+    const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        if (failure != nullptr) *failure = DescribeUnopenableFile(path, std::string());
+        return false;
+    }
     // The file is read and decoded while the window is built.
-    std::future<std::unique_ptr<LoadedProject>> loading = StartLoading(path);
+    std::shared_ptr<DocumentLoading> loading = DocumentLoading::Start(path);
     return OpenInNewEditor([&](EditImageWnd& editor) {
-        const std::unique_ptr<LoadedProject> project = loading.get();
-        if (project == nullptr) return false;
-        editor.TakeOver(*project, path);
+        if (!loading->WaitFor(kLoadingPatienceMs)) {
+            editor.AwaitDocument(std::move(loading));
+            return true;
+        }
+        LoadedProject& project = loading->Result();
+        if (!project.error.empty()) {
+            if (failure != nullptr) *failure = DescribeUnopenableFile(path, project.error);
+            return false;
+        }
+        editor.TakeOver(project, path);
         return true;
     });
 }
+
+bool OpenFileInEditor(const std::wstring& path) { return OpenFileInEditor(path, nullptr); }
 
 bool OpenBitmapInEditor(HBITMAP bitmap, const std::wstring& path) {
     if (bitmap == nullptr) return false;
@@ -143,6 +136,25 @@ void EditImageWnd::TakeOver(LoadedProject& project, const std::wstring& path) {
     // A new window loads its annotations at its first layout, so its first
     // paint shows them; one laid out already loads them now.
     if (canvas_ != nullptr && !IsRectEmpty(&canvas_->GetPos())) PostMessage(kFirstLayoutMessage);
+}
+
+void EditImageWnd::AwaitDocument(std::shared_ptr<DocumentLoading> loading) {
+    loading_ = std::move(loading);
+    documentPath_ = loading_->Path();
+    SetInfoText(L"正在读取“" + FileNameOf(documentPath_) + L"”…");
+    loading_->NotifyWhenDone(GetHWND(), kDocumentLoadedMessage);
+}
+
+void EditImageWnd::OnDocumentLoaded() {
+    if (loading_ == nullptr) return;
+    const std::shared_ptr<DocumentLoading> loading = std::move(loading_);
+    LoadedProject& project = loading->Result();
+    if (!project.error.empty()) {
+        ShowDesktopToast(DescribeUnopenableFile(loading->Path(), project.error).c_str());
+        Close(1);
+        return;
+    }
+    TakeOver(project, loading->Path());
 }
 
 void EditImageWnd::SizeWindowToImage() {
@@ -247,6 +259,7 @@ LRESULT EditImageWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lP
             }
             break;
         case kFirstLayoutMessage: OnFirstLayout(); break;
+        case kDocumentLoadedMessage: OnDocumentLoaded(); break;
         case WM_LBUTTONDOWN: BeginDrag(point); break;
         // The message's own button state: posted input never changes the
         // thread's key state.

@@ -28,6 +28,7 @@
 
 class BaseTool;
 class CEditStageUI;
+class DocumentLoading;
 class CWatermarkOverlayUI;
 struct LoadedProject;
 
@@ -37,7 +38,11 @@ class COptionUI;
 
 // Opens the file (a ".qelix" project or an image) in a new editor window,
 // shown and in front; false, and no window, for an empty path, one that
-// does not exist, a folder, or a file that cannot be read.
+// does not exist, a folder, or a file that cannot be read, with what to
+// tell the user in `failure` when given. A file still being read after a
+// moment opens a window that shows it is loading; should it turn out
+// unreadable, that window closes and says why on the desktop.
+bool OpenFileInEditor(const std::wstring& path, std::wstring* failure);
 bool OpenFileInEditor(const std::wstring& path);
 // Opens the bitmap (a finished scrolling capture) in a new editor window;
 // `path` names the document (it need not exist). On success the editor
@@ -48,6 +53,8 @@ class EditImageWnd : public Wui::WindowImplBase, public CPaletteBarUI::Delegate,
 public:
     // Posted when the document is loaded: the first layout of the stage.
     static constexpr UINT kFirstLayoutMessage = 0x9301;
+    // Posted when a document read in the background has been read.
+    static constexpr UINT kDocumentLoadedMessage = 0x9302;
     // Retries the first layout while the canvas has no size yet.
     static constexpr UINT_PTR kFirstLayoutTimer = 4866;
     static constexpr UINT kFirstLayoutRetryMs = 30;
@@ -72,6 +79,9 @@ public:
     // Loading, before the window is shown: a document read from `path`, or
     // a bitmap (false, and nothing changed, when it cannot be read).
     void TakeOver(LoadedProject& project, const std::wstring& path);
+    // Shows that the document is being read, and takes it over once it is.
+    void AwaitDocument(std::shared_ptr<DocumentLoading> loading);
+    bool IsLoading() const { return loading_ != nullptr; }
     bool OpenBitmap(HBITMAP bitmap, const std::wstring& path);
 
     // The stage and zoom.
@@ -172,6 +182,7 @@ private:
 
     // Stage, zoom and mosaic sources (EditImageStage.cpp).
     void OnFirstLayout();
+    void OnDocumentLoaded();
     StageView CurrentView() const;
     // Takes in what the user changed, with the view it was changed in.
     void CaptureShapes(const StageView& view);
@@ -266,6 +277,7 @@ private:
 
     // The opened project.
     Json::Value pendingTools_;
+    std::shared_ptr<DocumentLoading> loading_;  // while the document is read
     bool annotationsLoaded_ = false;
     Json::Value keptRecords_;  // records written back as they came (unknown tools, unreadable pictures)
     std::vector<ForeignSegment> foreignSegments_;

@@ -122,7 +122,9 @@ HistoryWnd* HistoryWnd::GetInstance() {
     return nullptr;
 }
 
-void HistoryWnd::SetEditorOpener(EditorOpener opener) { g_editorOpener = opener != nullptr ? opener : OpenFileInEditor; }
+void HistoryWnd::SetEditorOpener(EditorOpener opener) {
+    g_editorOpener = opener != nullptr ? opener : static_cast<EditorOpener>(OpenFileInEditor);
+}
 
 void HistoryWnd::OnWindowDestroyed(HWND window) {
     CloseMenus();

@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 
+#include "editor/ProjectContainer.h"
 #include "libs/json/JsonReader.h"
 #include "libs/json/JsonWriter.h"
 
@@ -127,7 +128,7 @@ bool IsKnownRole(const std::string& role) {
 bool CheckRequiredRoles(const std::vector<ManifestEntry>& manifest, std::string& error) {
     for (const ManifestEntry& entry : manifest) {
         if (entry.required && !IsKnownRole(entry.role)) {
-            error = "qelix file created by a newer version (unknown data: " + entry.role + " in " + entry.name + ")";
+            error = NewerVersionError("unknown data: " + entry.role + " in " + entry.name);
             return false;
         }
     }

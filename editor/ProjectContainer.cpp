@@ -54,6 +54,12 @@ uint8_t* PutSegment(uint8_t* p, uint32_t type, uint32_t flags, const uint8_t* pa
 
 }  // namespace
 
+std::string NewerVersionError(const std::string& detail) {
+    return std::string(kNewerVersionError) + " (" + detail + ")";
+}
+
+bool IsNewerVersionError(const std::string& error) { return error.rfind(kNewerVersionError, 0) == 0; }
+
 std::vector<uint8_t> BuildContainer(const std::vector<uint8_t>& archive,
                                     const std::vector<ForeignSegment>* foreignSegments) {
     std::vector<const ForeignSegment*> kept;
@@ -89,10 +95,10 @@ bool ParseContainer(const std::vector<uint8_t>& bytes, bool checkCrc, std::vecto
     }
     const uint32_t version = Read32(file + 8);
     if (version == 0) return Fail(&error, "unsupported qelix version");
-    if (version > kFormatVersion) return Fail(&error, "qelix file created by a newer version");
+    if (version > kFormatVersion) return Fail(&error, kNewerVersionError);
     const uint32_t headerSize = Read32(file + 12);
     if (headerSize < kFileHeaderSize || headerSize > size) return Fail(&error, "broken qelix file (bad header)");
-    if (Read32(file + 16) != 0) return Fail(&error, "qelix file created by a newer version (unknown header flags)");
+    if (Read32(file + 16) != 0) return Fail(&error, NewerVersionError("unknown header flags").c_str());
 
     // Fewer than a segment header's bytes at the end are ignored.
     for (size_t offset = headerSize; size - offset >= kSegmentHeaderSize;) {
@@ -108,7 +114,7 @@ bool ParseContainer(const std::vector<uint8_t>& bytes, bool checkCrc, std::vecto
         // Compared with what is left, so that no length can wrap the sum.
         if (length > size - payloadOffset) return Fail(&error, "broken qelix file (truncated segment)");
         if (flags > kRequiredSegmentFlag) {
-            return Fail(&error, "qelix file created by a newer version (unknown segment flags)");
+            return Fail(&error, NewerVersionError("unknown segment flags").c_str());
         }
         const ByteSpan payload = {file + payloadOffset, static_cast<size_t>(length)};
         const bool crcMatches = !checkCrc || Crc32(payload.data, payload.size) == crc;
@@ -117,9 +123,7 @@ bool ParseContainer(const std::vector<uint8_t>& bytes, bool checkCrc, std::vecto
             if (!data.data) data = payload;
         } else {
             if (flags & kRequiredSegmentFlag) {
-                const std::string text =
-                    "qelix file created by a newer version (required segment type " + std::to_string(type) + ")";
-                return Fail(&error, text.c_str());
+                return Fail(&error, NewerVersionError("required segment type " + std::to_string(type)).c_str());
             }
             // A damaged foreign segment would be written back with a fresh,
             // valid CRC; refuse it while the damage can still be seen.

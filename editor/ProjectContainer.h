@@ -24,6 +24,12 @@ constexpr uint32_t kFormatVersion = 1;
 constexpr uint32_t kDataSegmentType = 1;
 constexpr uint32_t kRequiredSegmentFlag = 1;
 
+// Every error text of a file made by a newer version starts so; the
+// detail, when there is one, follows in brackets.
+constexpr char kNewerVersionError[] = "qelix file created by a newer version";
+std::string NewerVersionError(const std::string& detail);
+bool IsNewerVersionError(const std::string& error);
+
 struct ByteSpan {
     const uint8_t* data = nullptr;
     size_t size = 0;

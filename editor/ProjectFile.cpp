@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/shell/CheckedFileWriter.h"
+#include "app/shell/DibImageDecode.h"
 #include "app/shell/ErrorText.h"
 #include "app/shell/WebPImage.h"
 #include "editor/ProjectImage.h"
@@ -48,8 +49,10 @@ std::string FormatCreatedTime(const SYSTEMTIME& time) {
 bool WriteFileAtomically(const std::wstring& path, const std::vector<uint8_t>& bytes, std::string& error) {
     switch (WriteWholeFile(path, bytes.data(), bytes.size())) {
     case FileWriteResult::Written: return true;
-    case FileWriteResult::CannotCreate: return Fail(&error, "cannot create file");
-    case FileWriteResult::CannotWrite: return Fail(&error, "cannot write file");
+    case FileWriteResult::CannotCreate:
+    case FileWriteResult::FolderMissing: return Fail(&error, "cannot create file");
+    case FileWriteResult::CannotWrite:
+    case FileWriteResult::DiskFull: return Fail(&error, "cannot write file");
     case FileWriteResult::CannotReplace: break;
     }
     return Fail(&error, "cannot replace file");
@@ -310,14 +313,24 @@ bool ReadThumbnail(const std::wstring& path, ProjectThumbnail& thumbnail) {
 
 }  // namespace ProjectFile
 
+namespace {
+
+// The file as a bitmap: formats stb knows straight from its pixels, the
+// rest through GDI+.
+HBITMAP DecodeImageFile(const std::wstring& path) {
+    if (HBITMAP decoded = DecodeImageFileToDib(path)) return decoded;
+    std::unique_ptr<Gdiplus::Bitmap> image = LoadImageFile(path);
+    HBITMAP handle = nullptr;
+    if (!image || image->GetHBITMAP(Gdiplus::Color(0, 0, 0, 0), &handle) != Gdiplus::Ok) return nullptr;
+    return handle;
+}
+
+}  // namespace
+
 bool OpenImageFile(const std::wstring& path, LoadedProject& project) {
     project = LoadedProject();
-    std::unique_ptr<Gdiplus::Bitmap> image = LoadImageFile(path);
-    if (!image) return Fail(&project.error, "cannot open image");
-    HBITMAP handle = nullptr;
-    if (image->GetHBITMAP(Gdiplus::Color(0, 0, 0, 0), &handle) != Gdiplus::Ok || !handle) {
-        return Fail(&project.error, "cannot decode image");
-    }
+    HBITMAP handle = DecodeImageFile(path);
+    if (!handle) return Fail(&project.error, "cannot open image");
     Wui::UIBitmapHandle bitmap(handle);
     BITMAP size = {};
     if (!GetObjectW(handle, sizeof size, &size) || size.bmWidth < 1 || size.bmHeight < 1) {

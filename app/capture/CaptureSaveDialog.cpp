@@ -1,15 +1,10 @@
 #include "app/capture/CaptureSaveDialog.h"
 
-#include <vector>
-
-#include "app/shell/DialogCentering.h"
 #include "app/shell/FilePaths.h"
 #include "app/shell/OutputSettings.h"
+#include "app/shell/SavePathDialog.h"
 
 namespace {
-
-// The longest path the system takes, with its terminator.
-constexpr size_t kPathBufferUnits = 32768;
 
 const wchar_t kProjectExtension[] = L".qelix";
 const wchar_t kFilter[] = L"PNG (*.png)\0*.png\0"
@@ -55,25 +50,18 @@ int GetSaveQualityForPath(const std::wstring& path) {
 }
 
 bool AskCaptureSavePath(HWND owner, const std::wstring& fileName, int format, CaptureSaveChoice* choice) {
-    if (fileName.size() >= kPathBufferUnits) return false;
-    std::vector<wchar_t> file(kPathBufferUnits, L'\0');
-    fileName.copy(file.data(), fileName.size());
-
-    OPENFILENAMEW request{};
-    request.lStructSize = sizeof request;
-    request.hwndOwner = owner;
-    request.lpstrFilter = GetCaptureSaveFilter().c_str();
-    request.nFilterIndex = static_cast<DWORD>(GetSaveFilterIndex(format));
-    request.lpstrFile = file.data();
-    request.nMaxFile = static_cast<DWORD>(file.size());
-    request.lpstrTitle = L"保存为";
-    request.Flags = OFN_OVERWRITEPROMPT | OFN_NONETWORKBUTTON;
-    request.lpstrDefExt = GetFormatExtension(format) + 1;
-    if (!ShowCenteredSaveDialog(&request)) return false;
-
-    const std::wstring chosen(file.data());
-    OutputDebugStringW((L"[qelix] save as " + chosen + L"\r\n").c_str());
-    choice->path = FixSavePathForFilter(chosen, static_cast<int>(request.nFilterIndex));
+    SavePathRequest request;
+    request.owner = owner;
+    request.title = L"保存为";
+    request.filter = &GetCaptureSaveFilter();
+    request.filterIndex = GetSaveFilterIndex(format);
+    request.defaultExtension = GetFormatExtension(format) + 1;
+    request.fileName = fileName;
+    request.fixPath = FixSavePathForFilter;
+    SavePathChoice chosen;
+    if (!AskSavePath(request, &chosen)) return false;
+    OutputDebugStringW((L"[qelix] save as " + chosen.path + L"\r\n").c_str());
+    choice->path = chosen.path;
     choice->isProject = IsProjectFilePath(choice->path);
     choice->quality = GetSaveQualityForPath(choice->path);
     return true;

@@ -41,8 +41,7 @@ struct CaptureSaveChoice {
     int quality = 0;         // for SaveBitmapToFile
 };
 
-// Asks for the path under the title "保存为", the file name `fileName`
-// offered, `format`'s filter chosen, centred on the owner's monitor. False
-// when the dialog was cancelled or failed (a path longer than the system
-// allows fails too).
+// Asks for the path (AskSavePath) under the title "保存为", the file name
+// `fileName` offered, `format`'s filter chosen. False when the dialog was
+// cancelled or failed.
 bool AskCaptureSavePath(HWND owner, const std::wstring& fileName, int format, CaptureSaveChoice* choice);

@@ -6,6 +6,7 @@
 
 #include "annotate/CanvasContainerUI.h"
 #include "annotate/ClipPreview.h"
+#include "annotate/DesktopToastWnd.h"
 #include "annotate/PictureInsert.h"
 #include "app/capture/CaptureSaveDialog.h"
 #include "app/overlay/CanvasViewWnd.h"
@@ -59,13 +60,14 @@ const wchar_t* CanvasViewWnd::DescribeMissingResult() {
     return L"截图没能生成，请重试";
 }
 
-bool CanvasViewWnd::AutoSave() {
+bool CanvasViewWnd::AutoSave(std::wstring* failure) {
     OutputSettings settings;
     settings.Load();
     if (!settings.autosave_enabled) return false;
     const std::wstring folder = settings.GetAutoSaveFolder();
-    if (!folder.empty() && SaveToFile(folder, kSaveAuto) == kSaved) return true;
-    OutputDebugStringA("[qelix] auto save failed\r\n");
+    SaveFailure reason = SaveFailure::kFolderMissing;
+    if (!folder.empty() && SaveToFile(folder, kSaveAuto, &reason) == kSaved) return true;
+    *failure = L"截图没有自动保存到“" + folder + L"”：" + DescribeSaveFailure(reason);
     return false;
 }
 
@@ -80,19 +82,22 @@ bool CanvasViewWnd::CopyAfterSaveIfEnabled() {
 bool CanvasViewWnd::FinishWithCopy(bool autoSave) {
     if (recording_) return StopRecording(true);
     const wchar_t* copyFailure = CopyResultToClipboard();
-    const bool saved = autoSave && AutoSave();
+    std::wstring autoSaveFailure;
+    const bool saved = autoSave && AutoSave(&autoSaveFailure);
     if (copyFailure != nullptr && !saved) {
         ShowToast(copyFailure);
         return false;
     }
     StopLongCapture();
     Close(1);
+    // The overlay is gone: the desktop says what was not saved.
+    if (!autoSaveFailure.empty()) ShowDesktopToast(autoSaveFailure.c_str());
     return true;
 }
 
 void CanvasViewWnd::OnFinishClicked() { FinishWithCopy(true); }
 
-int CanvasViewWnd::SaveToFile(const std::wstring& folder, int mode) {
+int CanvasViewWnd::SaveToFile(const std::wstring& folder, int mode, SaveFailure* failure) {
     if (mode == kSaveQuickOrDialog) mode = folder.empty() ? kSaveAs : kSaveQuick;
     OutputSettings settings;
     settings.Load();
@@ -108,18 +113,20 @@ int CanvasViewWnd::SaveToFile(const std::wstring& folder, int mode) {
     if (!folder.empty()) {
         CreateDirectoryPath(folder);
         const std::wstring path = MakeUniqueFilePath(JoinPath(folder, name));
-        if (path.empty()) return kSaveFailed;
-        return RenderAndWriteFile(path, GetFormatQuality(format));
+        return RenderAndWriteFile(path, GetFormatQuality(format), failure);
     }
     CaptureSaveChoice choice;
     if (!AskCaptureSavePath(GetHWND(), name, format, &choice)) return kSaveCancelled;
-    return choice.isProject ? SaveProjectFile(choice.path) : RenderAndWriteFile(choice.path, choice.quality);
+    return choice.isProject ? SaveProjectFile(choice.path) : RenderAndWriteFile(choice.path, choice.quality, failure);
 }
 
-int CanvasViewWnd::RenderAndWriteFile(const std::wstring& path, int quality) {
+int CanvasViewWnd::RenderAndWriteFile(const std::wstring& path, int quality, SaveFailure* failure) {
     Wui::UIBitmapHandle result(RenderResult());
-    if (!result || path.empty() || !SaveBitmapToFile(path, result.Get(), quality)) return kSaveFailed;
-    return RecordSaved(path);
+    if (!result) {
+        if (failure != nullptr) *failure = SaveFailure::kNoPicture;
+        return kSaveFailed;
+    }
+    return SaveBitmapToFile(path, result.Get(), quality, failure) ? RecordSaved(path) : kSaveFailed;
 }
 
 // Every file the overlay writes goes to the history.

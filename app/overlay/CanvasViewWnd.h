@@ -279,8 +279,9 @@ public:
 
     // Finishing actions.
     bool CopyToClipboard();
-    // Saves into the auto-save folder when auto-save is on; true when it saved.
-    bool AutoSave();
+    // Saves into the auto-save folder when auto-save is on; true when it
+    // saved. A failed auto-save answers what to tell the user in `failure`.
+    bool AutoSave(std::wstring* failure);
     bool CopyAfterSaveIfEnabled();
     // Save modes and results.
     static constexpr int kSaveQuickOrDialog = -1;  // quick save with a folder, else save as
@@ -290,8 +291,9 @@ public:
     static constexpr int kSaved = 0;
     static constexpr int kSaveFailed = -1;
     static constexpr int kSaveCancelled = 1;
-    int SaveToFile(const std::wstring& folder, int mode);
-    int RenderAndWriteFile(const std::wstring& path, int quality);
+    // `failure`, when given, gets why a save failed.
+    int SaveToFile(const std::wstring& folder, int mode, SaveFailure* failure = nullptr);
+    int RenderAndWriteFile(const std::wstring& path, int quality, SaveFailure* failure);
     int SaveProjectFile(const std::wstring& path);
     // Adds a written file to the history; kSaved.
     static int RecordSaved(const std::wstring& path);

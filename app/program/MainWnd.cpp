@@ -274,8 +274,6 @@ void OpenProjectFileDialog() {
 }
 
 void OpenRequestedFile(const std::wstring& path) {
-    if (OpenFileInEditor(path)) return;
-    const std::wstring text = L"无法打开“" + std::wstring(PathFindFileNameW(path.c_str())) +
-                              L"”：它不是可以读取的图片或 .qelix 文件";
-    ShowDesktopToast(text.c_str());
+    std::wstring failure;
+    if (!OpenFileInEditor(path, &failure)) ShowDesktopToast(failure.c_str());
 }

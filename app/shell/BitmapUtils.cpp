@@ -94,17 +94,23 @@ void WriteToFile(void* context, void* data, int size) {
     static_cast<CheckedFileWriter*>(context)->Write(data, static_cast<size_t>(size));
 }
 
+// Why an encoder that writes into the file stopped: the writer's failure,
+// else the picture's.
+SaveFailure StoppedEncodingFailure(CheckedFileWriter& writer) {
+    const FileWriteResult result = writer.GetResult();
+    writer.Abandon();
+    return result == FileWriteResult::Written ? SaveFailure::kNoPicture : SaveFailureOf(result);
+}
+
 // Runs an stb writer into the file; a writer that fails, or any failed
 // write, leaves the file that was there.
 template <typename Encode>
-bool WriteStbFile(const std::wstring& path, Encode encode) {
+SaveFailure WriteStbFile(const std::wstring& path, Encode encode) {
     CheckedFileWriter writer;
-    if (!writer.Open(path)) return false;
-    if (!encode(&WriteToFile, &writer)) {
-        writer.Abandon();
-        return false;
-    }
-    return writer.Finish();
+    if (!writer.Open(path)) return SaveFailureOf(writer.GetResult());
+    if (!encode(&WriteToFile, &writer)) return StoppedEncodingFailure(writer);
+    writer.Finish();
+    return SaveFailureOf(writer.GetResult());
 }
 
 }  // namespace
@@ -343,43 +349,52 @@ bool EncodePngFile(PngStreamEncoder& encoder, HBITMAP bitmap, SIZE size) {
     return encoder.Finish();
 }
 
-bool WritePngFile(const std::wstring& path, HBITMAP bitmap) {
+SaveFailure WritePngFile(const std::wstring& path, HBITMAP bitmap) {
     const SIZE size = HoldableSize(bitmap);
-    if (size.cx == 0) return false;
+    if (size.cx == 0) return SaveFailure::kNoPicture;
     CheckedFileWriter writer;
-    if (!writer.Open(path)) return false;
+    if (!writer.Open(path)) return SaveFailureOf(writer.GetResult());
     PngStreamEncoder encoder(size.cx, size.cy, [&](const void* data, size_t bytes) { return writer.Write(data, bytes); });
-    if (!EncodePngFile(encoder, bitmap, size)) {
-        writer.Abandon();
-        return false;
-    }
-    return writer.Finish();
+    if (!EncodePngFile(encoder, bitmap, size)) return StoppedEncodingFailure(writer);
+    writer.Finish();
+    return SaveFailureOf(writer.GetResult());
 }
 
-}  // namespace
+// The failure of a writer that builds the whole file before it writes it.
+SaveFailure BuiltFileFailure(bool saved, FileWriteResult written) {
+    if (saved) return SaveFailure::kNone;
+    return written == FileWriteResult::Written ? SaveFailure::kNoPicture : SaveFailureOf(written);
+}
 
-bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap, int quality) {
-    if (path.empty()) return false;
+SaveFailure WriteBitmapFile(const std::wstring& path, HBITMAP bitmap, int quality) {
+    if (path.empty()) return SaveFailure::kCannotCreate;
     const std::wstring extension = LowerCaseExtension(path);
     if (extension == L".png") return WritePngFile(path, bitmap);
+    const SIZE bitmapSize = BitmapSize(bitmap);
+    if (extension == L".webp" && (bitmapSize.cx > kMaxWebPSide || bitmapSize.cy > kMaxWebPSide)) {
+        return SaveFailure::kTooLargeForWebP;
+    }
     SIZE size{};
     std::vector<uint8_t> pixels;
-    if (!ReadOpaquePixels(bitmap, &size, &pixels)) return false;
+    if (!ReadOpaquePixels(bitmap, &size, &pixels)) return SaveFailure::kNoPicture;
     for (size_t i = 0; i < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
     const int width = size.cx;
     const int height = size.cy;
     const int stride = width * 4;
     const uint8_t* rgba = pixels.data();
 
+    // Written unless the file write itself failed.
+    FileWriteResult written = FileWriteResult::Written;
     if (extension == L".webp") {
         WebPEncodeOptions options;
         options.lossless = true;
         options.method = 1;
         options.quality = quality < 1 ? 75 : quality;
-        return WriteWebPFile(path, rgba, width, height, stride, options, nullptr);
+        return BuiltFileFailure(WriteWebPFile(path, rgba, width, height, stride, options, nullptr, &written), written);
     }
     if (extension == L".pdf") {
-        return WritePdfFile(path, rgba, width, height, stride, Wui::CUIDpi::GetMainMonitorDpi(), nullptr);
+        const int dpi = Wui::CUIDpi::GetMainMonitorDpi();
+        return BuiltFileFailure(WritePdfFile(path, rgba, width, height, stride, dpi, nullptr, &written), written);
     }
     if (extension == L".jpg" || extension == L".jpeg") {
         return WriteStbFile(path, [&](stbi_write_func* write, void* context) {
@@ -389,4 +404,12 @@ bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap, int quality) {
     return WriteStbFile(path, [&](stbi_write_func* write, void* context) {
         return stbi_write_bmp_to_func(write, context, width, height, 4, rgba);
     });
+}
+
+}  // namespace
+
+bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap, int quality, SaveFailure* failure) {
+    const SaveFailure result = WriteBitmapFile(path, bitmap, quality);
+    if (failure != nullptr) *failure = result;
+    return result == SaveFailure::kNone;
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/SaveFailure.h"
+
 // The whole virtual screen, layered windows included.
 HBITMAP CaptureVirtualScreen();
 // A bitmap of the virtual screen's size filled with translucent black
@@ -49,5 +51,6 @@ HBITMAP PixelateBitmap(HBITMAP bitmap, int cell);
 // regard to case: ".png", ".jpg"/".jpeg" (at `quality`, 50 below 1),
 // ".webp" (lossless, `quality` 75 below 1), ".pdf" (one page at the main
 // monitor's DPI); anything else, or no extension, as BMP. A failed write
-// leaves the file that was at the path as it was, and no other file.
-bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap, int quality);
+// leaves the file that was at the path as it was, and no other file;
+// `failure`, when given, gets why it failed (kNone on success).
+bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap, int quality, SaveFailure* failure = nullptr);

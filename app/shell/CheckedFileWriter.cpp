@@ -3,7 +3,10 @@
 #include <windows.h>
 #include <io.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cwchar>
 #include <vector>
 
@@ -12,6 +15,8 @@
 namespace {
 
 constexpr DWORD kCopyBlockBytes = 1 << 16;
+// A volume with less room than this counts as full when a write fails.
+constexpr uint64_t kNearlyFullBytes = 1 << 16;
 
 // A name beside the target that no other save (of this or another process)
 // can pick: the file is created here, so a second claim on it fails.
@@ -36,6 +41,26 @@ bool IsReadOnlyFile(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
+// Why the temporary file could not be made, from the system's last error.
+FileWriteResult CreateFailure() {
+    const DWORD error = GetLastError();
+    return error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_DRIVE || error == ERROR_BAD_NETPATH
+               ? FileWriteResult::FolderMissing
+               : FileWriteResult::CannotCreate;
+}
+
+// A short write may come without an error code: the volume then tells
+// whether there was room for the bytes.
+bool IsDiskFull(const std::wstring& path, size_t wanted) {
+    const DWORD error = GetLastError();
+    if (errno == ENOSPC || error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return true;
+    const size_t slash = path.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash + 1);
+    ULARGE_INTEGER available{};
+    return GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr) &&
+           available.QuadPart < std::max<uint64_t>(wanted, kNearlyFullBytes);
+}
+
 }  // namespace
 
 CheckedFileWriter::~CheckedFileWriter() {
@@ -47,7 +72,10 @@ bool CheckedFileWriter::Open(const std::wstring& path) {
     result_ = FileWriteResult::CannotCreate;
     if (path.empty()) return false;
     temporary_ = ReserveTemporaryPath(path);
-    if (temporary_.empty()) return false;
+    if (temporary_.empty()) {
+        result_ = CreateFailure();
+        return false;
+    }
     file_ = _wfopen(temporary_.c_str(), L"wb");
     if (!file_) {
         DeleteFileW(temporary_.c_str());
@@ -56,20 +84,30 @@ bool CheckedFileWriter::Open(const std::wstring& path) {
     }
     target_ = path;
     failed_ = false;
+    result_ = FileWriteResult::Written;
     return true;
+}
+
+void CheckedFileWriter::FailWrite(size_t wanted) {
+    if (!failed_) result_ = IsDiskFull(temporary_, wanted) ? FileWriteResult::DiskFull : FileWriteResult::CannotWrite;
+    failed_ = true;
 }
 
 bool CheckedFileWriter::Write(const void* data, size_t size) {
     if (!file_ || failed_) return false;
     if (size == 0) return true;
-    if (!data || fwrite(data, 1, size, file_) != size) failed_ = true;
+    errno = 0;
+    SetLastError(ERROR_SUCCESS);
+    if (!data || fwrite(data, 1, size, file_) != size) FailWrite(size);
     return !failed_;
 }
 
 bool CheckedFileWriter::FlushToDisk() {
     if (!file_ || failed_) return false;
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_)));
-    if (fflush(file_) != 0 || ferror(file_) || !FlushFileBuffers(handle)) failed_ = true;
+    errno = 0;
+    SetLastError(ERROR_SUCCESS);
+    if (fflush(file_) != 0 || ferror(file_) || !FlushFileBuffers(handle)) FailWrite(0);
     return !failed_;
 }
 
@@ -79,12 +117,10 @@ bool CheckedFileWriter::Finish() {
     const bool closed = fclose(file_) == 0;
     file_ = nullptr;
     constexpr DWORD kReplaceFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-    if (!flushed || !closed) {
-        result_ = FileWriteResult::CannotWrite;
-    } else if (IsReadOnlyFile(target_) || !MoveFileExW(temporary_.c_str(), target_.c_str(), kReplaceFlags)) {
+    if (!closed) FailWrite(0);
+    if (flushed && closed &&
+        (IsReadOnlyFile(target_) || !MoveFileExW(temporary_.c_str(), target_.c_str(), kReplaceFlags))) {
         result_ = FileWriteResult::CannotReplace;
-    } else {
-        result_ = FileWriteResult::Written;
     }
     if (result_ != FileWriteResult::Written) DeleteFileW(temporary_.c_str());
     temporary_.clear();
@@ -103,7 +139,7 @@ void CheckedFileWriter::Abandon() {
 
 FileWriteResult WriteWholeFile(const std::wstring& path, const void* data, size_t size) {
     CheckedFileWriter writer;
-    if (!writer.Open(path)) return FileWriteResult::CannotCreate;
+    if (!writer.Open(path)) return writer.GetResult();
     writer.Write(data, size);  // a failed write fails the finish
     writer.Finish();
     return writer.GetResult();

@@ -10,7 +10,15 @@
 #include <cstdio>
 #include <string>
 
-enum class FileWriteResult { Written, CannotCreate, CannotWrite, CannotReplace };
+// Written, or the step that failed and why.
+enum class FileWriteResult {
+    Written,
+    CannotCreate,   // the folder takes no new file
+    FolderMissing,
+    CannotWrite,
+    DiskFull,
+    CannotReplace,
+};
 
 class CheckedFileWriter {
 public:
@@ -20,7 +28,8 @@ public:
     CheckedFileWriter& operator=(const CheckedFileWriter&) = delete;
 
     // Starts a write of the file: creates the temporary file beside it;
-    // false when that cannot be done (an empty path, a missing folder).
+    // false when that cannot be done (an empty path, a missing folder:
+    // GetResult tells which).
     bool Open(const std::wstring& path);
     // False when no write is open, after an earlier failure, or when not
     // every byte was taken.
@@ -31,14 +40,19 @@ public:
     // Hands every byte to the disk, closes the temporary file and moves it
     // over the target. True only when every write, the flush, the close and
     // the move succeeded; otherwise the temporary file is removed and the
-    // target is as it was (GetResult tells which step failed).
+    // target is as it was (GetResult tells which step failed and why).
     bool Finish();
     // Removes the temporary file; the target stays as it was.
     void Abandon();
-    // The outcome of the last Open or Finish.
+    // The outcome so far: Written while every step of the write succeeded,
+    // else the first failure.
     FileWriteResult GetResult() const { return result_; }
 
 private:
+    // Notes the first failure of a write of `wanted` bytes (0: of what was
+    // buffered) and why.
+    void FailWrite(size_t wanted);
+
     FILE* file_ = nullptr;
     std::wstring target_;
     std::wstring temporary_;

@@ -156,14 +156,18 @@ bool WritePdfPage(const uint8_t* pixels, int width, int height, int stride, int 
 }
 
 bool WritePdfFile(const std::wstring& path, const uint8_t* pixels, int width, int height, int stride, int dpi,
-                  std::string* error) {
+                  std::string* error, FileWriteResult* written) {
     if (path.empty()) return Fail(error, "empty path");
     std::vector<uint8_t> page;
     if (!WritePdfPage(pixels, width, height, stride, dpi, &page, error)) return false;
-    switch (WriteWholeFile(path, page.data(), page.size())) {
+    const FileWriteResult result = WriteWholeFile(path, page.data(), page.size());
+    if (written != nullptr) *written = result;
+    switch (result) {
     case FileWriteResult::Written: return true;
-    case FileWriteResult::CannotCreate: return Fail(error, "cannot open file");
+    case FileWriteResult::CannotCreate:
+    case FileWriteResult::FolderMissing: return Fail(error, "cannot open file");
     case FileWriteResult::CannotWrite:
+    case FileWriteResult::DiskFull:
     case FileWriteResult::CannotReplace: break;
     }
     return Fail(error, "write failed");

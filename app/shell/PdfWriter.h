@@ -6,15 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/CheckedFileWriter.h"
+
 // `pixels` are R, G, B, A bytes per pixel, rows top to bottom, `stride` bytes
 // apart; `dpi` below 1 means 96. The buffer is cleared first and left empty
 // on failure.
 bool WritePdfPage(const uint8_t* pixels, int width, int height, int stride, int dpi, std::vector<uint8_t>* out,
                   std::string* error);
 // No file is created when the page cannot be built; a failed or short write
-// leaves the file that was at the path as it was.
+// leaves the file that was at the path as it was. `written`, when given,
+// gets the file write's outcome once the page was built.
 bool WritePdfFile(const std::wstring& path, const uint8_t* pixels, int width, int height, int stride, int dpi,
-                  std::string* error);
+                  std::string* error, FileWriteResult* written = nullptr);
 struct PdfPageSize {
     double width;   // points
     double height;

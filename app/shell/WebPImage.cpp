@@ -10,13 +10,13 @@
 #include <cstring>
 
 #include "app/shell/CheckedFileWriter.h"
+#include "app/shell/DibImageDecode.h"
 #include "app/shell/ErrorText.h"
 #include "framework/core/UIFileHandle.h"
 #include "framework/core/UIGdiplusDecode.h"
 
 namespace {
 
-constexpr int kMaxWebPSide = 16383;
 constexpr uint64_t kMaxReadSize = 0x20000000;
 
 struct WebPBlock {
@@ -28,10 +28,6 @@ struct WebPBlock {
 bool HasWebPSignature(const uint8_t* bytes, size_t size) {
     return size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WEBP", 4) == 0;
 }
-
-// Images whose header asks for more pixels than this are refused before
-// decoding; the longest scrolling capture fits well within it.
-constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 28;
 
 // False when the header of a format stb knows asks for too many pixels;
 // formats it does not know are left to GDI+.
@@ -101,14 +97,18 @@ bool EncodeWebPToBuffer(const uint8_t* pixels, int width, int height, int stride
 }
 
 bool WriteWebPFile(const std::wstring& path, const uint8_t* pixels, int width, int height, int stride,
-                   const WebPEncodeOptions& options, std::string* error) {
+                   const WebPEncodeOptions& options, std::string* error, FileWriteResult* written) {
     if (path.empty()) return Fail(error, "empty path");
     WebPBlock block;
     if (!EncodeWebP(pixels, width, height, stride, options, &block.bytes, &block.size, error)) return false;
-    switch (WriteWholeFile(path, block.bytes, block.size)) {
+    const FileWriteResult result = WriteWholeFile(path, block.bytes, block.size);
+    if (written != nullptr) *written = result;
+    switch (result) {
     case FileWriteResult::Written: return true;
-    case FileWriteResult::CannotCreate: return Fail(error, "cannot create file");
+    case FileWriteResult::CannotCreate:
+    case FileWriteResult::FolderMissing: return Fail(error, "cannot create file");
     case FileWriteResult::CannotWrite:
+    case FileWriteResult::DiskFull:
     case FileWriteResult::CannotReplace: break;
     }
     return Fail(error, "cannot write file");

@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/CheckedFileWriter.h"
+
+// The longest side a WebP image can have.
+constexpr int kMaxWebPSide = 16383;
+
 struct WebPEncodeOptions {
     bool lossless = false;
     int32_t quality = 75;  // clamped to 0..100
@@ -24,8 +29,10 @@ bool EncodeWebP(const uint8_t* pixels, int width, int height, int stride, const 
 bool EncodeWebPToBuffer(const uint8_t* pixels, int width, int height, int stride, const WebPEncodeOptions& options,
                         std::vector<uint8_t>* bytes, std::string* error);
 // A failed or short write leaves the file that was at the path as it was.
+// `written`, when given, gets the file write's outcome once the image was
+// encoded.
 bool WriteWebPFile(const std::wstring& path, const uint8_t* pixels, int width, int height, int stride,
-                   const WebPEncodeOptions& options, std::string* error);
+                   const WebPEncodeOptions& options, std::string* error, FileWriteResult* written = nullptr);
 
 // True when the file starts with a RIFF header of a WebP image.
 bool IsWebPFile(const std::wstring& path);

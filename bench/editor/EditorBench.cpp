@@ -1,10 +1,13 @@
 // Figures for the image editor: a 1920 x 1080 project with 50 annotations
 // opened to its first paint, a zoom step with its repaint, and the export of
 // a 1920 x 10,000 scrolling capture with annotations (time, and the memory
-// the export takes on top of the open editor), and the history's conversion
-// of a large project against the editor's export of it.
+// the export takes on top of the open editor), the history's conversion
+// of a large project against the editor's export of it, and a 16,000 x
+// 16,000 PNG opened against the same file read by a plain decoder.
 #include <windows.h>
 #include <psapi.h>
+
+#include <stb_image.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,8 +15,10 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/shell/BitmapUtils.h"
+#include "app/shell/WebPImage.h"
 #include "editor/EditImageWnd.h"
 #include "editor/ProjectFile.h"
 #include "editor/ProjectRendering.h"
@@ -88,10 +93,17 @@ OpenedEditor OpenEditor(const std::wstring& path) {
     const auto start = std::chrono::steady_clock::now();
     if (!OpenFileInEditor(path)) return opened;
     HWND window = FindWindowW(L"qelix_edit_image", nullptr);
-    if (window == nullptr || !QelixTest::PumpUntilPainted(window)) return opened;
+    EditImageWnd* editor = QelixTest::WindowObjectOf<EditImageWnd>(window);
+    if (editor == nullptr) return opened;
+    // A file still being read when the window opened counts once it shows
+    // (its first paint with the picture may have gone by meanwhile).
+    if (editor->IsLoading()) {
+        if (!QelixTest::PumpUntil([&] { return !editor->IsLoading(); }, 60000)) return opened;
+        InvalidateRect(window, nullptr, FALSE);
+    }
+    if (!QelixTest::PumpUntilPainted(window)) return opened;
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    opened.editor = QelixTest::WindowObjectOf<EditImageWnd>(window);
-    if (opened.editor == nullptr) return opened;
+    opened.editor = editor;
     opened.firstPaintMs = elapsed.count();
     opened.shapesAtFirstPaint = opened.editor->GetTools().GetShapeCount();
     QelixTest::PumpUntil([] { return true; });
@@ -236,7 +248,7 @@ void MeasureHistoryConversion() {
         std::printf("cannot open the large project\n");
         return;
     }
-    const std::wstring target = QelixTest::OutputPath(L"large.png");
+    const std::wstring target = QelixTest::OutputPath(L"large-project.png");
     const double exporting = QelixTest::BestMilliseconds(3, [&] {
         Wui::UIBitmapHandle rendering(editor->RenderResult());
         if (!rendering || !SaveBitmapToFile(target, rendering.Get(), 0)) std::printf("  export failed\n");
@@ -256,6 +268,86 @@ void MeasureHistoryConversion() {
     std::printf("  of which reading the project file takes at best %.1f ms\n", reading);
 }
 
+// The file decoded by stb_image alone, from its bytes in memory to its
+// pixels; false when it cannot be.
+bool TimePlainDecode(const std::wstring& path, double* milliseconds) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, &bytes, nullptr)) return false;
+    bool decoded = false;
+    *milliseconds = QelixTest::BestMilliseconds(1, [&] {
+        int width = 0, height = 0, channels = 0;
+        stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                                                &channels, 4);
+        decoded = pixels != nullptr;
+        stbi_image_free(pixels);
+    });
+    return decoded;
+}
+
+// Opens the file as the program does and runs the thread's messages until
+// the editor shows the picture: the time to its first paint, and the
+// longest the thread went without taking a message.
+struct LargeOpen {
+    double shownMs = 0;
+    double longestHeldMs = 0;
+};
+
+bool OpenLarge(const std::wstring& path, LargeOpen* open) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    if (!OpenFileInEditor(path)) return false;
+    auto lastTurn = Clock::now();
+    double longest = std::chrono::duration<double, std::milli>(lastTurn - start).count();
+    HWND window = FindWindowW(L"qelix_edit_image", nullptr);
+    EditImageWnd* editor = QelixTest::WindowObjectOf<EditImageWnd>(window);
+    // A file that turns out unreadable closes the window, and its editor goes with it.
+    while (editor != nullptr && IsWindow(window) && editor->GetBaseImage() == nullptr) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        const auto now = Clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - lastTurn).count());
+        lastTurn = now;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    if (editor == nullptr || !IsWindow(window)) return false;
+    const auto beforePaint = Clock::now();
+    if (!QelixTest::PumpUntilPainted(window, 120000)) return false;
+    const auto shown = Clock::now();
+    open->longestHeldMs = std::max(longest, std::chrono::duration<double, std::milli>(shown - beforePaint).count());
+    open->shownMs = std::chrono::duration<double, std::milli>(shown - start).count();
+    DestroyWindow(window);
+    QelixTest::PumpUntil([] { return true; });
+    return true;
+}
+
+void MeasureLargeOpen() {
+    std::fflush(stdout);  // what is measured so far, should this run out of memory
+    const int side = 16000;
+    const std::wstring path = QelixTest::OutputPath(L"large.png");
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+        !SaveBitmapToFile(path, Picture(side, side).Get(), 0)) {
+        std::printf("cannot write the large picture\n");
+        return;
+    }
+    double plain = 0;
+    LargeOpen open;
+    if (!TimePlainDecode(path, &plain)) {
+        std::printf("the plain decoder cannot read the large picture\n");
+        return;
+    }
+    if (!OpenLarge(path, &open)) {
+        std::printf("the editor did not show the large picture\n");
+        return;
+    }
+    std::printf("16000 x 16000 PNG, stb_image decode alone:               %8.1f ms\n", plain);
+    std::printf("16000 x 16000 PNG opened in the editor to its first paint: %8.1f ms = %.2f x the decode (goal <= 2)\n",
+                open.shownMs, open.shownMs / plain);
+    std::printf("  the longest the program's thread was held meanwhile:   %8.1f ms\n", open.longestHeldMs);
+}
+
 }  // namespace
 
 int wmain() {
@@ -267,5 +359,8 @@ int wmain() {
     MeasureProject();
     MeasureExport();
     MeasureHistoryConversion();
+}
+
+    MeasureLargeOpen();
     return 0;
 }

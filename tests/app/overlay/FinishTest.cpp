@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "annotate/CanvasContainerUI.h"
+#include "annotate/DesktopToastWnd.h"
 #include "annotate/WatermarkBarUI.h"
 #include "app/overlay/CanvasViewWnd.h"
 #include "app/shell/AppPaths.h"
@@ -212,6 +213,38 @@ TEST_F(Finish, EnterAutoSavesButADoubleClickDoesNot) {
     EXPECT_TRUE(SameAsScreen(ReadPicture(saved.baseImage.Get())));
 }
 
+// The auto-save folder lies below a file, so it can never be made: Enter
+// still copies and closes, and the desktop says what was not saved, where
+// and why, every word of it.
+TEST_F(Finish, AFailedAutoSaveIsSaidOnTheDesktop) {
+    const std::wstring blocker = ShellTest::FreshPath(L"一个文件.txt");
+    ShellTest::WriteFileBytes(blocker, "x", 1);
+    const std::wstring folder = blocker + L"\\自动保存的截图\\这一层也不存在";
+    SaveInto(folder, true);
+    if (HWND shown = DesktopToastWnd::GetShownWindow()) DestroyWindow(shown);
+    overlay->Key(VK_RETURN);
+    ASSERT_TRUE(overlay->WaitClosed());
+    ASSERT_TRUE(IsClipboardFormatAvailable(CF_DIB)) << "the capture was still copied";
+
+    HWND toast = DesktopToastWnd::GetShownWindow();
+    ASSERT_NE(toast, nullptr);
+    wchar_t text[512] = {};
+    GetWindowTextW(toast, text, 512);
+    EXPECT_EQ(std::wstring(text), L"截图没有自动保存到“" + folder + L"”：文件夹不存在");
+    QelixTest::PumpFor(100);
+    RECT frame{};
+    GetWindowRect(toast, &frame);
+    EXPECT_LE(frame.right - frame.left, Scaled(460));
+    EXPECT_GT(frame.bottom - frame.top, Scaled(36)) << "taller than a one-line capsule: the text takes two lines";
+    const Picture shown = QelixTest::ScreenPicture(frame);
+    EXPECT_TRUE(SavePicture(shown, L"auto-save-failed-toast.png"));
+    EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(shown, Scaled(12), Scaled(200)));
+    // The last line's words show too: light text in the capsule's lower half.
+    const RECT lowerHalf{Scaled(16), shown.height / 2, shown.width - Scaled(16), shown.height - Scaled(6)};
+    EXPECT_GT(shown.Count(lowerHalf, [](uint32_t rgb) { return (rgb & 0xC0C0C0) == 0xC0C0C0; }), Scaled(40));
+    DestroyWindow(toast);
+}
+
 TEST_F(Finish, QuickSaveNeverOverwrites) {
     const std::wstring folder = FreshFolder(L"快速保存\\新目录");
     SaveInto(folder, false);
@@ -245,6 +278,27 @@ TEST_F(Finish, AFailedOrCancelledSaveKeepsTheOverlayAsItWas) {
     EXPECT_TRUE(HistoryStore::ReadFile().empty());
 }
 
+TEST_F(Finish, ANameChangedByTheFilterIsAskedAboutBeforeItIsReplaced) {
+    const std::wstring taken = ShellTest::FreshPath(L"shot.bmp");
+    const std::string takenBytes = "an earlier capture";
+    ShellTest::WriteFileBytes(taken, takenBytes.data(), takenBytes.size());
+    const std::wstring free = ShellTest::FreshPath(L"shot2.bmp");
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswers = {QelixTest::OutputPath(L"shot.png"), QelixTest::OutputPath(L"shot2.png")};
+    dialogs.filterIndexAnswer = 2;  // "BMP (*.bmp)"
+    dialogs.messageBoxAnswer = IDNO;
+    overlay->Click(L"save_button");
+    ASSERT_TRUE(overlay->WaitClosed());
+    ASSERT_EQ(dialogs.messageBoxes.size(), 1u);
+    EXPECT_NE(dialogs.messageBoxes[0].text.find(taken), std::wstring::npos);
+    // "No" opens the dialog again on the changed name; shot.bmp stays.
+    ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+    EXPECT_EQ(dialogs.fileDialogs[1].fileName, taken);
+    EXPECT_EQ(dialogs.fileDialogs[1].title, L"保存为");
+    EXPECT_EQ(ShellTest::ReadFileBytes(taken), takenBytes);
+    EXPECT_EQ(ShellTest::ReadFileBytes(free).substr(0, 2), "BM");
+}
+
 TEST_F(Finish, AProjectKeepsTheScreenAndTheAnnotationsApart) {
     const RECT box{selection.left + Scaled(40), selection.top + Scaled(40), selection.left + Scaled(200),
                    selection.top + Scaled(150)};
@@ -252,6 +306,7 @@ TEST_F(Finish, AProjectKeepsTheScreenAndTheAnnotationsApart) {
     const RECT drawn = (*overlay)->GetToolsManager().GetShapes()[0]->GetPos();
     QelixTest::ScriptedDialogs dialogs;
     dialogs.fileAnswer = ShellTest::FreshPath(L"项目.png");
+    ShellTest::FreshPath(L"项目.qelix");  // left by an earlier run: replacing it would be asked about
     dialogs.filterIndexAnswer = 6;
     overlay->Click(L"save_button");
     ASSERT_TRUE(overlay->WaitClosed());

@@ -15,7 +15,10 @@
 #include "app/program/MainWnd.h"
 #include "app/shell/AppSettings.h"
 #include "editor/HistoryWnd.h"
+#include "editor/ProjectFile.h"
+#include "framework/core/UIGdiHolders.h"
 #include "tests/app/program/ProgramTestSupport.h"
+#include "tests/app/shell/ShellTestFiles.h"
 #include "tests/app/shell/settings/SettingsTestSupport.h"
 #include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
@@ -510,6 +513,54 @@ TEST_F(MainWindowTest, AnOpenHistoryOrSettingsWindowComesToTheFront) {
 // The message the user gets for a file the program refuses: a window at the
 // bottom right of the work area, as large as the text needs, showing the
 // text in white on its dark capsule.
+// A project that cannot be opened is called what it is, in a toast that
+// shows every word of the text.
+TEST_F(MainWindowTest, AnUnopenableProjectIsSaidForWhatItIs) {
+    HWND main = Open();
+    ASSERT_NE(main, nullptr);
+    std::vector<uint32_t> pixels(40 * 30, 0xFF3366CC);
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 40, -30, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    Wui::UIBitmapHandle image(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    ASSERT_TRUE(image);
+    std::copy(pixels.begin(), pixels.end(), static_cast<uint32_t*>(bits));
+    const std::wstring good = QelixTest::OutputPath(L"完好.qelix");
+    std::string error;
+    ASSERT_TRUE(ProjectFile::Save(good, image.Get(), Json::Value(Json::arrayValue), error)) << error;
+    const std::string bytes = ShellTest::ReadFileBytes(good);
+    ASSERT_GT(bytes.size(), 100u);
+    std::string damaged = bytes;
+    damaged[damaged.size() - 20] ^= 0x5A;  // inside the data segment: its checksum fails
+    std::string newer = bytes;
+    newer[8] = 2;  // the format version
+    struct Case {
+        const wchar_t* name;
+        std::string content;
+        const wchar_t* toast;
+    };
+    const Case cases[] = {
+        {L"坏了.qelix", damaged, L"无法打开“坏了.qelix”：这个 .qelix 文件已损坏，无法读取"},
+        {L"新版.qelix", newer, L"无法打开“新版.qelix”：它由更新版本的 qelix 保存，请先升级 qelix 再打开"},
+    };
+    for (const Case& c : cases) {
+        ProgramTest::CloseToast();
+        const std::wstring path = QelixTest::OutputPath(c.name);
+        ShellTest::WriteFileBytes(path, c.content.data(), c.content.size());
+        COPYDATASTRUCT record{kHandOffDataId, static_cast<DWORD>((path.size() + 1) * 2),
+                              const_cast<wchar_t*>(path.c_str())};
+        SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
+        ASSERT_TRUE(WaitForToast(c.toast, 3000)) << "shown: " << testing::PrintToString(ProgramTest::ShownToastText());
+        QelixTest::PumpFor(100);
+        RECT frame{};
+        GetWindowRect(DesktopToastWnd::GetShownWindow(), &frame);
+        const QelixTest::Picture shown = QelixTest::ScreenPicture(frame);
+        EXPECT_TRUE(QelixTest::SavePicture(shown, std::wstring(L"desktop-toast-") + c.name + L".png"));
+        const auto scaled = [](int length) { return MulDiv(length, QelixTest::ScreenDpi(), 96); };
+        EXPECT_TRUE(QelixTest::ShowsLightTextOnDark(shown, scaled(12), scaled(150)));
+    }
+}
+
 TEST_F(MainWindowTest, ARefusedFileIsSaidReadablyOnTheDesktop) {
     HWND main = Open();
     ASSERT_NE(main, nullptr);

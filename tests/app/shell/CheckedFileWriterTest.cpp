@@ -31,11 +31,12 @@ TEST(CheckedFileWriter, FailedWriteIsReportedAndRemovesTheFile) {
     writer.Write(block.data(), block.size());  // buffered: the failure may show only at the flush
     EXPECT_FALSE(writer.FlushToDisk());
     EXPECT_FALSE(writer.Finish());
+    EXPECT_EQ(writer.GetResult(), FileWriteResult::DiskFull);
     EXPECT_FALSE(FileExists(path));
 
     const std::wstring whole = disk.Path(L"whole.bin");
     const std::string large(1 << 20, 'y');
-    EXPECT_EQ(WriteWholeFile(whole, large.data(), large.size()), FileWriteResult::CannotWrite);
+    EXPECT_EQ(WriteWholeFile(whole, large.data(), large.size()), FileWriteResult::DiskFull);
     EXPECT_FALSE(FileExists(whole));
     // The same disk takes a file that fits.
     EXPECT_EQ(WriteWholeFile(whole, block.data(), block.size()), FileWriteResult::Written);
@@ -94,7 +95,7 @@ TEST(CheckedFileWriter, FailedOverwriteKeepsTheOldFile) {
         unfinished.Write(large.data(), 4096);
     }
     EXPECT_TRUE(ShellTest::ReadFileBytes(path) == old) << "an abandoned write changed the old file";
-    EXPECT_EQ(WriteWholeFile(path, large.data(), large.size()), FileWriteResult::CannotWrite);
+    EXPECT_EQ(WriteWholeFile(path, large.data(), large.size()), FileWriteResult::DiskFull);
     EXPECT_TRUE(ShellTest::ReadFileBytes(path) == old) << "a whole-file write changed the old file";
     EXPECT_EQ(ShellTest::Listing(disk.Path(L"")), "kept.bin\n");
 }
@@ -126,7 +127,7 @@ TEST(CheckedFileWriter, UnfinishedFileIsRemoved) {
 
 TEST(CheckedFileWriter, MissingFolderCannotBeCreated) {
     const std::wstring path = QelixTest::OutputPath(L"no-such-folder\\file.bin");
-    EXPECT_EQ(WriteWholeFile(path, "x", 1), FileWriteResult::CannotCreate);
+    EXPECT_EQ(WriteWholeFile(path, "x", 1), FileWriteResult::FolderMissing);
     CheckedFileWriter writer;
     EXPECT_FALSE(writer.Open(L""));
     EXPECT_FALSE(writer.Write("x", 1));

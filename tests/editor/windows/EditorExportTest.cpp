@@ -19,6 +19,7 @@
 #include "editor/ProjectFile.h"
 #include "libs/json/JsonReader.h"
 #include "libs/json/JsonWriter.h"
+#include "tests/app/shell/ShellTestFiles.h"
 #include "tests/editor/windows/EditorKit.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ManagedWindow.h"
@@ -362,6 +363,37 @@ TEST_F(EditorExportTest, ANameChangedByTheFilterIsAskedAboutBeforeItIsReplaced) 
     const std::wstring raw = WriteRaw(Render(editor->Window()), L"ask.rgba");
     EXPECT_EQ(Check("format " + Quoted(QelixTest::OutputPath(L"free.jpg")) + " " + Quoted(raw) + " 80 60 JPEG 4"),
               "OK\n");
+}
+
+// Each row is an export that cannot be written; the editor says why.
+TEST_F(EditorExportTest, AFailedExportSaysWhy) {
+    ShellTest::SmallDisk disk;
+    const std::wstring occupied = QelixTest::OutputPath(L"占着的.png");
+    CreateDirectoryW(occupied.c_str(), nullptr);  // a folder where the file would go
+    struct Case {
+        SIZE image;
+        std::wstring answer;
+        int filter;
+        const wchar_t* reason;
+    };
+    std::vector<Case> cases = {
+        {{80, 60}, QelixTest::OutputPath(L"没有的目录\\导出.png"), kExportFilterPng, L"文件夹不存在"},
+        {{80, 60}, occupied, kExportFilterPng, L"原有的文件无法替换"},
+        {{16400, 6}, QelixTest::OutputPath(L"很宽.webp"), kExportFilterWebP,
+         L"图片太大，WebP 图片的宽和高都不能超过 16383 像素"},
+    };
+    ASSERT_TRUE(disk.IsMounted()) << "no small file system to fill";
+    cases.push_back({{80, 60}, disk.Path(L"放不下.bmp"), kExportFilterBmp, L"磁盘已满"});
+    for (const Case& c : cases) {
+        auto editor = Editor::OpenBitmap(EditorTest::PatternBitmap(c.image.cx, c.image.cy).Release(), L"");
+        ASSERT_TRUE(editor);
+        QelixTest::ScriptedDialogs dialogs;
+        dialogs.fileAnswer = c.answer;
+        dialogs.filterIndexAnswer = static_cast<DWORD>(c.filter);
+        editor->Key('S', true);
+        ASSERT_EQ(dialogs.fileDialogs.size(), 1u) << testing::PrintToString(c.answer);
+        EXPECT_EQ(editor->TextOf(L"info_label"), std::wstring(L"导出失败：") + c.reason) << testing::PrintToString(c.answer);
+    }
 }
 
 TEST_F(EditorExportTest, CopyPutsTheRenderingOnTheClipboardAndDoneCloses) {

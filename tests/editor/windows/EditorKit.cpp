@@ -78,7 +78,12 @@ std::unique_ptr<Editor> Editor::OpenFile(const std::wstring& path) {
         ADD_FAILURE() << "the editor did not open " << testing::PrintToString(path);
         return nullptr;
     }
-    return FindNew(before);
+    std::unique_ptr<Editor> editor = FindNew(before);
+    // A file still being read when the window opened shows once it is.
+    if (editor && !QelixTest::PumpUntil([&] { return !editor->Window().IsLoading(); }, 30000)) {
+        ADD_FAILURE() << "the editor is still reading " << testing::PrintToString(path);
+    }
+    return editor;
 }
 
 std::unique_ptr<Editor> Editor::OpenBitmap(HBITMAP bitmap, const std::wstring& path) {

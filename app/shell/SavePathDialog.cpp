@@ -1,4 +1,4 @@
-#include "editor/EditorSaveDialog.h"
+#include "app/shell/SavePathDialog.h"
 
 #include <vector>
 
@@ -12,8 +12,8 @@ constexpr size_t kPathBufferUnits = 32768;
 
 enum class Answer { kCancelled, kChosen, kAskAgain };
 
-Answer ShowDialog(const EditorSaveRequest& request, const std::wstring& fileName, int filterIndex,
-                  EditorSaveChoice* choice) {
+Answer ShowDialog(const SavePathRequest& request, const std::wstring& fileName, int filterIndex,
+                  SavePathChoice* choice) {
     if (fileName.size() >= kPathBufferUnits) return Answer::kCancelled;
     std::vector<wchar_t> file(kPathBufferUnits, L'\0');
     fileName.copy(file.data(), fileName.size());
@@ -24,6 +24,7 @@ Answer ShowDialog(const EditorSaveRequest& request, const std::wstring& fileName
     dialog.nFilterIndex = static_cast<DWORD>(filterIndex);
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrTitle = request.title;
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_NONETWORKBUTTON;
     dialog.lpstrDefExt = request.defaultExtension;
     if (!ShowCenteredSaveDialog(&dialog)) return Answer::kCancelled;
@@ -41,11 +42,11 @@ Answer ShowDialog(const EditorSaveRequest& request, const std::wstring& fileName
 
 }  // namespace
 
-bool AskEditorSavePath(const EditorSaveRequest& request, EditorSaveChoice* choice) {
+bool AskSavePath(const SavePathRequest& request, SavePathChoice* choice) {
     std::wstring fileName = request.fileName;
     int filterIndex = request.filterIndex;
     for (;;) {
-        EditorSaveChoice candidate;
+        SavePathChoice candidate;
         switch (ShowDialog(request, fileName, filterIndex, &candidate)) {
             case Answer::kCancelled: return false;
             case Answer::kChosen: *choice = candidate; return true;

@@ -1,0 +1,42 @@
+#pragma once
+// A document (a ".qelix" project or an image file) read and decoded on a
+// thread of its own, so that the program answers while a large picture is
+// read. The thread keeps the loading alive until it ends, whoever else has
+// let go of it; its window learns of the end by a posted message.
+#include <windows.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "editor/ProjectFile.h"
+
+class DocumentLoading {
+public:
+    // Starts reading the file; without a thread to spare it is read here.
+    static std::shared_ptr<DocumentLoading> Start(const std::wstring& path);
+
+    // Waits at most `milliseconds` for the end; true once it has ended.
+    bool WaitFor(DWORD milliseconds);
+    // Posts `message` to `window` once the reading has ended (now when it
+    // has).
+    void NotifyWhenDone(HWND window, UINT message);
+    // The document once the reading has ended: error empty and a base
+    // image when it was read.
+    LoadedProject& Result() { return project_; }
+    const std::wstring& Path() const { return path_; }
+
+    explicit DocumentLoading(const std::wstring& path) : path_(path) {}
+
+private:
+    void Run();
+
+    const std::wstring path_;
+    LoadedProject project_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    HWND window_ = nullptr;
+    UINT message_ = 0;
+};
