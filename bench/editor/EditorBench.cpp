@@ -359,8 +359,6 @@ int wmain() {
     MeasureProject();
     MeasureExport();
     MeasureHistoryConversion();
-}
-
     MeasureLargeOpen();
     return 0;
 }
