@@ -681,19 +681,20 @@ bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, i
     for (size_t start = 0; start < grid.marked.size(); ++start) {
         if (!grid.marked[start]) continue;
         const CellBox box = TakeCluster(&grid, static_cast<int>(start));
-        FixedOverlay overlay;
-        overlay.columns = {box.firstCell * kCellColumns, std::min(frame.columns, (box.lastCell + 1) * kCellColumns)};
-        overlay.rows = {top + box.firstBlock * kCellRows, std::min(bottom, top + (box.lastBlock + 1) * kCellRows)};
-        const bool isSmall = (overlay.columns.end - overlay.columns.first) * kOverlayWidthShare <= frame.columns &&
+        const int firstColumn = box.firstCell * kCellColumns;
+        const int endColumn = std::min(frame.columns, (box.lastCell + 1) * kCellColumns);
+        const bool isSmall = (endColumn - firstColumn) * kOverlayWidthShare <= frame.columns &&
                              (box.lastBlock - box.firstBlock + 1) * kCellRows <= maxRows;
         if (!isSmall) continue;
+        FixedOverlay overlay;
         // The margin is in pixels; grey columns are every other pixel.
-        const int firstBand = std::max(0, overlay.columns.first - margin / 2) / frame.bandColumns;
-        const int lastBand = std::min(frame.bands - 1, (overlay.columns.end - 1 + margin / 2) / frame.bandColumns);
+        const int firstBand = std::max(0, firstColumn - margin / 2) / frame.bandColumns;
+        const int lastBand = std::min(frame.bands - 1, (endColumn - 1 + margin / 2) / frame.bandColumns);
         for (int band = firstBand; band <= lastBand; ++band) {
-            overlay.coveredBands = static_cast<uint16_t>(overlay.coveredBands | (1u << band));
+            overlay.bands = static_cast<uint16_t>(overlay.bands | (1u << band));
         }
-        overlay.coveredRows = {std::max(top, overlay.rows.first - margin), std::min(bottom, overlay.rows.end + margin)};
+        overlay.rows = {std::max(top, top + box.firstBlock * kCellRows - margin),
+                        std::min(bottom, top + (box.lastBlock + 1) * kCellRows + margin)};
         overlays->push_back(overlay);
     }
     return !overlays->empty();
@@ -702,8 +703,8 @@ bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, i
 void MarkOverlayBands(const std::vector<FixedOverlay>& overlays, int rows, std::vector<uint16_t>* bandsPerRow) {
     bandsPerRow->assign(rows, 0);
     for (const FixedOverlay& overlay : overlays) {
-        for (int row = overlay.coveredRows.first; row < overlay.coveredRows.end; ++row) {
-            (*bandsPerRow)[row] = static_cast<uint16_t>((*bandsPerRow)[row] | overlay.coveredBands);
+        for (int row = overlay.rows.first; row < overlay.rows.end; ++row) {
+            (*bandsPerRow)[row] = static_cast<uint16_t>((*bandsPerRow)[row] | overlay.bands);
         }
     }
 }
@@ -712,7 +713,7 @@ bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, co
     int64_t compared = 0, unexplained = 0;
     // Row `row` of the new frame is compared with row `row + move` of the
     // last; the overlay covers either.
-    const RowSpan covered = overlay.coveredRows;
+    const RowSpan covered = overlay.rows;
     const int first = std::max({0, -move, std::min(covered.first, covered.first - move)});
     const int end = std::min({frame.rows, frame.rows - move, std::max(covered.end, covered.end - move)});
     for (int row = first; row < end; ++row) {
@@ -720,14 +721,14 @@ bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, co
         const uint8_t* pixels = frame.Row(row);
         const uint8_t* moved = last.Row(row + move);
         const uint8_t* lastInPlace = last.Row(row);
-        const uint8_t* frameBelow = frame.Row(row + move);
+        const uint8_t* frameMoved = frame.Row(row + move);
         for (int band = 0; band < frame.bands; ++band) {
-            if (!HasBand(overlay.coveredBands, band)) continue;
+            if (!HasBand(overlay.bands, band)) continue;
             for (int column = frame.BandStart(band); column < frame.BandEnd(band); ++column) {
                 ++compared;
                 unexplained += Disagree(pixels[column], moved[column]) &&
                                Disagree(pixels[column], lastInPlace[column]) &&
-                               Disagree(moved[column], frameBelow[column]);
+                               Disagree(moved[column], frameMoved[column]);
             }
         }
     }

@@ -127,13 +127,11 @@ RowUnderMove ExplainFixedRow(const RowsMatch& rowsMatch, RowSpan content, int ro
 MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search);
 
 // A small region that stays in place while the content around it moves (a
-// floating button): the rows and grey columns of its cells, and what is
-// left out of the comparison for it, with a margin all round.
+// floating button), as left out of the comparison: its rows and column
+// bands, a margin all round included.
 struct FixedOverlay {
     RowSpan rows;
-    ColumnSpan columns;
-    RowSpan coveredRows;
-    uint16_t coveredBands = 0;
+    uint16_t bands = 0;
 };
 
 // Finds fixed overlays: clusters of small cells whose pixels nearly all
@@ -148,12 +146,12 @@ bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, i
 // in the form MoveSearch::overlayBands takes.
 void MarkOverlayBands(const std::vector<FixedOverlay>& overlays, int rows, std::vector<uint16_t>* bandsPerRow);
 
-// Whether the overlay hides nothing the move leaves unexplained: each pixel
-// it leaves out of the comparison under the move (but for one in
-// kMismatchShare) agrees with the pixel it is compared with, or the one of
-// the two that the overlay covers stayed in place. Rows alike a whole number
-// of rows apart line up in place and pass for an overlay; their labels nearby
-// tell the false move.
+// Whether the overlay hides nothing the move leaves unexplained: of the
+// pairs of pixels it leaves out of the comparison under the move, all but
+// one in 1024 (as FindContentMove allows) agree, or one of the two stayed in
+// place (the overlay covers it). Rows alike a whole number of rows apart
+// line up in place and pass for an overlay; their labels nearby tell the
+// false move.
 bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, const FixedOverlay& overlay, int move);
 
 // Looks for what keeps two frames from agreeing on any move: narrow strips

@@ -211,10 +211,8 @@ TEST(StitchMatching, AnOverlayHidesOnlyWhatStaysInPlace) {
     const GreyFrame lastList = FrameOf(0, AlikeButForLabels);
     const GreyFrame list = FrameOf(50, AlikeButForLabels);
     FixedOverlay labels;
-    labels.rows = {40, 48};
-    labels.columns = {40, 44};
-    labels.coveredRows = {24, 64};
-    labels.coveredBands = static_cast<uint16_t>(1u << (40 / list.bandColumns) | 1u << (43 / list.bandColumns));
+    labels.rows = {24, 64};
+    labels.bands = static_cast<uint16_t>(1u << (40 / list.bandColumns) | 1u << (43 / list.bandColumns));
     EXPECT_FALSE(OverlayHidesOnlyWhatStays(lastList, list, labels, 20));
     EXPECT_TRUE(OverlayHidesOnlyWhatStays(lastList, list, labels, 50));
 }
