@@ -84,6 +84,7 @@ void ScrollStitcher::Release() {
     lastGrey_ = GreyFrame();
     frameGrey_ = GreyFrame();
     std::vector<uint16_t>().swap(overlayBands_);
+    std::vector<FixedOverlay>().swap(overlays_);
 }
 
 StitchResult ScrollStitcher::Step(int direction) {
@@ -176,13 +177,26 @@ MoveMatch ScrollStitcher::FindMoveBesideOverlays(const MoveSearch& search, const
     const bool explainsAll = plain.found && plain.mismatches == 0 &&
                              plain.overlapRows * 2 >= search.fixedBottom - search.fixedTop;
     if (explainsAll || !FindFixedOverlays(lastGrey_, frameGrey_, search.fixedTop, search.fixedBottom,
-                                          maxOverlayRows_, overlayMarginRows_, &overlayBands_)) {
+                                          maxOverlayRows_, overlayMarginRows_, &overlays_)) {
         return plain;
     }
+    // Left out of the comparison, page content that passes for an overlay
+    // could hide all that tells a false move from the true one (the labels
+    // of alike rows): regions that hide more than stays in place are
+    // compared again, and the move looked for once more.
     MoveSearch withOverlays = search;
     withOverlays.overlayBands = &overlayBands_;
-    const MoveMatch beside = FindContentMove(lastGrey_, frameGrey_, withOverlays);
-    return beside.found ? beside : plain;
+    while (!overlays_.empty()) {
+        MarkOverlayBands(overlays_, frame_.height, &overlayBands_);
+        const MoveMatch beside = FindContentMove(lastGrey_, frameGrey_, withOverlays);
+        if (!beside.found) break;
+        const auto hidingTooMuch = std::remove_if(overlays_.begin(), overlays_.end(), [&](const FixedOverlay& overlay) {
+            return !OverlayHidesOnlyWhatStays(lastGrey_, frameGrey_, overlay, beside.move);
+        });
+        if (hidingTooMuch == overlays_.end()) return beside;
+        overlays_.erase(hidingTooMuch, overlays_.end());
+    }
+    return plain;
 }
 
 // When no move explains the new frame, strips that change on their own

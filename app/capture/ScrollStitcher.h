@@ -107,6 +107,7 @@ private:
     int retryCount_ = 0;
     GreyFrame lastGrey_;
     GreyFrame frameGrey_;
+    std::vector<FixedOverlay> overlays_;
     std::vector<uint16_t> overlayBands_;
     ColumnStrips strips_;  // kept from step to step: the bar stays where it is
 };

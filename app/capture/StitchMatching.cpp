@@ -674,11 +674,10 @@ MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const M
 }
 
 bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, int bottom, int maxRows, int margin,
-                       std::vector<uint16_t>* bandsPerRow) {
-    bandsPerRow->assign(frame.rows, 0);
+                       std::vector<FixedOverlay>* overlays) {
+    overlays->clear();
     if (frame.bands <= 0 || bottom - top < 2) return false;
     CellGrid grid = MarkOverlayCells(last, frame, top, bottom);
-    bool found = false;
     for (size_t start = 0; start < grid.marked.size(); ++start) {
         if (!grid.marked[start]) continue;
         const CellBox box = TakeCluster(&grid, static_cast<int>(start));
@@ -687,19 +686,53 @@ bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, i
         const bool isSmall = (endColumn - firstColumn) * kOverlayWidthShare <= frame.columns &&
                              (box.lastBlock - box.firstBlock + 1) * kCellRows <= maxRows;
         if (!isSmall) continue;
+        FixedOverlay overlay;
         // The margin is in pixels; grey columns are every other pixel.
         const int firstBand = std::max(0, firstColumn - margin / 2) / frame.bandColumns;
         const int lastBand = std::min(frame.bands - 1, (endColumn - 1 + margin / 2) / frame.bandColumns);
-        uint16_t bits = 0;
-        for (int band = firstBand; band <= lastBand; ++band) bits = static_cast<uint16_t>(bits | (1u << band));
-        const int firstRow = std::max(top, top + box.firstBlock * kCellRows - margin);
-        const int endRow = std::min(bottom, top + (box.lastBlock + 1) * kCellRows + margin);
-        for (int row = firstRow; row < endRow; ++row) {
-            (*bandsPerRow)[row] = static_cast<uint16_t>((*bandsPerRow)[row] | bits);
+        for (int band = firstBand; band <= lastBand; ++band) {
+            overlay.bands = static_cast<uint16_t>(overlay.bands | (1u << band));
         }
-        found = true;
+        overlay.rows = {std::max(top, top + box.firstBlock * kCellRows - margin),
+                        std::min(bottom, top + (box.lastBlock + 1) * kCellRows + margin)};
+        overlays->push_back(overlay);
     }
-    return found;
+    return !overlays->empty();
+}
+
+void MarkOverlayBands(const std::vector<FixedOverlay>& overlays, int rows, std::vector<uint16_t>* bandsPerRow) {
+    bandsPerRow->assign(rows, 0);
+    for (const FixedOverlay& overlay : overlays) {
+        for (int row = overlay.rows.first; row < overlay.rows.end; ++row) {
+            (*bandsPerRow)[row] = static_cast<uint16_t>((*bandsPerRow)[row] | overlay.bands);
+        }
+    }
+}
+
+bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, const FixedOverlay& overlay, int move) {
+    int64_t compared = 0, unexplained = 0;
+    // Row `row` of the new frame is compared with row `row + move` of the
+    // last; the overlay covers either.
+    const RowSpan covered = overlay.rows;
+    const int first = std::max({0, -move, std::min(covered.first, covered.first - move)});
+    const int end = std::min({frame.rows, frame.rows - move, std::max(covered.end, covered.end - move)});
+    for (int row = first; row < end; ++row) {
+        if (!Contains(covered, row) && !Contains(covered, row + move)) continue;
+        const uint8_t* pixels = frame.Row(row);
+        const uint8_t* moved = last.Row(row + move);
+        const uint8_t* lastInPlace = last.Row(row);
+        const uint8_t* frameMoved = frame.Row(row + move);
+        for (int band = 0; band < frame.bands; ++band) {
+            if (!HasBand(overlay.bands, band)) continue;
+            for (int column = frame.BandStart(band); column < frame.BandEnd(band); ++column) {
+                ++compared;
+                unexplained += Disagree(pixels[column], moved[column]) &&
+                               Disagree(pixels[column], lastInPlace[column]) &&
+                               Disagree(moved[column], frameMoved[column]);
+            }
+        }
+    }
+    return unexplained * kMismatchShare <= compared;
 }
 
 bool FindChangingStrips(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int maxStripColumns,

@@ -126,15 +126,33 @@ RowUnderMove ExplainFixedRow(const RowsMatch& rowsMatch, RowSpan content, int ro
 // apart.
 MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search);
 
-// Finds small regions that stay in place while the content around them
-// moves (a floating button): clusters of small cells whose pixels nearly all
+// A small region that stays in place while the content around it moves (a
+// floating button), as left out of the comparison: its rows and column
+// bands, a margin all round included.
+struct FixedOverlay {
+    RowSpan rows;
+    uint16_t bands = 0;
+};
+
+// Finds fixed overlays: clusters of small cells whose pixels nearly all
 // agree in both frames and hold edges (steps between two rows) that do too,
-// no wider than a quarter of the frame and at most `maxRows` high, taken
+// no wider than a quarter of the frame and at most `maxRows` high, covered
 // with `margin` pixels more all round (a button's flat rim has no edges of
-// its own). Fills `bandsPerRow` (one entry per frame row) in the form
-// MoveSearch::overlayBands takes; answers whether any region was found.
+// its own). Answers whether any region was found.
 bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, int bottom, int maxRows, int margin,
-                       std::vector<uint16_t>* bandsPerRow);
+                       std::vector<FixedOverlay>* overlays);
+
+// Fills `bandsPerRow` (one entry per frame row) with what the overlays cover,
+// in the form MoveSearch::overlayBands takes.
+void MarkOverlayBands(const std::vector<FixedOverlay>& overlays, int rows, std::vector<uint16_t>* bandsPerRow);
+
+// Whether the overlay hides nothing the move leaves unexplained: of the
+// pairs of pixels it leaves out of the comparison under the move, all but
+// one in 1024 (as FindContentMove allows) agree, or one of the two stayed in
+// place (the overlay covers it). Rows alike a whole number of rows apart
+// line up in place and pass for an overlay; their labels nearby tell the
+// false move.
+bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, const FixedOverlay& overlay, int move);
 
 // Looks for what keeps two frames from agreeing on any move: narrow strips
 // of columns that changed on their own (a scroll bar whose thumb followed

@@ -178,8 +178,10 @@ TEST(StitchMatching, FixedOverlaysAreLeftOutOfTheComparison) {
     const GreyFrame frame = FrameWithSquare(30, 20);
     EXPECT_FALSE(FindContentMove(last, frame, WholeFrame()).found);
 
+    std::vector<FixedOverlay> overlays;
+    ASSERT_TRUE(FindFixedOverlays(last, frame, 0, kRows, 40, 8, &overlays));
     std::vector<uint16_t> bands;
-    ASSERT_TRUE(FindFixedOverlays(last, frame, 0, kRows, 40, 8, &bands));
+    MarkOverlayBands(overlays, kRows, &bands);
     for (int row = 70; row < 90; ++row) {
         for (int x = 60; x < 80; x += 2) EXPECT_TRUE((bands[row] >> (x / 2 / last.bandColumns)) & 1) << row << "," << x;
     }
@@ -191,12 +193,36 @@ TEST(StitchMatching, FixedOverlaysAreLeftOutOfTheComparison) {
     EXPECT_EQ(match.move, 30);
 }
 
+// Rows alike every 10 rows but for a label in pixel columns 80 .. 87.
+uint8_t AlikeButForLabels(int row, int x) {
+    return x >= 80 && x < 88 ? NoiseAt(row, x) : NoiseAt(row % 10, x);
+}
+
+TEST(StitchMatching, AnOverlayHidesOnlyWhatStaysInPlace) {
+    // The square stays in place while the noise moves 30 rows.
+    const GreyFrame last = FrameWithSquare(0, 20);
+    const GreyFrame frame = FrameWithSquare(30, 20);
+    std::vector<FixedOverlay> overlays;
+    ASSERT_TRUE(FindFixedOverlays(last, frame, 0, kRows, 40, 8, &overlays));
+    for (const FixedOverlay& overlay : overlays) EXPECT_TRUE(OverlayHidesOnlyWhatStays(last, frame, overlay, 30));
+
+    // Left out, labels would let a move of whole periods through (20 rows
+    // instead of 50): beside them, the rows are alike.
+    const GreyFrame lastList = FrameOf(0, AlikeButForLabels);
+    const GreyFrame list = FrameOf(50, AlikeButForLabels);
+    FixedOverlay labels;
+    labels.rows = {24, 64};
+    labels.bands = static_cast<uint16_t>(1u << (40 / list.bandColumns) | 1u << (43 / list.bandColumns));
+    EXPECT_FALSE(OverlayHidesOnlyWhatStays(lastList, list, labels, 20));
+    EXPECT_TRUE(OverlayHidesOnlyWhatStays(lastList, list, labels, 50));
+}
+
 TEST(StitchMatching, OverlaysAreSmallAndStayInPlace) {
-    std::vector<uint16_t> bands;
+    std::vector<FixedOverlay> overlays;
     // Content that only moves has no fixed edges.
-    EXPECT_FALSE(FindFixedOverlays(FrameOf(0), FrameOf(30), 0, kRows, 40, 8, &bands));
+    EXPECT_FALSE(FindFixedOverlays(FrameOf(0), FrameOf(30), 0, kRows, 40, 8, &overlays));
     // Fixed, but taller than allowed.
-    EXPECT_FALSE(FindFixedOverlays(FrameWithSquare(0, 40), FrameWithSquare(30, 40), 0, kRows, 24, 8, &bands));
+    EXPECT_FALSE(FindFixedOverlays(FrameWithSquare(0, 40), FrameWithSquare(30, 40), 0, kRows, 24, 8, &overlays));
 }
 
 // Moving noise beside a scroll bar in pixel columns 84 .. 95 (grey 42 ..

@@ -187,6 +187,8 @@ TEST(StitchedPages, RowsToldApartOnlyByANarrowColumnAreEachStitchedOnce) {
         {"item table, odd steps", Page(Content::kItemTable, 24), {0, 13, 50, 147, 300, 301, 250, 77}},
         {"item table beside an overlay bar, odd steps", WithScrollBar(Page(Content::kItemTable, 24), Bar::kOverlay),
          {0, 13, 50, 147, 300, 301, 250, 77}},
+        {"labelled rows, steps of 1 to 12 rows", Page(Content::kTaggedList),
+         {0, 28, 84, 168, 280, 420, 588, 784, 1008, 1260, 1540, 1848, 2184}},
         {"labelled rows, odd steps", Page(Content::kTaggedList), {0, 9, 46, 201, 330, 121, 3}},
         {"labelled rows beside a classic bar, odd steps", WithScrollBar(Page(Content::kTaggedList), Bar::kClassic),
          {0, 9, 46, 201, 330, 121, 3}},
@@ -328,6 +330,9 @@ TEST(StitchedPages, NoOverlapIsAMissNotAGuess) {
         {"item table beside an overlay bar, scrolled up", WithScrollBar(Page(Content::kItemTable, 24), Bar::kOverlay),
          {2000, 1600}},
         {"labelled rows", Page(Content::kTaggedList), {0, 430}},
+        {"labelled rows, 15 rows down", Page(Content::kTaggedList), {0, 420}},
+        {"labelled rows beside a classic bar, after a step", WithScrollBar(Page(Content::kTaggedList), Bar::kClassic),
+         {0, 112, 600}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
