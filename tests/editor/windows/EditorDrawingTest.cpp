@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "annotate/ImageToolUI.h"
 #include "annotate/ShapeGeometry.h"
@@ -112,8 +113,9 @@ TEST_F(EditorDrawingTest, EveryToolDrawsSelectsDeletesAndUndoes) {
 
 // A rectangle clicked on its outline by the real pointer, with the select
 // tool, shows its eight round handles on the screen, whether it was just
-// drawn or came from a project: the frame colour fills a block around each
-// handle's middle that the one-pixel frame line alone never fills.
+// drawn or came from a project, at 100 % and zoomed: the frame colour fills
+// a block around each handle's middle that the one-pixel frame line alone
+// never fills.
 TEST_F(EditorDrawingTest, ASelectedShapeShowsItsHandlesOnTheScreen) {
     const auto drawn = [] {
         auto editor = Editor::OpenFile(EditorTest::WritePlain(L"handles.png", 600, 400, 0xFFFFFFFFu));
@@ -136,11 +138,15 @@ TEST_F(EditorDrawingTest, ASelectedShapeShowsItsHandlesOnTheScreen) {
     struct Case {
         const char* what;
         std::function<std::unique_ptr<Editor>()> open;
+        std::vector<const wchar_t*> zoomButtons;  // clicked before the shape
         const wchar_t* screenshot;
     };
     const Case cases[] = {
-        {"drawn", drawn, L"editor-selected-handles.png"},
-        {"from a project", fromProject, L"editor-project-selected-handles.png"},
+        {"drawn", drawn, {}, L"editor-selected-handles.png"},
+        {"from a project", fromProject, {}, L"editor-project-selected-handles.png"},
+        {"drawn, at 80 %", drawn, {L"zoom_out_button"}, L"editor-zoomed-out-selected-handles.png"},
+        {"from a project, at 156 %", fromProject, {L"zoom_in_button", L"zoom_in_button"},
+         L"editor-zoomed-in-selected-handles.png"},
     };
     editor_.reset();
     for (const Case& c : cases) {
@@ -154,6 +160,7 @@ TEST_F(EditorDrawingTest, ASelectedShapeShowsItsHandlesOnTheScreen) {
             QelixTest::ClickScreen(point);
             QelixTest::PumpFor(150);
         };
+        for (const wchar_t* button : c.zoomButtons) clickOnScreen(Centre(editor->Control(button)->GetPos()));
         clickOnScreen(Centre(editor->Control(L"select_button")->GetPos()));
         clickOnScreen(editor->OnImage(100, 100));
         ASSERT_FALSE(editor->Window().GetTools().IsSelected(shape));
