@@ -90,22 +90,6 @@ HBITMAP EditImageWnd::RenderResult() {
     return result.Release();
 }
 
-HBITMAP EditImageWnd::RenderDocument(LoadedProject& document, const std::wstring& path) {
-    auto* editor = new EditImageWnd();
-    if (editor->Create(nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW) == nullptr) {
-        delete editor;
-        return nullptr;
-    }
-    editor->TakeOver(document, path);
-    editor->LoadAnnotationsAtImageSize();
-    HBITMAP rendering = editor->RenderResult();
-    // A window that was laid out deletes its object as it goes.
-    const bool deletesItself = editor->initialized_;
-    DestroyWindow(editor->GetHWND());
-    if (!deletesItself) delete editor;
-    return rendering;
-}
-
 void EditImageWnd::DrawWatermarkInto(HDC dc, const RECT& rect) {
     if (!watermarkOn_ || watermarkText_.empty()) return;
     Gdiplus::Graphics graphics(dc);

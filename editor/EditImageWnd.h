@@ -96,9 +96,10 @@ public:
     // The annotated image at the image's own size, whatever the zoom; the
     // caller deletes it. Null without an image.
     HBITMAP RenderResult();
-    // The document's rendering as an editor that opened it would export it,
-    // made in a window that is never shown; null when that fails.
-    static HBITMAP RenderDocument(LoadedProject& document, const std::wstring& path);
+    // The rendering of the file (a project or an image) as an editor that
+    // opened it would export it, made in a window that is never shown; null
+    // when the file cannot be read or rendered.
+    static HBITMAP RenderDocument(const std::wstring& path);
     void CopyToClipboard();
     void CopyResult();
     void ExportImage();
