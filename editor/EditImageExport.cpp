@@ -65,8 +65,6 @@ HBITMAP EditImageWnd::RenderResult() {
     if (stage_ == nullptr || !baseImage_) return nullptr;
     EndEditing();
     CaptureShapes(CurrentView());
-    const bool mosaics = HasMosaicShape();
-    if (mosaics) RefreshMosaicSource();
 
     // Bottom-up rows, as the window's own surface has: the shape painters
     // write straight into the rows, and a top-down section may not report
@@ -78,6 +76,8 @@ HBITMAP EditImageWnd::RenderResult() {
     dc.SelectBitmap(result.Get());
     const RECT image{0, 0, imageSize_.cx, imageSize_.cy};
     FillRect(dc.Get(), &image, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const bool mosaics = HasMosaicShape();
+    if (mosaics) RefreshMosaicSource();
     {
         ImageSizedStage imageSized(*stage_, imageSize_);
         records_.Place(tools_.GetShapes(), StageView{}, [&](Wui::CControlUI* shape) {

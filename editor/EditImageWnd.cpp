@@ -110,6 +110,8 @@ HBITMAP EditImageWnd::RenderDocument(const std::wstring& path) {
     if (const std::unique_ptr<LoadedProject> project = loading.get()) {
         editor->TakeOver(*project, path);
         editor->LoadAnnotationsAtImageSize();
+        // The mosaics' image is processed while the rendering is set up.
+        editor->PrepareMosaicSource();
         rendering = editor->RenderResult();
     }
     // A window that was laid out deletes its object as it goes.

@@ -10,6 +10,7 @@
 // which every zoom, stage move and rendering places them.
 #include <windows.h>
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -180,6 +181,10 @@ private:
     void PlaceShapes();
     void UpdateMosaic();
     void RefreshMosaicSource();
+    // Starts processing the image for the mosaic shapes on another thread,
+    // which the next RefreshMosaicSource takes; the image must not be used
+    // elsewhere meanwhile.
+    void PrepareMosaicSource();
     void RebuildMosaicTexture();
     void ApplyMosaicTexture(const ScreenTexturePtr& texture);
     void ReleaseMosaic();
@@ -249,6 +254,7 @@ private:
     HBITMAP mosaicSourceImage_ = nullptr;
     int mosaicSourceLevel_ = 0;
     bool mosaicSourceFrosted_ = false;
+    std::future<ScreenTexturePtr> preparedMosaicSource_;  // follows the image: ends before it
     ScreenTexturePtr mosaicTexture_;  // the processed stage where it shows, window coordinates
     RECT mosaicTextureArea_{};
 
