@@ -93,15 +93,16 @@ bool OpenBitmapInEditor(HBITMAP bitmap, const std::wstring& path) {
 
 HBITMAP EditImageWnd::RenderDocument(const std::wstring& path) {
     // The file is read and decoded while the window is built.
-    std::future<std::unique_ptr<LoadedProject>> loading = StartLoading(path);
+    std::shared_ptr<DocumentLoading> loading = DocumentLoading::Start(path);
     auto* editor = new EditImageWnd();
     if (editor->Create(nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW) == nullptr) {
         delete editor;
         return nullptr;
     }
     HBITMAP rendering = nullptr;
-    if (const std::unique_ptr<LoadedProject> project = loading.get()) {
-        editor->TakeOver(*project, path);
+    loading->WaitFor(INFINITE);
+    if (LoadedProject& project = loading->Result(); project.error.empty()) {
+        editor->TakeOver(project, path);
         editor->LoadAnnotationsAtImageSize();
         // The mosaics' image is processed while the rendering is set up.
         editor->PrepareMosaicSource();
