@@ -19,12 +19,32 @@ void LoadDocument(const std::wstring& path, LoadedProject& project) {
     if (SUCCEEDED(com)) CoUninitialize();
 }
 
+std::mutex heldMutex;
+std::condition_variable heldChanged;
+bool readingsHeld = false;
+
+void WaitWhileHeld() {
+    std::unique_lock<std::mutex> lock(heldMutex);
+    heldChanged.wait(lock, [] { return !readingsHeld; });
+}
+
 }  // namespace
+
+void DocumentLoading::HoldReadings(bool held) {
+    {
+        std::lock_guard<std::mutex> lock(heldMutex);
+        readingsHeld = held;
+    }
+    heldChanged.notify_all();
+}
 
 std::shared_ptr<DocumentLoading> DocumentLoading::Start(const std::wstring& path) {
     auto loading = std::make_shared<DocumentLoading>(path);
     try {
-        std::thread([loading] { loading->Run(); }).detach();
+        std::thread([loading] {
+            WaitWhileHeld();
+            loading->Run();
+        }).detach();
     } catch (const std::system_error&) {
         loading->Run();
     }

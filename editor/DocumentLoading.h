@@ -16,6 +16,9 @@ class DocumentLoading {
 public:
     // Starts reading the file; without a thread to spare it is read here.
     static std::shared_ptr<DocumentLoading> Start(const std::wstring& path);
+    // While held, readings started on their own thread wait before they
+    // read: a test sees a reading that lasts, however fast the machine.
+    static void HoldReadings(bool held);
 
     // Waits at most `milliseconds` for the end; true once it has ended.
     bool WaitFor(DWORD milliseconds);

@@ -69,8 +69,6 @@ HBITMAP EditImageWnd::RenderResult() {
     if (stage_ == nullptr || !baseImage_) return nullptr;
     EndEditing();
     CaptureShapes(CurrentView());
-    const bool mosaics = HasMosaicShape();
-    if (mosaics) RefreshMosaicSource();
 
     // Bottom-up rows, as the window's own surface has: the shape painters
     // write straight into the rows, and a top-down section may not report
@@ -82,6 +80,8 @@ HBITMAP EditImageWnd::RenderResult() {
     dc.SelectBitmap(result.Get());
     const RECT image{0, 0, imageSize_.cx, imageSize_.cy};
     FillRect(dc.Get(), &image, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const bool mosaics = HasMosaicShape();
+    if (mosaics) RefreshMosaicSource();
     {
         ImageSizedStage imageSized(*stage_, imageSize_);
         records_.Place(tools_.GetShapes(), StageView{}, [&](Wui::CControlUI* shape) {
@@ -92,22 +92,6 @@ HBITMAP EditImageWnd::RenderResult() {
     PlaceShapes();
     DrawWatermarkInto(dc.Get(), image);
     return result.Release();
-}
-
-HBITMAP EditImageWnd::RenderDocument(LoadedProject& document, const std::wstring& path) {
-    auto* editor = new EditImageWnd();
-    if (editor->Create(nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW) == nullptr) {
-        delete editor;
-        return nullptr;
-    }
-    editor->TakeOver(document, path);
-    editor->LoadAnnotationsAtImageSize();
-    HBITMAP rendering = editor->RenderResult();
-    // A window that was laid out deletes its object as it goes.
-    const bool deletesItself = editor->initialized_;
-    DestroyWindow(editor->GetHWND());
-    if (!deletesItself) delete editor;
-    return rendering;
 }
 
 void EditImageWnd::DrawWatermarkInto(HDC dc, const RECT& rect) {

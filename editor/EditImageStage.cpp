@@ -3,6 +3,7 @@
 // show.
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include "annotate/BoxToolUI.h"
 #include "annotate/MosaicToolUI.h"
@@ -20,6 +21,12 @@ bool IsMosaic(int toolType) { return toolType == kToolMosaicBrush || toolType ==
 void GiveTexture(Wui::CControlUI* shape, const ScreenTexturePtr& texture) {
     if (auto* brush = dynamic_cast<CMosaicToolUI*>(shape)) brush->SetTextureBitmap(texture);
     if (auto* box = dynamic_cast<CMosaicRectToolUI*>(shape)) box->SetTextureBitmap(texture);
+}
+
+// The image as the mosaic shapes show it, in image coordinates.
+ScreenTexturePtr ProcessForMosaics(HBITMAP image, int level, bool frosted) {
+    Wui::UIBitmapHandle processed(frosted ? BlurBitmap(image, level) : PixelateBitmap(image, level));
+    return ScreenTexture::FromBitmap(processed.Get());
 }
 
 }  // namespace
@@ -137,14 +144,24 @@ void EditImageWnd::RefreshMosaicSource() {
         mosaicSourceFrosted_ == frosted_) {
         return;
     }
-    Wui::UIBitmapHandle processed(frosted_ ? BlurBitmap(baseImage_.Get(), mosaicLevel_)
-                                           : PixelateBitmap(baseImage_.Get(), mosaicLevel_));
-    ScreenTexturePtr source = ScreenTexture::FromBitmap(processed.Get());
+    ScreenTexturePtr source = preparedMosaicSource_.valid()
+                                  ? preparedMosaicSource_.get()
+                                  : ProcessForMosaics(baseImage_.Get(), mosaicLevel_, frosted_);
     if (!source) return;
     mosaicSource_ = std::move(source);
     mosaicSourceImage_ = baseImage_.Get();
     mosaicSourceLevel_ = mosaicLevel_;
     mosaicSourceFrosted_ = frosted_;
+}
+
+void EditImageWnd::PrepareMosaicSource() {
+    if (!baseImage_ || !HasMosaicShape()) return;
+    try {
+        preparedMosaicSource_ =
+            std::async(std::launch::async, ProcessForMosaics, baseImage_.Get(), mosaicLevel_, frosted_);
+    } catch (const std::system_error&) {
+        // No thread to spare: it is processed when asked for.
+    }
 }
 
 void EditImageWnd::RebuildMosaicTexture() {

@@ -1,5 +1,6 @@
-// The editor window: the two entry points, loading, initialisation, the
-// notification and key commands, the floating bars and the watermark.
+// The editor window: the entry points, the rendering of a document in a
+// window never shown, loading, initialisation, the notification and key
+// commands, the floating bars and the watermark.
 #include "editor/EditImageWnd.h"
 
 #include <windowsx.h>
@@ -88,6 +89,30 @@ bool OpenFileInEditor(const std::wstring& path) { return OpenFileInEditor(path, 
 bool OpenBitmapInEditor(HBITMAP bitmap, const std::wstring& path) {
     if (bitmap == nullptr) return false;
     return OpenInNewEditor([&](EditImageWnd& editor) { return editor.OpenBitmap(bitmap, path); });
+}
+
+HBITMAP EditImageWnd::RenderDocument(const std::wstring& path) {
+    // The file is read and decoded while the window is built.
+    std::shared_ptr<DocumentLoading> loading = DocumentLoading::Start(path);
+    auto* editor = new EditImageWnd();
+    if (editor->Create(nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW) == nullptr) {
+        delete editor;
+        return nullptr;
+    }
+    HBITMAP rendering = nullptr;
+    loading->WaitFor(INFINITE);
+    if (LoadedProject& project = loading->Result(); project.error.empty()) {
+        editor->TakeOver(project, path);
+        editor->LoadAnnotationsAtImageSize();
+        // The mosaics' image is processed while the rendering is set up.
+        editor->PrepareMosaicSource();
+        rendering = editor->RenderResult();
+    }
+    // A window that was laid out deletes its object as it goes.
+    const bool deletesItself = editor->initialized_;
+    DestroyWindow(editor->GetHWND());
+    if (!deletesItself) delete editor;
+    return rendering;
 }
 
 EditImageWnd::EditImageWnd() : keptRecords_(Json::arrayValue) {}

@@ -10,6 +10,7 @@
 // which every zoom, stage move and rendering places them.
 #include <windows.h>
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,9 +107,10 @@ public:
     // The annotated image at the image's own size, whatever the zoom; the
     // caller deletes it. Null without an image.
     HBITMAP RenderResult();
-    // The document's rendering as an editor that opened it would export it,
-    // made in a window that is never shown; null when that fails.
-    static HBITMAP RenderDocument(LoadedProject& document, const std::wstring& path);
+    // The rendering of the file (a project or an image) as an editor that
+    // opened it would export it, made in a window that is never shown; null
+    // when the file cannot be read or rendered.
+    static HBITMAP RenderDocument(const std::wstring& path);
     void CopyToClipboard();
     void CopyResult();
     void ExportImage();
@@ -190,6 +192,10 @@ private:
     void PlaceShapes();
     void UpdateMosaic();
     void RefreshMosaicSource();
+    // Starts processing the image for the mosaic shapes on another thread,
+    // which the next RefreshMosaicSource takes; the image must not be used
+    // elsewhere meanwhile.
+    void PrepareMosaicSource();
     void RebuildMosaicTexture();
     void ApplyMosaicTexture(const ScreenTexturePtr& texture);
     void ReleaseMosaic();
@@ -259,6 +265,7 @@ private:
     HBITMAP mosaicSourceImage_ = nullptr;
     int mosaicSourceLevel_ = 0;
     bool mosaicSourceFrosted_ = false;
+    std::future<ScreenTexturePtr> preparedMosaicSource_;  // follows the image: ends before it
     ScreenTexturePtr mosaicTexture_;  // the processed stage where it shows, window coordinates
     RECT mosaicTextureArea_{};
 

@@ -16,6 +16,10 @@ namespace {
 // Above the ids the paint manager gives its controls' timers.
 constexpr UINT_PTR kKeepAboveOwnerTimer = 0x0C0B;
 constexpr UINT kKeepAboveOwnerMs = 50;
+// Posted with WM_KILLFOCUS by the list itself when it closes on purpose.
+constexpr LPARAM kClosingOnPurpose = 1;
+// Posted after the focus went to no window: it may be passing through.
+constexpr UINT kCloseUnlessFocused = WM_USER + 0x0C0B;
 
 bool IsName(const wchar_t* name, const wchar_t* key) { return _wcsicmp(name, key) == 0; }
 
@@ -507,8 +511,15 @@ LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnCreate();
             return 0;
         case WM_KILLFOCUS:
-            if (reinterpret_cast<HWND>(wParam) != GetHWND()) PostMessage(WM_CLOSE);
+            if (reinterpret_cast<HWND>(wParam) == GetHWND()) break;
+            // Taking the focus away and giving it back renews the window
+            // system's own keyboard focus: a focus that went to no window
+            // may come back before the list looks again.
+            PostMessage(wParam == 0 && lParam != kClosingOnPurpose ? kCloseUnlessFocused : WM_CLOSE);
             break;
+        case kCloseUnlessFocused:
+            if (::GetFocus() != GetHWND()) PostMessage(WM_CLOSE);
+            return 0;
         case WM_CLOSE: {
             // The drop list's own hover and focus end first; then the items
             // and the focus go back to the combo.
@@ -520,13 +531,13 @@ LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_KEYDOWN:
             if (wParam == VK_RETURN) {
-                PostMessage(WM_KILLFOCUS);
+                PostMessage(WM_KILLFOCUS, 0, kClosingOnPurpose);
                 return 0;
             }
             if (wParam == VK_ESCAPE) {
                 owner_->SelectItem(openingSelection_, true);
                 EnsureVisible(openingSelection_);
-                PostMessage(WM_KILLFOCUS);
+                PostMessage(WM_KILLFOCUS, 0, kClosingOnPurpose);
                 return 0;
             }
             {
@@ -544,7 +555,7 @@ LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (message == WM_LBUTTONDOWN) {
                 pressedOnItem_ = IsPointOnItem(point);
             } else {
-                if (pressedOnItem_ && IsPointOnItem(point)) PostMessage(WM_KILLFOCUS);
+                if (pressedOnItem_ && IsPointOnItem(point)) PostMessage(WM_KILLFOCUS, 0, kClosingOnPurpose);
                 pressedOnItem_ = false;
             }
             break;

@@ -4,13 +4,23 @@
 // keys a focused edit box keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "annotate/ImageToolUI.h"
 #include "annotate/ShapeGeometry.h"
 #include "annotate/ShapeToolUI.h"
 #include "editor/EditStageUI.h"
+#include "editor/ProjectFile.h"
 #include "framework/controls/UIOption.h"
 #include "framework/core/UIControl.h"
+#include "libs/json/JsonReader.h"
 #include "tests/editor/windows/EditorKit.h"
+#include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ManagedWindow.h"
 #include "tests/support/ScreenCapture.h"
@@ -21,6 +31,25 @@
 namespace {
 
 using EditorTest::Editor;
+
+POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+
+// Where the shape at `pos` answers a press with each handle: the squares
+// the user looks for.
+std::array<RECT, kHandleCount> HandleSquares(BaseTool& tool, const RECT& pos) {
+    std::array<RECT, kHandleCount> squares;
+    squares.fill(RECT{pos.right, pos.bottom, pos.left, pos.top});
+    for (LONG y = pos.top; y < pos.bottom; ++y) {
+        for (LONG x = pos.left; x < pos.right; ++x) {
+            const int handle = tool.HitTest(POINT{x, y});
+            if (handle < 0 || handle >= kHandleCount) continue;
+            RECT& square = squares[handle];
+            square = RECT{std::min(square.left, x), std::min(square.top, y), std::max(square.right, x + 1),
+                          std::max(square.bottom, y + 1)};
+        }
+    }
+    return squares;
+}
 
 class EditorDrawingTest : public testing::Test {
 protected:
@@ -82,38 +111,75 @@ TEST_F(EditorDrawingTest, EveryToolDrawsSelectsDeletesAndUndoes) {
     }
 }
 
-// A rectangle clicked with the select tool shows its eight handles on its
-// outline, in the window's own picture: each handle's square changes far
-// beyond the one-pixel frame that runs through it.
-TEST_F(EditorDrawingTest, ASelectedShapeShowsItsHandles) {
-    auto editor = Editor::OpenFile(EditorTest::WritePlain(L"handles.png", 600, 400, 0xFFFFFFFFu));
-    ASSERT_TRUE(editor);
-    editor->Click(L"rect_button");
-    editor->Drag(editor->OnImage(200, 150), editor->OnImage(330, 250), 8);
-    ASSERT_EQ(editor->Window().GetTools().GetShapeCount(), 1);
-    Wui::CControlUI* shape = editor->Window().GetTools().GetShapes()[0];
-    editor->Click(L"select_button");
-    editor->Press(editor->OnImage(100, 100));
-    editor->Release(editor->OnImage(100, 100));
-    ASSERT_FALSE(editor->Window().GetTools().IsSelected(shape));
-    const QelixTest::Picture plain = QelixTest::PaintedPicture(editor->Window().GetManager(), editor->Handle());
+// A rectangle clicked on its outline by the real pointer, with the select
+// tool, shows its eight round handles on the screen, whether it was just
+// drawn or came from a project, at 100 % and zoomed: the frame colour fills
+// a block around each handle's middle that the one-pixel frame line alone
+// never fills.
+TEST_F(EditorDrawingTest, ASelectedShapeShowsItsHandlesOnTheScreen) {
+    const auto drawn = [] {
+        auto editor = Editor::OpenFile(EditorTest::WritePlain(L"handles.png", 600, 400, 0xFFFFFFFFu));
+        if (!editor) return editor;
+        editor->Click(L"rect_button");
+        editor->Drag(editor->OnImage(200, 150), editor->OnImage(330, 250), 8);
+        return editor;
+    };
+    const auto fromProject = [] {
+        Wui::UIBitmapHandle image = EditorTest::PatternBitmap(600, 400);
+        Json::Value tools;
+        EXPECT_TRUE(Json::Reader().parse(R"([{"tool_type":2,"left":200,"top":150,"right":330,"bottom":250,
+            "uuid":"r","pen_color":4294901760,"pen_size":1,"pen_width":2,"line_style":0}])",
+                                         tools));
+        const std::wstring path = QelixTest::OutputPath(L"handles.qelix");
+        std::string error;
+        EXPECT_TRUE(ProjectFile::Save(path, image.Get(), tools, error)) << error;
+        return Editor::OpenFile(path);
+    };
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<Editor>()> open;
+        std::vector<const wchar_t*> zoomButtons;  // clicked before the shape
+        const wchar_t* screenshot;
+    };
+    const Case cases[] = {
+        {"drawn", drawn, {}, L"editor-selected-handles.png"},
+        {"from a project", fromProject, {}, L"editor-project-selected-handles.png"},
+        {"drawn, at 80 %", drawn, {L"zoom_out_button"}, L"editor-zoomed-out-selected-handles.png"},
+        {"from a project, at 156 %", fromProject, {L"zoom_in_button", L"zoom_in_button"},
+         L"editor-zoomed-in-selected-handles.png"},
+    };
+    editor_.reset();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Editor> editor = c.open();
+        ASSERT_TRUE(editor);
+        ASSERT_EQ(editor->Window().GetTools().GetShapeCount(), 1);
+        Wui::CControlUI* shape = editor->Window().GetTools().GetShapes()[0];
+        const auto clickOnScreen = [&editor](POINT point) {
+            ClientToScreen(editor->Handle(), &point);
+            QelixTest::ClickScreen(point);
+            QelixTest::PumpFor(150);
+        };
+        for (const wchar_t* button : c.zoomButtons) clickOnScreen(Centre(editor->Control(button)->GetPos()));
+        clickOnScreen(Centre(editor->Control(L"select_button")->GetPos()));
+        clickOnScreen(editor->OnImage(100, 100));
+        ASSERT_FALSE(editor->Window().GetTools().IsSelected(shape));
+        const std::array<RECT, kHandleCount> squares = HandleSquares(*AsTool(shape), shape->GetPos());
+        const POINT topLeft = Centre(squares[0]), top = Centre(squares[1]);
+        clickOnScreen(POINT{(topLeft.x + top.x) / 2, top.y});  // on the outline, between two handles
+        ASSERT_TRUE(editor->Window().GetTools().IsSelected(shape));
 
-    const RECT pos = shape->GetPos();
-    const POINT onTopEdge{(pos.left + pos.right) / 2 + 20, pos.top + kShapeInset + AsTool(shape)->GetHalfHandleSize()};
-    editor->Hover(onTopEdge);
-    editor->Press(onTopEdge);
-    editor->Release(onTopEdge);
-    ASSERT_TRUE(editor->Window().GetTools().IsSelected(shape));
-    const QelixTest::Picture selected = QelixTest::PaintedPicture(editor->Window().GetManager(), editor->Handle());
-    EXPECT_TRUE(QelixTest::SavePicture(selected, L"editor-selected-handles.png"));
-    for (int handle = 0; handle < kHandleCount; ++handle) {
-        if (handle == kHandleBody) continue;
-        const RECT square = ShapeHandleRect(shape->GetPos(), kShapeInset, AsTool(shape)->GetHandleSize(), handle);
-        int changed = 0;
-        for (LONG y = square.top; y < square.bottom; ++y) {
-            for (LONG x = square.left; x < square.right; ++x) changed += selected.Rgb(x, y) != plain.Rgb(x, y);
+        editor->Settle();
+        const QelixTest::Picture shown = QelixTest::ClientPicture(editor->Handle());
+        EXPECT_TRUE(QelixTest::SavePicture(shown, c.screenshot));
+        const uint32_t frame = AsTool(shape)->GetFrameColor() & 0xFFFFFF;
+        for (int handle = 0; handle < kHandleCount; ++handle) {
+            if (handle == kHandleBody) continue;
+            const POINT middle = Centre(squares[handle]);
+            const RECT block{middle.x - 1, middle.y - 1, middle.x + 2, middle.y + 2};
+            EXPECT_EQ(shown.Count(block, frame), 9) << "handle " << handle;
         }
-        EXPECT_GT(changed, square.right - square.left + 3) << "handle " << handle;
+        editor.reset();
     }
 }
 

@@ -113,6 +113,27 @@ TEST(Combos, EscapeRestoresTheSelectionAtOpening) {
     EXPECT_EQ(combo.combo->GetButtonState() & Wui::kStatePushed, 0u);
 }
 
+// The focus renewed (taken away and given back, as a window that turns
+// layered does to move the window system's own focus) leaves the list open;
+// the focus gone to another window, or to none, closes it.
+TEST(Combos, TheListClosesWhenTheFocusLeavesItNotWhenItIsRenewed) {
+    ComboWindow combo(3);
+    const HWND drop = combo.Open();
+    ASSERT_NE(drop, nullptr);
+    SetFocus(drop);
+    SetFocus(nullptr);
+    SetFocus(drop);
+    QelixTest::PumpFor(100);
+    EXPECT_EQ(combo.Drop(), drop) << "renewed";
+
+    SetFocus(nullptr);
+    EXPECT_TRUE(combo.WaitClosed()) << "given to no window";
+
+    ASSERT_NE(combo.Open(), nullptr);
+    SetFocus(combo.window.Handle());
+    EXPECT_TRUE(combo.WaitClosed()) << "given to another window";
+}
+
 TEST(Combos, ReturnClosesAndKeepsTheSelection) {
     ComboWindow combo(3);
     const HWND drop = combo.Open();
