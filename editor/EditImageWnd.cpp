@@ -144,7 +144,7 @@ void EditImageWnd::TakeOver(LoadedProject& project, const std::wstring& path) {
     baseImage_ = std::move(project.baseImage);
     imageSize_ = SIZE{project.width, project.height};
     documentPath_ = path;
-    if (stage_ != nullptr) stage_->SetImage(baseImage_.Get());
+    if (stage_ != nullptr) stage_->SetImage(baseImage_.Get(), project.baseImageTopDown);
     wchar_t size[64];
     std::swprintf(size, 64, L"%d × %d", imageSize_.cx, imageSize_.cy);
     fileLabel_ = FileNameOf(path) + L" · " + size;

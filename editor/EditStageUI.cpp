@@ -9,9 +9,9 @@
 
 namespace {
 
-// The pixels of a 32-bit top-down DIB section this control made. The row
-// order of a bitmap from elsewhere cannot be told (the system reports a
-// positive height for top-down sections too), so those are copied first.
+// The pixels of a 32-bit top-down DIB section this control made or was
+// given as one. The row order of any other bitmap cannot be told (the system
+// reports a positive height for top-down sections too), so those are copied.
 void ViewTopDownDib(HBITMAP bitmap, PixelView* view) {
     DIBSECTION section{};
     if (GetObjectW(bitmap, sizeof section, &section) != sizeof section) return;
@@ -48,14 +48,16 @@ void CEditStageUI::GetToolRect(RECT* rect) {
     if (!IsRectEmpty(&limit_) && !IntersectRect(rect, rect, &limit_)) *rect = RECT{};
 }
 
-void CEditStageUI::SetImage(HBITMAP bitmap) {
+void CEditStageUI::SetImage(HBITMAP bitmap, bool topDownDib) {
     image_ = bitmap;
     pixels_ = PixelView{};
     ownCopy_.Reset();
     scaled_.Reset();
     scaledBits_ = nullptr;
     scaledSize_ = SIZE{};
-    if (bitmap != nullptr) {
+    if (bitmap != nullptr && topDownDib) {
+        ViewTopDownDib(bitmap, &pixels_);
+    } else if (bitmap != nullptr) {
         ownCopy_.Reset(CopyToTopDownDib(bitmap));
         if (ownCopy_) ViewTopDownDib(ownCopy_.Get(), &pixels_);
     }

@@ -30,8 +30,10 @@ public:
     void GetToolRect(RECT* rect) override;
 
     // Shows the bitmap (kept by the caller, who keeps it alive and never
-    // selects it into a device context meanwhile); null shows none.
-    void SetImage(HBITMAP bitmap);
+    // selects it into a device context meanwhile); null shows none. A
+    // 32-bit top-down DIB section is shown as it is, anything else through
+    // a copy.
+    void SetImage(HBITMAP bitmap, bool topDownDib = false);
     HBITMAP GetImage() const { return image_; }
     SIZE GetImageSize() const { return SIZE{pixels_.width, pixels_.height}; }
     const PixelView& GetPixels() const { return pixels_; }

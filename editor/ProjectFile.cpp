@@ -317,8 +317,10 @@ namespace {
 
 // The file as a bitmap: formats stb knows straight from its pixels, the
 // rest through GDI+.
-HBITMAP DecodeImageFile(const std::wstring& path) {
+HBITMAP DecodeImageFile(const std::wstring& path, bool* topDown) {
+    *topDown = true;
     if (HBITMAP decoded = DecodeImageFileToDib(path)) return decoded;
+    *topDown = false;
     std::unique_ptr<Gdiplus::Bitmap> image = LoadImageFile(path);
     HBITMAP handle = nullptr;
     if (!image || image->GetHBITMAP(Gdiplus::Color(0, 0, 0, 0), &handle) != Gdiplus::Ok) return nullptr;
@@ -329,7 +331,8 @@ HBITMAP DecodeImageFile(const std::wstring& path) {
 
 bool OpenImageFile(const std::wstring& path, LoadedProject& project) {
     project = LoadedProject();
-    HBITMAP handle = DecodeImageFile(path);
+    bool topDown = false;
+    HBITMAP handle = DecodeImageFile(path, &topDown);
     if (!handle) return Fail(&project.error, "cannot open image");
     Wui::UIBitmapHandle bitmap(handle);
     BITMAP size = {};
@@ -337,6 +340,7 @@ bool OpenImageFile(const std::wstring& path, LoadedProject& project) {
         return Fail(&project.error, "cannot decode image");
     }
     project.baseImage = std::move(bitmap);
+    project.baseImageTopDown = topDown;
     project.width = size.bmWidth;
     project.height = size.bmHeight;
     project.path = path;

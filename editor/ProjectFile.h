@@ -20,6 +20,8 @@
 // The result of opening a project or an image file.
 struct LoadedProject {
     Wui::UIBitmapHandle baseImage;
+    // The base image is a 32-bit top-down DIB section made by the reader.
+    bool baseImageTopDown = false;
     int width = 0;
     int height = 0;
     Json::Value tools;  // the "tools" value as read; null when absent

@@ -303,7 +303,10 @@ bool OpenLarge(const std::wstring& path, LargeOpen* open) {
     // A file that turns out unreadable closes the window, and its editor goes with it.
     while (editor != nullptr && IsWindow(window) && editor->GetBaseImage() == nullptr) {
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        // Stops once the picture has arrived: its first paint is left for
+        // the wait below.
+        while (IsWindow(window) && editor->GetBaseImage() == nullptr &&
+               PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
