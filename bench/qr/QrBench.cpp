@@ -66,7 +66,7 @@ std::string DecodeOnce(const Grey& image) {
 int wmain() {
     using namespace QelixTest;
     std::wstring png = OutputPath(L"screenshot_1920x1080.png");
-    HostResult made = RunHost(std::string(kHostPython) + " " + ShellQuote(SourceUnixPath("tests/libs/qr/make_qr_image.py")) +
+    HostResult made = RunHost(std::string(kHostPython) + " " + ShellQuote(SourceUnixPath("tests/support/make_qr_image.py")) +
                               " " + ShellQuote(UnixPath(png)) + " " + kPayloadHex +
                               " --version 4 --level M --scale 4 --embed 1920x1080");
     Grey image = LoadGrey(png);
