@@ -17,6 +17,7 @@
 #include "app/shell/BitmapUtils.h"
 #include "framework/core/UIRenderer.h"
 #include "framework/factory/UIControlClasses.h"
+#include "tests/support/BenchGoal.h"
 #include "tests/support/BenchScreenshot.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/ManagedWindow.h"
@@ -133,6 +134,7 @@ void MeasureUndo(Scene& scene) {
     }
     std::printf("undo of a move of %d shapes: snapshot %.2f ms, restore %.2f ms, together %.2f ms (goal <= 5)\n",
                 scene.tools.GetShapeCount(), snapshot, restore, snapshot + restore);
+    QelixTest::ReportGoal("annotate: undo of a move of every shape", snapshot + restore, 5, "ms");
 }
 
 // Each kind's shapes painted straight into a surface, without the picture
@@ -186,6 +188,7 @@ void MeasurePenStroke() {
                 "the stroke alone %.2f ms\n",
                 static_cast<int>(pen->GetPoints().size()), area.right - area.left, area.bottom - area.top, repaint,
                 background, alone);
+    QelixTest::ReportGoal("annotate: repaint of a long pen stroke", repaint, 2, "ms");
 }
 
 }  // namespace
@@ -200,6 +203,7 @@ int wmain() {
         const double full = scene.Frame();
         std::printf("frame of %d shapes over a %dx%d capture: %.2f ms (goal <= 8), the capture alone %.2f ms\n",
                     scene.tools.GetShapeCount(), kWidth, kHeight, full, empty);
+        QelixTest::ReportGoal("annotate: frame of a full screen of shapes", full, 8, "ms");
         MeasureUndo(scene);
         MeasureKinds(scene);
     }

@@ -21,6 +21,7 @@
 #include "app/capture/ScrollStitcher.h"
 #include "app/shell/PdfWriter.h"
 #include "app/shell/WebPImage.h"
+#include "tests/support/BenchGoal.h"
 #include "tests/support/BenchScreenshot.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/SyntheticPage.h"
@@ -242,6 +243,8 @@ void BenchRecording() {
                 wallMs / 1000, frames, static_cast<int>(wallMs / 1000 * 15 + 0.5), due, intervalMs,
                 due ? 100.0 * frames / due : 0.0, frames ? cpuMs / frames : 0.0,
                 static_cast<unsigned long>(attributes.nFileSizeLow));
+    QelixTest::ReportGoal("record: frames missed at 1280x720, 15 fps", due ? 100.0 - 100.0 * frames / due : 100.0, 2,
+                          "%");
     DeleteFileW(path.c_str());
 }
 

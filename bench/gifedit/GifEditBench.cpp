@@ -15,6 +15,7 @@
 #include "editor/GifEditWnd.h"
 #include "editor/GifFrameDocument.h"
 #include "framework/factory/UIControlClasses.h"
+#include "tests/support/BenchGoal.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/BitMix.h"
 #include "tests/support/GifTestFiles.h"
@@ -111,6 +112,7 @@ void Measure(const char* name, const std::wstring& path) {
         DestroyWindow(handle);
     });
     std::printf("  editor window load to first paint:   %8.1f ms\n", window);
+    QelixTest::ReportGoal(std::string("gifedit: first frame, ") + name, window, 150, "ms");
 
     GifFrameDocument document;
     document.Load(path);
@@ -136,6 +138,7 @@ void Measure(const char* name, const std::wstring& path) {
         if (!document.ExportRange(25, 74, exported, &written) || written != 50) std::printf("  export failed\n");
     });
     std::printf("  export of 50 frames (25..74):        %8.1f ms\n", exporting);
+    QelixTest::ReportGoal(std::string("gifedit: 50-frame export, ") + name, exporting, 500, "ms");
 }
 
 }  // namespace

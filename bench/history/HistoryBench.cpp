@@ -21,6 +21,7 @@
 #include "framework/core/UIFileHandle.h"
 #include "framework/core/UIRenderer.h"
 #include "framework/factory/UIControlClasses.h"
+#include "tests/support/BenchGoal.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/SkinKit.h"
@@ -132,6 +133,8 @@ int wmain() {
                 "visible thumbnails after %.0f ms (off the window's thread), one page (%d px) of scrolling with its "
                 "repaint %.2f ms (goal 8); of the first paint: rebuild %.1f ms, listing %.1f ms\n",
                 kCaptures + kProjects, list->GetItemCount(), firstPaint, thumbnails, scrolled, scroll, rebuild, listing);
+    QelixTest::ReportGoal("history: window's first paint", firstPaint, 300, "ms");
+    QelixTest::ReportGoal("history: a page of scrolling with its repaint", scroll, 8, "ms");
     close();
     Gdiplus::GdiplusShutdown(token);
     CoUninitialize();

@@ -9,6 +9,7 @@
 #include "framework/core/UIStackLayout.h"
 #include "framework/core/UITileLayout.h"
 #include "framework/factory/UIControlClasses.h"
+#include "tests/support/BenchGoal.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/LayoutKit.h"
 
@@ -48,10 +49,14 @@ double Tiles(int columns) {
 
 int wmain() {
     Wui::RegisterControlClasses();
-    std::printf("vertical layout, 1,000 rows: %.1f us a pass (goal <= 100)\n", VerticalList(1000));
+    const double vertical = VerticalList(1000);
+    std::printf("vertical layout, 1,000 rows: %.1f us a pass (goal <= 100)\n", vertical);
+    QelixTest::ReportGoal("layout: vertical layout of 1,000 rows, a pass", vertical, 100, "us");
     std::printf("vertical layout, 10,000 rows: %.1f us a pass\n", VerticalList(10000));
     std::printf("vertical layout, 1,000 rows at 150 %%: %.1f us a pass\n", VerticalList(1000, 144));
-    std::printf("tile layout, 30 x 30: %.1f us a pass (goal <= 100)\n", Tiles(30));
+    const double tiles = Tiles(30);
+    std::printf("tile layout, 30 x 30: %.1f us a pass (goal <= 100)\n", tiles);
+    QelixTest::ReportGoal("layout: tile layout of 30 x 30, a pass", tiles, 100, "us");
     std::printf("tile layout, 100 x 100: %.1f us a pass\n", Tiles(100));
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BenchGoal.h"
 #include "tests/support/HostTools.h"
 
 namespace {
@@ -136,8 +137,9 @@ int wmain() {
     }
     PrintStarts(qelix);
     PrintStarts(trayOnly);
-    std::printf("qelix's share of the start-up (difference of the medians): %.1f ms (goal <= 30)\n",
-                WarmMedian(qelix) - WarmMedian(trayOnly));
+    const double share = WarmMedian(qelix) - WarmMedian(trayOnly);
+    std::printf("qelix's share of the start-up (difference of the medians): %.1f ms (goal <= 30)\n", share);
+    QelixTest::ReportGoal("program: qelix's share of the start-up", share, 30, "ms");
     PrintMemory(qelix);
     PrintMemory(trayOnly);
     return 0;

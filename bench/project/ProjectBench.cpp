@@ -10,6 +10,7 @@
 #include "editor/ProjectFile.h"
 #include "framework/core/UIGdiplusSession.h"
 #include "framework/core/UIRenderer.h"
+#include "tests/support/BenchGoal.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/BenchScreenshot.h"
@@ -123,6 +124,9 @@ int wmain() {
     std::printf("project 1920x1080, 50 tool records, %.2f MiB: Save %.1f ms (goal 350), Open %.1f ms (goal 100), "
                 "ReadThumbnail %.2f ms (goal 5)%s\n",
                 FileMegabytes(path), saveMs, openMs, thumbnailMs, ok ? "" : " - A READ FAILED");
+    QelixTest::ReportGoal("project: save of 1920x1080 with 50 records", saveMs, 350, "ms");
+    QelixTest::ReportGoal("project: open of 1920x1080 with 50 records", openMs, 100, "ms");
+    QelixTest::ReportGoal("project: its thumbnail read", thumbnailMs, 5, "ms");
 
     // The history's view: every project of a folder, read once each.
     const std::wstring folder = QelixTest::OutputPath(L"history");
