@@ -34,7 +34,7 @@ print_goal_table() {
     echo "| goal | figure | limit | |"
     echo "|---|---|---|---|"
     for name in $(bench_names); do
-        grep -h '^goal | ' "$QELIX_BUILD/logs/bench_$name.log" 2>/dev/null | tr -d '\r' | sed 's/^goal //'
+        { grep -h '^goal | ' "$QELIX_BUILD/logs/bench_$name.log" 2>/dev/null || true; } | tr -d '\r' | sed 's/^goal //'
     done
     for name in $failed; do
         echo "| bench/$name ran to no end | failed | | NOT met |"
