@@ -293,9 +293,11 @@ CControlUI* CContainerUI::FindControl(FindControlCallback callback, void* data, 
     if (!hitTest || mouseChildEnabled_) {
         const bool topFirst = (flags & kFindTopFirst) != 0;
         // The list is read afresh at each step: a callback may change it. A
-        // point can only be over the children in sight.
+        // point can only be over the children in sight, and only they need
+        // their pending layout now (the others get it as they come into sight).
+        const bool inSightOnly = hitTest || (flags & kFindUpdateTest) != 0;
         for (int step = 0;; ++step) {
-            const UIChildSpan span = hitTest ? GetChildSpanInSight() : UIChildSpan{0, CContainerUI::GetCount()};
+            const UIChildSpan span = inSightOnly ? GetChildSpanInSight() : UIChildSpan{0, CContainerUI::GetCount()};
             if (step >= span.end - span.first) break;
             CControlUI* child = CContainerUI::GetItemAt(topFirst ? span.end - 1 - step : span.first + step);
             CControlUI* found = child->FindControl(callback, data, flags);
