@@ -12,6 +12,7 @@
 #include "framework/controls/UIListElements.h"
 #include "framework/core/UIPaintManager.h"
 #include "tests/support/ControlWindow.h"
+#include "tests/support/ScreenCapture.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ struct Rows {
 Wui::CListLabelElementUI* MakeRow(const std::wstring& name, int height) {
     auto* row = new Wui::CListLabelElementUI();
     row->SetName(name.c_str());
+    row->SetText(name.c_str());
     row->SetFixedHeight(height);
     return row;
 }
@@ -75,20 +77,22 @@ void ExpectRowsInSight(ControlWindow& window, CListUI* list, const Rows& rows, c
 TEST(LongList, ShowsTheRowsWhereverItIsScrolled) {
     struct Case {
         const char* name;
+        const wchar_t* picture;
         std::vector<int> heights;
         std::function<void(CListUI*)> scroll;
     };
     const Case cases[] = {
-        {"the middle", {20}, [](CListUI* list) { list->SetScrollPos(SIZE{0, 100007}); }},
-        {"the end", {20}, [](CListUI* list) { list->ScrollToBottom(); }},
-        {"a page down from the middle", {20},
+        {"the middle", L"long-list-middle.png", {20}, [](CListUI* list) { list->SetScrollPos(SIZE{0, 100007}); }},
+        {"the end", L"long-list-end.png", {20}, [](CListUI* list) { list->ScrollToBottom(); }},
+        {"a page down from the middle", L"long-list-page-down.png", {20},
          [](CListUI* list) {
              list->SetScrollPos(SIZE{0, 100007});
              list->PageDown();
          }},
-        {"rows of three heights, the middle", {18, 31, 24},
+        {"rows of three heights, the middle", L"long-list-heights-middle.png", {18, 31, 24},
          [](CListUI* list) { list->SetScrollPos(SIZE{0, 123456}); }},
-        {"rows of three heights, the end", {18, 31, 24}, [](CListUI* list) { list->ScrollToBottom(); }},
+        {"rows of three heights, the end", L"long-list-heights-end.png", {18, 31, 24},
+         [](CListUI* list) { list->ScrollToBottom(); }},
     };
     for (const Case& c : cases) {
         ControlWindow window;
@@ -96,6 +100,7 @@ TEST(LongList, ShowsTheRowsWhereverItIsScrolled) {
         CListUI* list = LongList(window, c.heights, rows);
         c.scroll(list);
         ExpectRowsInSight(window, list, rows, c.name);
+        QelixTest::SavePicture(QelixTest::PaintedPicture(window.Manager(), window.Handle()), c.picture);
     }
 }
 
