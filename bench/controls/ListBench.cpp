@@ -9,6 +9,7 @@
 #include "framework/controls/UIListElements.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/factory/UIControlClasses.h"
+#include "tests/support/BenchGoal.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/ManagedWindow.h"
 
@@ -70,11 +71,18 @@ Figures Measure(int rows) {
 int wmain() {
     Wui::RegisterControlClasses();
     QelixTest::ParkCursor();
-    for (int rows : {1000, 10000}) {
-        const Figures figures = Measure(rows);
-        std::printf("list of %d text rows, %dx%d window: layout and paint of the visible page %.2f ms (goal <= 5), "
-                    "scroll by a page %.2f ms (goal <= 5)\n",
-                    rows, kWidth, kHeight, figures.layoutAndPaint, figures.pageScroll);
+    const int rowCounts[] = {1000, 10000};
+    Figures figures[2]{};
+    for (int i = 0; i < 2; ++i) {
+        figures[i] = Measure(rowCounts[i]);
+        std::printf("list of %d text rows, %dx%d window: layout and paint of the visible page %.2f ms, "
+                    "scroll by a page %.2f ms\n",
+                    rowCounts[i], kWidth, kHeight, figures[i].layoutAndPaint, figures[i].pageScroll);
     }
+    const Figures& many = figures[1];
+    QelixTest::ReportGoal("list visible page, 10,000 rows against 1,000 rows",
+                          many.layoutAndPaint / figures[0].layoutAndPaint, 1.2, "");
+    QelixTest::ReportGoal("list visible page, 10,000 rows", many.layoutAndPaint, 5, "ms");
+    QelixTest::ReportGoal("list scroll by a page, 10,000 rows", many.pageScroll, 5, "ms");
     return 0;
 }

@@ -190,15 +190,7 @@ void CListUI::Reindex(int first, int last) {
 // items: entries after an insertion or removal shift, a moved item's entry
 // moves with it, and a removed item's entry goes.
 void CListUI::FollowItems(int from, int to) {
-    auto follow = [from, to](int index) {
-        if (index < 0) return index;
-        if (from < 0) return index >= to ? index + 1 : index;  // inserted at `to`
-        if (to < 0) return index == from ? -1 : index > from ? index - 1 : index;
-        if (index == from) return to;
-        if (from < to && index > from && index <= to) return index - 1;
-        if (to < from && index >= to && index < from) return index + 1;
-        return index;
-    };
+    auto follow = [from, to](int index) { return FollowItemIndex(index, from, to); };
     std::vector<int> followed;
     for (int index : selection_) {
         const int moved = follow(index);
@@ -407,15 +399,14 @@ bool CListUI::ExpandItem(int index, bool expand) {
 
 void CListUI::EnsureVisible(int index) {
     if (current_ < 0) return;
-    CControlUI* item = body_->GetItemAt(index);
-    if (item == nullptr) return;
+    if (body_->GetItemAt(index) == nullptr) return;
     RECT view = body_->GetPos();
     const CUIRect inset = body_->GetInset();
     view.top += inset.top;
     view.bottom -= inset.bottom;
     const CScrollBarUI* horizontal = body_->GetHorizontalScrollBar();
     if (horizontal != nullptr && horizontal->IsVisible()) view.bottom -= horizontal->GetFixedHeight();
-    const RECT& place = item->GetPos();
+    const RECT place = body_->GetItemPlace(index);
     if (place.top >= view.top && place.bottom < view.bottom) return;
     int dy = 0;
     if (place.top < view.top) dy = place.top - view.top;
@@ -522,16 +513,21 @@ void CListUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
         SetScrollSelect(IsTrueText(value));
     } else if (IsName(name, L"multiexpanding")) {
         SetMultiExpanding(IsTrueText(value));
-    } else if (IsName(name, L"itemfont") || IsName(name, L"itemalign") || IsName(name, L"itemvalign") ||
-               IsName(name, L"itemendellipsis")) {
+    } else if (IsName(name, L"itemfont")) {
+        ApplyListInfoAttribute(info_, name, value);
+        body_->ForgetItemSizes();
+    } else if (IsName(name, L"itemalign") || IsName(name, L"itemvalign") || IsName(name, L"itemendellipsis")) {
         ApplyListInfoAttribute(info_, name, value);
     } else if (IsName(name, L"itemtextpadding")) {
         ApplyListInfoAttribute(info_, name, value);
+        body_->ForgetItemSizes();
         RequestLayout();
     } else if (IsName(name, L"itemshowhtml")) {
         const bool before = info_.showHtml;
         ApplyListInfoAttribute(info_, name, value);
-        if (info_.showHtml != before) RequestLayout();
+        if (info_.showHtml == before) return;
+        body_->ForgetItemSizes();
+        RequestLayout();
     } else if (ApplyListInfoAttribute(info_, name, value)) {
         Invalidate();
     } else if (std::wcscmp(name, L"multiselect") == 0) {

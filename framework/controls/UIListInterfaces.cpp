@@ -75,4 +75,14 @@ bool ApplyListInfoAttribute(UIListInfo& info, const wchar_t* name, const wchar_t
     return true;
 }
 
+int FollowItemIndex(int index, int from, int to) {
+    if (index < 0) return index;
+    if (from < 0) return index >= to ? index + 1 : index;
+    if (to < 0) return index == from ? -1 : index > from ? index - 1 : index;
+    if (index == from) return to;
+    if (from < to && index > from && index <= to) return index - 1;
+    if (to < from && index >= to && index < from) return index + 1;
+    return index;
+}
+
 }  // namespace Wui

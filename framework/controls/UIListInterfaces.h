@@ -58,6 +58,11 @@ struct UIListInfo {
 // name. Values as the attribute texts give them.
 bool ApplyListInfoAttribute(UIListInfo& info, const wchar_t* name, const wchar_t* value);
 
+// The index an item holds after one item moved from `from` to `to` (`from`
+// -1: inserted at `to`; `to` -1: removed, which makes the removed item's
+// own index -1). Negative indexes stay as they are.
+int FollowItemIndex(int index, int from, int to);
+
 // Supplies the texts and colours of a list's cells instead of the items.
 class IListCellTextProvider {
 public:

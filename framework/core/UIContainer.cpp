@@ -292,9 +292,14 @@ CControlUI* CContainerUI::FindControl(FindControlCallback callback, void* data, 
     }
     if (!hitTest || mouseChildEnabled_) {
         const bool topFirst = (flags & kFindTopFirst) != 0;
-        // The list is read afresh at each step: a callback may change it.
-        for (int step = 0; step < CContainerUI::GetCount(); ++step) {
-            CControlUI* child = CContainerUI::GetItemAt(topFirst ? CContainerUI::GetCount() - 1 - step : step);
+        // The list is read afresh at each step: a callback may change it. A
+        // point can only be over the children in sight, and only they need
+        // their pending layout now (the others get it as they come into sight).
+        const bool inSightOnly = hitTest || (flags & kFindUpdateTest) != 0;
+        for (int step = 0;; ++step) {
+            const UIChildSpan span = inSightOnly ? GetChildSpanInSight() : UIChildSpan{0, CContainerUI::GetCount()};
+            if (step >= span.end - span.first) break;
+            CControlUI* child = CContainerUI::GetItemAt(topFirst ? span.end - 1 - step : span.first + step);
             CControlUI* found = child->FindControl(callback, data, flags);
             if (found == nullptr) continue;
             if (!hitTest || found->IsFloat()) return found;
@@ -358,6 +363,8 @@ bool CContainerUI::PaintContent(HDC dc, const RECT& paintRect, CControlUI* stop)
 
 bool CContainerUI::IsPaintedChild(const CControlUI*) const { return true; }
 
+UIChildSpan CContainerUI::GetChildSpanInSight() const { return UIChildSpan{0, CContainerUI::GetCount()}; }
+
 bool CContainerUI::PaintItems(HDC dc, const RECT& paintRect, CControlUI* stop) {
     if (CContainerUI::GetCount() > 0 && !PaintChildren(dc, paintRect, stop)) return false;
     for (CScrollBarUI* bar : {verticalBar_, horizontalBar_}) {
@@ -384,7 +391,8 @@ bool CContainerUI::PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop
         on ? clientClip->Resume() : clientClip->Suspend();
         suspended = !on;
     };
-    for (int i = FirstChildInSight(paintRect, stop); i < CContainerUI::GetCount(); ++i) {
+    const UIChildSpan span = GetChildSpanInSight();
+    for (int i = FirstChildInSight(paintRect, stop, span); i < span.end; ++i) {
         CControlUI* child = CContainerUI::GetItemAt(i);
         if (child == stop) return false;
         if (!child->IsVisible() || !IsPaintedChild(child) || !Meets(paintRect, child->GetPos())) continue;
@@ -403,18 +411,18 @@ bool CContainerUI::PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop
 // Children wholly under a later sibling that is opaque there are left out
 // (a picture under a layer that shows all of it dimmed, say). A non-floating
 // child covers no more than the client area.
-int CContainerUI::FirstChildInSight(const RECT& paintRect, CControlUI* stop) {
+int CContainerUI::FirstChildInSight(const RECT& paintRect, CControlUI* stop, const UIChildSpan& span) {
     RECT area;
-    if (!IntersectRect(&area, &paintRect, &GetPos())) return 0;
+    if (!IntersectRect(&area, &paintRect, &GetPos())) return span.first;
     const bool withinClient = GetVisibleClientRect().Encloses(area);
-    int end = 0;
-    while (end < CContainerUI::GetCount() && CContainerUI::GetItemAt(end) != stop) ++end;
-    for (int i = end - 1; i > 0; --i) {
+    int end = span.first;
+    while (end < span.end && CContainerUI::GetItemAt(end) != stop) ++end;
+    for (int i = end - 1; i > span.first; --i) {
         CControlUI* child = CContainerUI::GetItemAt(i);
         if (!child->IsVisible() || !IsPaintedChild(child) || (!child->IsFloat() && !withinClient)) continue;
         if (child->IsOpaqueOver(area)) return i;
     }
-    return 0;
+    return span.first;
 }
 
 }  // namespace Wui

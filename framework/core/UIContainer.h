@@ -43,6 +43,12 @@ enum : int {
     kChildVAlignBottom = 8,
 };
 
+// A run of children by index, from `first` up to but not including `end`.
+struct UIChildSpan {
+    int first;
+    int end;
+};
+
 class CContainerUI : public CControlUI, public IContainerUI {
 public:
     CContainerUI();
@@ -147,6 +153,9 @@ protected:
     bool PaintItems(HDC dc, const RECT& paintRect, CControlUI* stop);
     // Whether a visible child is painted with the container (all are here).
     virtual bool IsPaintedChild(const CControlUI* child) const;
+    // The children that can show in the client area: painting and hit tests
+    // look at no others (all of them here).
+    virtual UIChildSpan GetChildSpanInSight() const;
     // The container's own removal, whatever a derived class makes of Remove.
     bool RemoveChild(CControlUI* control);
     bool IsBarShown(const CScrollBarUI* bar) const { return bar != nullptr && bar->IsVisible(); }
@@ -159,7 +168,7 @@ private:
     bool InsertChild(CControlUI* control, int index);
     bool ScrollByKey(UIEventRecord& event, bool vertical);
     bool PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop);
-    int FirstChildInSight(const RECT& paintRect, CControlUI* stop);
+    int FirstChildInSight(const RECT& paintRect, CControlUI* stop, const UIChildSpan& span);
     void ScrollBy(int dx, int dy);
     void FinishPendingLayout();
     int GetLineStep() const;

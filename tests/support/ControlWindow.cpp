@@ -2,6 +2,8 @@
 
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
+#include "tests/support/SentInput.h"
+#include "tests/support/TestWindow.h"
 
 namespace QelixTest {
 
@@ -64,6 +66,19 @@ void ControlWindow::Click(int x, int y) {
     window_.SendMouse(WM_MOUSEMOVE, x, y);
     window_.SendMouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
     window_.SendMouse(WM_LBUTTONUP, x, y);
+}
+
+void ControlWindow::ClickOnScreen(int x, int y) {
+    const POINT screen = window_.ToScreen(x, y);
+    SetCursorPos(screen.x, screen.y);
+    INPUT press{};
+    press.type = INPUT_MOUSE;
+    press.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    INPUT release = press;
+    release.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInputs({press, release});
+    PumpFor(50);
+    ParkCursor();
 }
 
 void ControlWindow::Wheel(int x, int y, bool towardsUser) {

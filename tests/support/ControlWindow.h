@@ -49,6 +49,9 @@ public:
     int Count(const RECT& area, uint32_t rgb);
 
     void Click(int x, int y);
+    // A click of the real mouse at the client point (SendInput), then the
+    // messages it caused; the pointer is parked again.
+    void ClickOnScreen(int x, int y);
     LRESULT Mouse(UINT message, int x, int y, WPARAM wParam = 0) { return window_.SendMouse(message, x, y, wParam); }
     void Wheel(int x, int y, bool towardsUser);
     void Key(WORD key);
