@@ -11,6 +11,7 @@
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
 #include "framework/factory/UIControlClasses.h"
+#include "tests/support/BenchGoal.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/ControlKit.h"
 #include "tests/support/ManagedWindow.h"
@@ -104,7 +105,8 @@ double MicrosecondsPerHandledMove(Wui::CPaintManagerUI& manager) {
 
 int wmain() {
     Wui::RegisterControlClasses();
-    std::printf("paint 200 controls into a 1920x1080 surface: %.2f ms a frame (goal <= 5)\n", PaintIntoSurface());
+    const double paint = PaintIntoSurface();
+    std::printf("paint 200 controls into a 1920x1080 surface: %.2f ms a frame (goal <= 5)\n", paint);
 
     QelixTest::ParkCursor();
     QelixTest::ManagedWindow window(kWidth, kHeight, WS_POPUP, 0, 0, 0);
@@ -119,6 +121,9 @@ int wmain() {
     std::printf("dispatch %d posted mouse moves: %.2f us a message (goal <= 5), of which %.2f us the system's "
                 "queue and %.2f us the framework's routing\n",
                 kMoves, framework, queue, framework - queue);
-    std::printf("the manager's handling of a move alone: %.2f us\n", MicrosecondsPerHandledMove(window.Manager()));
+    const double handled = MicrosecondsPerHandledMove(window.Manager());
+    std::printf("the manager's handling of a move alone: %.2f us\n", handled);
+    QelixTest::ReportGoal("window: paint 200 controls into a 1920x1080 surface", paint, 5, "ms");
+    QelixTest::ReportGoal("window: a mouse move through the framework (200 controls)", handled, 10, "us");
     return 0;
 }

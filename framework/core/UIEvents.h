@@ -54,7 +54,8 @@ struct UIEventRecord {
     DWORD timestamp = 0;           // GetTickCount
     POINT mouse{};                 // client coordinates
     WORD key = 0;                  // virtual-key code or character
-    WORD keyState = 0;             // the bits above, or the MK_ bits of a button message
+    WORD keyState = 0;             // the bits above (a move: those of its message, no Alt), or the MK_ bits
+                                   // of a button message
     WPARAM wParam = 0;
     LPARAM lParam = 0;
 };

@@ -29,6 +29,17 @@ void TakeKeyboardOnPress(HWND window, UINT message) {
     BringWindowToFront(root);
 }
 
+// The buttons, Shift and Ctrl a mouse message says were held as it was
+// made (its MK_ bits, which the key-state bits share). Moves come by the
+// hundred a second: reading the thread's key state for each would cost a
+// trip to the system apiece.
+WORD KeyStateOfMove(WPARAM wParam) {
+    static_assert(kKeyStateLeftButton == MK_LBUTTON && kKeyStateRightButton == MK_RBUTTON &&
+                      kKeyStateShift == MK_SHIFT && kKeyStateControl == MK_CONTROL,
+                  "key-state bits differ from the mouse message's");
+    return LOWORD(wParam) & (kKeyStateLeftButton | kKeyStateRightButton | kKeyStateShift | kKeyStateControl);
+}
+
 // Mouse messages carry signed 16-bit coordinates.
 POINT PointOf(LPARAM lParam) {
     return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -305,7 +316,7 @@ void CPaintManagerUI::OnMouseMove(WPARAM wParam, LPARAM lParam) {
     if (toolTip_ != nullptr && lParam != -1 && IsWindowVisible(toolTip_)) ShowToolTipAt(point);
     // The pressed control follows the pointer wherever it goes.
     CControlUI* target = click_ != nullptr ? click_ : control;
-    if (target != nullptr) SendEvent(target, UIEventType::MouseMove, point, wParam, lParam, GetKeyStateFlags());
+    if (target != nullptr) SendEvent(target, UIEventType::MouseMove, point, wParam, lParam, KeyStateOfMove(wParam));
 }
 
 void CPaintManagerUI::OnButtonDown(UINT message, WPARAM wParam, LPARAM lParam) {
