@@ -198,6 +198,7 @@ bool CanvasViewWnd::InitWindow() {
     tools_.SetContainer(region_);
     tools_.SetDelegate(this);
     if (ImmIsIME(GetKeyboardLayout(0))) inputContext_ = ImmAssociateContext(GetHWND(), nullptr);
+    PrepareFirstFrame();
     // Last: the picture is waited for only where it is first needed.
     if (!FreezeScreen()) {
         OutputDebugStringW(L"[qelix] the screen cannot be grabbed\n");
@@ -234,28 +235,32 @@ bool CanvasViewWnd::FreezeScreen() {
     magnifier_->SetSourceBitmap(grab_);
     mosaicSources_ = std::make_unique<MosaicSourceCache>(grab_);
     dimLayer_->SetImage(L"desktopimagemask", nullptr);
-    StartDimming();
+    dimmingPending_ = true;
     return true;
 }
 
-// The grab is dimmed on a worker while the window is shown.
-void CanvasViewWnd::StartDimming() {
+// While the grab runs, and never longer: the picture it is dimmed into (on
+// the grab's thread, while the window is shown) and the window's off-screen
+// surface are made and their memory mapped, which would otherwise hold up
+// the first paint.
+void CanvasViewWnd::PrepareFirstFrame() {
+    const auto grabbing = [this] { return !pendingGrab_->IsGrabbed(); };
     const int width = screen_.right - screen_.left, height = screen_.bottom - screen_.top;
     uint8_t* bits = nullptr;
     HBITMAP dimmed = CreateTopDownDib(width, height, &bits);
-    if (dimmed == nullptr || !AddScreenImage(L"desktopimagedimmed", dimmed, false)) {
-        UseDimmedScreen(false);
-        return;
+    if (dimmed != nullptr && AddScreenImage(L"desktopimagedimmed", dimmed, false)) {
+        Wui::CUIRenderer::TouchPages(bits, static_cast<size_t>(width) * height * 4, grabbing);
+        dimmedScreen_ = dimmed;
     }
-    dimmedScreen_ = dimmed;
-    dimming_ = std::make_unique<BackgroundWork<bool>>(
-        [grab = grab_, dimmed] { return DimBitmapInto(grab, dimmed); });
+    pendingGrab_->DimInto(dimmedScreen_);
+    manager_.PrepareSurface(grabbing);
 }
 
 // Waited for where the frozen screen is first painted or used.
 void CanvasViewWnd::TakeDimmedScreen() {
-    if (dimming_ == nullptr || dimming_->IsTaken()) return;
-    if (!dimming_->Take()) dimmedScreen_ = nullptr;
+    if (!dimmingPending_) return;
+    dimmingPending_ = false;
+    if (!pendingGrab_->TakeDimmed()) dimmedScreen_ = nullptr;
     UseDimmedScreen(true);
 }
 
@@ -289,9 +294,8 @@ void CanvasViewWnd::FinishSetUp() {
     if (setUp_ != SetUpStage::kFirstFrameReady) return;
     setUp_ = SetUpStage::kComplete;
     TakeDimmedScreen();
-    // Their threads end here, where the first frame no longer waits for it.
+    // Its thread ends here, where the first frame no longer waits for it.
     pendingGrab_.reset();
-    dimming_.reset();
     for (CBarUI* bar : {static_cast<CBarUI*>(toolBox_), static_cast<CBarUI*>(watermarkBar_),
                         static_cast<CBarUI*>(gifBar_), static_cast<CBarUI*>(magnifier_), static_cast<CBarUI*>(toast_)}) {
         if (bar != nullptr) bar->BuildLayout();

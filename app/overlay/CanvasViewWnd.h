@@ -37,7 +37,6 @@
 #include "app/overlay/OverlayGeometry.h"
 #include "app/overlay/OverlayStates.h"
 #include "app/shell/BackgroundScreenGrab.h"
-#include "app/shell/BackgroundWork.h"
 #include "app/shell/BitmapUtils.h"
 #include "framework/core/UILayoutBuilder.h"
 #include "framework/core/UIPaintManager.h"
@@ -320,7 +319,7 @@ private:
     bool FindControls();
     void KeepScreenSize();
     bool FreezeScreen();
-    void StartDimming();
+    void PrepareFirstFrame();
     void TakeDimmedScreen();
     void UseDimmedScreen(bool use);
     bool AddScreenImage(const wchar_t* name, HBITMAP picture, bool alpha);
@@ -423,8 +422,9 @@ private:
     // The virtual screen in screen coordinates; the client area is its size.
     RECT screen_{};
     // What takes the picture, and the grab running while the window is set
-    // up (kept until the set-up is finished; an overlay whose creation
-    // failed waits for it as it goes).
+    // up, then dimming its copy while the window shows (kept until the
+    // set-up is finished; an overlay whose creation failed waits for it as
+    // it goes). The dimmed copy is waited for at the first paint.
     BackgroundScreenGrab::Grabber grabber_ = CaptureVirtualScreen;
     std::unique_ptr<BackgroundScreenGrab> pendingGrab_;
     // The frozen screen, its dimmed copy and the dim mask belong to the
@@ -433,7 +433,7 @@ private:
     // could not be made.
     HBITMAP grab_ = nullptr;
     HBITMAP dimmedScreen_ = nullptr;
-    std::unique_ptr<BackgroundWork<bool>> dimming_;
+    bool dimmingPending_ = false;
     bool dimMaskMade_ = false;
     ScreenTexturePtr screenTexture_;
     std::unique_ptr<MosaicSourceCache> mosaicSources_;

@@ -1,9 +1,15 @@
 #pragma once
 // The virtual screen grabbed on a worker thread, so that the thread that
-// asked for it can prepare what does not need the picture in the meantime.
-// Take() waits for the grab; the destructor waits too, and deletes a
-// picture nobody took, so the thread never outlives its owner.
+// asked for it can prepare what does not need the picture in the meantime;
+// the same thread then dims the picture into a copy the caller handed over
+// while the grab ran (one thread, started once: a second one would have
+// to be started or woken after the grab, and the first frame waits for it).
+// Take() waits for the grab and TakeDimmed() for its dimmed copy; the
+// destructor waits too, and deletes a picture nobody took, so the thread
+// never outlives its owner.
 #include <windows.h>
+
+#include <future>
 
 #include "app/shell/BackgroundWork.h"
 
@@ -17,10 +23,29 @@ public:
     BackgroundScreenGrab(const BackgroundScreenGrab&) = delete;
     BackgroundScreenGrab& operator=(const BackgroundScreenGrab&) = delete;
 
+    // The 32-bit DIB section of the screen's size the grab is dimmed into
+    // (see DimBitmapInto), or null for no dimmed copy; once, before
+    // TakeDimmed. It stays the caller's, and is written until TakeDimmed
+    // returns.
+    void DimInto(HBITMAP dimmed);
     // Waits for the grab: the picture, the caller's from then on, or null
-    // when the grab failed (or was taken already).
+    // when the grab failed (or was taken already). The thread reads the
+    // picture until TakeDimmed returns.
     HBITMAP Take();
+    // Whether the grab is over (Take would not wait).
+    bool IsGrabbed() const;
+    // Waits for the dimmed copy: whether it was made (false when taken
+    // already).
+    bool TakeDimmed();
 
 private:
-    BackgroundWork<HBITMAP> work_;
+    bool GrabAndDim(Grabber grab);
+
+    std::promise<HBITMAP> grabbed_;
+    std::future<HBITMAP> grab_ = grabbed_.get_future();
+    std::promise<HBITMAP> dimTarget_;
+    std::future<HBITMAP> dimTargetGiven_ = dimTarget_.get_future();
+    bool dimTargetHanded_ = false;
+    // Last: its thread starts once the promises are made.
+    BackgroundWork<bool> work_;
 };

@@ -16,6 +16,7 @@
 #include "app/shell/BitmapUtils.h"
 #include "framework/core/UIGdiHolders.h"
 #include "framework/factory/UIControlClasses.h"
+#include "tests/support/BenchGoal.h"
 #include "tests/support/DesktopState.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
@@ -90,6 +91,7 @@ void ShowAndFirstPaint() {
     std::printf("overlay shown and painted from the capture request: median %.1f ms, best %.1f ms\n", overlay,
                 *std::min_element(shown.begin(), shown.end()));
     std::printf("ours (shown and painted less the grab, medians): %.1f ms (goal <= 30 ms)\n", overlay - grab);
+    QelixTest::ReportGoal("overlay shown and painted less the grab", overlay - grab, 30, "ms");
 }
 
 // A left-button drag from `from` along `pointAt(1..moves)`, each move with

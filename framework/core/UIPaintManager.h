@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -196,6 +197,11 @@ public:
     // Painting, layered windows and DPI.
     void Invalidate(const RECT& rect);
     void InvalidateWindow();
+    // Makes the off-screen surface for the client area's size now, and maps
+    // its memory while `worthIt` holds (CUIRenderer::TouchPages): for a
+    // window whose creation waits on something else anyway, so that its
+    // first paint need not.
+    void PrepareSurface(const std::function<bool()>& worthIt);
     // While a batch is open, Invalidate gathers its rectangles instead of
     // passing each to the window, and when the last open batch closes their
     // union reaches the window in one call: an operation that repaints many

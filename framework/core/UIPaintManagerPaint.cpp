@@ -98,6 +98,15 @@ void CPaintManagerUI::Surface::Reset() {
     width = height = 0;
 }
 
+void CPaintManagerUI::PrepareSurface(const std::function<bool()>& worthIt) {
+    RECT client{};
+    if (window_ == nullptr || !GetClientRect(window_, &client) || IsRectEmpty(&client)) return;
+    if (offscreen_.width == client.right && offscreen_.height == client.bottom) return;
+    if (offscreen_.Make(windowDc_, client.right, client.bottom)) {
+        CUIRenderer::TouchPages(offscreen_.bits, static_cast<size_t>(client.right) * client.bottom * 4, worthIt);
+    }
+}
+
 void CPaintManagerUI::Invalidate(const RECT& rect) {
     RECT area = rect;
     if (area.left < 0) area.left = 0;
@@ -250,7 +259,8 @@ void CPaintManagerUI::OnPaint() {
         layoutNeeded_ = false;
         if (!IsRectEmpty(&client) && !IsIconic(window_)) {
             if (root_->IsLayoutPending()) {
-                offscreen_.Reset();
+                // A surface of the client's size (one made ahead) is kept.
+                if (offscreen_.width != client.right || offscreen_.height != client.bottom) offscreen_.Reset();
                 background_.Reset();
                 root_->SetPos(client, true);
             }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Gdiplus {
@@ -39,6 +40,11 @@ public:
 
     // Surfaces, fills, borders and clipping.
     static HBITMAP CreateDib32(HDC dc, int width, int height, BYTE** bits);
+    // Writes to the pages of fresh memory (a new surface's pixels) in turn
+    // for as long as `worthIt` says so (asked every few dozen pages), so that
+    // what draws into it later does not wait for the system to map each page
+    // on first use: a screen-sized surface has thousands.
+    static void TouchPages(void* memory, size_t size, const std::function<bool()>& worthIt);
     // The rectangles a region is made of; none for an empty or bad region.
     static std::vector<RECT> GetRegionRects(HRGN region);
     static void FillRect(HDC dc, const RECT& rect, DWORD color);

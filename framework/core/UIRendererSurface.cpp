@@ -251,6 +251,17 @@ HBITMAP CUIRenderer::CreateDib32(HDC dc, int width, int height, BYTE** bits) {
     return bitmap;
 }
 
+void CUIRenderer::TouchPages(void* memory, size_t size, const std::function<bool()>& worthIt) {
+    constexpr size_t kPagesPerAsk = 32;
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    volatile BYTE* bytes = static_cast<BYTE*>(memory);
+    for (size_t offset = 0, page = 0; offset < size; offset += system.dwPageSize, ++page) {
+        if (page % kPagesPerAsk == 0 && !worthIt()) return;
+        bytes[offset] = bytes[offset];
+    }
+}
+
 std::vector<RECT> CUIRenderer::GetRegionRects(HRGN region) {
     const DWORD size = region != nullptr ? GetRegionData(region, 0, nullptr) : 0;
     if (size < sizeof(RGNDATAHEADER)) return {};

@@ -1,12 +1,15 @@
 // The grab on a worker thread: its picture goes to whoever takes it, and an
 // owner gone before taking it still waits for the thread and deletes the
-// picture.
+// picture. The same thread then dims the grab into the picture it is
+// handed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "app/shell/BackgroundScreenGrab.h"
 #include "app/shell/BackgroundWork.h"
+#include "tests/app/shell/BitmapTestSupport.h"
 
 namespace {
 
@@ -50,6 +53,36 @@ TEST(BackgroundScreenGrab, RunsOnAWorkerAndEndsWithItsOwner) {
         // A taken picture is the taker's; one nobody took is deleted.
         EXPECT_EQ(GetObjectType(grabbed) == OBJ_BITMAP, test.taken);
         if (taken != nullptr) DeleteObject(taken);
+    }
+}
+
+HBITMAP PictureGrab() { return ShellTest::MakeBitmap(31, 7, ShellTest::TestColor).Release(); }
+HBITMAP FailingGrab() { return nullptr; }
+
+TEST(BackgroundScreenGrab, DimsTheGrabIntoThePictureItIsHanded) {
+    struct Case {
+        const char* name;
+        BackgroundScreenGrab::Grabber grabber;
+        bool dimmed;
+    };
+    const uint32_t untouched = 0x12345678u;
+    for (const Case& test : {Case{"grabbed", PictureGrab, true}, Case{"failed", FailingGrab, false}}) {
+        SCOPED_TRACE(test.name);
+        auto target = ShellTest::MakeBitmap(31, 7, [untouched](int, int) { return untouched; });
+        ASSERT_TRUE(target);
+        BackgroundScreenGrab grab(test.grabber);
+        grab.DimInto(target.Get());
+        Wui::UIBitmapHandle picture(grab.Take());
+        EXPECT_EQ(grab.TakeDimmed(), test.dimmed);
+        const ShellTest::Pixels shown = ShellTest::ReadPixels(target.Get());
+        if (!test.dimmed) {
+            EXPECT_EQ(std::count(shown.values.begin(), shown.values.end(), untouched),
+                      static_cast<long>(shown.values.size()));
+            continue;
+        }
+        auto expected = ShellTest::MakeBitmap(31, 7, [](int, int) { return 0u; });
+        ASSERT_TRUE(picture && expected && DimBitmapInto(picture.Get(), expected.Get()));
+        EXPECT_EQ(shown.values, ShellTest::ReadPixels(expected.Get()).values);
     }
 }
 
