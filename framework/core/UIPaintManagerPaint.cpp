@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <tuple>
+#include <utility>
 
 #include "framework/core/UIControl.h"
 #include "framework/core/UIPaintManager.h"
@@ -74,13 +76,32 @@ CControlUI* CollectPendingLayout(CControlUI* control, void* data) {
     return control;
 }
 
+// The bitmap a window's surface let go of last. The pages of a new bitmap
+// cost the system a fault each when first written, which for a window's
+// picture is a good part of its first paint: the next window of that size
+// paints into this one instead.
+struct SpareBitmap {
+    std::mutex lock;
+    UIBitmapHandle bitmap;
+    BYTE* bits = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+SpareBitmap& Spare() {
+    static SpareBitmap spare;
+    return spare;
+}
+
 }  // namespace
 
 bool CPaintManagerUI::Surface::Make(HDC compatibleWith, int surfaceWidth, int surfaceHeight) {
     Reset();
     if (surfaceWidth <= 0 || surfaceHeight <= 0) return false;
     dc = std::make_unique<UIMemoryDc>(compatibleWith);
-    bitmap.Reset(CUIRenderer::CreateDib32(compatibleWith, surfaceWidth, surfaceHeight, &bits));
+    if (!TakeSpare(surfaceWidth, surfaceHeight)) {
+        bitmap.Reset(CUIRenderer::CreateDib32(compatibleWith, surfaceWidth, surfaceHeight, &bits));
+    }
     if (!*dc || !bitmap) {
         Reset();
         return false;
@@ -96,6 +117,31 @@ void CPaintManagerUI::Surface::Reset() {
     bitmap.Reset();
     bits = nullptr;
     width = height = 0;
+}
+
+void CPaintManagerUI::Surface::Recycle() {
+    if (!bitmap) return;
+    dc.reset();
+    SpareBitmap& spare = Spare();
+    {
+        std::lock_guard<std::mutex> hold(spare.lock);
+        spare.bitmap = std::move(bitmap);
+        spare.bits = bits;
+        spare.width = width;
+        spare.height = height;
+    }
+    Reset();
+}
+
+// A spare bitmap of that size is cleared, so it shows what a new one would.
+bool CPaintManagerUI::Surface::TakeSpare(int surfaceWidth, int surfaceHeight) {
+    SpareBitmap& spare = Spare();
+    std::lock_guard<std::mutex> hold(spare.lock);
+    if (!spare.bitmap || spare.width != surfaceWidth || spare.height != surfaceHeight) return false;
+    bitmap = std::move(spare.bitmap);
+    bits = std::exchange(spare.bits, nullptr);
+    std::memset(bits, 0, static_cast<size_t>(surfaceWidth) * surfaceHeight * 4);
+    return true;
 }
 
 void CPaintManagerUI::Invalidate(const RECT& rect) {
@@ -250,8 +296,8 @@ void CPaintManagerUI::OnPaint() {
         layoutNeeded_ = false;
         if (!IsRectEmpty(&client) && !IsIconic(window_)) {
             if (root_->IsLayoutPending()) {
-                offscreen_.Reset();
-                background_.Reset();
+                offscreen_.Recycle();
+                background_.Recycle();
                 root_->SetPos(client, true);
             }
             // Floating children that their owner places are left alone by
