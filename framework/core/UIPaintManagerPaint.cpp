@@ -338,6 +338,9 @@ void CPaintManagerUI::OnPaint() {
         HDC dc = offscreen_.dc->Get();
         const int saved = SaveDC(dc);
         if (region) SelectClipRgn(dc, region.Get());
+        // Most text is in the window's default font: held by the DC for the
+        // whole pass, it needs no selecting for each text.
+        if (HFONT font = GetDefaultFontInfo()->font.Get()) SelectObject(dc, font);
         if (layered_) {
             ForEachRow(offscreen_.bits, offscreen_.width, offscreen_.height, update,
                        ClearPixels);
