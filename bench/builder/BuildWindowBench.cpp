@@ -13,6 +13,7 @@
 #include "framework/core/UIWindowImplBase.h"
 #include "framework/factory/UIControlClasses.h"
 #include "libs/zip/ZipWriter.h"
+#include "tests/support/BenchGoal.h"
 #include "tests/support/SkinKit.h"
 
 namespace {
@@ -100,6 +101,7 @@ int wmain() {
     int elements = 0;
     double bestBuild = 1e300;
     double bestTotal = 1e300;
+    double bestAfterBuild = 1e300;
     for (int round = 0; round < kRounds; ++round) {
         BenchWindow window;
         const auto start = std::chrono::steady_clock::now();
@@ -110,6 +112,7 @@ int wmain() {
         const double total = MillisecondsSince(start);
         bestBuild = std::min(bestBuild, built);
         bestTotal = std::min(bestTotal, total);
+        bestAfterBuild = std::min(bestAfterBuild, total - built);
         elements = 0;
         window.GetManager().GetRoot()->FindControl(CountVisit, &elements, 0);
         DestroyWindow(handle);
@@ -117,5 +120,8 @@ int wmain() {
     std::printf("%d-element layout from the skin archive to the first paint: %.2f ms (goal <= 20), "
                 "of which reading and building %.2f ms\n",
                 elements, bestTotal, bestBuild);
+    // From the built window to its first paint: showing, laying out,
+    // painting and copying to the screen.
+    QelixTest::ReportGoal("layout first paint over its reading and building", bestAfterBuild / bestBuild, 1, "");
     return 0;
 }

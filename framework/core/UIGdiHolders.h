@@ -64,10 +64,12 @@ private:
     HGDIOBJ oldBitmap_ = nullptr;
 };
 
-// Selects an object into a DC for the length of a scope.
+// Selects an object into a DC for the length of a scope. An object the DC
+// holds already is left as it is: selecting a font, even the same one again,
+// costs the system a look-up of its glyphs.
 class UISelection {
 public:
-    UISelection(HDC dc, HGDIOBJ object) : dc_(dc), old_(object != nullptr ? SelectObject(dc, object) : nullptr) {}
+    UISelection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectUnlessHeld(dc, object)) {}
     ~UISelection() {
         if (old_ != nullptr) SelectObject(dc_, old_);
     }
@@ -75,6 +77,11 @@ public:
     UISelection& operator=(const UISelection&) = delete;
 
 private:
+    static HGDIOBJ SelectUnlessHeld(HDC dc, HGDIOBJ object) {
+        if (object == nullptr || GetCurrentObject(dc, GetObjectType(object)) == object) return nullptr;
+        return SelectObject(dc, object);
+    }
+
     HDC dc_;
     HGDIOBJ old_;
 };

@@ -138,8 +138,8 @@ CPaintManagerUI::~CPaintManagerUI() {
     for (int i = 0; i < memoryFonts_.GetSize(); ++i) {
         if (HANDLE font = memoryFonts_.GetAt(i)) RemoveFontMemResourceEx(font);
     }
-    offscreen_.Reset();
-    background_.Reset();
+    offscreen_.Recycle();
+    background_.Recycle();
     if (window_ != nullptr && windowDc_ != nullptr) ReleaseDC(window_, windowDc_);
     CUIPtrArray& managers = Process().managers;
     const int index = managers.Find(this);

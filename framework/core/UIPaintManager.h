@@ -249,8 +249,15 @@ private:
         BYTE* bits = nullptr;
         int width = 0;
         int height = 0;
+        // Every pixel of a surface just made is 0.
         bool Make(HDC compatibleWith, int surfaceWidth, int surfaceHeight);
         void Reset();
+        // Lets go of the bitmap, which the next surface of its size takes
+        // up instead of a new one.
+        void Recycle();
+
+    private:
+        bool TakeSpare(int surfaceWidth, int surfaceHeight);
     };
 
     template <typename Item>

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <tuple>
+#include <utility>
 
 #include "framework/core/UIControl.h"
 #include "framework/core/UIPaintManager.h"
@@ -74,13 +76,32 @@ CControlUI* CollectPendingLayout(CControlUI* control, void* data) {
     return control;
 }
 
+// The bitmap a window's surface let go of last. The pages of a new bitmap
+// cost the system a fault each when first written, which for a window's
+// picture is a good part of its first paint: the next window of that size
+// paints into this one instead.
+struct SpareBitmap {
+    std::mutex lock;
+    UIBitmapHandle bitmap;
+    BYTE* bits = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+SpareBitmap& Spare() {
+    static SpareBitmap spare;
+    return spare;
+}
+
 }  // namespace
 
 bool CPaintManagerUI::Surface::Make(HDC compatibleWith, int surfaceWidth, int surfaceHeight) {
     Reset();
     if (surfaceWidth <= 0 || surfaceHeight <= 0) return false;
     dc = std::make_unique<UIMemoryDc>(compatibleWith);
-    bitmap.Reset(CUIRenderer::CreateDib32(compatibleWith, surfaceWidth, surfaceHeight, &bits));
+    if (!TakeSpare(surfaceWidth, surfaceHeight)) {
+        bitmap.Reset(CUIRenderer::CreateDib32(compatibleWith, surfaceWidth, surfaceHeight, &bits));
+    }
     if (!*dc || !bitmap) {
         Reset();
         return false;
@@ -105,6 +126,31 @@ void CPaintManagerUI::PrepareSurface(const std::function<bool()>& worthIt) {
     if (offscreen_.Make(windowDc_, client.right, client.bottom)) {
         CUIRenderer::TouchPages(offscreen_.bits, static_cast<size_t>(client.right) * client.bottom * 4, worthIt);
     }
+}
+
+void CPaintManagerUI::Surface::Recycle() {
+    if (!bitmap) return;
+    dc.reset();
+    SpareBitmap& spare = Spare();
+    {
+        std::lock_guard<std::mutex> hold(spare.lock);
+        spare.bitmap = std::move(bitmap);
+        spare.bits = bits;
+        spare.width = width;
+        spare.height = height;
+    }
+    Reset();
+}
+
+// A spare bitmap of that size is cleared, so it shows what a new one would.
+bool CPaintManagerUI::Surface::TakeSpare(int surfaceWidth, int surfaceHeight) {
+    SpareBitmap& spare = Spare();
+    std::lock_guard<std::mutex> hold(spare.lock);
+    if (!spare.bitmap || spare.width != surfaceWidth || spare.height != surfaceHeight) return false;
+    bitmap = std::move(spare.bitmap);
+    bits = std::exchange(spare.bits, nullptr);
+    std::memset(bits, 0, static_cast<size_t>(surfaceWidth) * surfaceHeight * 4);
+    return true;
 }
 
 void CPaintManagerUI::Invalidate(const RECT& rect) {
@@ -259,9 +305,8 @@ void CPaintManagerUI::OnPaint() {
         layoutNeeded_ = false;
         if (!IsRectEmpty(&client) && !IsIconic(window_)) {
             if (root_->IsLayoutPending()) {
-                // A surface of the client's size (one made ahead) is kept.
-                if (offscreen_.width != client.right || offscreen_.height != client.bottom) offscreen_.Reset();
-                background_.Reset();
+                offscreen_.Recycle();
+                background_.Recycle();
                 root_->SetPos(client, true);
             }
             // Floating children that their owner places are left alone by
@@ -302,6 +347,9 @@ void CPaintManagerUI::OnPaint() {
         HDC dc = offscreen_.dc->Get();
         const int saved = SaveDC(dc);
         if (region) SelectClipRgn(dc, region.Get());
+        // Most text is in the window's default font: held by the DC for the
+        // whole pass, it needs no selecting for each text.
+        if (HFONT font = GetDefaultFontInfo()->font.Get()) SelectObject(dc, font);
         if (layered_) {
             ForEachRow(offscreen_.bits, offscreen_.width, offscreen_.height, update,
                        ClearPixels);

@@ -99,6 +99,28 @@ TEST(PaintPass, TheTreeIsPaintedOffScreenAndWithoutARootTheWindowIsBlack) {
     EXPECT_EQ(QelixTest::PixelAt(picture.Get(), 15, 15) & 0xFFFFFF, 0xFF0000u);
 }
 
+// A window of the size of one closed before paints into the picture that
+// window left: what the new window does not paint must not show the old one.
+TEST(PaintPass, AWindowShowsNothingOfAClosedWindowOfItsSize) {
+    {
+        ManagedWindow first(120, 80);
+        auto* root = new TestContainer();
+        root->SetAttribute(L"bkcolor", L"#FFFF0000");
+        first.Show(root);
+        ASSERT_EQ(Offscreen(first, 100, 60) & 0xFFFFFF, 0xFF0000u);
+    }
+    ManagedWindow second(120, 80);
+    auto* root = new TestContainer();
+    root->Add(Block(L"#FF0000FF", 0, 0, 60, 80));
+    second.Show(root);
+    const QelixTest::Picture shown = QelixTest::ClientPicture(second.Handle());
+    QelixTest::SavePicture(shown, L"painting-after-closed-window.png");
+    ASSERT_FALSE(shown.IsEmpty());
+    EXPECT_EQ(shown.Rgb(30, 40), 0x0000FFu);
+    EXPECT_EQ(shown.Count(RECT{60, 0, 120, 80}, 0xFF0000u), 0) << "the closed window's picture shows through";
+    EXPECT_EQ(Offscreen(second, 100, 60), 0u);
+}
+
 TEST(PaintPass, EveryPendingLayoutIsDoneNotOnlyTheFirstFound) {
     ManagedWindow window(200, 100);
     auto* root = new TestContainer();
