@@ -221,7 +221,10 @@ bool ParseArchive(const ByteSpan& payload, const std::wstring& path, LoadedProje
     project.foreignEntries = CollectForeignEntries(reader, manifest, kMaxFileBytes);
     reader.Close();
 
-    if (!DecodeImage(imageBytes, mediaType, kMaxImagePixelBytes, project.baseImage, project.error)) return false;
+    if (!DecodeImage(imageBytes, mediaType, kMaxImagePixelBytes, project.baseImage, project.error,
+                     &project.baseImageTopDown)) {
+        return false;
+    }
     imageBytes = {};
     Json::Value root;
     if (!ParseJson(projectBytes, root) || !root.isObject()) {

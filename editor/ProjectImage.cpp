@@ -12,6 +12,8 @@
 #include "app/shell/ErrorText.h"
 #include "app/shell/WebPImage.h"
 #include "framework/core/UIGdiplusDecode.h"
+#include "framework/core/UIPixels.h"
+#include "framework/core/UIRenderer.h"
 
 namespace ProjectFile {
 namespace {
@@ -45,6 +47,7 @@ bool ToBitmapHandle(Gdiplus::Bitmap& image, Wui::UIBitmapHandle& bitmap) {
     return true;
 }
 
+// Decoded straight into the bitmap's own pixels.
 bool DecodeWebP(const std::vector<uint8_t>& bytes, uint64_t maxPixelBytes, Wui::UIBitmapHandle& bitmap,
                 std::string& error) {
     int width = 0;
@@ -52,9 +55,16 @@ bool DecodeWebP(const std::vector<uint8_t>& bytes, uint64_t maxPixelBytes, Wui::
     if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height) || !FitsLimit(width, height, maxPixelBytes)) {
         return Fail(&error, "cannot decode image");
     }
-    std::unique_ptr<Gdiplus::Bitmap> image = DecodeWebPToBitmap(bytes.data(), bytes.size());
-    if (!image) return Fail(&error, "cannot decode image");
-    if (!ToBitmapHandle(*image, bitmap)) return Fail(&error, "cannot convert image");
+    BYTE* bits = nullptr;
+    Wui::UIBitmapHandle decoded(Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits));
+    if (!decoded) return Fail(&error, "cannot convert image");
+    const size_t stride = size_t{4} * width;
+    const size_t count = size_t{1} * width * height;
+    if (WebPDecodeRGBAInto(bytes.data(), bytes.size(), bits, stride * height, static_cast<int>(stride)) == nullptr) {
+        return Fail(&error, "cannot decode image");
+    }
+    Wui::ConvertRgbaToPremultipliedBgra(bits, bits, count, 0, false);
+    bitmap = std::move(decoded);
     return true;
 }
 
@@ -228,10 +238,11 @@ std::vector<uint8_t> MakeThumbnail(const PixelBuffer& pixels) {
 }
 
 bool DecodeImage(const std::vector<uint8_t>& bytes, const std::string& mediaType, uint64_t maxPixelBytes,
-                 Wui::UIBitmapHandle& bitmap, std::string& error) {
+                 Wui::UIBitmapHandle& bitmap, std::string& error, bool* topDownDib) {
     bitmap.Reset();
     if (bytes.empty()) return Fail(&error, "empty image data");
     const bool throughGdiplus = mediaType == "image/png" || (mediaType != "image/webp" && IsPng(bytes));
+    if (topDownDib != nullptr) *topDownDib = !throughGdiplus;
     return throughGdiplus ? DecodeThroughGdiplus(bytes, maxPixelBytes, bitmap, error)
                           : DecodeWebP(bytes, maxPixelBytes, bitmap, error);
 }

@@ -40,8 +40,10 @@ bool EncodePng(HBITMAP bitmap, std::vector<uint8_t>& png, std::string& error);
 
 // A bitmap from stored image bytes: WebP or, by media type or signature,
 // anything GDI+ reads. Images of more than maxPixelBytes (width x height x 4)
-// are refused before they are decoded.
+// are refused before they are decoded. `topDownDib` (when given) tells
+// whether the bitmap is a 32-bit top-down DIB section with premultiplied
+// alpha, as WebP is decoded.
 bool DecodeImage(const std::vector<uint8_t>& bytes, const std::string& mediaType, uint64_t maxPixelBytes,
-                 Wui::UIBitmapHandle& bitmap, std::string& error);
+                 Wui::UIBitmapHandle& bitmap, std::string& error, bool* topDownDib = nullptr);
 
 }  // namespace ProjectFile

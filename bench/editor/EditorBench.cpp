@@ -1,5 +1,6 @@
 // Figures for the image editor: a 1920 x 1080 project with 50 annotations
-// opened to its first paint, a zoom step with its repaint, and the export of
+// opened to its first paint against decoding the picture it stores and
+// painting the window once, a zoom step with its repaint, and the export of
 // a 1920 x 10,000 scrolling capture with annotations (time, and the memory
 // the export takes on top of the open editor), the history's conversion
 // of a large project against the editor's export of it, and a 16,000 x
@@ -8,6 +9,7 @@
 #include <psapi.h>
 
 #include <stb_image.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,11 +22,14 @@
 #include "app/shell/BitmapUtils.h"
 #include "app/shell/WebPImage.h"
 #include "editor/EditImageWnd.h"
+#include "editor/ProjectArchive.h"
+#include "editor/ProjectContainer.h"
 #include "editor/ProjectFile.h"
 #include "editor/ProjectRendering.h"
 #include "framework/core/UIRenderer.h"
 #include "framework/factory/UIControlClasses.h"
 #include "libs/json/JsonValue.h"
+#include "tests/support/BenchGoal.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/SkinKit.h"
@@ -136,6 +141,47 @@ size_t PeakCommittedBytesDuring(Work work) {
     return std::max(peak.load(), CommittedBytes());
 }
 
+// The best time a plain decoder takes from the picture's bytes in memory
+// to its pixels: libwebp for WebP, stb_image for the rest; false when it
+// cannot decode them.
+bool TimePlainDecode(const std::vector<uint8_t>& bytes, int rounds, double* milliseconds) {
+    bool decoded = false;
+    *milliseconds = QelixTest::BestMilliseconds(rounds, [&] {
+        int width = 0, height = 0, channels = 0;
+        if (WebPGetInfo(bytes.data(), bytes.size(), &width, &height)) {
+            uint8_t* pixels = WebPDecodeBGRA(bytes.data(), bytes.size(), &width, &height);
+            decoded = pixels != nullptr;
+            WebPFree(pixels);
+            return;
+        }
+        stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                                                &channels, 4);
+        decoded = pixels != nullptr;
+        stbi_image_free(pixels);
+    });
+    return decoded;
+}
+
+// The picture a project stores (its base-image entry) as its bytes.
+bool ReadStoredPicture(const std::wstring& path, std::vector<uint8_t>* picture) {
+    std::vector<uint8_t> file;
+    ProjectFile::ByteSpan archive;
+    std::string error;
+    if (!ReadWholeFile(path, &file, nullptr) || !ProjectFile::ParseContainer(file, false, nullptr, archive, error)) {
+        return false;
+    }
+    Zip::Reader reader;
+    if (reader.OpenMemory(archive.data, archive.size) != Zip::Status::Ok) return false;
+    const std::vector<ProjectFile::ManifestEntry> manifest = ProjectFile::ReadManifest(reader);
+    const ProjectFile::ManifestEntry* entry = ProjectFile::FindRole(manifest, "base-image");
+    return entry != nullptr && ProjectFile::ExtractEntry(reader, entry->name, file.size() * 4, *picture);
+}
+
+// One paint of the whole window as it stands.
+double PaintMilliseconds(HWND window) {
+    return QelixTest::BestMilliseconds(5, [&] { RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); });
+}
+
 void MeasureProject() {
     const std::wstring path = QelixTest::OutputPath(L"fifty.qelix");
     Wui::UIBitmapHandle image = Picture(1920, 1080);
@@ -156,10 +202,21 @@ void MeasureProject() {
         open = std::min(open, opened.firstPaintMs);
         DestroyWindow(opened.editor->GetHWND());
     }
-    std::printf("1920 x 1080 project, 50 annotations, open to first paint: %8.1f ms (goal <= 150)\n", open);
-
+    std::vector<uint8_t> picture;
+    double decode = 0;
+    if (!ReadStoredPicture(path, &picture) || !TimePlainDecode(picture, 5, &decode)) {
+        std::printf("  the plain decoder cannot read the project's picture\n");
+        return;
+    }
     EditImageWnd* editor = OpenEditor(path).editor;
     if (editor == nullptr) return;
+    const double paint = PaintMilliseconds(editor->GetHWND());
+    std::printf("1920 x 1080 project, 50 annotations, open to first paint: %8.1f ms\n", open);
+    std::printf("  its picture (%zu bytes) decoded by a plain decoder:       %8.1f ms\n", picture.size(), decode);
+    std::printf("  one paint of the opened window:                         %8.1f ms\n", paint);
+    std::printf("  the open takes %.2f x the decode and one paint (goal <= 1.5)\n", open / (decode + paint));
+    QelixTest::ReportGoal("editor open of a 1920x1080 project with 50 annotations over decode + one paint",
+                          open / (decode + paint), 1.5, "x");
     bool in = true;
     double layout = 1e300, repaint = 1e300;
     const double step = QelixTest::BestMilliseconds(20, [&] {
@@ -176,6 +233,7 @@ void MeasureProject() {
     });
     std::printf("zoom step with its repaint:                              %8.2f ms (goal <= 16)\n", step);
     std::printf("  of which the zoom and layout at best %.2f ms, the repaint at best %.2f ms\n", layout, repaint);
+    QelixTest::ReportGoal("editor zoom step with its repaint", step, 16, "ms");
     DestroyWindow(editor->GetHWND());
 }
 
@@ -210,6 +268,8 @@ void MeasureExport() {
     std::printf("1920 x 10000 capture, 50 annotations, rendering + PNG:   %8.1f ms (goal <= 1000)\n", exporting);
     std::printf("  memory beyond the open editor at the peak of the export: %.2f x the image (goal <= 3)\n",
                 extra / imageBytes);
+    QelixTest::ReportGoal("editor export of a 1920x10000 capture with 50 annotations as PNG", exporting, 1000, "ms");
+    QelixTest::ReportGoal("editor export's memory beyond the open editor over the image", extra / imageBytes, 3, "x");
     DestroyWindow(editor->GetHWND());
 }
 
@@ -266,22 +326,8 @@ void MeasureHistoryConversion() {
     std::printf("  the history's conversion of the same project as PNG:        %8.1f ms, %.2f x the export (goal <= 2)\n",
                 converting, converting / exporting);
     std::printf("  of which reading the project file takes at best %.1f ms\n", reading);
-}
-
-// The file decoded by stb_image alone, from its bytes in memory to its
-// pixels; false when it cannot be.
-bool TimePlainDecode(const std::wstring& path, double* milliseconds) {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, &bytes, nullptr)) return false;
-    bool decoded = false;
-    *milliseconds = QelixTest::BestMilliseconds(1, [&] {
-        int width = 0, height = 0, channels = 0;
-        stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
-                                                &channels, 4);
-        decoded = pixels != nullptr;
-        stbi_image_free(pixels);
-    });
-    return decoded;
+    QelixTest::ReportGoal("history conversion of a 4000x3000 project over the editor's export", converting / exporting,
+                          2, "x");
 }
 
 // Opens the file as the program does and runs the thread's messages until
@@ -335,12 +381,14 @@ void MeasureLargeOpen() {
         std::printf("cannot write the large picture\n");
         return;
     }
+    std::vector<uint8_t> bytes;
     double plain = 0;
     LargeOpen open;
-    if (!TimePlainDecode(path, &plain)) {
+    if (!ReadWholeFile(path, &bytes, nullptr) || !TimePlainDecode(bytes, 1, &plain)) {
         std::printf("the plain decoder cannot read the large picture\n");
         return;
     }
+    bytes = {};  // not held while the editor opens the file
     if (!OpenLarge(path, &open)) {
         std::printf("the editor did not show the large picture\n");
         return;
@@ -349,6 +397,8 @@ void MeasureLargeOpen() {
     std::printf("16000 x 16000 PNG opened in the editor to its first paint: %8.1f ms = %.2f x the decode (goal <= 2)\n",
                 open.shownMs, open.shownMs / plain);
     std::printf("  the longest the program's thread was held meanwhile:   %8.1f ms\n", open.longestHeldMs);
+    QelixTest::ReportGoal("editor open of a 16000x16000 PNG to its first paint over the decode", open.shownMs / plain,
+                          2, "x");
 }
 
 }  // namespace

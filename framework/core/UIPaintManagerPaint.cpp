@@ -321,7 +321,6 @@ void CPaintManagerUI::OnPaint() {
                     SendNotify(root_, L"windowsize", 0, 0, true);
                     return;
                 }
-                shadow_.Update(window_);
             }
         }
     } else if (layered_ && layeredRepaint_) {

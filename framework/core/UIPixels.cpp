@@ -8,15 +8,16 @@ bool ConvertRgbaToPremultipliedBgra(const uint8_t* rgba, uint8_t* bgra, size_t c
                                     bool compareMask) {
     bool hasAlpha = false;
     for (size_t i = 0; i < count; ++i, rgba += 4, bgra += 4) {
-        const uint32_t alpha = rgba[3];
+        // Read whole before it is written: the pixels may be converted in place.
+        const uint32_t red = rgba[0], green = rgba[1], blue = rgba[2], alpha = rgba[3];
         if (alpha == 255) {
-            bgra[0] = rgba[2];
-            bgra[1] = rgba[1];
-            bgra[2] = rgba[0];
+            bgra[0] = static_cast<uint8_t>(blue);
+            bgra[1] = static_cast<uint8_t>(green);
+            bgra[2] = static_cast<uint8_t>(red);
         } else {
-            bgra[0] = static_cast<uint8_t>(rgba[2] * alpha / 255);
-            bgra[1] = static_cast<uint8_t>(rgba[1] * alpha / 255);
-            bgra[2] = static_cast<uint8_t>(rgba[0] * alpha / 255);
+            bgra[0] = static_cast<uint8_t>(blue * alpha / 255);
+            bgra[1] = static_cast<uint8_t>(green * alpha / 255);
+            bgra[2] = static_cast<uint8_t>(red * alpha / 255);
             hasAlpha = true;
         }
         bgra[3] = static_cast<uint8_t>(alpha);

@@ -7,7 +7,8 @@
 
 namespace Wui {
 
-// Converts `count` RGBA pixels into premultiplied BGRA. A pixel whose result
+// Converts `count` RGBA pixels into premultiplied BGRA, in place when both
+// point at the same pixels. A pixel whose result
 // (read as ARGB) equals `mask` becomes fully transparent; `compareMask`
 // false skips that test. Answers whether any pixel ended up not opaque or
 // masked.

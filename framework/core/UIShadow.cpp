@@ -21,6 +21,12 @@ std::map<HWND, CShadowUI*>& Registry() {
     return registry;
 }
 
+// Posted to the owner by a shadow whose picture waits for the owner's paint.
+UINT PendingUpdateMessage() {
+    static const UINT message = RegisterWindowMessageW(L"WuiShadowPendingUpdate");
+    return message;
+}
+
 HINSTANCE ClassInstance() {
     HINSTANCE instance = CPaintManagerUI::GetInstanceHandle();
     return instance != nullptr ? instance : GetModuleHandleW(nullptr);
@@ -202,6 +208,13 @@ void CShadowUI::Hide() {
 
 void CShadowUI::HandleOwnerMessage(HWND owner, UINT message, WPARAM wParam, LPARAM lParam) {
     const bool created = (status_ & kCreated) != 0;
+    if (message == PendingUpdateMessage()) {
+        if (updatePending_) {
+            updatePending_ = false;
+            Update(owner);
+        }
+        return;
+    }
     switch (message) {
         case WM_MOVE:
             if ((status_ & kShown) != 0) MoveBehind(owner);
@@ -227,10 +240,7 @@ void CShadowUI::HandleOwnerMessage(HWND owner, UINT message, WPARAM wParam, LPAR
             lastHeight_ = HIWORD(lParam);
             break;
         case WM_PAINT:
-            if (updatePending_) {
-                Update(owner);
-                updatePending_ = false;
-            }
+            if (updatePending_) PostMessageW(owner, PendingUpdateMessage(), 0, 0);
             break;
         case WM_SHOWWINDOW:
             if (!created) break;
@@ -281,8 +291,7 @@ void CShadowUI::Update(HWND owner) {
     if (!imageMode_) spans = OwnerRowSpans(owner, ownerWidth, ownerHeight);
     POINT place = PlaceFor(ownerRect);
     // The layered window keeps its picture: for the same size and outline
-    // it is only moved (an owner's first paint and its shadow's pending
-    // update ask for the same picture).
+    // it is only moved (a pending update may ask for the picture it shows).
     if (size.cx == drawnSize_.cx && size.cy == drawnSize_.cy && spans == drawnSpans_) {
         SetWindowPos(window_, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;

@@ -342,6 +342,18 @@ TEST(ProjectFile, ArchiveWithoutManifestOpensByTheFixedNames) {
     EXPECT_EQ(project.tools, Json::Value(Json::arrayValue));
 }
 
+TEST(ProjectFile, TranslucentWebPPicturesOpenPremultiplied) {
+    const std::vector<uint8_t> stored = {200, 100, 50, 128, 255, 255, 255, 0, 10, 20, 30, 255, 90, 180, 250, 77};
+    const std::vector<uint8_t> premultiplied = {100, 50, 25, 128, 0, 0, 0, 0, 10, 20, 30, 255, 27, 54, 75, 77};
+    const std::string webp = LosslessWebP(stored, 2, 2);
+    const std::string file = Container({Segment{1, 0, Archive({{"image.webp", webp}, {"project.json", ProjectJson()}})}});
+    const std::wstring path = ShellTest::FreshPath(L"translucent.qelix");
+    ShellTest::WriteFileBytes(path, file.data(), file.size());
+    LoadedProject project;
+    ASSERT_TRUE(ProjectFile::Open(path, project)) << project.error;
+    EXPECT_EQ(RgbaBytes(ReadPixels(project.baseImage.Get())), premultiplied);
+}
+
 TEST(ProjectFile, ThumbnailReaderTakesTheImageSizeLoosely) {
     struct Case {
         const char* projectText;  // null: no project entry

@@ -81,13 +81,16 @@ std::string Archive(const Entries& entries) {
     return std::string(archive.begin(), archive.end());
 }
 
-std::string SmallWebP() {
-    const std::vector<uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
+std::string LosslessWebP(const std::vector<uint8_t>& rgba, int width, int height) {
     WebPEncodeOptions options;
     options.lossless = true;
     std::vector<uint8_t> webp;
-    EncodeWebPToBuffer(pixels.data(), 2, 2, 8, options, &webp, nullptr);
+    EncodeWebPToBuffer(rgba.data(), width, height, width * 4, options, &webp, nullptr);
     return std::string(webp.begin(), webp.end());
+}
+
+std::string SmallWebP() {
+    return LosslessWebP({255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255}, 2, 2);
 }
 
 std::string ProjectJson(const std::string& tools) {

@@ -34,6 +34,8 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 // A ZIP archive of the entries in order, every one deflated.
 std::string Archive(const Entries& entries);
 
+// R, G, B, A pixels as lossless WebP.
+std::string LosslessWebP(const std::vector<uint8_t>& rgba, int width, int height);
 // A small valid WebP image and project text.
 std::string SmallWebP();
 std::string ProjectJson(const std::string& tools = "[]");
