@@ -47,18 +47,23 @@ bool IsShownAs(const Rgb& entry, const std::uint8_t* pixel) {
     return entry.red == pixel[0] && entry.green == pixel[1] && entry.blue == pixel[2];
 }
 
-// How pixels equal to the frame before are written.
+// How pixels equal to the frame before are written: where the file shows
+// them exactly and the palette holds their exact colour, they may be transparent or
+// in that colour, and the compressor takes whichever extends its string; the
+// other value is the one it tries first.
 enum class Unchanged {
-    Drawn,                 // like every other pixel
-    Transparent,
-    ColorOrTransparent,    // in their colour where the file shows it exactly, with transparency as alternative
+    Drawn,                  // like every other pixel
+    TransparentOrColor,
+    ColorOrTransparent,
 };
 
 void MapThroughHistogram(const FrameRegion& region, Unchanged unchanged, const ColorHistogram& histogram,
                          IndexedImage& image) {
     const std::uint8_t transparentIndex = static_cast<std::uint8_t>(image.transparentIndex);
-    const bool offersColor = unchanged == Unchanged::ColorOrTransparent;
-    image.alternatives.resize(offersColor ? image.indices.size() : 0);
+    const bool hasChoice = unchanged != Unchanged::Drawn;
+    image.alternatives.resize(hasChoice ? image.indices.size() : 0);
+    std::uint8_t* const colorFirst = unchanged == Unchanged::ColorOrTransparent ? image.indices.data()
+                                                                                 : image.alternatives.data();
     std::size_t i = 0;
     for (int y = 0; y < region.height; ++y) {
         std::uint32_t lastColor = 0xFFFFFFFFu;
@@ -66,16 +71,17 @@ void MapThroughHistogram(const FrameRegion& region, Unchanged unchanged, const C
         for (int x = 0; x < region.width; ++x, ++i) {
             const std::uint8_t* pixel = PixelAt(region.rgb, region, x, y);
             const std::uint32_t color = PackRgb(pixel);
-            if (unchanged != Unchanged::Drawn && IsUnchanged(region, x, y)) {
+            if (hasChoice && IsUnchanged(region, x, y)) {
                 image.indices[i] = transparentIndex;
-                if (!offersColor) continue;
                 image.alternatives[i] = transparentIndex;
                 if (!ShownExactly(region, x, y)) continue;
                 if (color != lastColor) {
                     lastColor = color;
                     lastIndex = histogram.Contains(color) ? histogram.IndexOf(color) : -1;
                 }
-                if (lastIndex >= 0) image.indices[i] = static_cast<std::uint8_t>(lastIndex);
+                // A reduced palette may hold only a colour near it.
+                if (lastIndex >= 0 && IsShownAs(image.palette[lastIndex], pixel))
+                    colorFirst[i] = static_cast<std::uint8_t>(lastIndex);
                 continue;
             }
             if (color != lastColor) {
@@ -83,7 +89,7 @@ void MapThroughHistogram(const FrameRegion& region, Unchanged unchanged, const C
                 lastIndex = histogram.IndexOf(color);
             }
             image.indices[i] = static_cast<std::uint8_t>(lastIndex);
-            if (offersColor) image.alternatives[i] = image.indices[i];
+            if (hasChoice) image.alternatives[i] = image.indices[i];
             ShownExactly(region, x, y) = IsShownAs(image.palette[lastIndex], pixel);
         }
     }
@@ -184,7 +190,7 @@ void FrameQuantizer::Quantize(const FrameRegion& region, bool dither, IndexedIma
     Unchanged unchanged = Unchanged::Drawn;
     if (transparent) {
         unchanged = exact && ChangedShareIsLarge(colors, image.indices.size()) ? Unchanged::ColorOrTransparent
-                                                                               : Unchanged::Transparent;
+                                                                               : Unchanged::TransparentOrColor;
     }
     MapThroughHistogram(region, unchanged, *histogram, image);
 }

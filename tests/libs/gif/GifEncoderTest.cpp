@@ -2,6 +2,11 @@
 // not pass for success, and the size savings of frame differencing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+
+#include "libs/gif/GifDecoder.h"
 #include "libs/gif/GifEncoder.h"
 #include "tests/libs/gif/GifTestFrames.h"
 
@@ -142,6 +147,95 @@ TEST(GifEncoder, ScrolledContentCostsNoMoreThanThePictureAlone) {
     const std::size_t both = GifTest::EncodeToMemory(kWidth, kHeight, {TestFrame{page}, TestFrame{scrolled}}).size();
     ASSERT_GT(first, 0u);
     EXPECT_LE(both - first, alone);
+}
+
+// Lines of text 48 rows apart, moved up by `shift` rows.
+GifTest::Pixels SparseLines(int shift) {
+    const GifTest::Pixels page = GifTest::TextPage(kWidth, kHeight * 2, 0);
+    const std::size_t rowBytes = static_cast<std::size_t>(kWidth) * 3;
+    GifTest::Pixels view(rowBytes * kHeight, 0xFF);
+    for (int y = 0; y < kHeight; ++y) {
+        const int row = y + shift;
+        if (row % 48 < 12) std::copy_n(page.begin() + row * rowBytes, rowBytes, view.begin() + y * rowBytes);
+    }
+    return view;
+}
+
+// Sparse lines scrolled: a tenth of the rectangle changes, and most of what
+// stays is the white around and between the strokes.
+std::vector<GifTest::Pixels> SparseLinesScrolled() { return {SparseLines(0), SparseLines(12), SparseLines(24)}; }
+
+// A window whose flat colours are shown exactly, then every other pixel of a
+// block in it in one of 800 colours that include those of the window: that
+// frame's palette is reduced and holds them only approximately, so the
+// window's pixels left between may not be drawn with it.
+std::vector<GifTest::Pixels> ReducedBlockOverExactWindow() {
+    const GifTest::Pixels window = GifTest::UiFrame(kWidth, kHeight, 40, 60);
+    GifTest::Pixels block = window;
+    std::mt19937 random(3);
+    for (int y = 30; y < 90; ++y) {
+        for (int x = 40; x < 120; x += 2) {
+            std::uint8_t* pixel = &block[(static_cast<std::size_t>(y) * kWidth + x + y % 2) * 3];
+            const std::uint32_t color = y == 30 && x < 44 ? (x == 40 ? 0xFFFFFF : 0x202020) : random();
+            pixel[0] = static_cast<std::uint8_t>(color >> 16);
+            pixel[1] = static_cast<std::uint8_t>(color >> 8);
+            pixel[2] = static_cast<std::uint8_t>(color);
+        }
+    }
+    return {window, block, window};
+}
+
+GifTest::Pixels Decoded(const Gif::GifDecoder& decoder) {
+    GifTest::Pixels rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    for (std::size_t p = 0; p < rgb.size() / 3; ++p) std::copy_n(decoder.GetPixels() + p * 4, 3, &rgb[p * 3]);
+    return rgb;
+}
+
+// Read back, every pixel a frame changes shows exactly what was recorded
+// (or, in a frame of more than 256 colours, its reduced colour) and every
+// pixel it leaves shows what it showed before, whether the encoder wrote the
+// unchanged ones transparent or in their colour.
+TEST(GifEncoder, EveryFrameShowsWhatWasRecorded) {
+    struct Case {
+        const char* name;
+        std::vector<GifTest::Pixels> frames;
+        int maxError;   // of a changed pixel, per channel
+    };
+    const Case cases[] = {
+        {"sparse lines scrolled", SparseLinesScrolled(), 0},
+        // The last frame brings back the first, which differs from the one before it everywhere it changed.
+        {"a pointer moved there and back",
+         {GifTest::UiFrame(kWidth, kHeight, 40, 60), GifTest::UiFrame(kWidth, kHeight, 44, 62),
+          GifTest::UiFrame(kWidth, kHeight, 40, 60)},
+         0},
+        {"a reduced block over an exact window", ReducedBlockOverExactWindow(), 48},
+    };
+    for (const Case& c : cases) {
+        std::vector<TestFrame> frames;
+        for (const GifTest::Pixels& pixels : c.frames) frames.push_back(TestFrame{pixels});
+        Gif::GifDecoder decoder;
+        ASSERT_EQ(decoder.Open(GifTest::EncodeToMemory(kWidth, kHeight, frames), Gif::GifDecoderLimits()),
+                  Gif::GifReadResult::Ok)
+            << c.name;
+        ASSERT_EQ(decoder.GetFrameCount(), c.frames.size()) << c.name;
+        GifTest::Pixels before;
+        for (std::size_t i = 0; i < c.frames.size(); ++i) {
+            ASSERT_EQ(decoder.ComposeFrame(i), Gif::GifReadResult::Ok) << c.name;
+            const GifTest::Pixels shown = Decoded(decoder);
+            const GifTest::Pixels& recorded = c.frames[i];
+            int wrong = 0;
+            for (std::size_t p = 0; p < shown.size(); p += 3) {
+                const bool left = i > 0 && std::equal(&recorded[p], &recorded[p] + 3, &c.frames[i - 1][p]);
+                for (int k = 0; k < 3; ++k) {
+                    const bool right = left ? shown[p + k] == before[p + k]
+                                            : std::abs(shown[p + k] - recorded[p + k]) <= c.maxError;
+                    wrong += right ? 0 : 1;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << c.name << ", frame " << i;
+            before = shown;
+        }
+    }
 }
 
 }  // namespace
