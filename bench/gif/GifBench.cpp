@@ -156,19 +156,29 @@ bool PilReadsTheSame(const BenchRecording& recording, const Frames& decoded) {
     return result.exitCode == 0;
 }
 
+std::wstring PngFramePath(const BenchRecording& recording, std::size_t index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%03zu.png", index);
+    return FilePath(recording, name);
+}
+
 bool WritePngFrames(const BenchRecording& recording) {
     for (std::size_t i = 0; i < recording.frames.size(); ++i) {
         std::vector<std::uint8_t> png;
         stbi_write_png_to_func(AppendToVector, &png, recording.width, recording.height, 3,
                                recording.frames[i].data(), recording.width * 3);
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%03zu.png", i);
-        if (png.empty() || !WriteBytes(FilePath(recording, name), png)) {
-            std::printf("cannot write %s\n", name);
+        if (png.empty() || !WriteBytes(PngFramePath(recording, i), png)) {
+            std::printf("cannot write frame %zu\n", i);
             return false;
         }
     }
     return true;
+}
+
+// The PNG files go once convert has read them, so that a later run with fewer
+// frames does not find them.
+void DeletePngFrames(const BenchRecording& recording) {
+    for (std::size_t i = 0; i < recording.frames.size(); ++i) DeleteFileW(PngFramePath(recording, i).c_str());
 }
 
 // Whether libs/gif and PIL read back every frame as recorded.
@@ -229,10 +239,14 @@ bool RunRecording(const BenchRecording& recording) {
     };
     for (Peer& peer : peers) {
         peer.seconds = TimeOnHost(peer.command);
-        if (peer.seconds < 0) return false;
+        if (peer.seconds < 0) {
+            DeletePngFrames(recording);
+            return false;
+        }
         peer.bytes = FileSize(FilePath(recording, peer.output));
         Report(peer.name, peer.seconds, peer.bytes, ownSeconds, ownBytes);
     }
+    DeletePngFrames(recording);
     const long long gifsicleBytes = std::min(peers[1].bytes, peers[2].bytes);
     std::printf("bytes: libs/gif %lld / smaller gifsicle -O2 file %lld = %.3f\n", ownBytes, gifsicleBytes,
                 static_cast<double>(ownBytes) / gifsicleBytes);

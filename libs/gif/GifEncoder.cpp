@@ -169,8 +169,7 @@ GifResult GifEncoder::EncodeFrame(const GifFrame& frame) {
         block_.push_back(color.blue);
     }
     block_.resize(block_.size() + ((std::size_t{1} << bits) - image_.palette.size()) * 3, 0);
-    const std::uint8_t* alternatives = image_.alternatives.empty() ? nullptr : image_.alternatives.data();
-    lzw_.AppendImageData(image_.indices.data(), alternatives, image_.indices.size(), bits < 2 ? 2 : bits, block_);
+    lzw_.AppendImageData(image_.indices.data(), image_.indices.size(), bits < 2 ? 2 : bits, block_);
 
     const GifResult written = Write(block_);
     if (written != GifResult::Ok) return written;

@@ -29,9 +29,9 @@
 // encoder keeps a copy (width * height * 3 bytes), and one byte per pixel telling
 // whether the file shows that copy exactly; the compressor keeps a 2 MB table. With both generation flags, a frame
 // that changes nothing is stored as one transparent pixel carrying its delay.
-// Within the changed rectangle an unchanged pixel may be written transparent or
-// in its own colour where both show the same; the compressor takes whichever
-// makes its strings longer.
+// Within the changed rectangle unchanged pixels are transparent, except short
+// gaps between changed pixels of a row that can be drawn exactly in their own
+// colours: drawn, they carry the compressor's strings on across the gap.
 //
 // The encoder holds no global state; one instance must be used by one thread at a time.
 #include <cstddef>

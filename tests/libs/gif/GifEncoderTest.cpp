@@ -185,6 +185,19 @@ std::vector<GifTest::Pixels> ReducedBlockOverExactWindow() {
     return {window, block, window};
 }
 
+// After the reduced block, the two neighbours of one of its pixels take that
+// pixel's exact colour: the pixel between them, unchanged, still shows its
+// reduced colour and must keep showing it.
+std::vector<GifTest::Pixels> ReducedPixelBetweenItsColour() {
+    std::vector<GifTest::Pixels> frames = ReducedBlockOverExactWindow();
+    GifTest::Pixels next = frames[1];
+    const std::size_t pixel = (static_cast<std::size_t>(50) * kWidth + 60) * 3;
+    std::copy_n(&next[pixel], 3, &next[pixel - 3]);
+    std::copy_n(&next[pixel], 3, &next[pixel + 3]);
+    frames[2] = next;
+    return frames;
+}
+
 GifTest::Pixels Decoded(const Gif::GifDecoder& decoder) {
     GifTest::Pixels rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
     for (std::size_t p = 0; p < rgb.size() / 3; ++p) std::copy_n(decoder.GetPixels() + p * 4, 3, &rgb[p * 3]);
@@ -209,6 +222,7 @@ TEST(GifEncoder, EveryFrameShowsWhatWasRecorded) {
           GifTest::UiFrame(kWidth, kHeight, 40, 60)},
          0},
         {"a reduced block over an exact window", ReducedBlockOverExactWindow(), 48},
+        {"a reduced pixel between its exact colour", ReducedPixelBetweenItsColour(), 48},
     };
     for (const Case& c : cases) {
         std::vector<TestFrame> frames;
