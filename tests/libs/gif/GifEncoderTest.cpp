@@ -85,10 +85,11 @@ TEST(GifEncoder, AFailedWriteIsNeverReportedAsSuccess) {
         GifResult firstFrame;
         GifResult secondFrame;
     };
+    // The header goes out with the first frame, whose colours make its global table.
     const Case cases[] = {
-        {1, GifResult::WriteFailed, GifResult::WriteFailed},
-        {2, GifResult::Ok, GifResult::WriteFailed},
-        {3, GifResult::Ok, GifResult::Ok},
+        {0, GifResult::WriteFailed, GifResult::WriteFailed},
+        {1, GifResult::Ok, GifResult::WriteFailed},
+        {2, GifResult::Ok, GifResult::Ok},
     };
     for (const Case& c : cases) {
         FailingSink sink;
@@ -103,7 +104,10 @@ TEST(GifEncoder, AFailedWriteIsNeverReportedAsSuccess) {
 
     FailingSink headerFails;
     headerFails.failingWrite = 0;
-    EXPECT_EQ(GifEncoder::Create(OptionsFor(headerFails)), nullptr);
+    std::unique_ptr<GifEncoder> noFrames = GifEncoder::Create(OptionsFor(headerFails));
+    ASSERT_NE(noFrames, nullptr);
+    EXPECT_EQ(noFrames->Close(), GifResult::WriteFailed) << "a file without frames still needs its header";
+    EXPECT_EQ(headerFails.writes, 1);
 }
 
 TEST(GifEncoder, MissingPixelsAreRefusedWithoutSpoilingTheFile) {
@@ -198,6 +202,40 @@ std::vector<GifTest::Pixels> ReducedPixelBetweenItsColour() {
     return frames;
 }
 
+void SetPixel(GifTest::Pixels& pixels, int x, int y, const std::uint8_t (&color)[3]) {
+    std::copy_n(color, 3, &pixels[(static_cast<std::size_t>(y) * kWidth + x) * 3]);
+}
+
+// A window, then a block in a colour the first frame did not have: that frame
+// cannot be written with the first frame's colours alone.
+std::vector<GifTest::Pixels> ColourNewAfterTheFirstFrame() {
+    const GifTest::Pixels window = GifTest::UiFrame(kWidth, kHeight, 40, 60);
+    GifTest::Pixels marked = window;
+    for (int y = 50; y < 58; ++y) {
+        for (int x = 70; x < 90; ++x) SetPixel(marked, x, y, {224, 48, 48});
+    }
+    return {window, marked};
+}
+
+// Stripes in exactly four colours, then two blocks of them shifted by a
+// stripe, far apart: the second frame draws all four colours and leaves
+// transparent pixels between, and a table of those four has no entry free.
+std::vector<GifTest::Pixels> FourColoursThenTransparentGaps() {
+    const std::uint8_t colours[4][3] = {{250, 250, 250}, {30, 30, 30}, {40, 90, 160}, {200, 60, 60}};
+    GifTest::Pixels first(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) SetPixel(first, x, y, colours[x / 8 % 4]);
+    }
+    GifTest::Pixels second = first;
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            SetPixel(second, x, 40 + y, colours[(x / 8 + 1) % 4]);
+            SetPixel(second, 100 + x, 70 + y, colours[((100 + x) / 8 + 1) % 4]);
+        }
+    }
+    return {first, second};
+}
+
 GifTest::Pixels Decoded(const Gif::GifDecoder& decoder) {
     GifTest::Pixels rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
     for (std::size_t p = 0; p < rgb.size() / 3; ++p) std::copy_n(decoder.GetPixels() + p * 4, 3, &rgb[p * 3]);
@@ -223,6 +261,8 @@ TEST(GifEncoder, EveryFrameShowsWhatWasRecorded) {
          0},
         {"a reduced block over an exact window", ReducedBlockOverExactWindow(), 48},
         {"a reduced pixel between its exact colour", ReducedPixelBetweenItsColour(), 48},
+        {"a colour new after the first frame", ColourNewAfterTheFirstFrame(), 0},
+        {"four colours, then transparent gaps", FourColoursThenTransparentGaps(), 0},
     };
     for (const Case& c : cases) {
         std::vector<TestFrame> frames;
@@ -250,6 +290,18 @@ TEST(GifEncoder, EveryFrameShowsWhatWasRecorded) {
             before = shown;
         }
     }
+}
+
+// A frame drawn only in colours of the first frame needs no colour table of
+// its own: it uses the file's global one.
+TEST(GifEncoder, LaterFramesInTheFirstFramesColoursShareItsTable) {
+    const std::vector<TestFrame> frames = {TestFrame{GifTest::UiFrame(kWidth, kHeight, 40, 60)},
+                                           TestFrame{GifTest::UiFrame(kWidth, kHeight, 44, 62)}};
+    Gif::GifDecoder decoder;
+    ASSERT_EQ(decoder.Open(GifTest::EncodeToMemory(kWidth, kHeight, frames), Gif::GifDecoderLimits()),
+              Gif::GifReadResult::Ok);
+    ASSERT_EQ(decoder.GetFrameCount(), 2u);
+    EXPECT_EQ(decoder.GetFrame(1).paletteOffset, decoder.GetFrame(0).paletteOffset);
 }
 
 }  // namespace
