@@ -158,6 +158,7 @@ GifResult GifEncoder::EncodeFrame(const GifFrame& frame) {
         // may use instead of bringing their own.
         global_ = image_.palette;
         globalBits_ = TableBits(global_.size() + (image_.transparentIndex >= 0 ? 1 : 0));
+        globalCodeBits_ = globalBits_;
         AppendHeader();
         AppendImage(frame.delay, region, image_.transparentIndex, nullptr, image_.indices);
     } else if (MapOntoGlobalTable()) {
@@ -194,7 +195,7 @@ void GifEncoder::AppendImage(std::uint16_t delay, const FrameRegion& region, int
     block_.push_back(hasTransparency ? static_cast<std::uint8_t>(transparentIndex) : 0);
     block_.push_back(0);
     const int bits =
-        localTable == nullptr ? globalBits_ : TableBits(localTable->size() + (hasTransparency ? 1 : 0));
+        localTable == nullptr ? globalCodeBits_ : TableBits(localTable->size() + (hasTransparency ? 1 : 0));
     block_.push_back(kImageSeparator);
     Append16(block_, static_cast<unsigned>(region.left));
     Append16(block_, static_cast<unsigned>(region.top));
@@ -210,15 +211,13 @@ void GifEncoder::AppendImage(std::uint16_t delay, const FrameRegion& region, int
 }
 
 // Whether every colour of the frame has its exact entry in the global table,
-// and a frame with transparent pixels a free entry there that no colour uses;
-// if so, globalIndices_ holds the frame's pixels as global indices.
+// and a frame with transparent pixels an entry there that none of its colours
+// uses; if so, globalIndices_ holds the frame's pixels as global indices. A
+// frame that uses only the first entries needs codes only wide enough for them.
 bool GifEncoder::MapOntoGlobalTable() {
-    int transparent = -1;
-    if (image_.transparentIndex >= 0) {
-        if (global_.size() >= (std::size_t{1} << globalBits_)) return false;
-        transparent = static_cast<int>(global_.size());
-    }
     std::uint8_t toGlobal[256];
+    bool used[256] = {};
+    int highest = 0;
     for (std::size_t i = 0; i < image_.palette.size(); ++i) {
         const Rgb& color = image_.palette[i];
         const auto found = std::find_if(global_.begin(), global_.end(), [&](const Rgb& entry) {
@@ -226,9 +225,20 @@ bool GifEncoder::MapOntoGlobalTable() {
         });
         if (found == global_.end()) return false;
         toGlobal[i] = static_cast<std::uint8_t>(found - global_.begin());
+        used[toGlobal[i]] = true;
+        highest = std::max(highest, static_cast<int>(toGlobal[i]));
     }
-    if (transparent >= 0) toGlobal[image_.transparentIndex] = static_cast<std::uint8_t>(transparent);
-    globalTransparentIndex_ = transparent;
+    globalTransparentIndex_ = -1;
+    if (image_.transparentIndex >= 0) {
+        const int entries = 1 << globalBits_;
+        int unused = 0;
+        while (unused < entries && used[unused]) ++unused;
+        if (unused == entries) return false;
+        globalTransparentIndex_ = unused;
+        toGlobal[image_.transparentIndex] = static_cast<std::uint8_t>(unused);
+        highest = std::max(highest, unused);
+    }
+    globalCodeBits_ = TableBits(static_cast<std::size_t>(highest) + 1);
     globalIndices_.resize(image_.indices.size());
     for (std::size_t p = 0; p < image_.indices.size(); ++p) globalIndices_[p] = toGlobal[image_.indices[p]];
     return true;

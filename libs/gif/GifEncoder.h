@@ -114,6 +114,7 @@ private:
     LzwEncoder lzw_;
     std::vector<Rgb> global_;              // the global colour table: the first frame's palette
     int globalBits_ = 0;
+    int globalCodeBits_ = 0;               // the code width of the frame being encoded with it
     std::vector<std::uint8_t> globalIndices_;   // the frame being encoded, as global table indices
     int globalTransparentIndex_ = -1;
     std::vector<std::uint8_t> block_;      // its bytes
