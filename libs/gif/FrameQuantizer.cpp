@@ -47,43 +47,70 @@ bool IsShownAs(const Rgb& entry, const std::uint8_t* pixel) {
     return entry.red == pixel[0] && entry.green == pixel[1] && entry.blue == pixel[2];
 }
 
-// How pixels equal to the frame before are written.
-enum class Unchanged {
-    Drawn,                 // like every other pixel
-    Transparent,
-    ColorOrTransparent,    // in their colour where the file shows it exactly, with transparency as alternative
-};
+// Gaps of unchanged pixels up to this long between changed ones in a row are
+// drawn in their colours.
+constexpr int kLongestDrawnGap = 64;
 
-void MapThroughHistogram(const FrameRegion& region, Unchanged unchanged, const ColorHistogram& histogram,
-                         IndexedImage& image) {
+// The palette index that shows an unchanged pixel exactly, or -1 where there
+// is none: the file does not show it exactly, or the palette (reduced) holds
+// only a colour near it.
+int ExactIndexOfUnchanged(const FrameRegion& region, int x, int y, const ColorHistogram& histogram,
+                          const IndexedImage& image) {
+    if (!ShownExactly(region, x, y)) return -1;
+    const std::uint8_t* pixel = PixelAt(region.rgb, region, x, y);
+    const std::uint32_t color = PackRgb(pixel);
+    if (!histogram.Contains(color)) return -1;
+    const int index = histogram.IndexOf(color);
+    return IsShownAs(image.palette[index], pixel) ? index : -1;
+}
+
+// Pixels equal to the frame before are transparent, except in short gaps
+// between changed pixels of a row (the spaces within a scrolled line of text),
+// which are drawn in their colours where all of them can be: a gap drawn
+// continues the strings of the changed pixels around it, while transparent
+// gaps would cut them into pieces. Long runs stay transparent, whose strings
+// grow fastest.
+void MapRowWithTransparency(const FrameRegion& region, int y, const ColorHistogram& histogram,
+                            IndexedImage& image) {
+    std::uint8_t* const row = &image.indices[static_cast<std::size_t>(y) * region.width];
     const std::uint8_t transparentIndex = static_cast<std::uint8_t>(image.transparentIndex);
-    const bool offersColor = unchanged == Unchanged::ColorOrTransparent;
-    image.alternatives.resize(offersColor ? image.indices.size() : 0);
-    std::size_t i = 0;
+    int gapStart = -1;   // after a changed pixel: where the unchanged ones since began
+    for (int x = 0; x < region.width; ++x) {
+        if (IsUnchanged(region, x, y)) {
+            row[x] = transparentIndex;
+            continue;
+        }
+        const std::uint8_t* pixel = PixelAt(region.rgb, region, x, y);
+        row[x] = histogram.IndexOf(PackRgb(pixel));
+        ShownExactly(region, x, y) = IsShownAs(image.palette[row[x]], pixel);
+        if (gapStart >= 0 && x - gapStart <= kLongestDrawnGap) {
+            int gapX = gapStart;
+            while (gapX < x && ExactIndexOfUnchanged(region, gapX, y, histogram, image) >= 0) ++gapX;
+            for (int fill = gapStart; gapX == x && fill < x; ++fill)
+                row[fill] = static_cast<std::uint8_t>(ExactIndexOfUnchanged(region, fill, y, histogram, image));
+        }
+        gapStart = x + 1;
+    }
+}
+
+void MapThroughHistogram(const FrameRegion& region, bool transparent, const ColorHistogram& histogram,
+                         IndexedImage& image) {
     for (int y = 0; y < region.height; ++y) {
+        if (transparent) {
+            MapRowWithTransparency(region, y, histogram, image);
+            continue;
+        }
+        std::uint8_t* const row = &image.indices[static_cast<std::size_t>(y) * region.width];
         std::uint32_t lastColor = 0xFFFFFFFFu;
         int lastIndex = 0;
-        for (int x = 0; x < region.width; ++x, ++i) {
+        for (int x = 0; x < region.width; ++x) {
             const std::uint8_t* pixel = PixelAt(region.rgb, region, x, y);
             const std::uint32_t color = PackRgb(pixel);
-            if (unchanged != Unchanged::Drawn && IsUnchanged(region, x, y)) {
-                image.indices[i] = transparentIndex;
-                if (!offersColor) continue;
-                image.alternatives[i] = transparentIndex;
-                if (!ShownExactly(region, x, y)) continue;
-                if (color != lastColor) {
-                    lastColor = color;
-                    lastIndex = histogram.Contains(color) ? histogram.IndexOf(color) : -1;
-                }
-                if (lastIndex >= 0) image.indices[i] = static_cast<std::uint8_t>(lastIndex);
-                continue;
-            }
             if (color != lastColor) {
                 lastColor = color;
                 lastIndex = histogram.IndexOf(color);
             }
-            image.indices[i] = static_cast<std::uint8_t>(lastIndex);
-            if (offersColor) image.alternatives[i] = image.indices[i];
+            row[x] = static_cast<std::uint8_t>(lastIndex);
             ShownExactly(region, x, y) = IsShownAs(image.palette[lastIndex], pixel);
         }
     }
@@ -132,14 +159,6 @@ void MapDithered(const FrameRegion& region, bool transparent, IndexedImage& imag
     }
 }
 
-// More than an eighth of the rectangle: scrolled or redrawn content rather
-// than a pointer, a caret or a few letters.
-bool ChangedShareIsLarge(const std::vector<ColorCount>& changedColors, std::size_t pixels) {
-    std::size_t changed = 0;
-    for (const ColorCount& entry : changedColors) changed += entry.count;
-    return changed * 8 > pixels;
-}
-
 }  // namespace
 
 void FrameQuantizer::Quantize(const FrameRegion& region, bool dither, IndexedImage& image) {
@@ -170,7 +189,6 @@ void FrameQuantizer::Quantize(const FrameRegion& region, bool dither, IndexedIma
     image.indices.resize(static_cast<std::size_t>(region.width) * region.height);
 
     if (!exact && dither) {
-        image.alternatives.clear();
         MapDithered(region, transparent, image);
         return;
     }
@@ -181,12 +199,7 @@ void FrameQuantizer::Quantize(const FrameRegion& region, bool dither, IndexedIma
             histogram->SetIndex(entry.color, search.Nearest(color.red, color.green, color.blue));
         }
     }
-    Unchanged unchanged = Unchanged::Drawn;
-    if (transparent) {
-        unchanged = exact && ChangedShareIsLarge(colors, image.indices.size()) ? Unchanged::ColorOrTransparent
-                                                                               : Unchanged::Transparent;
-    }
-    MapThroughHistogram(region, unchanged, *histogram, image);
+    MapThroughHistogram(region, transparent, *histogram, image);
 }
 
 }  // namespace Gif

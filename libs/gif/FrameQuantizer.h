@@ -28,13 +28,6 @@ struct IndexedImage {
     std::vector<Rgb> palette;           // without the transparent entry
     int transparentIndex = -1;          // palette.size() when the image has transparent pixels
     std::vector<std::uint8_t> indices;  // width * height, rows top-down
-    // Empty, or per pixel a second index that shows the same as indices does:
-    // an unchanged pixel whose colour is shown exactly and is in the palette
-    // may be drawn in that colour or be transparent. Offered where a large part
-    // of the rectangle changed: indices then holds the colour, so the image
-    // reads as one picture; where little changed, runs of transparency
-    // compress best and there is no choice. Elsewhere both are the same.
-    std::vector<std::uint8_t> alternatives;
 };
 
 class FrameQuantizer {

@@ -1,5 +1,6 @@
 #include "libs/gif/GifEncoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -75,14 +76,22 @@ int TableBits(std::size_t count) {
     return bits;
 }
 
+// The colours, padded with black to the 1 << bits entries of the table.
+void AppendColorTable(std::vector<std::uint8_t>& out, const std::vector<Rgb>& colors, int bits) {
+    for (const Rgb& color : colors) {
+        out.push_back(color.red);
+        out.push_back(color.green);
+        out.push_back(color.blue);
+    }
+    out.resize(out.size() + ((std::size_t{1} << bits) - colors.size()) * 3, 0);
+}
+
 }  // namespace
 
 std::unique_ptr<GifEncoder> GifEncoder::Create(const GifFileOptions& options) {
     if (options.write == nullptr || options.width == 0 || options.height == 0) return nullptr;
     try {
-        std::unique_ptr<GifEncoder> encoder(new GifEncoder(options));
-        if (encoder->WriteHeader() != GifResult::Ok) return nullptr;
-        return encoder;
+        return std::unique_ptr<GifEncoder>(new GifEncoder(options));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -92,25 +101,24 @@ GifEncoder::GifEncoder(const GifFileOptions& options) : options_(options) {}
 
 GifEncoder::~GifEncoder() = default;
 
-GifResult GifEncoder::WriteHeader() {
-    std::vector<std::uint8_t> header;
-    AppendText(header, "GIF89a");
-    // Logical screen: no global colour table (every frame brings its own), 8-bit colour resolution.
-    Append16(header, options_.width);
-    Append16(header, options_.height);
-    header.push_back(0x70);
-    header.push_back(0);   // background colour index
-    header.push_back(0);   // pixel aspect ratio: not given
+void GifEncoder::AppendHeader() {
+    AppendText(block_, "GIF89a");
+    // Logical screen, 8-bit colour resolution, with the global colour table if there is one.
+    Append16(block_, options_.width);
+    Append16(block_, options_.height);
+    block_.push_back(static_cast<std::uint8_t>(global_.empty() ? 0x70 : 0xF0 | (globalBits_ - 1)));
+    block_.push_back(0);   // background colour index
+    block_.push_back(0);   // pixel aspect ratio: not given
+    if (!global_.empty()) AppendColorTable(block_, global_, globalBits_);
     // Application extension with the loop count.
-    header.push_back(kExtensionIntroducer);
-    header.push_back(kApplicationLabel);
-    header.push_back(11);
-    AppendText(header, "NETSCAPE2.0");
-    header.push_back(3);
-    header.push_back(1);
-    Append16(header, options_.loopCount);
-    header.push_back(0);
-    return Write(header);
+    block_.push_back(kExtensionIntroducer);
+    block_.push_back(kApplicationLabel);
+    block_.push_back(11);
+    AppendText(block_, "NETSCAPE2.0");
+    block_.push_back(3);
+    block_.push_back(1);
+    Append16(block_, options_.loopCount);
+    block_.push_back(0);
 }
 
 GifResult GifEncoder::AddFrame(const GifFrame& frame) {
@@ -144,33 +152,28 @@ GifResult GifEncoder::EncodeFrame(const GifFrame& frame) {
     region.height = window.height;
     quantizer_.Quantize(region, (frame.attributeFlags & kFrameNoDither) == 0, image_);
 
-    const bool hasTransparency = image_.transparentIndex >= 0;
     block_.clear();
-    // Graphic control: the delay, the transparent index, and the frame stays in
-    // place so the next one can build on it.
-    block_.push_back(kExtensionIntroducer);
-    block_.push_back(kGraphicControlLabel);
-    block_.push_back(4);
-    block_.push_back(kDisposalLeaveInPlace | (hasTransparency ? 1 : 0));
-    Append16(block_, frame.delay);
-    block_.push_back(hasTransparency ? static_cast<std::uint8_t>(image_.transparentIndex) : 0);
-    block_.push_back(0);
-    // Image descriptor with a local colour table.
-    const int bits = TableBits(image_.palette.size() + (hasTransparency ? 1 : 0));
-    block_.push_back(kImageSeparator);
-    Append16(block_, static_cast<unsigned>(window.left));
-    Append16(block_, static_cast<unsigned>(window.top));
-    Append16(block_, static_cast<unsigned>(window.width));
-    Append16(block_, static_cast<unsigned>(window.height));
-    block_.push_back(static_cast<std::uint8_t>(0x80 | (bits - 1)));
-    for (const Rgb& color : image_.palette) {
-        block_.push_back(color.red);
-        block_.push_back(color.green);
-        block_.push_back(color.blue);
+    if (!hasPreviousFrame_) {
+        // The first frame's colours become the global table, which later frames
+        // may use instead of bringing their own.
+        global_ = image_.palette;
+        globalBits_ = TableBits(global_.size() + (image_.transparentIndex >= 0 ? 1 : 0));
+        globalCodeBits_ = globalBits_;
+        AppendHeader();
+        AppendImage(frame.delay, region, image_.transparentIndex, nullptr, image_.indices);
+    } else if (MapOntoGlobalTable()) {
+        // Whichever is shorter: global indices, which may need longer codes, or the frame's own table.
+        AppendImage(frame.delay, region, globalTransparentIndex_, nullptr, globalIndices_);
+        const std::size_t withGlobal = block_.size();
+        AppendImage(frame.delay, region, image_.transparentIndex, &image_.palette, image_.indices);
+        if (withGlobal <= block_.size() - withGlobal) {
+            block_.resize(withGlobal);
+        } else {
+            block_.erase(block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(withGlobal));
+        }
+    } else {
+        AppendImage(frame.delay, region, image_.transparentIndex, &image_.palette, image_.indices);
     }
-    block_.resize(block_.size() + ((std::size_t{1} << bits) - image_.palette.size()) * 3, 0);
-    const std::uint8_t* alternatives = image_.alternatives.empty() ? nullptr : image_.alternatives.data();
-    lzw_.AppendImageData(image_.indices.data(), alternatives, image_.indices.size(), bits < 2 ? 2 : bits, block_);
 
     const GifResult written = Write(block_);
     if (written != GifResult::Ok) return written;
@@ -179,11 +182,76 @@ GifResult GifEncoder::EncodeFrame(const GifFrame& frame) {
     return GifResult::Ok;
 }
 
+void GifEncoder::AppendImage(std::uint16_t delay, const FrameRegion& region, int transparentIndex,
+                             const std::vector<Rgb>* localTable, const std::vector<std::uint8_t>& indices) {
+    const bool hasTransparency = transparentIndex >= 0;
+    // Graphic control: the delay, the transparent index, and the frame stays in
+    // place so the next one can build on it.
+    block_.push_back(kExtensionIntroducer);
+    block_.push_back(kGraphicControlLabel);
+    block_.push_back(4);
+    block_.push_back(kDisposalLeaveInPlace | (hasTransparency ? 1 : 0));
+    Append16(block_, delay);
+    block_.push_back(hasTransparency ? static_cast<std::uint8_t>(transparentIndex) : 0);
+    block_.push_back(0);
+    const int bits =
+        localTable == nullptr ? globalCodeBits_ : TableBits(localTable->size() + (hasTransparency ? 1 : 0));
+    block_.push_back(kImageSeparator);
+    Append16(block_, static_cast<unsigned>(region.left));
+    Append16(block_, static_cast<unsigned>(region.top));
+    Append16(block_, static_cast<unsigned>(region.width));
+    Append16(block_, static_cast<unsigned>(region.height));
+    if (localTable == nullptr) {
+        block_.push_back(0);
+    } else {
+        block_.push_back(static_cast<std::uint8_t>(0x80 | (bits - 1)));
+        AppendColorTable(block_, *localTable, bits);
+    }
+    lzw_.AppendImageData(indices.data(), indices.size(), bits < 2 ? 2 : bits, block_);
+}
+
+// Whether every colour of the frame has its exact entry in the global table,
+// and a frame with transparent pixels an entry there that none of its colours
+// uses; if so, globalIndices_ holds the frame's pixels as global indices. A
+// frame that uses only the first entries needs codes only wide enough for them.
+bool GifEncoder::MapOntoGlobalTable() {
+    std::uint8_t toGlobal[256];
+    bool used[256] = {};
+    int highest = 0;
+    for (std::size_t i = 0; i < image_.palette.size(); ++i) {
+        const Rgb& color = image_.palette[i];
+        const auto found = std::find_if(global_.begin(), global_.end(), [&](const Rgb& entry) {
+            return entry.red == color.red && entry.green == color.green && entry.blue == color.blue;
+        });
+        if (found == global_.end()) return false;
+        toGlobal[i] = static_cast<std::uint8_t>(found - global_.begin());
+        used[toGlobal[i]] = true;
+        highest = std::max(highest, static_cast<int>(toGlobal[i]));
+    }
+    globalTransparentIndex_ = -1;
+    if (image_.transparentIndex >= 0) {
+        const int entries = 1 << globalBits_;
+        int unused = 0;
+        while (unused < entries && used[unused]) ++unused;
+        if (unused == entries) return false;
+        globalTransparentIndex_ = unused;
+        toGlobal[image_.transparentIndex] = static_cast<std::uint8_t>(unused);
+        highest = std::max(highest, unused);
+    }
+    globalCodeBits_ = TableBits(static_cast<std::size_t>(highest) + 1);
+    globalIndices_.resize(image_.indices.size());
+    for (std::size_t p = 0; p < image_.indices.size(); ++p) globalIndices_[p] = toGlobal[image_.indices[p]];
+    return true;
+}
+
 GifResult GifEncoder::Close() {
     if (isClosed_) return GifResult::Closed;
     isClosed_ = true;
     if (state_ != GifResult::Ok) return state_;
-    state_ = Write(std::vector<std::uint8_t>{kTrailer});
+    block_.clear();
+    if (!hasPreviousFrame_) AppendHeader();
+    block_.push_back(kTrailer);
+    state_ = Write(block_);
     return state_;
 }
 

@@ -17,11 +17,14 @@
 //   if (gif->AddFrame(frame) != Gif::GifResult::Ok) ...
 //   if (gif->Close() != Gif::GifResult::Ok) ...
 //
-// Every frame gets its own colour table of at most 256 colours. A frame with at
+// The first frame's colours make the global colour table; a later frame whose
+// colours all have entries there uses it when that is shorter than bringing
+// its own table of at most 256 colours. A frame with at
 // most 256 colours is stored exactly; others are reduced by a variance-splitting
 // median cut, optionally with Floyd-Steinberg dithering. The encoded bytes are
-// handed to the write callback as they are produced: the header in Create, one
-// block per frame in AddFrame, the trailer in Close. Once a write fails, or memory
+// handed to the write callback as they are produced: the header with the first
+// frame, one block per frame in AddFrame, the trailer in Close (with the header
+// when no frame came). Once a write fails, or memory
 // runs out, the encoder stays failed: every later call returns that error, Close
 // included, so a broken file is never reported as complete.
 //
@@ -29,9 +32,9 @@
 // encoder keeps a copy (width * height * 3 bytes), and one byte per pixel telling
 // whether the file shows that copy exactly; the compressor keeps a 2 MB table. With both generation flags, a frame
 // that changes nothing is stored as one transparent pixel carrying its delay.
-// Within the changed rectangle an unchanged pixel may be written transparent or
-// in its own colour where both show the same; the compressor takes whichever
-// makes its strings longer.
+// Within the changed rectangle unchanged pixels are transparent, except short
+// gaps between changed pixels of a row that can be drawn exactly in their own
+// colours: drawn, they carry the compressor's strings on across the gap.
 //
 // The encoder holds no global state; one instance must be used by one thread at a time.
 #include <cstddef>
@@ -79,7 +82,7 @@ struct GifFrame {
 
 class GifEncoder {
 public:
-    // Writes the file header; null when the options are invalid or the write fails.
+    // Null when the options are invalid; writes nothing yet.
     static std::unique_ptr<GifEncoder> Create(const GifFileOptions& options);
 
     GifEncoder(const GifEncoder&) = delete;
@@ -93,8 +96,11 @@ public:
 
 private:
     explicit GifEncoder(const GifFileOptions& options);
-    GifResult WriteHeader();
+    void AppendHeader();
     GifResult EncodeFrame(const GifFrame& frame);
+    void AppendImage(std::uint16_t delay, const FrameRegion& region, int transparentIndex,
+                     const std::vector<Rgb>* localTable, const std::vector<std::uint8_t>& indices);
+    bool MapOntoGlobalTable();
     GifResult Write(const std::vector<std::uint8_t>& bytes);
 
     GifFileOptions options_;
@@ -106,6 +112,11 @@ private:
     FrameQuantizer quantizer_;
     IndexedImage image_;                   // the frame being encoded, as palette indices
     LzwEncoder lzw_;
+    std::vector<Rgb> global_;              // the global colour table: the first frame's palette
+    int globalBits_ = 0;
+    int globalCodeBits_ = 0;               // the code width of the frame being encoded with it
+    std::vector<std::uint8_t> globalIndices_;   // the frame being encoded, as global table indices
+    int globalTransparentIndex_ = -1;
     std::vector<std::uint8_t> block_;      // its bytes
 };
 

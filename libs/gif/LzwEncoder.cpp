@@ -99,12 +99,11 @@ private:
 struct Match {
     std::uint32_t code;
     std::size_t length;
-    std::uint8_t first;   // the value its first pixel takes
+    std::uint8_t first;   // its first pixel
 };
 
 // The entry the decoder adds once it has read the next code: the string just
-// written followed by the first value of the next one. Until the next string
-// is chosen it stands for whichever value that string starts with.
+// written followed by the first pixel of the next one.
 struct PendingEntry {
     int prefix;   // < 0: none
     std::uint32_t code;
@@ -112,24 +111,23 @@ struct PendingEntry {
 
 constexpr PendingEntry kNoPendingEntry{-1, 0};
 
-// Chooses the strings the pixels are written as. A pixel with an alternative
-// may take either value, so a string is a path through the dictionary that
-// takes one of the two at each such pixel.
+// Chooses the strings the pixels are written as.
 //
-// Greedy longest strings are not the shortest output: a string a little
-// shorter often lets the next one reach much further. The finder looks one
-// string ahead over the last few lengths of a short match and keeps the
-// length that reaches furthest (flexible parsing). Long matches are kept as
-// they are: there the gain is small and the look-ahead costs the most.
+// Greedy longest strings are often not the shortest output: a string a little
+// shorter often lets the next one reach much further. When it looks ahead, the
+// finder follows the next string from the last few lengths of a short match
+// and keeps the length that reaches furthest (flexible parsing). Long matches
+// are kept as they are: there the gain is small and the look-ahead costs the
+// most.
 class MatchFinder {
 public:
-    MatchFinder(const CodeTable& table, const std::uint8_t* indices, const std::uint8_t* alternatives,
-                std::size_t count)
-        : table_(table), indices_(indices), alternatives_(alternatives), count_(count) {}
+    MatchFinder(const CodeTable& table, const std::uint8_t* indices, std::size_t count, bool looksAhead)
+        : table_(table), indices_(indices), count_(count), looksAhead_(looksAhead) {}
 
     Match Next(std::size_t pos, PendingEntry pending) {
         const Match longest = Longest(pos, pending, count_ - pos, true);
-        if (longest.length == 1 || longest.length > kMostLookAheadLength || pos + longest.length == count_)
+        if (!looksAhead_ || longest.length == 1 || longest.length > kMostLookAheadLength ||
+            pos + longest.length == count_)
             return longest;
         std::uint32_t codes[kMostLookAheadLength];
         std::copy(bestPath_, bestPath_ + longest.length, codes);
@@ -155,58 +153,23 @@ private:
     static constexpr std::size_t kLookAheadLengths = 4;        // shorter lengths tried
     static constexpr std::size_t kMostLookAheadLength = 32;    // longer matches are taken whole
     static constexpr std::size_t kLookAheadReach = 16;         // the next string is followed this far
-    // Bounds on the search where many pixels have two values and the
-    // dictionary holds both: branches waiting, and steps before no new branch
-    // is taken (the path being followed is always finished).
-    static constexpr std::size_t kMaxBranches = 64;
-    static constexpr std::size_t kMostSteps = 1024;
     static constexpr std::size_t kLongestString = kLastCode + 2;
 
     // The longest string at pos of at most limit pixels; with keepPath, the
     // codes of its beginnings by length in bestPath_.
     Match Longest(std::size_t pos, PendingEntry pending, std::size_t limit, bool keepPath) {
         limit = std::min(limit, count_ - pos);
-        Match best{indices_[pos], 1, indices_[pos]};
-        bestPath_[0] = best.code;
-        std::size_t branches = 0;
-        auto branch = [&](std::uint32_t code, std::size_t length, std::uint8_t first) {
-            if (branches < kMaxBranches) branches_[branches++] = Match{code, length, first};
-        };
-        if (HasChoice(pos)) branch(alternatives_[pos], 1, alternatives_[pos]);
-        branch(indices_[pos], 1, indices_[pos]);
-        // Depth first: follow the preferred value as far as the dictionary
-        // goes, and come back later for the other value of pixels that have
-        // two. Branches are taken last in, first out, so path_ still holds the
-        // beginning a branch shares with the path it left.
-        std::size_t steps = 0;
-        while (branches > 0 && steps < kMostSteps) {
-            Match path = branches_[--branches];
-            path_[path.length - 1] = path.code;
-            while (path.length < limit) {
-                const std::size_t next = pos + path.length;
-                int child = Child(path, indices_[next], pending);
-                if (HasChoice(next)) {
-                    const int other = Child(path, alternatives_[next], pending);
-                    if (child < 0) {
-                        child = other;
-                    } else if (other >= 0) {
-                        branch(static_cast<std::uint32_t>(other), path.length + 1, path.first);
-                    }
-                }
-                if (child < 0) break;
-                path.code = static_cast<std::uint32_t>(child);
-                path_[path.length++] = path.code;
-                ++steps;
-            }
-            if (path.length > best.length) {
-                best = path;
-                if (keepPath) std::copy(path_, path_ + path.length, bestPath_);
-            }
+        Match path{indices_[pos], 1, indices_[pos]};
+        if (keepPath) bestPath_[0] = path.code;
+        while (path.length < limit) {
+            const int child = Child(path, indices_[pos + path.length], pending);
+            if (child < 0) break;
+            path.code = static_cast<std::uint32_t>(child);
+            if (keepPath) bestPath_[path.length] = path.code;
+            ++path.length;
         }
-        return best;
+        return path;
     }
-
-    bool HasChoice(std::size_t pos) const { return alternatives_ != nullptr && alternatives_[pos] != indices_[pos]; }
 
     int Child(const Match& path, std::uint8_t value, PendingEntry pending) const {
         const int found = table_.Find(path.code, value);
@@ -217,24 +180,35 @@ private:
 
     const CodeTable& table_;
     const std::uint8_t* indices_;
-    const std::uint8_t* alternatives_;
     std::size_t count_;
-    Match branches_[kMaxBranches];
-    std::uint32_t path_[kLongestString];
+    bool looksAhead_;
     std::uint32_t bestPath_[kLongestString];
 };
 
 }  // namespace
 
-void LzwEncoder::AppendImageData(const std::uint8_t* indices, const std::uint8_t* alternatives, std::size_t count,
-                                 int minCodeSize, std::vector<std::uint8_t>& out) {
+void LzwEncoder::AppendImageData(const std::uint8_t* indices, std::size_t count, int minCodeSize,
+                                 std::vector<std::uint8_t>& out) {
+    // Looking ahead wins on text and lines; on wide bands of one colour, such
+    // as a reduced gradient, the plain longest strings build the better
+    // dictionary. Both are tried and the shorter kept.
+    lookingAhead_.clear();
+    greedy_.clear();
+    AppendCodes(indices, count, minCodeSize, true, lookingAhead_);
+    AppendCodes(indices, count, minCodeSize, false, greedy_);
+    const std::vector<std::uint8_t>& shorter = greedy_.size() < lookingAhead_.size() ? greedy_ : lookingAhead_;
+    out.insert(out.end(), shorter.begin(), shorter.end());
+}
+
+void LzwEncoder::AppendCodes(const std::uint8_t* indices, std::size_t count, int minCodeSize, bool looksAhead,
+                             std::vector<std::uint8_t>& out) {
     const std::uint32_t clearCode = 1u << minCodeSize;
     const std::uint32_t firstFreeCode = clearCode + 2;
     out.push_back(static_cast<std::uint8_t>(minCodeSize));
     SubBlockBitWriter writer(out);
 
     CodeTable table(codes_, usedSlots_, minCodeSize);
-    MatchFinder finder(table, indices, alternatives, count);
+    MatchFinder finder(table, indices, count, looksAhead);
     int codeSize = minCodeSize + 1;
     std::uint32_t nextCode = firstFreeCode;
     writer.Put(clearCode, codeSize);

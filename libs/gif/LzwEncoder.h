@@ -11,21 +11,23 @@ class LzwEncoder {
 public:
     // Appends the image data of one frame to out: the minimum code size byte,
     // the codes packed into sub-blocks of at most 255 bytes, and the empty
-    // closing block. alternatives, when not null, gives each pixel a second
-    // index that shows the same (a pixel equal to the frame before may be
-    // transparent or its colour); the encoder takes whichever value makes the
-    // longer strings, trying indices first. Pixels without a choice have the
-    // same index in both. Every index must be below 1 << minCodeSize;
-    // minCodeSize is 2..8; count >= 1.
-    void AppendImageData(const std::uint8_t* indices, const std::uint8_t* alternatives, std::size_t count,
-                         int minCodeSize, std::vector<std::uint8_t>& out);
+    // closing block. Every index must be below 1 << minCodeSize; minCodeSize
+    // is 2..8; count >= 1.
+    void AppendImageData(const std::uint8_t* indices, std::size_t count, int minCodeSize,
+                         std::vector<std::uint8_t>& out);
 
 private:
+    // The data with the strings chosen looking one string ahead, or the longest ones.
+    void AppendCodes(const std::uint8_t* indices, std::size_t count, int minCodeSize, bool looksAhead,
+                     std::vector<std::uint8_t>& out);
+
     // The dictionary, (prefix code, next index) -> code, as a table with a
     // slot for every pair (2 MB, allocated on first use and kept for the next
     // image), and the slots in use, which is all a reset has to clear.
     std::vector<std::uint16_t> codes_;
     std::vector<std::uint32_t> usedSlots_;
+    std::vector<std::uint8_t> lookingAhead_;   // the two encodings of the image being written
+    std::vector<std::uint8_t> greedy_;
 };
 
 }  // namespace Gif

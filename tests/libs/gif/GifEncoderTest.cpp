@@ -2,6 +2,11 @@
 // not pass for success, and the size savings of frame differencing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+
+#include "libs/gif/GifDecoder.h"
 #include "libs/gif/GifEncoder.h"
 #include "tests/libs/gif/GifTestFrames.h"
 
@@ -80,10 +85,11 @@ TEST(GifEncoder, AFailedWriteIsNeverReportedAsSuccess) {
         GifResult firstFrame;
         GifResult secondFrame;
     };
+    // The header goes out with the first frame, whose colours make its global table.
     const Case cases[] = {
-        {1, GifResult::WriteFailed, GifResult::WriteFailed},
-        {2, GifResult::Ok, GifResult::WriteFailed},
-        {3, GifResult::Ok, GifResult::Ok},
+        {0, GifResult::WriteFailed, GifResult::WriteFailed},
+        {1, GifResult::Ok, GifResult::WriteFailed},
+        {2, GifResult::Ok, GifResult::Ok},
     };
     for (const Case& c : cases) {
         FailingSink sink;
@@ -98,7 +104,10 @@ TEST(GifEncoder, AFailedWriteIsNeverReportedAsSuccess) {
 
     FailingSink headerFails;
     headerFails.failingWrite = 0;
-    EXPECT_EQ(GifEncoder::Create(OptionsFor(headerFails)), nullptr);
+    std::unique_ptr<GifEncoder> noFrames = GifEncoder::Create(OptionsFor(headerFails));
+    ASSERT_NE(noFrames, nullptr);
+    EXPECT_EQ(noFrames->Close(), GifResult::WriteFailed) << "a file without frames still needs its header";
+    EXPECT_EQ(headerFails.writes, 1);
 }
 
 TEST(GifEncoder, MissingPixelsAreRefusedWithoutSpoilingTheFile) {
@@ -142,6 +151,157 @@ TEST(GifEncoder, ScrolledContentCostsNoMoreThanThePictureAlone) {
     const std::size_t both = GifTest::EncodeToMemory(kWidth, kHeight, {TestFrame{page}, TestFrame{scrolled}}).size();
     ASSERT_GT(first, 0u);
     EXPECT_LE(both - first, alone);
+}
+
+// Lines of text 48 rows apart, moved up by `shift` rows.
+GifTest::Pixels SparseLines(int shift) {
+    const GifTest::Pixels page = GifTest::TextPage(kWidth, kHeight * 2, 0);
+    const std::size_t rowBytes = static_cast<std::size_t>(kWidth) * 3;
+    GifTest::Pixels view(rowBytes * kHeight, 0xFF);
+    for (int y = 0; y < kHeight; ++y) {
+        const int row = y + shift;
+        if (row % 48 < 12) std::copy_n(page.begin() + row * rowBytes, rowBytes, view.begin() + y * rowBytes);
+    }
+    return view;
+}
+
+// Sparse lines scrolled: a tenth of the rectangle changes, and most of what
+// stays is the white around and between the strokes.
+std::vector<GifTest::Pixels> SparseLinesScrolled() { return {SparseLines(0), SparseLines(12), SparseLines(24)}; }
+
+// A window whose flat colours are shown exactly, then every other pixel of a
+// block in it in one of 800 colours that include those of the window: that
+// frame's palette is reduced and holds them only approximately, so the
+// window's pixels left between may not be drawn with it.
+std::vector<GifTest::Pixels> ReducedBlockOverExactWindow() {
+    const GifTest::Pixels window = GifTest::UiFrame(kWidth, kHeight, 40, 60);
+    GifTest::Pixels block = window;
+    std::mt19937 random(3);
+    for (int y = 30; y < 90; ++y) {
+        for (int x = 40; x < 120; x += 2) {
+            std::uint8_t* pixel = &block[(static_cast<std::size_t>(y) * kWidth + x + y % 2) * 3];
+            const std::uint32_t color = y == 30 && x < 44 ? (x == 40 ? 0xFFFFFF : 0x202020) : random();
+            pixel[0] = static_cast<std::uint8_t>(color >> 16);
+            pixel[1] = static_cast<std::uint8_t>(color >> 8);
+            pixel[2] = static_cast<std::uint8_t>(color);
+        }
+    }
+    return {window, block, window};
+}
+
+// After the reduced block, the two neighbours of one of its pixels take that
+// pixel's exact colour: the pixel between them, unchanged, still shows its
+// reduced colour and must keep showing it.
+std::vector<GifTest::Pixels> ReducedPixelBetweenItsColour() {
+    std::vector<GifTest::Pixels> frames = ReducedBlockOverExactWindow();
+    GifTest::Pixels next = frames[1];
+    const std::size_t pixel = (static_cast<std::size_t>(50) * kWidth + 60) * 3;
+    std::copy_n(&next[pixel], 3, &next[pixel - 3]);
+    std::copy_n(&next[pixel], 3, &next[pixel + 3]);
+    frames[2] = next;
+    return frames;
+}
+
+void SetPixel(GifTest::Pixels& pixels, int x, int y, const std::uint8_t (&color)[3]) {
+    std::copy_n(color, 3, &pixels[(static_cast<std::size_t>(y) * kWidth + x) * 3]);
+}
+
+// A window, then a block in a colour the first frame did not have: that frame
+// cannot be written with the first frame's colours alone.
+std::vector<GifTest::Pixels> ColourNewAfterTheFirstFrame() {
+    const GifTest::Pixels window = GifTest::UiFrame(kWidth, kHeight, 40, 60);
+    GifTest::Pixels marked = window;
+    for (int y = 50; y < 58; ++y) {
+        for (int x = 70; x < 90; ++x) SetPixel(marked, x, y, {224, 48, 48});
+    }
+    return {window, marked};
+}
+
+// Stripes in exactly four colours, then two blocks of them shifted by a
+// stripe, far apart: the second frame draws all four colours and leaves
+// transparent pixels between, and a table of those four has no entry free.
+std::vector<GifTest::Pixels> FourColoursThenTransparentGaps() {
+    const std::uint8_t colours[4][3] = {{250, 250, 250}, {30, 30, 30}, {40, 90, 160}, {200, 60, 60}};
+    GifTest::Pixels first(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) SetPixel(first, x, y, colours[x / 8 % 4]);
+    }
+    GifTest::Pixels second = first;
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            SetPixel(second, x, 40 + y, colours[(x / 8 + 1) % 4]);
+            SetPixel(second, 100 + x, 70 + y, colours[((100 + x) / 8 + 1) % 4]);
+        }
+    }
+    return {first, second};
+}
+
+GifTest::Pixels Decoded(const Gif::GifDecoder& decoder) {
+    GifTest::Pixels rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    for (std::size_t p = 0; p < rgb.size() / 3; ++p) std::copy_n(decoder.GetPixels() + p * 4, 3, &rgb[p * 3]);
+    return rgb;
+}
+
+// Read back, every pixel a frame changes shows exactly what was recorded
+// (or, in a frame of more than 256 colours, its reduced colour) and every
+// pixel it leaves shows what it showed before, whether the encoder wrote the
+// unchanged ones transparent or in their colour.
+TEST(GifEncoder, EveryFrameShowsWhatWasRecorded) {
+    struct Case {
+        const char* name;
+        std::vector<GifTest::Pixels> frames;
+        int maxError;   // of a changed pixel, per channel
+    };
+    const Case cases[] = {
+        {"sparse lines scrolled", SparseLinesScrolled(), 0},
+        // The last frame brings back the first, which differs from the one before it everywhere it changed.
+        {"a pointer moved there and back",
+         {GifTest::UiFrame(kWidth, kHeight, 40, 60), GifTest::UiFrame(kWidth, kHeight, 44, 62),
+          GifTest::UiFrame(kWidth, kHeight, 40, 60)},
+         0},
+        {"a reduced block over an exact window", ReducedBlockOverExactWindow(), 48},
+        {"a reduced pixel between its exact colour", ReducedPixelBetweenItsColour(), 48},
+        {"a colour new after the first frame", ColourNewAfterTheFirstFrame(), 0},
+        {"four colours, then transparent gaps", FourColoursThenTransparentGaps(), 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<TestFrame> frames;
+        for (const GifTest::Pixels& pixels : c.frames) frames.push_back(TestFrame{pixels});
+        Gif::GifDecoder decoder;
+        ASSERT_EQ(decoder.Open(GifTest::EncodeToMemory(kWidth, kHeight, frames), Gif::GifDecoderLimits()),
+                  Gif::GifReadResult::Ok)
+            << c.name;
+        ASSERT_EQ(decoder.GetFrameCount(), c.frames.size()) << c.name;
+        GifTest::Pixels before;
+        for (std::size_t i = 0; i < c.frames.size(); ++i) {
+            ASSERT_EQ(decoder.ComposeFrame(i), Gif::GifReadResult::Ok) << c.name;
+            const GifTest::Pixels shown = Decoded(decoder);
+            const GifTest::Pixels& recorded = c.frames[i];
+            int wrong = 0;
+            for (std::size_t p = 0; p < shown.size(); p += 3) {
+                const bool left = i > 0 && std::equal(&recorded[p], &recorded[p] + 3, &c.frames[i - 1][p]);
+                for (int k = 0; k < 3; ++k) {
+                    const bool right = left ? shown[p + k] == before[p + k]
+                                            : std::abs(shown[p + k] - recorded[p + k]) <= c.maxError;
+                    wrong += right ? 0 : 1;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << c.name << ", frame " << i;
+            before = shown;
+        }
+    }
+}
+
+// A frame drawn only in colours of the first frame needs no colour table of
+// its own: it uses the file's global one.
+TEST(GifEncoder, LaterFramesInTheFirstFramesColoursShareItsTable) {
+    const std::vector<TestFrame> frames = {TestFrame{GifTest::UiFrame(kWidth, kHeight, 40, 60)},
+                                           TestFrame{GifTest::UiFrame(kWidth, kHeight, 44, 62)}};
+    Gif::GifDecoder decoder;
+    ASSERT_EQ(decoder.Open(GifTest::EncodeToMemory(kWidth, kHeight, frames), Gif::GifDecoderLimits()),
+              Gif::GifReadResult::Ok);
+    ASSERT_EQ(decoder.GetFrameCount(), 2u);
+    EXPECT_EQ(decoder.GetFrame(1).paletteOffset, decoder.GetFrame(0).paletteOffset);
 }
 
 }  // namespace

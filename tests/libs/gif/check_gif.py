@@ -124,8 +124,8 @@ def check_structure(data, width, height):
     reader.take(2)
     if (screen_width, screen_height) != (width, height):
         return ["logical screen %dx%d" % (screen_width, screen_height)]
-    if flags & 0x80:
-        reader.take(3 << ((flags & 7) + 1))
+    global_size = 2 << (flags & 7) if flags & 0x80 else 0
+    reader.take(3 * global_size)
     problems, frame, transparent = [], 0, None
     while True:
         introducer = reader.byte()
@@ -146,8 +146,8 @@ def check_structure(data, width, height):
         left, top, w, h, flags = reader.u16(), reader.u16(), reader.u16(), reader.u16(), reader.byte()
         if w == 0 or h == 0 or left + w > width or top + h > height:
             problems.append("frame %d at %d,%d size %dx%d outside the screen" % (frame, left, top, w, h))
-        table_size = 2 << (flags & 7) if flags & 0x80 else 0
-        reader.take(3 * table_size)
+        table_size = 2 << (flags & 7) if flags & 0x80 else global_size
+        reader.take(3 * table_size if flags & 0x80 else 0)
         if transparent is not None and transparent >= table_size:
             problems.append("frame %d: transparent index %d outside the table" % (frame, transparent))
         min_code_size = reader.byte()
