@@ -113,21 +113,19 @@ constexpr PendingEntry kNoPendingEntry{-1, 0};
 
 // Chooses the strings the pixels are written as.
 //
-// Greedy longest strings are often not the shortest output: a string a little
-// shorter often lets the next one reach much further. When it looks ahead, the
-// finder follows the next string from the last few lengths of a short match
-// and keeps the length that reaches furthest (flexible parsing). Long matches
-// are kept as they are: there the gain is small and the look-ahead costs the
-// most.
+// Greedy longest strings are not the shortest output: a string a little
+// shorter often lets the next one reach much further. The finder looks one
+// string ahead over the last few lengths of a short match and keeps the
+// length that reaches furthest (flexible parsing). Long matches are kept as
+// they are: there the gain is small and the look-ahead costs the most.
 class MatchFinder {
 public:
-    MatchFinder(const CodeTable& table, const std::uint8_t* indices, std::size_t count, bool looksAhead)
-        : table_(table), indices_(indices), count_(count), looksAhead_(looksAhead) {}
+    MatchFinder(const CodeTable& table, const std::uint8_t* indices, std::size_t count)
+        : table_(table), indices_(indices), count_(count) {}
 
     Match Next(std::size_t pos, PendingEntry pending) {
         const Match longest = Longest(pos, pending, count_ - pos, true);
-        if (!looksAhead_ || longest.length == 1 || longest.length > kMostLookAheadLength ||
-            pos + longest.length == count_)
+        if (longest.length == 1 || longest.length > kMostLookAheadLength || pos + longest.length == count_)
             return longest;
         std::uint32_t codes[kMostLookAheadLength];
         std::copy(bestPath_, bestPath_ + longest.length, codes);
@@ -181,7 +179,6 @@ private:
     const CodeTable& table_;
     const std::uint8_t* indices_;
     std::size_t count_;
-    bool looksAhead_;
     std::uint32_t bestPath_[kLongestString];
 };
 
@@ -189,26 +186,13 @@ private:
 
 void LzwEncoder::AppendImageData(const std::uint8_t* indices, std::size_t count, int minCodeSize,
                                  std::vector<std::uint8_t>& out) {
-    // Looking ahead wins on text and lines; on wide bands of one colour, such
-    // as a reduced gradient, the plain longest strings build the better
-    // dictionary. Both are tried and the shorter kept.
-    lookingAhead_.clear();
-    greedy_.clear();
-    AppendCodes(indices, count, minCodeSize, true, lookingAhead_);
-    AppendCodes(indices, count, minCodeSize, false, greedy_);
-    const std::vector<std::uint8_t>& shorter = greedy_.size() < lookingAhead_.size() ? greedy_ : lookingAhead_;
-    out.insert(out.end(), shorter.begin(), shorter.end());
-}
-
-void LzwEncoder::AppendCodes(const std::uint8_t* indices, std::size_t count, int minCodeSize, bool looksAhead,
-                             std::vector<std::uint8_t>& out) {
     const std::uint32_t clearCode = 1u << minCodeSize;
     const std::uint32_t firstFreeCode = clearCode + 2;
     out.push_back(static_cast<std::uint8_t>(minCodeSize));
     SubBlockBitWriter writer(out);
 
     CodeTable table(codes_, usedSlots_, minCodeSize);
-    MatchFinder finder(table, indices, count, looksAhead);
+    MatchFinder finder(table, indices, count);
     int codeSize = minCodeSize + 1;
     std::uint32_t nextCode = firstFreeCode;
     writer.Put(clearCode, codeSize);

@@ -17,17 +17,11 @@ public:
                          std::vector<std::uint8_t>& out);
 
 private:
-    // The data with the strings chosen looking one string ahead, or the longest ones.
-    void AppendCodes(const std::uint8_t* indices, std::size_t count, int minCodeSize, bool looksAhead,
-                     std::vector<std::uint8_t>& out);
-
     // The dictionary, (prefix code, next index) -> code, as a table with a
     // slot for every pair (2 MB, allocated on first use and kept for the next
     // image), and the slots in use, which is all a reset has to clear.
     std::vector<std::uint16_t> codes_;
     std::vector<std::uint32_t> usedSlots_;
-    std::vector<std::uint8_t> lookingAhead_;   // the two encodings of the image being written
-    std::vector<std::uint8_t> greedy_;
 };
 
 }  // namespace Gif
