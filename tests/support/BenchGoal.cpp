@@ -6,10 +6,11 @@
 namespace QelixTest {
 namespace {
 
-// Three significant digits without an exponent: 1234, 44.6, 0.962.
+// Without an exponent, and with enough decimals that a figure just over its
+// limit does not print as the limit: 1234, 44.6, 1.001, 0.962.
 std::string FigureText(double value, const std::string& unit) {
     const double magnitude = std::fabs(value);
-    const int decimals = magnitude >= 100 ? 0 : magnitude >= 10 ? 1 : magnitude >= 1 ? 2 : 3;
+    const int decimals = magnitude >= 100 ? 0 : magnitude >= 10 ? 1 : 3;
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return unit.empty() ? text : std::string(text) + " " + unit;
