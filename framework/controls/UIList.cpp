@@ -51,17 +51,13 @@ void CListUI::SetPos(const RECT& rect, bool invalidate) {
     CVerticalLayoutUI::SetPos(rect, invalidate);
     body_->SetItemsDeferred(false);
     CountColumns();
-    const bool hidden = header_ != nullptr && !header_->IsVisible();
-    if (hidden) {
-        for (int i = 0; i < header_->GetCount(); ++i) header_->GetItemAt(i)->SetParentVisible(true);
-        header_->SetPos(RECT{rect.left, 0, rect.right, 0}, invalidate);
-    }
-    for (int i = 0; i < info_.columnCount; ++i) {
-        CControlUI* column = header_->GetItemAt(i);
-        if (column->IsVisible() && !column->IsFloat()) info_.columns[i] = column->GetPos();
-    }
-    if (hidden) {
-        for (int i = 0; i < header_->GetCount(); ++i) header_->GetItemAt(i)->SetParentVisible(false);
+    if (header_ != nullptr) {
+        CListHeaderUI::ItemsShownWhileHidden shown(*header_);
+        if (!header_->IsVisible()) header_->SetPos(RECT{rect.left, 0, rect.right, 0}, invalidate);
+        for (int i = 0; i < info_.columnCount; ++i) {
+            CControlUI* column = header_->GetItemAt(i);
+            if (column->IsVisible() && !column->IsFloat()) info_.columns[i] = column->GetPos();
+        }
     }
     body_->SetPos(body_->GetPos(), invalidate);
 }

@@ -233,15 +233,18 @@ void CListBodyUI::SetScrollPos(SIZE position, bool) {
 }
 
 void CListBodyUI::SetVisible(bool visible) {
-    const bool wasVisible = IsVisible();
-    CVerticalLayoutUI::SetVisible(visible);
-    // Items that changed while the body was hidden could not tell it.
-    if (!wasVisible && IsVisible()) measured_ = false;
+    ChangeVisibility([this, visible] { CVerticalLayoutUI::SetVisible(visible); });
 }
 
 void CListBodyUI::SetParentVisible(bool visible) {
+    ChangeVisibility([this, visible] { CVerticalLayoutUI::SetParentVisible(visible); });
+}
+
+// Items that changed while the body was hidden could not tell it.
+template <typename Change>
+void CListBodyUI::ChangeVisibility(Change change) {
     const bool wasVisible = IsVisible();
-    CVerticalLayoutUI::SetParentVisible(visible);
+    change();
     if (!wasVisible && IsVisible()) measured_ = false;
 }
 
@@ -290,15 +293,13 @@ void CListBodyUI::ShiftColumns(int dx) {
     if (header == nullptr) return;
     UIListInfo* info = owner_->GetListInfo();
     info->columnCount = std::min(header->GetCount(), kMaxListColumns);
-    const bool hidden = !header->IsVisible();
-    for (int i = 0; hidden && i < header->GetCount(); ++i) header->GetItemAt(i)->SetParentVisible(true);
+    CListHeaderUI::ItemsShownWhileHidden shown(*header);
     for (int i = 0; i < info->columnCount; ++i) {
         CControlUI* column = header->GetItemAt(i);
         if (!column->IsVisible() || column->IsFloat()) continue;
         Shift(column, dx, 0, true);
         info->columns[i] = column->GetPos();
     }
-    for (int i = 0; hidden && i < header->GetCount(); ++i) header->GetItemAt(i)->SetParentVisible(false);
 }
 
 }  // namespace Wui

@@ -76,6 +76,9 @@ private:
     UIChildSpan StackSpanInSight() const;
     // The span in sight keeps naming the same items until the next layout.
     void FollowItems(int from, int to);
+    // Runs a change of the body's own or its parent's visibility.
+    template <typename Change>
+    void ChangeVisibility(Change change);
     // Moves the header's items sideways and takes their rectangles as the
     // list's columns.
     void ShiftColumns(int dx);

@@ -39,6 +39,19 @@ void CListHeaderUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     CHorizontalLayoutUI::SetAttribute(name, value);
 }
 
+CListHeaderUI::ItemsShownWhileHidden::ItemsShownWhileHidden(CListHeaderUI& header)
+    : header_(header), hidden_(!header.IsVisible()) {
+    if (hidden_) SetItemsParentVisible(true);
+}
+
+CListHeaderUI::ItemsShownWhileHidden::~ItemsShownWhileHidden() {
+    if (hidden_) SetItemsParentVisible(false);
+}
+
+void CListHeaderUI::ItemsShownWhileHidden::SetItemsParentVisible(bool visible) {
+    for (int i = 0; i < header_.GetCount(); ++i) header_.GetItemAt(i)->SetParentVisible(visible);
+}
+
 SIZE CListHeaderUI::GetDesiredSize(SIZE available) {
     SIZE size{0, GetFixedHeight()};
     if (size.cy == 0 && GetManager() != nullptr) {

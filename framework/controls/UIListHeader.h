@@ -23,6 +23,22 @@ public:
     bool IsScaleHeader() const { return scaleHeader_; }
     void SetScaleHeader(bool on) { scaleHeader_ = on; }
 
+    // While it lives, the items of a hidden header are laid out and moved
+    // as if it showed: they still give the list its columns.
+    class ItemsShownWhileHidden {
+    public:
+        explicit ItemsShownWhileHidden(CListHeaderUI& header);
+        ~ItemsShownWhileHidden();
+        ItemsShownWhileHidden(const ItemsShownWhileHidden&) = delete;
+        ItemsShownWhileHidden& operator=(const ItemsShownWhileHidden&) = delete;
+
+    private:
+        void SetItemsParentVisible(bool visible);
+
+        CListHeaderUI& header_;
+        const bool hidden_;
+    };
+
 private:
     bool scaleHeader_ = false;
 };
