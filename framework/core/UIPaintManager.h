@@ -249,9 +249,12 @@ private:
         BYTE* bits = nullptr;
         int width = 0;
         int height = 0;
+        bool painted = false;  // since it was made
         // Every pixel of a surface just made is 0.
         bool Make(HDC compatibleWith, int surfaceWidth, int surfaceHeight);
         void Reset();
+        // Whether it is one just made, of the client area's size.
+        bool IsBlank(const RECT& client) const;
         // Lets go of the bitmap, which the next surface of its size takes
         // up instead of a new one.
         void Recycle();

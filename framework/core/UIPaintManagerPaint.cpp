@@ -117,6 +117,11 @@ void CPaintManagerUI::Surface::Reset() {
     bitmap.Reset();
     bits = nullptr;
     width = height = 0;
+    painted = false;
+}
+
+bool CPaintManagerUI::Surface::IsBlank(const RECT& client) const {
+    return bits != nullptr && !painted && width == client.right && height == client.bottom;
 }
 
 void CPaintManagerUI::PrepareSurface(const std::function<bool()>& worthIt) {
@@ -305,7 +310,10 @@ void CPaintManagerUI::OnPaint() {
         layoutNeeded_ = false;
         if (!IsRectEmpty(&client) && !IsIconic(window_)) {
             if (root_->IsLayoutPending()) {
-                offscreen_.Recycle();
+                // A surface made for this size that nothing has painted
+                // into yet (PrepareSurface's) is what a recycled one would
+                // be: it is painted into as it is.
+                if (!offscreen_.IsBlank(client)) offscreen_.Recycle();
                 background_.Recycle();
                 root_->SetPos(client, true);
             }
@@ -354,6 +362,7 @@ void CPaintManagerUI::OnPaint() {
                        ClearPixels);
         }
         root_->Paint(dc, update, nullptr);
+        offscreen_.painted = true;
         if (layered_) ComposeLayeredChildren(update);
         for (size_t i = 0; i < afterPaint_.size(); ++i) afterPaint_[i]->PaintOverlay(dc, update);
         RestoreDC(dc, saved);
