@@ -92,13 +92,13 @@ CanvasViewWnd* CanvasViewWnd::GetOpen() {
     return instance_ != nullptr && IsWindowVisible(instance_->GetHWND()) ? instance_ : nullptr;
 }
 
-CanvasViewWnd* CanvasViewWnd::StartCapture(int action, BackgroundScreenGrab::Grabber grab) {
+CanvasViewWnd* CanvasViewWnd::StartCapture(int action, BackgroundScreenGrab::Steps grab) {
     if (CanvasViewWnd* open = GetOpen()) {
         if (action != kHotKeyCapture) open->RunHotKeyAction(action);
         return open;
     }
     CanvasViewWnd* overlay = Instance();
-    overlay->grabber_ = grab;
+    overlay->grabSteps_ = grab;
     // Made at the size it takes: the window system need not make and map
     // a default-sized window first.
     const RECT screen = VirtualScreen();
@@ -133,7 +133,7 @@ void CanvasViewWnd::OnWindowDestroyed(HWND) { delete this; }
 // window shows only afterwards. Started here rather than before the window
 // is created, as creating a window waits on a running grab.
 LRESULT CanvasViewWnd::OnCreate() {
-    pendingGrab_ = std::make_unique<BackgroundScreenGrab>(grabber_);
+    pendingGrab_ = std::make_unique<BackgroundScreenGrab>(grabSteps_);
     manager_.Init(GetHWND());
     manager_.AddLoopMessageFilter(this);
     Wui::CUILayoutBuilder builder;

@@ -102,9 +102,8 @@ public:
     // and is otherwise left as it is; else a new overlay window is created
     // and the action waits for the first selection. The open overlay, or null
     // when its window could not be created. `grab` takes the picture of the
-    // virtual screen the new overlay freezes.
-    static CanvasViewWnd* StartCapture(int action = 0,
-                                       BackgroundScreenGrab::Grabber grab = CaptureVirtualScreen);
+    // virtual screen the new overlay freezes, and dims it.
+    static CanvasViewWnd* StartCapture(int action = 0, BackgroundScreenGrab::Steps grab = {});
 
     CanvasViewWnd();
     ~CanvasViewWnd() override;
@@ -421,11 +420,11 @@ private:
 
     // The virtual screen in screen coordinates; the client area is its size.
     RECT screen_{};
-    // What takes the picture, and the grab running while the window is set
-    // up, then dimming its copy while the window shows (kept until the
-    // set-up is finished; an overlay whose creation failed waits for it as
-    // it goes). The dimmed copy is waited for at the first paint.
-    BackgroundScreenGrab::Grabber grabber_ = CaptureVirtualScreen;
+    // What takes the picture and dims it, and the grab running while the
+    // window is set up, then dimming its copy while the window shows (kept
+    // until the set-up is finished; an overlay whose creation failed waits
+    // for it as it goes). The dimmed copy is waited for at the first paint.
+    BackgroundScreenGrab::Steps grabSteps_;
     std::unique_ptr<BackgroundScreenGrab> pendingGrab_;
     // The frozen screen, its dimmed copy and the dim mask belong to the
     // paint manager's image records ("desktopimage", "desktopimagedimmed",

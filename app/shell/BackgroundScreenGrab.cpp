@@ -1,8 +1,6 @@
 #include "app/shell/BackgroundScreenGrab.h"
 
-#include "app/shell/BitmapUtils.h"
-
-BackgroundScreenGrab::BackgroundScreenGrab(Grabber grab) : work_([this, grab] { return GrabAndDim(grab); }) {}
+BackgroundScreenGrab::BackgroundScreenGrab(Steps steps) : work_([this, steps] { return GrabAndDim(steps); }) {}
 
 BackgroundScreenGrab::~BackgroundScreenGrab() {
     DimInto(nullptr);
@@ -10,11 +8,11 @@ BackgroundScreenGrab::~BackgroundScreenGrab() {
     if (HBITMAP untaken = Take()) DeleteObject(untaken);
 }
 
-bool BackgroundScreenGrab::GrabAndDim(Grabber grab) {
-    HBITMAP picture = grab();
+bool BackgroundScreenGrab::GrabAndDim(Steps steps) {
+    HBITMAP picture = steps.grab();
     grabbed_.set_value(picture);
     const HBITMAP dimmed = dimTargetGiven_.get();
-    return picture != nullptr && dimmed != nullptr && DimBitmapInto(picture, dimmed);
+    return picture != nullptr && dimmed != nullptr && steps.dim(picture, dimmed);
 }
 
 void BackgroundScreenGrab::DimInto(HBITMAP dimmed) {

@@ -135,7 +135,7 @@ bool IsDimmedOf(uint32_t shownRgb, uint32_t screenRgb) {
     return true;
 }
 
-Overlay::Overlay(int action, FirstPaint firstPaint, BackgroundScreenGrab::Grabber grab) {
+Overlay::Overlay(int action, FirstPaint firstPaint, BackgroundScreenGrab::Steps grab) {
     QelixTest::UseEmbeddedSkin();
     window_ = CanvasViewWnd::StartCapture(action, grab);
     handle_ = window_ != nullptr ? window_->GetHWND() : nullptr;

@@ -72,9 +72,8 @@ public:
     enum class FirstPaint { kWait, kPending };
     // Opens a new overlay as the main window does, for `action` (0 a plain
     // capture), and waits for its first paint unless told otherwise. `grab`
-    // takes the picture it freezes.
-    explicit Overlay(int action = 0, FirstPaint firstPaint = FirstPaint::kWait,
-                     BackgroundScreenGrab::Grabber grab = CaptureVirtualScreen);
+    // takes the picture it freezes, and dims it.
+    explicit Overlay(int action = 0, FirstPaint firstPaint = FirstPaint::kWait, BackgroundScreenGrab::Steps grab = {});
     // Closes it when it is still open.
     ~Overlay();
     Overlay(const Overlay&) = delete;
