@@ -226,10 +226,13 @@ void CanvasViewWnd::ReadFrameColors() {
 }
 
 // The grab, its dimmed copy and the dim mask become image records of the
-// paint manager, which owns them from then on.
+// paint manager, which owns them from then on. The grab's thread dims the
+// grab only once both are kept: the manager frees a picture it refuses,
+// and frees those it keeps only after the thread has ended.
 bool CanvasViewWnd::FreezeScreen() {
     HBITMAP grab = pendingGrab_->Take();
     if (grab == nullptr || !AddScreenImage(L"desktopimage", grab, false)) return false;
+    pendingGrab_->DimInto(dimmedScreen_);
     grab_ = grab;
     desktopImage_->SetBackgroundImage(L"desktopimage");
     magnifier_->SetSourceBitmap(grab_);
@@ -252,7 +255,6 @@ void CanvasViewWnd::PrepareFirstFrame() {
         Wui::CUIRenderer::TouchPages(bits, static_cast<size_t>(width) * height * 4, grabbing);
         dimmedScreen_ = dimmed;
     }
-    pendingGrab_->DimInto(dimmedScreen_);
     manager_.PrepareSurface(grabbing);
 }
 

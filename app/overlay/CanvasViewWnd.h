@@ -423,7 +423,8 @@ private:
     // What takes the picture and dims it, and the grab running while the
     // window is set up, then dimming its copy while the window shows (kept
     // until the set-up is finished; an overlay whose creation failed waits
-    // for it as it goes). The dimmed copy is waited for at the first paint.
+    // for it as it goes, before the paint manager frees the pictures). The
+    // dimmed copy is waited for at the first paint.
     BackgroundScreenGrab::Steps grabSteps_;
     std::unique_ptr<BackgroundScreenGrab> pendingGrab_;
     // The frozen screen, its dimmed copy and the dim mask belong to the

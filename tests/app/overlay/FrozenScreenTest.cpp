@@ -7,7 +7,9 @@
 
 #include "annotate/CanvasContainerUI.h"
 #include "tests/app/overlay/OverlayKit.h"
+#include "tests/support/HostTools.h"
 #include "tests/support/LayoutKit.h"
+#include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
 
 namespace OverlayTest {
@@ -140,6 +142,45 @@ TEST(FrozenScreen, AFailedGrabFailsTheCaptureAndLeavesNoWindow) {
     EXPECT_FALSE(shownDuringGrab);
     EXPECT_EQ(FindWindowExW(nullptr, nullptr, L"UIScrCaptureFrame", nullptr), nullptr);
     EXPECT_EQ(CanvasViewWnd::GetOpen(), nullptr);
+    Overlay next;
+    EXPECT_TRUE(next.IsOpen());
+}
+
+// Dimmings that found a picture deleted under them.
+std::atomic<int> dimmingsOfDeletedPictures{0};
+
+// A slow dimming that looks at its pictures once it has taken its time.
+bool DimmingThatChecksItsPictures(HBITMAP picture, HBITMAP dimmed) {
+    Sleep(300);
+    const bool kept = GetObjectType(picture) == OBJ_BITMAP && GetObjectType(dimmed) == OBJ_BITMAP;
+    if (!kept) ++dimmingsOfDeletedPictures;
+    return kept && DimBitmapInto(picture, dimmed);
+}
+
+// The skin with an overlay layout that names an image "desktopimage"
+// itself: the overlay cannot keep its grab under that name.
+std::wstring SkinThatTakesTheGrabsName() {
+    const std::wstring folder = QelixTest::OutputPath(L"skin-taking-desktopimage");
+    const std::string copy = QelixTest::UnixPath(folder);
+    const QelixTest::HostResult made = QelixTest::RunHost(
+        "rm -rf " + QelixTest::ShellQuote(copy) + " && cp -r " + QelixTest::ShellQuote(QelixTest::SourceUnixPath("skin")) +
+        " " + QelixTest::ShellQuote(copy) + " && cp " + QelixTest::ShellQuote(copy + "/tools/bubble2.png") + " " +
+        QelixTest::ShellQuote(copy + "/desktopimage") + " && sed -i 's|<Window>|<Window><Image name=\"desktopimage\" />|' " +
+        QelixTest::ShellQuote(copy + "/main_canvas.xml"));
+    EXPECT_EQ(made.exitCode, 0) << made.output;
+    return folder;
+}
+
+TEST(FrozenScreen, AGrabTheOverlayCannotKeepIsNotDeletedWhileItIsDimmed) {
+    const std::wstring skin = SkinThatTakesTheGrabsName();
+    dimmingsOfDeletedPictures = 0;
+    QelixTest::UseSkinFolder(skin);
+    CanvasViewWnd* overlay = CanvasViewWnd::StartCapture(0, BackgroundScreenGrab::Steps(CaptureVirtualScreen,
+                                                                                         DimmingThatChecksItsPictures));
+    QelixTest::UseEmbeddedSkin();
+    EXPECT_EQ(overlay, nullptr);
+    EXPECT_EQ(dimmingsOfDeletedPictures, 0);
+    EXPECT_EQ(FindWindowExW(nullptr, nullptr, L"UIScrCaptureFrame", nullptr), nullptr);
     Overlay next;
     EXPECT_TRUE(next.IsOpen());
 }
