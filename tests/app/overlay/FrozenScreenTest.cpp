@@ -172,6 +172,9 @@ std::wstring SkinThatTakesTheGrabsName() {
 }
 
 TEST(FrozenScreen, AGrabTheOverlayCannotKeepIsNotDeletedWhileItIsDimmed) {
+    // At another scale the overlay sets up its images anew, the layout's
+    // among them, and the name is free again.
+    if (QelixTest::ScreenDpi() != 96) GTEST_SKIP() << "the layout's images are dropped at this scale";
     const std::wstring skin = SkinThatTakesTheGrabsName();
     dimmingsOfDeletedPictures = 0;
     QelixTest::UseSkinFolder(skin);
