@@ -49,6 +49,16 @@ void EditImageWnd::OnFirstLayout() {
     UpdateZoomLabel();
 }
 
+void EditImageWnd::PrepareFirstPaint() {
+    Wui::CControlUI* root = manager_.GetRoot();
+    if (root == nullptr || stage_ == nullptr || !baseImage_) return;
+    RECT client{};
+    GetClientRect(GetHWND(), &client);
+    root->SetPos(client, true);
+    OnFirstLayout();
+    stage_->PrepareScaledCopy();
+}
+
 double EditImageWnd::GetFitScale() {
     if (canvas_ == nullptr || imageSize_.cx <= 0) return 1.0;
     return FitScale(canvas_->GetPos(), imageSize_, Scaled(kFitMargin));

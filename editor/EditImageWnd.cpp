@@ -43,6 +43,7 @@ bool OpenInNewEditor(Load load) {
         editor->Close(1);
         return false;
     }
+    editor->PrepareFirstPaint();
     Wui::BringWindowToFront(editor->GetHWND());
     return true;
 }
@@ -117,7 +118,10 @@ HBITMAP EditImageWnd::RenderDocument(const std::wstring& path) {
 
 EditImageWnd::EditImageWnd() : keptRecords_(Json::arrayValue) {}
 
-EditImageWnd::~EditImageWnd() = default;
+EditImageWnd::~EditImageWnd() {
+    // The stage outlives this object's members, the image among them.
+    if (stage_ != nullptr) stage_->FinishPreparedCopy();
+}
 
 void EditImageWnd::OnWindowDestroyed(HWND window) {
     Wui::WindowImplBase::OnWindowDestroyed(window);

@@ -84,6 +84,10 @@ public:
     void AwaitDocument(std::shared_ptr<DocumentLoading> loading);
     bool IsLoading() const { return loading_ != nullptr; }
     bool OpenBitmap(HBITMAP bitmap, const std::wstring& path);
+    // A window about to show for the first time is laid out with its
+    // annotations, and its picture is scaled to the fit meanwhile on other
+    // threads, instead of in its first paint.
+    void PrepareFirstPaint();
 
     // The stage and zoom.
     double GetFitScale();

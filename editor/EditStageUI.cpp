@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <system_error>
 
 #include "app/shell/BitmapUtils.h"
 #include "framework/core/UIPaintManager.h"
@@ -48,7 +49,10 @@ void CEditStageUI::GetToolRect(RECT* rect) {
     if (!IsRectEmpty(&limit_) && !IntersectRect(rect, rect, &limit_)) *rect = RECT{};
 }
 
+CEditStageUI::~CEditStageUI() { FinishPreparedCopy(); }
+
 void CEditStageUI::SetImage(HBITMAP bitmap, bool topDownDib) {
+    FinishPreparedCopy();
     image_ = bitmap;
     pixels_ = PixelView{};
     ownCopy_.Reset();
@@ -107,24 +111,53 @@ void CEditStageUI::PaintScaledImage(HDC dc, const RECT& area) {
 }
 
 bool CEditStageUI::UpdateScaledCopy(HDC dc, const RECT& visible) {
+    FinishPreparedCopy();
     if (scaled_ && EqualRect(&scaledArea_, &visible) && EqualRect(&scaledStage_, &GetPos())) return true;
-    const int width = visible.right - visible.left;
-    const int height = visible.bottom - visible.top;
-    if (width <= 0 || height <= 0) return false;
-    // One buffer serves every zoom step: its top left part holds the
-    // visible stage, and it is made again only when that outgrows it.
-    if (!scaled_ || width > scaledSize_.cx || height > scaledSize_.cy) {
-        scaled_.Reset();
-        scaledBits_ = nullptr;
-        const SIZE size{std::max<LONG>(width, scaledSize_.cx), std::max<LONG>(height, scaledSize_.cy)};
-        BYTE* bits = nullptr;
-        scaled_.Reset(Wui::CUIRenderer::CreateDib32(dc, size.cx, -size.cy, &bits));
-        scaledSize_ = scaled_ ? size : SIZE{};
-        if (!scaled_) return false;
-        scaledBits_ = reinterpret_cast<uint32_t*>(bits);
-    }
+    if (!MakeScaledBuffer(dc, visible.right - visible.left, visible.bottom - visible.top)) return false;
     DrawImageScaled(pixels_, GetPos(), visible, scaledBits_, scaledSize_.cx);
     scaledArea_ = visible;
     scaledStage_ = GetPos();
     return true;
+}
+
+// One buffer serves every zoom step: its top left part holds the visible
+// stage, and it is made again only when that outgrows it.
+bool CEditStageUI::MakeScaledBuffer(HDC dc, int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    if (scaled_ && width <= scaledSize_.cx && height <= scaledSize_.cy) return true;
+    scaled_.Reset();
+    scaledBits_ = nullptr;
+    const SIZE size{std::max<LONG>(width, scaledSize_.cx), std::max<LONG>(height, scaledSize_.cy)};
+    BYTE* bits = nullptr;
+    scaled_.Reset(Wui::CUIRenderer::CreateDib32(dc, size.cx, -size.cy, &bits));
+    scaledSize_ = scaled_ ? size : SIZE{};
+    if (!scaled_) return false;
+    scaledBits_ = reinterpret_cast<uint32_t*>(bits);
+    return true;
+}
+
+void CEditStageUI::PrepareScaledCopy() {
+    FinishPreparedCopy();
+    const RECT visible = GetVisibleRect();
+    if (pixels_.pixels == nullptr || ShowsImageAtItsSize() ||
+        !MakeScaledBuffer(nullptr, visible.right - visible.left, visible.bottom - visible.top)) {
+        return;
+    }
+    scaledArea_ = visible;
+    scaledStage_ = GetPos();
+    const PixelView image = pixels_;
+    const RECT stage = GetPos();
+    uint32_t* target = scaledBits_;
+    const ptrdiff_t stride = scaledSize_.cx;
+    try {
+        preparedCopy_ = std::async(std::launch::async, [image, stage, visible, target, stride] {
+            DrawImageScaled(image, stage, visible, target, stride);
+        });
+    } catch (const std::system_error&) {
+        scaledArea_ = RECT{};  // the paint computes it
+    }
+}
+
+void CEditStageUI::FinishPreparedCopy() {
+    if (preparedCopy_.valid()) preparedCopy_.get();
 }

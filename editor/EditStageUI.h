@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <future>
 
 #include "annotate/BaseTool.h"
 #include "editor/ImageResampler.h"
@@ -17,7 +18,7 @@
 class CEditStageUI : public Wui::CContainerUI, public IToolHost {
 public:
     CEditStageUI() = default;
-    ~CEditStageUI() override = default;
+    ~CEditStageUI() override;
 
     const wchar_t* GetClassName() const override;
     // "EditStage" the stage, "ToolHost" its tool-host part.
@@ -43,6 +44,12 @@ public:
     const RECT& GetVisibleLimit() const { return limit_; }
     // The stage within the limit and the window.
     RECT GetVisibleRect() const;
+    // Starts computing the scaled picture of the visible stage on other
+    // threads, for a paint that is still some way off (a window about to
+    // show); the next paint takes it, when the stage has not moved since.
+    void PrepareScaledCopy();
+    // Waits for a picture being prepared: its image, and the stage, may go.
+    void FinishPreparedCopy();
 
 private:
     bool ShowsImageAtItsSize() const;
@@ -50,6 +57,7 @@ private:
     void PaintImageAtItsSize(HDC dc, const RECT& area);
     void PaintScaledImage(HDC dc, const RECT& area);
     bool UpdateScaledCopy(HDC dc, const RECT& visible);
+    bool MakeScaledBuffer(HDC dc, int width, int height);
 
     HBITMAP image_ = nullptr;
     Wui::UIBitmapHandle ownCopy_;  // a top-down DIB section copy of the image
@@ -60,4 +68,5 @@ private:
     SIZE scaledSize_{};
     RECT scaledArea_{};
     RECT scaledStage_{};
+    std::future<void> preparedCopy_;  // fills scaled_: ends before it
 };
