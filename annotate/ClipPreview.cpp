@@ -44,10 +44,7 @@ void ClipPreview::SetImage(HBITMAP bitmap, const Wui::CUIRect& rect) {
     // manager, which frees them all with the window.
     std::wstring name = L"clipboardimage";
     if (imageCount_ > 0) name += std::to_wstring(imageCount_);
-    if (manager_.AddBitmapImage(name.c_str(), bitmap, rect.GetWidth(), rect.GetHeight(), false) == nullptr) {
-        if (bitmap != nullptr) DeleteObject(bitmap);
-        return;
-    }
+    if (manager_.AddBitmapImage(name.c_str(), bitmap, rect.GetWidth(), rect.GetHeight(), false) == nullptr) return;
     ++imageCount_;
     if (image_ != nullptr) image_->SetBackgroundImage(name.c_str());
     GetClientRect(GetHWND(), &client_);

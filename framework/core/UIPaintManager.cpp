@@ -555,13 +555,13 @@ UIImageRecord* CPaintManagerUI::AddImage(const wchar_t* name, const wchar_t* res
 
 UIImageRecord* CPaintManagerUI::AddBitmapImage(const wchar_t* name, HBITMAP bitmap, int width, int height,
                                                bool alpha, bool shared) {
-    if (name == nullptr || name[0] == 0 || bitmap == nullptr || width <= 0 || height <= 0) return nullptr;
+    // The bitmap is the manager's from here on: whatever refuses it frees it.
     auto record = std::make_unique<UIImageRecord>();
     record->bitmap.Reset(bitmap);
+    if (name == nullptr || name[0] == 0 || bitmap == nullptr || width <= 0 || height <= 0) return nullptr;
     record->width = width;
     record->height = height;
     record->hasAlpha = alpha;
-    // A name that is taken frees the record and with it the caller's bitmap.
     if (!TargetResources(shared).images.Insert(name, record.get())) return nullptr;
     return record.release();
 }

@@ -129,6 +129,8 @@ public:
     UIDrawInfo* GetDrawInfo(const wchar_t* draw, const wchar_t* modify);
     UIImageRecord* AddImage(const wchar_t* name, const wchar_t* resourceType, DWORD mask, bool keepHsl,
                             bool gdiplus, bool shared = false, HINSTANCE instance = nullptr);
+    // Takes the bitmap, and frees it when it refuses it (a taken name, a
+    // missing name or an empty size).
     UIImageRecord* AddBitmapImage(const wchar_t* name, HBITMAP bitmap, int width, int height, bool alpha,
                                   bool shared = false);
     UIImageRecord* FindOrLoadImage(const wchar_t* name, const wchar_t* resourceType, DWORD mask, bool keepHsl,

@@ -126,7 +126,7 @@ TEST_F(PaintManager, GeometryGettersScaleByTheWindowDpi) {
     EXPECT_EQ(manager.GetMinInfo().cx, 150);
 }
 
-TEST_F(PaintManager, BitmapImageUnderATakenNameIsRefusedAndDeleted) {
+TEST_F(PaintManager, ARefusedBitmapImageIsDeleted) {
     HBITMAP first = CreateBitmap(4, 4, 1, 32, nullptr);
     HBITMAP second = CreateBitmap(4, 4, 1, 32, nullptr);
     Wui::UIImageRecord* record = manager.AddBitmapImage(L"pinned", first, 4, 4, true);
@@ -144,7 +144,7 @@ TEST_F(PaintManager, BitmapImageUnderATakenNameIsRefusedAndDeleted) {
     for (const Refused& r : {Refused{nullptr, 4, 4}, Refused{L"", 4, 4}, Refused{L"zero", 0, 4}, Refused{L"neg", 4, -1}}) {
         HBITMAP bitmap = CreateBitmap(4, 4, 1, 32, nullptr);
         EXPECT_EQ(manager.AddBitmapImage(r.name, bitmap, r.width, r.height, false), nullptr);
-        DeleteObject(bitmap);
+        EXPECT_TRUE(IsDeletedObject(bitmap));
     }
 }
 
