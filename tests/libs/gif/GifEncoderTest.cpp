@@ -236,6 +236,16 @@ std::vector<GifTest::Pixels> FourColoursThenTransparentGaps() {
     return {first, second};
 }
 
+// Noise fills the dictionary within its first rows; the rows after repeat
+// them, so the full dictionary goes on serving them rather than being cleared.
+std::vector<GifTest::Pixels> NoiseRowsRepeated() {
+    GifTest::Pixels frame = GifTest::Noise256(kWidth, kHeight, 5);
+    const std::size_t rowBytes = static_cast<std::size_t>(kWidth) * 3;
+    for (int y = 30; y < kHeight; ++y)
+        std::copy_n(&frame[(y % 30) * rowBytes], rowBytes, &frame[static_cast<std::size_t>(y) * rowBytes]);
+    return {frame};
+}
+
 GifTest::Pixels Decoded(const Gif::GifDecoder& decoder) {
     GifTest::Pixels rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
     for (std::size_t p = 0; p < rgb.size() / 3; ++p) std::copy_n(decoder.GetPixels() + p * 4, 3, &rgb[p * 3]);
@@ -263,6 +273,7 @@ TEST(GifEncoder, EveryFrameShowsWhatWasRecorded) {
         {"a reduced pixel between its exact colour", ReducedPixelBetweenItsColour(), 48},
         {"a colour new after the first frame", ColourNewAfterTheFirstFrame(), 0},
         {"four colours, then transparent gaps", FourColoursThenTransparentGaps(), 0},
+        {"noise rows repeated after the dictionary is full", NoiseRowsRepeated(), 0},
     };
     for (const Case& c : cases) {
         std::vector<TestFrame> frames;
