@@ -100,6 +100,8 @@ private:
     GifResult EncodeFrame(const GifFrame& frame);
     void AppendImage(std::uint16_t delay, const FrameRegion& region, int transparentIndex,
                      const std::vector<Rgb>* localTable, const std::vector<std::uint8_t>& indices);
+    void AppendPixels(const FrameRegion& region, int transparentIndex, const std::vector<Rgb>& table, int bits,
+                      const std::vector<std::uint8_t>& indices);
     bool MapOntoGlobalTable();
     GifResult Write(const std::vector<std::uint8_t>& bytes);
 
@@ -118,6 +120,11 @@ private:
     std::vector<std::uint8_t> globalIndices_;   // the frame being encoded, as global table indices
     int globalTransparentIndex_ = -1;
     std::vector<std::uint8_t> block_;      // its bytes
+    // A small image once more, with what it leaves drawn: its pixels, its image data.
+    static constexpr std::size_t kMostPixelsCompressedTwice = 4096;
+    ColorHistogram tableColors_;           // the colour table in use, by colour
+    std::vector<std::uint8_t> drawn_;
+    std::vector<std::uint8_t> drawnData_;
 };
 
 }  // namespace Gif
