@@ -108,8 +108,8 @@ void OrderPaletteByUse(IndexedImage& image) {
 }
 
 // The image with every transparent pixel drawn in its colour where it can
-// be: the pixel is as in the frame before, the file shows that exactly, and
-// the table has its colour below limit (the entries the codes reach).
+// be: the pixel is as in the frame before and the table has its colour below
+// limit (the entries the codes reach).
 void DrawUnchangedPixels(const FrameRegion& region, const std::vector<std::uint8_t>& indices, int transparentIndex,
                          const ColorHistogram& tableColors, int limit, std::vector<std::uint8_t>& drawn) {
     drawn = indices;
@@ -119,8 +119,7 @@ void DrawUnchangedPixels(const FrameRegion& region, const std::vector<std::uint8
         const std::uint8_t* before = region.previous + frameOffset * 3;
         std::uint8_t* row = &drawn[static_cast<std::size_t>(y) * region.width];
         for (int x = 0; x < region.width; ++x, pixel += 3, before += 3) {
-            if (row[x] != transparentIndex || std::memcmp(pixel, before, 3) != 0 || !region.shownExactly[frameOffset + x])
-                continue;
+            if (row[x] != transparentIndex || std::memcmp(pixel, before, 3) != 0) continue;
             const std::uint32_t color = PackRgb(pixel);
             if (tableColors.Contains(color) && tableColors.IndexOf(color) < limit) row[x] = tableColors.IndexOf(color);
         }
