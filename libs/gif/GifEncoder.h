@@ -34,7 +34,10 @@
 // that changes nothing is stored as one transparent pixel carrying its delay.
 // Within the changed rectangle unchanged pixels are transparent, except short
 // gaps between changed pixels of a row that can be drawn exactly in their own
-// colours: drawn, they carry the compressor's strings on across the gap.
+// colours: drawn, they carry the compressor's strings on across the gap. A
+// small image (a moved pointer) is also compressed with every unchanged pixel
+// the table has the colour of drawn, and the shorter kept. The global table
+// lists the first frame's colours most used first.
 //
 // The encoder holds no global state; one instance must be used by one thread at a time.
 #include <cstddef>
