@@ -86,6 +86,46 @@ void AppendColorTable(std::vector<std::uint8_t>& out, const std::vector<Rgb>& co
     out.resize(out.size() + ((std::size_t{1} << bits) - colors.size()) * 3, 0);
 }
 
+// Sorts the palette by how many pixels use each colour, most first, and
+// renumbers the pixels. Later frames drawn in the global table's colours
+// mostly use its common ones, and their codes need be only as wide as the
+// highest entry they use.
+void OrderPaletteByUse(IndexedImage& image) {
+    std::uint32_t uses[256] = {};
+    for (const std::uint8_t index : image.indices) ++uses[index];
+    const std::size_t count = image.palette.size();
+    std::uint8_t byUse[256];
+    for (std::size_t i = 0; i < count; ++i) byUse[i] = static_cast<std::uint8_t>(i);
+    std::stable_sort(byUse, byUse + count, [&](std::uint8_t a, std::uint8_t b) { return uses[a] > uses[b]; });
+    std::uint8_t newIndex[256];
+    std::vector<Rgb> palette(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        palette[i] = image.palette[byUse[i]];
+        newIndex[byUse[i]] = static_cast<std::uint8_t>(i);
+    }
+    image.palette.swap(palette);
+    for (std::uint8_t& index : image.indices) index = newIndex[index];
+}
+
+// The image with every transparent pixel drawn in its colour where it can
+// be: the pixel is as in the frame before and the table has its colour below
+// limit (the entries the codes reach).
+void DrawUnchangedPixels(const FrameRegion& region, const std::vector<std::uint8_t>& indices, int transparentIndex,
+                         const ColorHistogram& tableColors, int limit, std::vector<std::uint8_t>& drawn) {
+    drawn = indices;
+    for (int y = 0; y < region.height; ++y) {
+        const std::size_t frameOffset = (static_cast<std::size_t>(region.top) + y) * region.frameWidth + region.left;
+        const std::uint8_t* pixel = region.rgb + frameOffset * 3;
+        const std::uint8_t* before = region.previous + frameOffset * 3;
+        std::uint8_t* row = &drawn[static_cast<std::size_t>(y) * region.width];
+        for (int x = 0; x < region.width; ++x, pixel += 3, before += 3) {
+            if (row[x] != transparentIndex || std::memcmp(pixel, before, 3) != 0) continue;
+            const std::uint32_t color = PackRgb(pixel);
+            if (tableColors.Contains(color) && tableColors.IndexOf(color) < limit) row[x] = tableColors.IndexOf(color);
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<GifEncoder> GifEncoder::Create(const GifFileOptions& options) {
@@ -156,6 +196,7 @@ GifResult GifEncoder::EncodeFrame(const GifFrame& frame) {
     if (!hasPreviousFrame_) {
         // The first frame's colours become the global table, which later frames
         // may use instead of bringing their own.
+        OrderPaletteByUse(image_);
         global_ = image_.palette;
         globalBits_ = TableBits(global_.size() + (image_.transparentIndex >= 0 ? 1 : 0));
         globalCodeBits_ = globalBits_;
@@ -207,7 +248,30 @@ void GifEncoder::AppendImage(std::uint16_t delay, const FrameRegion& region, int
         block_.push_back(static_cast<std::uint8_t>(0x80 | (bits - 1)));
         AppendColorTable(block_, *localTable, bits);
     }
-    lzw_.AppendImageData(indices.data(), indices.size(), bits < 2 ? 2 : bits, block_);
+    AppendPixels(region, transparentIndex, localTable == nullptr ? global_ : *localTable, bits, indices);
+}
+
+// A small image is compressed once more with the pixels it leaves drawn in
+// their colours, and the shorter kept: around a moved pointer, strings of the
+// background run on across what did not change.
+void GifEncoder::AppendPixels(const FrameRegion& region, int transparentIndex, const std::vector<Rgb>& table,
+                              int bits, const std::vector<std::uint8_t>& indices) {
+    const int minCodeSize = std::max(bits, 2);
+    const std::size_t start = block_.size();
+    lzw_.AppendImageData(indices.data(), indices.size(), minCodeSize, block_);
+    if (transparentIndex < 0 || indices.size() > kMostPixelsCompressedTwice) return;
+    tableColors_.Clear();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::uint32_t color = static_cast<std::uint32_t>(table[i].red) << 16 | table[i].green << 8 | table[i].blue;
+        tableColors_.Add(color, 1);
+        tableColors_.SetIndex(color, static_cast<std::uint8_t>(i));
+    }
+    DrawUnchangedPixels(region, indices, transparentIndex, tableColors_, 1 << bits, drawn_);
+    drawnData_.clear();
+    lzw_.AppendImageData(drawn_.data(), drawn_.size(), minCodeSize, drawnData_);
+    if (drawnData_.size() >= block_.size() - start) return;
+    block_.resize(start);
+    block_.insert(block_.end(), drawnData_.begin(), drawnData_.end());
 }
 
 // Whether every colour of the frame has its exact entry in the global table,

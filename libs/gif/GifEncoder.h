@@ -34,7 +34,10 @@
 // that changes nothing is stored as one transparent pixel carrying its delay.
 // Within the changed rectangle unchanged pixels are transparent, except short
 // gaps between changed pixels of a row that can be drawn exactly in their own
-// colours: drawn, they carry the compressor's strings on across the gap.
+// colours: drawn, they carry the compressor's strings on across the gap. A
+// small image (a moved pointer) is also compressed with every unchanged pixel
+// the table has the colour of drawn, and the shorter kept. The global table
+// lists the first frame's colours most used first.
 //
 // The encoder holds no global state; one instance must be used by one thread at a time.
 #include <cstddef>
@@ -100,6 +103,8 @@ private:
     GifResult EncodeFrame(const GifFrame& frame);
     void AppendImage(std::uint16_t delay, const FrameRegion& region, int transparentIndex,
                      const std::vector<Rgb>* localTable, const std::vector<std::uint8_t>& indices);
+    void AppendPixels(const FrameRegion& region, int transparentIndex, const std::vector<Rgb>& table, int bits,
+                      const std::vector<std::uint8_t>& indices);
     bool MapOntoGlobalTable();
     GifResult Write(const std::vector<std::uint8_t>& bytes);
 
@@ -118,6 +123,11 @@ private:
     std::vector<std::uint8_t> globalIndices_;   // the frame being encoded, as global table indices
     int globalTransparentIndex_ = -1;
     std::vector<std::uint8_t> block_;      // its bytes
+    // A small image once more, with what it leaves drawn: its pixels, its image data.
+    static constexpr std::size_t kMostPixelsCompressedTwice = 4096;
+    ColorHistogram tableColors_;           // the colour table in use, by colour
+    std::vector<std::uint8_t> drawn_;
+    std::vector<std::uint8_t> drawnData_;
 };
 
 }  // namespace Gif

@@ -182,6 +182,58 @@ private:
     std::uint32_t bestPath_[kLongestString];
 };
 
+// Whether to clear the full dictionary or go on with it as it is.
+//
+// A full dictionary still holds the strings of the pixels before; a fresh
+// one starts with short strings again and pays for them until it has
+// learnt. Near the end of an image the rest is often cheaper in the strings
+// already known. The forecast takes the epoch that filled the dictionary as
+// what a fresh one would cost for the same number of pixels, and the recent
+// strings of the full one for what going on costs, and clears once that is
+// dearer.
+class ClearForecast {
+public:
+    // costs: per code of the epoch, the pixels before it and the bits written with it.
+    explicit ClearForecast(std::vector<EpochCost>& costs) : costs_(costs) { StartEpoch(); }
+
+    void StartEpoch() {
+        costs_.clear();
+        bits_ = 0;
+        recentLength_ = 0;
+    }
+
+    // A code written while the dictionary grows, pixelsBefore pixels into the epoch.
+    void GrowingCode(std::size_t pixelsBefore, int bits) {
+        bits_ += static_cast<std::size_t>(bits);
+        costs_.push_back(EpochCost{pixelsBefore, bits_});
+    }
+
+    // A code of length pixels written with the full dictionary, restPixels
+    // still to come; true when the dictionary should be cleared now.
+    bool FrozenCode(std::size_t length, std::size_t restPixels) {
+        if (recentLength_ == 0) recentLength_ = static_cast<double>(costs_.back().pixels) / costs_.size();
+        recentLength_ += (static_cast<double>(length) - recentLength_) * kRecentWeight;
+        const double goingOnBits = restPixels * kMaxCodeSize / recentLength_;
+        return FreshBits(restPixels) < goingOnBits;
+    }
+
+private:
+    static constexpr double kRecentWeight = 1.0 / 256;   // the last few hundred codes count
+
+    // What a fresh dictionary costs for the next pixels, as the last epoch did.
+    double FreshBits(std::size_t pixels) const {
+        const EpochCost& whole = costs_.back();
+        if (pixels >= whole.pixels) return static_cast<double>(whole.bits) * pixels / whole.pixels;
+        const auto reached = std::lower_bound(costs_.begin(), costs_.end(), pixels,
+                                              [](const EpochCost& cost, std::size_t p) { return cost.pixels < p; });
+        return static_cast<double>(reached->bits);
+    }
+
+    std::vector<EpochCost>& costs_;
+    std::size_t bits_ = 0;
+    double recentLength_ = 0;
+};
+
 }  // namespace
 
 void LzwEncoder::AppendImageData(const std::uint8_t* indices, std::size_t count, int minCodeSize,
@@ -193,24 +245,32 @@ void LzwEncoder::AppendImageData(const std::uint8_t* indices, std::size_t count,
 
     CodeTable table(codes_, usedSlots_, minCodeSize);
     MatchFinder finder(table, indices, count);
+    ClearForecast forecast(epochCosts_);
     int codeSize = minCodeSize + 1;
     std::uint32_t nextCode = firstFreeCode;
     writer.Put(clearCode, codeSize);
 
     // The decoder builds its dictionary one code behind the encoder; the code
     // size grows right after the encoder has assigned the code 1 << codeSize,
-    // which is exactly when the decoder starts reading wider codes.
+    // which is exactly when the decoder starts reading wider codes. Once every
+    // code is assigned, the decoder adds no more entries.
+    std::size_t epochStart = 0;
     Match match = finder.Next(0, kNoPendingEntry);
     for (std::size_t pos = match.length; pos < count; pos += match.length) {
         writer.Put(match.code, codeSize);
-        if (nextCode == kLastCode) {
-            writer.Put(clearCode, codeSize);
-            table.Clear();
-            codeSize = minCodeSize + 1;
-            nextCode = firstFreeCode;
+        if (nextCode > kLastCode) {
+            if (forecast.FrozenCode(match.length, count - pos)) {
+                writer.Put(clearCode, codeSize);
+                table.Clear();
+                forecast.StartEpoch();
+                epochStart = pos;
+                codeSize = minCodeSize + 1;
+                nextCode = firstFreeCode;
+            }
             match = finder.Next(pos, kNoPendingEntry);
             continue;
         }
+        forecast.GrowingCode(pos - epochStart, codeSize);
         const Match next = finder.Next(pos, PendingEntry{static_cast<int>(match.code), nextCode});
         table.Insert(match.code, next.first, nextCode);
         if (nextCode == (1u << codeSize)) ++codeSize;

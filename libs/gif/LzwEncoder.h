@@ -1,11 +1,18 @@
 #pragma once
-// GIF's variable-length LZW: codes grow from minCodeSize + 1 to 12 bits and a
-// clear code restarts the dictionary whenever it is full.
+// GIF's variable-length LZW: codes grow from minCodeSize + 1 to 12 bits. A full
+// dictionary is used on as it is while that is forecast to cost less than
+// restarting it with a clear code.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace Gif {
+
+// What the codes of a dictionary epoch cost so far: pixels before a code, bits up to and with it.
+struct EpochCost {
+    std::size_t pixels;
+    std::size_t bits;
+};
 
 class LzwEncoder {
 public:
@@ -22,6 +29,7 @@ private:
     // image), and the slots in use, which is all a reset has to clear.
     std::vector<std::uint16_t> codes_;
     std::vector<std::uint32_t> usedSlots_;
+    std::vector<EpochCost> epochCosts_;   // of the epoch that filled the dictionary
 };
 
 }  // namespace Gif

@@ -236,6 +236,45 @@ std::vector<GifTest::Pixels> FourColoursThenTransparentGaps() {
     return {first, second};
 }
 
+// A black block moved on white. The second frame changes only white
+// and black, the first two entries of the global table, which its codes are
+// narrowed to; in the corners of its rectangle it leaves two dots of rare
+// colours, whose entries lie beyond what those codes reach.
+std::vector<GifTest::Pixels> BlockMovedBetweenRareDots() {
+    const std::uint8_t white[3] = {255, 255, 255};
+    const std::uint8_t black[3] = {0, 0, 0};
+    const std::uint8_t rare[6][3] = {{200, 30, 30}, {30, 200, 30}, {30, 30, 200},
+                                     {200, 200, 30}, {30, 200, 200}, {200, 30, 200}};
+    GifTest::Pixels first(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) SetPixel(first, x, y, white);
+    }
+    // Four rare colours of a few pixels each far off, two single dots by the block.
+    for (int i = 0; i < 4; ++i) {
+        for (int x = 0; x < 4 - i; ++x) SetPixel(first, 100 + x, 10 + i * 4, rare[i]);
+    }
+    SetPixel(first, 67, 60, rare[4]);
+    SetPixel(first, 40, 77, rare[5]);
+    GifTest::Pixels second = first;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            SetPixel(first, 40 + x, 60 + y, black);
+            SetPixel(second, 60 + x, 70 + y, black);
+        }
+    }
+    return {first, second};
+}
+
+// Noise fills the dictionary within its first rows; the rows after repeat
+// them, so the full dictionary goes on serving them rather than being cleared.
+std::vector<GifTest::Pixels> NoiseRowsRepeated() {
+    GifTest::Pixels frame = GifTest::Noise256(kWidth, kHeight, 5);
+    const std::size_t rowBytes = static_cast<std::size_t>(kWidth) * 3;
+    for (int y = 30; y < kHeight; ++y)
+        std::copy_n(&frame[(y % 30) * rowBytes], rowBytes, &frame[static_cast<std::size_t>(y) * rowBytes]);
+    return {frame};
+}
+
 GifTest::Pixels Decoded(const Gif::GifDecoder& decoder) {
     GifTest::Pixels rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
     for (std::size_t p = 0; p < rgb.size() / 3; ++p) std::copy_n(decoder.GetPixels() + p * 4, 3, &rgb[p * 3]);
@@ -263,6 +302,8 @@ TEST(GifEncoder, EveryFrameShowsWhatWasRecorded) {
         {"a reduced pixel between its exact colour", ReducedPixelBetweenItsColour(), 48},
         {"a colour new after the first frame", ColourNewAfterTheFirstFrame(), 0},
         {"four colours, then transparent gaps", FourColoursThenTransparentGaps(), 0},
+        {"noise rows repeated after the dictionary is full", NoiseRowsRepeated(), 0},
+        {"a block moved between rare dots", BlockMovedBetweenRareDots(), 0},
     };
     for (const Case& c : cases) {
         std::vector<TestFrame> frames;
