@@ -2,6 +2,7 @@
 // Single owners for GDI objects and memory device contexts.
 #include <windows.h>
 
+#include <memory>
 #include <utility>
 
 namespace Wui {
@@ -37,6 +38,25 @@ using UIFontHandle = UIGdiObject<HFONT>;
 using UIRegionHandle = UIGdiObject<HRGN>;
 using UIBrushHandle = UIGdiObject<HBRUSH>;
 using UIPenHandle = UIGdiObject<HPEN>;
+
+// A bitmap with several owners (the windows showing one decoded picture):
+// deleted with the last of them. Each copy is one more owner.
+class UISharedBitmap {
+public:
+    UISharedBitmap() = default;
+    UISharedBitmap& operator=(UIBitmapHandle&& bitmap) {
+        shared_ = bitmap ? std::make_shared<UIBitmapHandle>(std::move(bitmap)) : nullptr;
+        return *this;
+    }
+
+    HBITMAP Get() const { return shared_ ? shared_->Get() : nullptr; }
+    explicit operator bool() const { return Get() != nullptr; }
+    // This owner lets go of its bitmap and owns `bitmap` alone.
+    void Reset(HBITMAP bitmap = nullptr) { *this = UIBitmapHandle(bitmap); }
+
+private:
+    std::shared_ptr<UIBitmapHandle> shared_;
+};
 
 // A memory DC compatible with another; puts back what was selected into it.
 class UIMemoryDc {

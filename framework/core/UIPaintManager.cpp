@@ -101,6 +101,18 @@ UIFontRecord* FindFontRecord(CUIStringMap& windowFonts, Match matches) {
     return nullptr;
 }
 
+// The record's picture copied into a bitmap of its own, for pixels that the
+// tint writes: a decoded picture is shown by other windows too.
+bool TakeOwnCopy(UIImageRecord& record) {
+    BYTE* bits = nullptr;
+    UIBitmapHandle copy(CUIRenderer::CreateDib32(nullptr, record.width, -record.height, &bits));
+    if (!copy) return false;
+    std::memcpy(bits, record.pixels, static_cast<size_t>(record.width) * record.height * 4);
+    record.bitmap = std::move(copy);
+    record.pixels = bits;
+    return true;
+}
+
 }  // namespace
 
 CPaintManagerUI::CPaintManagerUI() {
@@ -536,7 +548,7 @@ UIImageRecord* CPaintManagerUI::AddImage(const wchar_t* name, const wchar_t* res
     record->keepHsl = keepHsl;
     if (typed) record->resourceType.Assign(resourceType);
     record->mask = mask;
-    if (keepHsl && record->pixels != nullptr) {
+    if (keepHsl && record->pixels != nullptr && TakeOwnCopy(*record)) {
         const size_t bytes = static_cast<size_t>(record->width) * record->height * 4;
         record->hslSource.reset(new BYTE[bytes]);
         std::memcpy(record->hslSource.get(), record->pixels, bytes);

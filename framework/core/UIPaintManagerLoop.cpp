@@ -129,6 +129,7 @@ void CPaintManagerUI::FlushQueues() {
         asyncNotify_.erase(asyncNotify_.begin());
         DeliverNotification(*record);
     }
+    if (focusNeeded_ && !layoutNeeded_) MoveFocusToNextTabStop(true);
 }
 
 bool CPaintManagerUI::AddTranslateAccelerator(ITranslateAccelerator* listener) {

@@ -300,7 +300,6 @@ void CPaintManagerUI::OnPaint() {
     if (region && GetUpdateRgn(window_, region.Get(), FALSE) == ERROR) region.Reset();
     RECT update{};
     if (region ? GetRgnBox(region.Get(), &update) == NULLREGION : !GetUpdateRect(window_, &update, FALSE)) return;
-    if (focusNeeded_) MoveFocusToNextTabStop(true);
 
     // Pass 1: layout of what asked for it; the first one tells the window.
     RECT client{};
@@ -383,8 +382,11 @@ void CPaintManagerUI::OnPaint() {
     }
     EndPaint(window_, &paint);
     layeredRepaint_ = false;
-    // A pending focus move waits for a pass after the layout it needs.
-    if (layoutNeeded_ || focusNeeded_) InvalidateRect(window_, nullptr, FALSE);
+    if (layoutNeeded_) InvalidateRect(window_, nullptr, FALSE);
+    // A pending focus move (the window's first) comes with the next flush,
+    // once the picture is on the screen: its look repaints only the controls
+    // it changes.
+    if (focusNeeded_) PostFlush();
     if (laidOut) SendNotify(root_, L"windowsize", 0, 0, true);
 }
 

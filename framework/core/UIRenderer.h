@@ -98,9 +98,10 @@ public:
     static UIImageRecord* LoadImageById(UINT id, const wchar_t* resourceType, DWORD mask, HINSTANCE instance);
     static UIImageRecord* LoadImageScaled(const wchar_t* name, const wchar_t* resourceType, DWORD mask,
                                           HINSTANCE instance, int scalePercent);
+    // The picture of an image file or resource, decoded once a thread while
+    // the process's image cache keeps it (UIImageCache.h).
     static UIImageRecord* LoadDecodedImage(const wchar_t* name, const wchar_t* resourceType, DWORD mask,
                                            HINSTANCE instance, int scalePercent);
-    static UIImageRecord* LoadSvgImage(const wchar_t* name, DWORD mask, HINSTANCE instance, int scalePercent);
     // `name` may be a numbered resource (MAKEINTRESOURCEW). The caller frees
     // the bytes with delete[].
     static bool LoadRawBytes(const wchar_t* name, const wchar_t* resourceType, HINSTANCE instance, BYTE** bytes,

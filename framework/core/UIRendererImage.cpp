@@ -12,6 +12,7 @@
 
 #include "framework/core/UIDrawInfo.h"
 #include "framework/core/UIGdiplusDecode.h"
+#include "framework/core/UIImageCache.h"
 #include "framework/core/UINineGrid.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIPixels.h"
@@ -94,6 +95,43 @@ bool EndsWithSvg(const wchar_t* name) {
     return length > 4 && _wcsicmp(name + length - 4, L".svg") == 0;
 }
 
+// The SVG image drawn into a top-down premultiplied DIB section.
+UIImageRecord* RenderSvgToRecord(const UIImageSource& source) {
+    QelixSvg::SvgBitmap svg;
+    if (QelixSvg::RenderSvg(reinterpret_cast<const char*>(source.bytes), source.length, source.scalePercent,
+                            QelixSvg::SvgPixelOrder::Bgra, svg) != QelixSvg::SvgStatus::Ok) {
+        return nullptr;
+    }
+    BYTE* bits = nullptr;
+    UIBitmapHandle bitmap(CUIRenderer::CreateDib32(nullptr, svg.width, -svg.height, &bits));
+    if (!bitmap) return nullptr;
+    auto record = std::make_unique<UIImageRecord>();
+    const size_t count = static_cast<size_t>(svg.width) * svg.height;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t pixel;
+        std::memcpy(&pixel, svg.pixels.data() + 4 * i, 4);
+        if ((pixel >> 24) != 0xFF) record->hasAlpha = true;
+        if (source.mask != 0 && pixel == source.mask) {
+            pixel = 0;
+            record->hasAlpha = true;
+        }
+        std::memcpy(bits + 4 * i, &pixel, 4);
+    }
+    record->bitmap = std::move(bitmap);
+    record->pixels = bits;
+    record->width = svg.width;
+    record->height = svg.height;
+    return record.release();
+}
+
+// An SVG source is drawn, and decoded as a bitmap file when it is none.
+UIImageRecord* DecodeSource(const UIImageSource& source) {
+    if (source.svg) {
+        if (UIImageRecord* record = RenderSvgToRecord(source)) return record;
+    }
+    return DecodeToRecord(source.bytes, source.length, source.mask);
+}
+
 }  // namespace
 
 bool CUIRenderer::LoadRawBytes(const wchar_t* name, const wchar_t* resourceType, HINSTANCE instance, BYTE** bytes,
@@ -127,47 +165,14 @@ UIImageRecord* CUIRenderer::LoadImageScaled(const wchar_t* name, const wchar_t* 
 
 UIImageRecord* CUIRenderer::LoadDecodedImage(const wchar_t* name, const wchar_t* resourceType, DWORD mask,
                                              HINSTANCE instance, int scalePercent) {
-    const bool typed = resourceType != nullptr && resourceType[0] != 0;
-    if (!typed && !IS_INTRESOURCE(name) && EndsWithSvg(name)) {
-        if (UIImageRecord* record = LoadSvgImage(name, mask, instance, scalePercent)) return record;
-    }
     BYTE* raw = nullptr;
     DWORD length = 0;
     if (!LoadRawBytes(name, resourceType, instance, &raw, &length)) return nullptr;
     std::unique_ptr<BYTE[]> bytes(raw);
-    return DecodeToRecord(bytes.get(), length, mask);
-}
-
-UIImageRecord* CUIRenderer::LoadSvgImage(const wchar_t* name, DWORD mask, HINSTANCE instance, int scalePercent) {
-    BYTE* raw = nullptr;
-    DWORD length = 0;
-    if (!LoadRawBytes(name, nullptr, instance, &raw, &length)) return nullptr;
-    std::unique_ptr<BYTE[]> bytes(raw);
-    QelixSvg::SvgBitmap svg;
-    if (QelixSvg::RenderSvg(reinterpret_cast<const char*>(bytes.get()), length, scalePercent,
-                            QelixSvg::SvgPixelOrder::Bgra, svg) != QelixSvg::SvgStatus::Ok) {
-        return nullptr;
-    }
-    BYTE* bits = nullptr;
-    UIBitmapHandle bitmap(CreateDib32(nullptr, svg.width, -svg.height, &bits));
-    if (!bitmap) return nullptr;
-    auto record = std::make_unique<UIImageRecord>();
-    const size_t count = static_cast<size_t>(svg.width) * svg.height;
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t pixel;
-        std::memcpy(&pixel, svg.pixels.data() + 4 * i, 4);
-        if ((pixel >> 24) != 0xFF) record->hasAlpha = true;
-        if (mask != 0 && pixel == mask) {
-            pixel = 0;
-            record->hasAlpha = true;
-        }
-        std::memcpy(bits + 4 * i, &pixel, 4);
-    }
-    record->bitmap = std::move(bitmap);
-    record->pixels = bits;
-    record->width = svg.width;
-    record->height = svg.height;
-    return record.release();
+    const bool typed = resourceType != nullptr && resourceType[0] != 0;
+    const bool svg = !typed && !IS_INTRESOURCE(name) && EndsWithSvg(name);
+    const UIImageSource source{bytes.get(), length, svg, mask, svg ? scalePercent : 100};
+    return CUIImageCache::Get().FindOrDecode(source, [&source] { return DecodeSource(source); });
 }
 
 UIImageRecord* CUIRenderer::LoadImage(const wchar_t* name, const wchar_t* resourceType, DWORD mask,

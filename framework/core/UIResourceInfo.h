@@ -32,10 +32,13 @@ struct UIGdiplusImageDeleter {
 
 struct UIImageRecord {
     std::unique_ptr<Gdiplus::Image, UIGdiplusImageDeleter> gdiplusImage;
-    UIBitmapHandle bitmap;  // 32-bit DIB section, premultiplied BGRA
+    // 32-bit DIB section, premultiplied BGRA; a decoded file's picture is
+    // shared with the process's image cache and other windows.
+    UISharedBitmap bitmap;
     // The DIB section's own bits when the loader made the bitmap: a view
-    // that lives and dies with `bitmap`, never freed on its own. Null for
-    // bitmaps registered by callers.
+    // that lives and dies with `bitmap`, never freed on its own, and written
+    // only where the record has the bitmap to itself. Null for bitmaps
+    // registered by callers.
     BYTE* pixels = nullptr;
     std::unique_ptr<BYTE[]> hslSource;  // untinted copy of the pixels, for re-tinting
     int width = 0;

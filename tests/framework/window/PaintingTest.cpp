@@ -163,6 +163,35 @@ TEST(PaintPass, PostPaintControlsDrawLastAndAreForgottenWhenDeleted) {
     EXPECT_FALSE(window.Manager().RemoveAfterPaintControl(overlay));
 }
 
+// The window's first focus shows on the screen without a second pass over
+// the whole window: a mark drawn straight onto the window beside the
+// focused control outlives the repaint of the control.
+TEST(PaintPass, TheFirstFocusRepaintsOnlyTheFocusedControl) {
+    QelixTest::ParkCursor();
+    ManagedWindow window(160, 100);
+    auto* root = new TestContainer();
+    root->SetAttribute(L"bkcolor", L"#FFFFFFFF");
+    auto* field = new QelixTest::ProbeControl(L"field", nullptr, Wui::kInputTabStop);
+    field->ApplyAttributeString(L"bordersize=\"2\" bordercolor=\"#FF808080\" focusbordercolor=\"#FFFF0000\"");
+    root->Add(Place(field, 20, 20, 60, 30));
+    window.Manager().AttachRoot(root);
+    ShowWindow(window.Handle(), SW_SHOWNORMAL);
+    ASSERT_TRUE(QelixTest::PumpUntilPainted(window.Handle()));
+    const RECT mark{110, 60, 130, 80};
+    {
+        Wui::UIWindowDc dc(window.Handle());
+        Wui::CUIRenderer::FillRect(dc.Get(), mark, 0xFF00C000);
+    }
+    QelixTest::PumpFor(100);
+
+    const QelixTest::Picture shown = QelixTest::ClientPicture(window.Handle());
+    QelixTest::SavePicture(shown, L"painting-first-focus.png");
+    ASSERT_FALSE(shown.IsEmpty());
+    EXPECT_EQ(window.Manager().GetFocusControl(), field);
+    EXPECT_EQ(shown.Rgb(50, 21), 0xFF0000u) << "no focus border";
+    EXPECT_EQ(shown.Count(mark, 0x00C000u), 400) << "the whole window was painted again";
+}
+
 TEST(PaintPass, InvalidationsOfABatchReachTheWindowWhenTheLastBatchCloses) {
     ManagedWindow window(200, 120);
     window.Show(new Wui::CContainerUI());
