@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <utility>
 
 #include "libs/gif/FrameQuantizer.h"
 #include "libs/gif/GifBlockCodes.h"
@@ -86,7 +88,72 @@ void AppendColorTable(std::vector<std::uint8_t>& out, const std::vector<Rgb>& co
     out.resize(out.size() + ((std::size_t{1} << bits) - colors.size()) * 3, 0);
 }
 
+// Bytes of one image in the file: its graphic control, descriptor, local colour
+// table if it brings one, and compressed indices.
+void AppendImage(std::uint16_t delay, const Window& window, int transparentIndex, const std::vector<Rgb>* localTable,
+                 int globalCodeBits, const std::vector<std::uint8_t>& indices, LzwEncoder& lzw,
+                 std::vector<std::uint8_t>& out) {
+    const bool hasTransparency = transparentIndex >= 0;
+    // Graphic control: the delay, the transparent index, and the frame stays in
+    // place so the next one can build on it.
+    out.push_back(kExtensionIntroducer);
+    out.push_back(kGraphicControlLabel);
+    out.push_back(4);
+    out.push_back(kDisposalLeaveInPlace | (hasTransparency ? 1 : 0));
+    Append16(out, delay);
+    out.push_back(hasTransparency ? static_cast<std::uint8_t>(transparentIndex) : 0);
+    out.push_back(0);
+    const int bits =
+        localTable == nullptr ? globalCodeBits : TableBits(localTable->size() + (hasTransparency ? 1 : 0));
+    out.push_back(kImageSeparator);
+    Append16(out, static_cast<unsigned>(window.left));
+    Append16(out, static_cast<unsigned>(window.top));
+    Append16(out, static_cast<unsigned>(window.width));
+    Append16(out, static_cast<unsigned>(window.height));
+    if (localTable == nullptr) {
+        out.push_back(0);
+    } else {
+        out.push_back(static_cast<std::uint8_t>(0x80 | (bits - 1)));
+        AppendColorTable(out, *localTable, bits);
+    }
+    lzw.AppendImageData(indices.data(), indices.size(), bits < 2 ? 2 : bits, out);
+}
+
 }  // namespace
+
+// A frame's image with its colours chosen, to be compressed: with its own
+// colour table, in the global table's entries, or both, when the shorter one
+// is kept.
+struct GifEncoder::ImageBlock {
+    std::vector<std::uint8_t> bytes;   // what comes before the image (the first frame's: the header), then the image
+    std::uint16_t delay = 0;
+    Window window{0, 0, 1, 1};
+    bool withLocalTable = false;
+    IndexedImage local;
+    bool withGlobalTable = false;
+    int globalTransparentIndex = -1;
+    int globalCodeBits = 0;
+    std::vector<std::uint8_t> globalIndices;
+    bool outOfMemory = false;   // while compressing in a thread
+
+    void Compress(LzwEncoder& lzw) {
+        const std::size_t start = bytes.size();
+        if (withGlobalTable) {
+            AppendImage(delay, window, globalTransparentIndex, nullptr, globalCodeBits, globalIndices, lzw, bytes);
+        }
+        if (!withLocalTable) return;
+        const std::size_t withGlobal = bytes.size();
+        AppendImage(delay, window, local.transparentIndex, &local.palette, 0, local.indices, lzw, bytes);
+        if (!withGlobalTable) return;
+        // Whichever is shorter: global indices, which may need longer codes, or the frame's own table.
+        if (withGlobal - start <= bytes.size() - withGlobal) {
+            bytes.resize(withGlobal);
+        } else {
+            bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(withGlobal));
+        }
+    }
+};
 
 std::unique_ptr<GifEncoder> GifEncoder::Create(const GifFileOptions& options) {
     if (options.write == nullptr || options.width == 0 || options.height == 0) return nullptr;
@@ -94,31 +161,37 @@ std::unique_ptr<GifEncoder> GifEncoder::Create(const GifFileOptions& options) {
         return std::unique_ptr<GifEncoder>(new GifEncoder(options));
     } catch (const std::bad_alloc&) {
         return nullptr;
+    } catch (const std::system_error&) {   // no threads to be had
+        return nullptr;
     }
 }
 
-GifEncoder::GifEncoder(const GifFileOptions& options) : options_(options) {}
+GifEncoder::GifEncoder(const GifFileOptions& options) : options_(options) {
+    if (options.compressionThreads <= 0) return;
+    threadLzw_.resize(static_cast<std::size_t>(options.compressionThreads));
+    threads_ = std::make_unique<WorkerThreads>(options.compressionThreads);
+}
 
 GifEncoder::~GifEncoder() = default;
 
-void GifEncoder::AppendHeader() {
-    AppendText(block_, "GIF89a");
+void GifEncoder::AppendHeader(std::vector<std::uint8_t>& out) const {
+    AppendText(out, "GIF89a");
     // Logical screen, 8-bit colour resolution, with the global colour table if there is one.
-    Append16(block_, options_.width);
-    Append16(block_, options_.height);
-    block_.push_back(static_cast<std::uint8_t>(global_.empty() ? 0x70 : 0xF0 | (globalBits_ - 1)));
-    block_.push_back(0);   // background colour index
-    block_.push_back(0);   // pixel aspect ratio: not given
-    if (!global_.empty()) AppendColorTable(block_, global_, globalBits_);
+    Append16(out, options_.width);
+    Append16(out, options_.height);
+    out.push_back(static_cast<std::uint8_t>(global_.empty() ? 0x70 : 0xF0 | (globalBits_ - 1)));
+    out.push_back(0);   // background colour index
+    out.push_back(0);   // pixel aspect ratio: not given
+    if (!global_.empty()) AppendColorTable(out, global_, globalBits_);
     // Application extension with the loop count.
-    block_.push_back(kExtensionIntroducer);
-    block_.push_back(kApplicationLabel);
-    block_.push_back(11);
-    AppendText(block_, "NETSCAPE2.0");
-    block_.push_back(3);
-    block_.push_back(1);
-    Append16(block_, options_.loopCount);
-    block_.push_back(0);
+    out.push_back(kExtensionIntroducer);
+    out.push_back(kApplicationLabel);
+    out.push_back(11);
+    AppendText(out, "NETSCAPE2.0");
+    out.push_back(3);
+    out.push_back(1);
+    Append16(out, options_.loopCount);
+    out.push_back(0);
 }
 
 GifResult GifEncoder::AddFrame(const GifFrame& frame) {
@@ -152,62 +225,81 @@ GifResult GifEncoder::EncodeFrame(const GifFrame& frame) {
     region.height = window.height;
     quantizer_.Quantize(region, (frame.attributeFlags & kFrameNoDither) == 0, image_);
 
-    block_.clear();
+    std::unique_ptr<ImageBlock> block = MakeImageBlock(frame, region);
+    if (threads_) {
+        CompressInThread(std::move(block));
+    } else {
+        block->Compress(lzw_);
+        const GifResult written = Write(block->bytes);
+        if (written != GifResult::Ok) return written;
+    }
+    previous_.assign(frame.rgb, frame.rgb + static_cast<std::size_t>(width) * height * 3);
+    hasPreviousFrame_ = true;
+    return state_;
+}
+
+std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::MakeImageBlock(const GifFrame& frame, const FrameRegion& region) {
+    auto block = std::make_unique<ImageBlock>();
+    block->delay = frame.delay;
+    block->window = Window{region.left, region.top, region.width, region.height};
     if (!hasPreviousFrame_) {
         // The first frame's colours become the global table, which later frames
         // may use instead of bringing their own.
         global_ = image_.palette;
         globalBits_ = TableBits(global_.size() + (image_.transparentIndex >= 0 ? 1 : 0));
         globalCodeBits_ = globalBits_;
-        AppendHeader();
-        AppendImage(frame.delay, region, image_.transparentIndex, nullptr, image_.indices);
-    } else if (MapOntoGlobalTable()) {
-        // Whichever is shorter: global indices, which may need longer codes, or the frame's own table.
-        AppendImage(frame.delay, region, globalTransparentIndex_, nullptr, globalIndices_);
-        const std::size_t withGlobal = block_.size();
-        AppendImage(frame.delay, region, image_.transparentIndex, &image_.palette, image_.indices);
-        if (withGlobal <= block_.size() - withGlobal) {
-            block_.resize(withGlobal);
-        } else {
-            block_.erase(block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(withGlobal));
-        }
-    } else {
-        AppendImage(frame.delay, region, image_.transparentIndex, &image_.palette, image_.indices);
+        AppendHeader(block->bytes);
+        block->withGlobalTable = true;
+        block->globalTransparentIndex = image_.transparentIndex;
+        block->globalCodeBits = globalBits_;
+        block->globalIndices = std::move(image_.indices);
+        return block;
     }
-
-    const GifResult written = Write(block_);
-    if (written != GifResult::Ok) return written;
-    previous_.assign(frame.rgb, frame.rgb + static_cast<std::size_t>(width) * height * 3);
-    hasPreviousFrame_ = true;
-    return GifResult::Ok;
+    if (MapOntoGlobalTable()) {
+        block->withGlobalTable = true;
+        block->globalTransparentIndex = globalTransparentIndex_;
+        block->globalCodeBits = globalCodeBits_;
+        block->globalIndices = std::move(globalIndices_);
+    }
+    block->withLocalTable = true;
+    block->local = std::move(image_);
+    return block;
 }
 
-void GifEncoder::AppendImage(std::uint16_t delay, const FrameRegion& region, int transparentIndex,
-                             const std::vector<Rgb>* localTable, const std::vector<std::uint8_t>& indices) {
-    const bool hasTransparency = transparentIndex >= 0;
-    // Graphic control: the delay, the transparent index, and the frame stays in
-    // place so the next one can build on it.
-    block_.push_back(kExtensionIntroducer);
-    block_.push_back(kGraphicControlLabel);
-    block_.push_back(4);
-    block_.push_back(kDisposalLeaveInPlace | (hasTransparency ? 1 : 0));
-    Append16(block_, delay);
-    block_.push_back(hasTransparency ? static_cast<std::uint8_t>(transparentIndex) : 0);
-    block_.push_back(0);
-    const int bits =
-        localTable == nullptr ? globalCodeBits_ : TableBits(localTable->size() + (hasTransparency ? 1 : 0));
-    block_.push_back(kImageSeparator);
-    Append16(block_, static_cast<unsigned>(region.left));
-    Append16(block_, static_cast<unsigned>(region.top));
-    Append16(block_, static_cast<unsigned>(region.width));
-    Append16(block_, static_cast<unsigned>(region.height));
-    if (localTable == nullptr) {
-        block_.push_back(0);
-    } else {
-        block_.push_back(static_cast<std::uint8_t>(0x80 | (bits - 1)));
-        AppendColorTable(block_, *localTable, bits);
+// Hands the block to a compression thread, once fewer than two per thread are
+// under way, and writes the blocks done so far.
+void GifEncoder::CompressInThread(std::unique_ptr<ImageBlock> block) {
+    WriteCompressed(2 * static_cast<std::size_t>(threads_->GetCount()) - 1);
+    ImageBlock* const task = block.get();
+    compressing_.push_back(Compression{0, std::move(block)});
+    try {
+        compressing_.back().ticket = threads_->Start([this, task](int thread) {
+            try {
+                task->Compress(threadLzw_[static_cast<std::size_t>(thread)]);
+            } catch (const std::bad_alloc&) {
+                task->outOfMemory = true;
+            }
+        });
+    } catch (...) {
+        compressing_.pop_back();   // never started
+        throw;
     }
-    lzw_.AppendImageData(indices.data(), indices.size(), bits < 2 ? 2 : bits, block_);
+    WriteCompressed(SIZE_MAX);
+}
+
+// Writes the compressed blocks at the front in order: those done, and,
+// waiting for them, as many more as leave at most leaveAtMost under way.
+// After a failure nothing more is written.
+void GifEncoder::WriteCompressed(std::size_t leaveAtMost) {
+    while (!compressing_.empty() &&
+           (compressing_.size() > leaveAtMost || threads_->IsDone(compressing_.front().ticket))) {
+        Compression& front = compressing_.front();
+        threads_->Wait(front.ticket);
+        if (state_ == GifResult::Ok) {
+            state_ = front.block->outOfMemory ? GifResult::OutOfMemory : Write(front.block->bytes);
+        }
+        compressing_.pop_front();
+    }
 }
 
 // Whether every colour of the frame has its exact entry in the global table,
@@ -247,9 +339,10 @@ bool GifEncoder::MapOntoGlobalTable() {
 GifResult GifEncoder::Close() {
     if (isClosed_) return GifResult::Closed;
     isClosed_ = true;
+    if (threads_) WriteCompressed(0);
     if (state_ != GifResult::Ok) return state_;
     block_.clear();
-    if (!hasPreviousFrame_) AppendHeader();
+    if (!hasPreviousFrame_) AppendHeader(block_);
     block_.push_back(kTrailer);
     state_ = Write(block_);
     return state_;

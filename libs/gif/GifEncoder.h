@@ -39,11 +39,13 @@
 // The encoder holds no global state; one instance must be used by one thread at a time.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
 #include "libs/gif/FrameQuantizer.h"
 #include "libs/gif/LzwEncoder.h"
+#include "libs/gif/WorkerThreads.h"
 
 namespace Gif {
 
@@ -64,6 +66,12 @@ struct GifFileOptions {
     std::uint16_t width = 0;
     std::uint16_t height = 0;
     std::uint16_t loopCount = 0;   // how often the animation repeats; 0 = endlessly
+    // Threads of its own on which the encoder compresses frames while the
+    // caller goes on to the next one (0: each frame is compressed and written
+    // in AddFrame). The file's bytes are the same either way and are written
+    // in order, but a failed write may then be reported only by a later
+    // AddFrame, or by Close.
+    int compressionThreads = 0;
 };
 
 // GifFrame::attributeFlags
@@ -95,11 +103,18 @@ public:
     GifResult Close();
 
 private:
+    struct ImageBlock;
+    struct Compression {
+        std::uint64_t ticket;
+        std::unique_ptr<ImageBlock> block;
+    };
+
     explicit GifEncoder(const GifFileOptions& options);
-    void AppendHeader();
+    void AppendHeader(std::vector<std::uint8_t>& out) const;
     GifResult EncodeFrame(const GifFrame& frame);
-    void AppendImage(std::uint16_t delay, const FrameRegion& region, int transparentIndex,
-                     const std::vector<Rgb>* localTable, const std::vector<std::uint8_t>& indices);
+    std::unique_ptr<ImageBlock> MakeImageBlock(const GifFrame& frame, const FrameRegion& region);
+    void CompressInThread(std::unique_ptr<ImageBlock> block);
+    void WriteCompressed(std::size_t leaveAtMost);
     bool MapOntoGlobalTable();
     GifResult Write(const std::vector<std::uint8_t>& bytes);
 
@@ -118,6 +133,11 @@ private:
     std::vector<std::uint8_t> globalIndices_;   // the frame being encoded, as global table indices
     int globalTransparentIndex_ = -1;
     std::vector<std::uint8_t> block_;      // its bytes
+    // With compression threads: the frames being compressed, in order, and
+    // each thread's compressor.
+    std::deque<Compression> compressing_;
+    std::vector<LzwEncoder> threadLzw_;
+    std::unique_ptr<WorkerThreads> threads_;   // last: ends before what its tasks use
 };
 
 }  // namespace Gif
