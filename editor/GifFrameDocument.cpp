@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "app/capture/GifRecorder.h"
@@ -18,6 +19,9 @@ constexpr int kDefaultDelay = 100;
 constexpr int kShortestDelay = 19;
 constexpr int kShortestExportDelay = 2;       // hundredths of a second
 constexpr int kLongestExportDelay = 65535;
+// Compressing a frame takes longer than rendering and quantizing the next
+// one; this many threads keep up with them.
+constexpr unsigned kMostCompressionThreads = 3;
 
 GifDocumentError FromReadResult(Gif::GifReadResult result) {
     switch (result) {
@@ -43,6 +47,12 @@ GifDocumentError FromReadResult(Gif::GifReadResult result) {
             break;
     }
     return GifDocumentError::BrokenData;
+}
+
+// Threads for compressing exported frames: none on a single processor.
+int CompressionThreads() {
+    const unsigned processors = std::thread::hardware_concurrency();
+    return static_cast<int>(std::min(processors > 0 ? processors - 1 : 0, kMostCompressionThreads));
 }
 
 GifDocumentError FromFileReadResult(Wui::UIFileReadResult result) {
@@ -161,6 +171,7 @@ bool GifFrameDocument::ExportRange(int a, int b, const std::wstring& path, int* 
     options.width = static_cast<std::uint16_t>(GetWidth());
     options.height = static_cast<std::uint16_t>(GetHeight());
     options.loopCount = 0;
+    options.compressionThreads = CompressionThreads();
     std::unique_ptr<Gif::GifEncoder> gif = Gif::GifEncoder::Create(options);
     if (!gif) {
         Fail(GifDocumentError::CannotWrite);
