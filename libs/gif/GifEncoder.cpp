@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -128,9 +129,10 @@ struct GifEncoder::ImageBlock {
     std::vector<std::uint8_t> bytes;   // what comes before the image (the first frame's: the header), then the image
     std::uint16_t delay = 0;
     Window window{0, 0, 1, 1};
+    IndexedImage image;
     bool withLocalTable = false;
-    IndexedImage local;
     bool withGlobalTable = false;
+    std::uint8_t toGlobal[256] = {};   // the image's indices as the global table's
     int globalTransparentIndex = -1;
     int globalCodeBits = 0;
     std::vector<std::uint8_t> globalIndices;
@@ -139,11 +141,13 @@ struct GifEncoder::ImageBlock {
     void Compress(LzwEncoder& lzw) {
         const std::size_t start = bytes.size();
         if (withGlobalTable) {
+            globalIndices.resize(image.indices.size());
+            for (std::size_t p = 0; p < image.indices.size(); ++p) globalIndices[p] = toGlobal[image.indices[p]];
             AppendImage(delay, window, globalTransparentIndex, nullptr, globalCodeBits, globalIndices, lzw, bytes);
         }
         if (!withLocalTable) return;
         const std::size_t withGlobal = bytes.size();
-        AppendImage(delay, window, local.transparentIndex, &local.palette, 0, local.indices, lzw, bytes);
+        AppendImage(delay, window, image.transparentIndex, &image.palette, 0, image.indices, lzw, bytes);
         if (!withGlobalTable) return;
         // Whichever is shorter: global indices, which may need longer codes, or the frame's own table.
         if (withGlobal - start <= bytes.size() - withGlobal) {
@@ -232,37 +236,53 @@ GifResult GifEncoder::EncodeFrame(const GifFrame& frame) {
         block->Compress(lzw_);
         const GifResult written = Write(block->bytes);
         if (written != GifResult::Ok) return written;
+        spareBlocks_.push_back(std::move(block));
     }
     previous_.assign(frame.rgb, frame.rgb + static_cast<std::size_t>(width) * height * 3);
     hasPreviousFrame_ = true;
     return state_;
 }
 
+// Takes the quantized image, leaving image_ the buffers of a block written
+// before, whose sizes and capacity the next frame may well reuse.
 std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::MakeImageBlock(const GifFrame& frame, const FrameRegion& region) {
-    auto block = std::make_unique<ImageBlock>();
+    std::unique_ptr<ImageBlock> block = TakeSpareBlock();
     block->delay = frame.delay;
     block->window = Window{region.left, region.top, region.width, region.height};
+    block->image.palette.swap(image_.palette);
+    block->image.indices.swap(image_.indices);
+    block->image.transparentIndex = image_.transparentIndex;
     if (!hasPreviousFrame_) {
         // The first frame's colours become the global table, which later frames
         // may use instead of bringing their own.
-        global_ = image_.palette;
-        globalBits_ = TableBits(global_.size() + (image_.transparentIndex >= 0 ? 1 : 0));
+        global_ = block->image.palette;
+        globalBits_ = TableBits(global_.size() + (block->image.transparentIndex >= 0 ? 1 : 0));
         globalCodeBits_ = globalBits_;
         AppendHeader(block->bytes);
         block->withGlobalTable = true;
-        block->globalTransparentIndex = image_.transparentIndex;
+        for (int i = 0; i < 256; ++i) block->toGlobal[i] = static_cast<std::uint8_t>(i);
+        block->globalTransparentIndex = block->image.transparentIndex;
         block->globalCodeBits = globalBits_;
-        block->globalIndices = std::move(image_.indices);
         return block;
     }
-    if (MapOntoGlobalTable()) {
+    block->withLocalTable = true;
+    if (MapOntoGlobalTable(block->image)) {
         block->withGlobalTable = true;
+        std::copy(std::begin(toGlobal_), std::end(toGlobal_), block->toGlobal);
         block->globalTransparentIndex = globalTransparentIndex_;
         block->globalCodeBits = globalCodeBits_;
-        block->globalIndices = std::move(globalIndices_);
     }
-    block->withLocalTable = true;
-    block->local = std::move(image_);
+    return block;
+}
+
+std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::TakeSpareBlock() {
+    if (spareBlocks_.empty()) return std::make_unique<ImageBlock>();
+    std::unique_ptr<ImageBlock> block = std::move(spareBlocks_.back());
+    spareBlocks_.pop_back();
+    block->bytes.clear();
+    block->withLocalTable = false;
+    block->withGlobalTable = false;
+    block->outOfMemory = false;
     return block;
 }
 
@@ -298,41 +318,39 @@ void GifEncoder::WriteCompressed(std::size_t leaveAtMost) {
         if (state_ == GifResult::Ok) {
             state_ = front.block->outOfMemory ? GifResult::OutOfMemory : Write(front.block->bytes);
         }
+        spareBlocks_.push_back(std::move(front.block));
         compressing_.pop_front();
     }
 }
 
 // Whether every colour of the frame has its exact entry in the global table,
 // and a frame with transparent pixels an entry there that none of its colours
-// uses; if so, globalIndices_ holds the frame's pixels as global indices. A
+// uses; if so, toGlobal_ maps the frame's palette indices to global ones. A
 // frame that uses only the first entries needs codes only wide enough for them.
-bool GifEncoder::MapOntoGlobalTable() {
-    std::uint8_t toGlobal[256];
+bool GifEncoder::MapOntoGlobalTable(const IndexedImage& image) {
     bool used[256] = {};
     int highest = 0;
-    for (std::size_t i = 0; i < image_.palette.size(); ++i) {
-        const Rgb& color = image_.palette[i];
+    for (std::size_t i = 0; i < image.palette.size(); ++i) {
+        const Rgb& color = image.palette[i];
         const auto found = std::find_if(global_.begin(), global_.end(), [&](const Rgb& entry) {
             return entry.red == color.red && entry.green == color.green && entry.blue == color.blue;
         });
         if (found == global_.end()) return false;
-        toGlobal[i] = static_cast<std::uint8_t>(found - global_.begin());
-        used[toGlobal[i]] = true;
-        highest = std::max(highest, static_cast<int>(toGlobal[i]));
+        toGlobal_[i] = static_cast<std::uint8_t>(found - global_.begin());
+        used[toGlobal_[i]] = true;
+        highest = std::max(highest, static_cast<int>(toGlobal_[i]));
     }
     globalTransparentIndex_ = -1;
-    if (image_.transparentIndex >= 0) {
+    if (image.transparentIndex >= 0) {
         const int entries = 1 << globalBits_;
         int unused = 0;
         while (unused < entries && used[unused]) ++unused;
         if (unused == entries) return false;
         globalTransparentIndex_ = unused;
-        toGlobal[image_.transparentIndex] = static_cast<std::uint8_t>(unused);
+        toGlobal_[image.transparentIndex] = static_cast<std::uint8_t>(unused);
         highest = std::max(highest, unused);
     }
     globalCodeBits_ = TableBits(static_cast<std::size_t>(highest) + 1);
-    globalIndices_.resize(image_.indices.size());
-    for (std::size_t p = 0; p < image_.indices.size(); ++p) globalIndices_[p] = toGlobal[image_.indices[p]];
     return true;
 }
 

@@ -113,9 +113,10 @@ private:
     void AppendHeader(std::vector<std::uint8_t>& out) const;
     GifResult EncodeFrame(const GifFrame& frame);
     std::unique_ptr<ImageBlock> MakeImageBlock(const GifFrame& frame, const FrameRegion& region);
+    std::unique_ptr<ImageBlock> TakeSpareBlock();
     void CompressInThread(std::unique_ptr<ImageBlock> block);
     void WriteCompressed(std::size_t leaveAtMost);
-    bool MapOntoGlobalTable();
+    bool MapOntoGlobalTable(const IndexedImage& image);
     GifResult Write(const std::vector<std::uint8_t>& bytes);
 
     GifFileOptions options_;
@@ -130,12 +131,13 @@ private:
     std::vector<Rgb> global_;              // the global colour table: the first frame's palette
     int globalBits_ = 0;
     int globalCodeBits_ = 0;               // the code width of the frame being encoded with it
-    std::vector<std::uint8_t> globalIndices_;   // the frame being encoded, as global table indices
+    std::uint8_t toGlobal_[256] = {};      // the frame's palette indices as global table indices
     int globalTransparentIndex_ = -1;
     std::vector<std::uint8_t> block_;      // its bytes
     // With compression threads: the frames being compressed, in order, and
     // each thread's compressor.
     std::deque<Compression> compressing_;
+    std::vector<std::unique_ptr<ImageBlock>> spareBlocks_;   // written, their buffers kept for the next frames
     std::vector<LzwEncoder> threadLzw_;
     std::unique_ptr<WorkerThreads> threads_;   // last: ends before what its tasks use
 };
