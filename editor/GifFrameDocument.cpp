@@ -4,11 +4,13 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "app/capture/GifRecorder.h"
 #include "app/shell/CheckedFileWriter.h"
 #include "app/shell/ScreenSurface.h"
+#include "editor/FramesRenderedAhead.h"
 #include "framework/core/UIFileHandle.h"
 #include "libs/gif/GifEncoder.h"
 
@@ -18,6 +20,9 @@ constexpr int kDefaultDelay = 100;
 constexpr int kShortestDelay = 19;
 constexpr int kShortestExportDelay = 2;       // hundredths of a second
 constexpr int kLongestExportDelay = 65535;
+// Compressing a frame takes longer than rendering and quantizing the next
+// one; this many threads keep up with them.
+constexpr unsigned kMostCompressionThreads = 3;
 
 GifDocumentError FromReadResult(Gif::GifReadResult result) {
     switch (result) {
@@ -43,6 +48,22 @@ GifDocumentError FromReadResult(Gif::GifReadResult result) {
             break;
     }
     return GifDocumentError::BrokenData;
+}
+
+// Threads for compressing exported frames: none on a single processor.
+int CompressionThreads() {
+    const unsigned processors = std::thread::hardware_concurrency();
+    return static_cast<int>(std::min(processors > 0 ? processors - 1 : 0, kMostCompressionThreads));
+}
+
+// A rendered frame as the export writes it, its delay in milliseconds.
+Gif::GifFrame ExportedFrame(const std::vector<std::uint8_t>& rgb, int delay) {
+    Gif::GifFrame frame;
+    frame.rgb = rgb.data();
+    frame.attributeFlags = Gif::kFrameNoDither;
+    frame.generationFlags = Gif::kFrameUseTransparency | Gif::kFrameUseDiffWindow;
+    frame.delay = static_cast<std::uint16_t>(std::clamp((delay + 5) / 10, kShortestExportDelay, kLongestExportDelay));
+    return frame;
 }
 
 GifDocumentError FromFileReadResult(Wui::UIFileReadResult result) {
@@ -161,22 +182,22 @@ bool GifFrameDocument::ExportRange(int a, int b, const std::wstring& path, int* 
     options.width = static_cast<std::uint16_t>(GetWidth());
     options.height = static_cast<std::uint16_t>(GetHeight());
     options.loopCount = 0;
+    options.compressionThreads = CompressionThreads();
     std::unique_ptr<Gif::GifEncoder> gif = Gif::GifEncoder::Create(options);
     if (!gif) {
         Fail(GifDocumentError::CannotWrite);
         return false;   // the writer leaves the target as it was
     }
-    std::vector<std::uint8_t> rgb;
+    // The next frames are rendered while one is encoded.
+    FramesRenderedAhead frames(first, last, [this](int index, std::vector<std::uint8_t>& rgb) {
+        return RenderFrame(index, rgb);
+    });
     int written = 0;
     for (int index = first; index <= last; ++index) {
-        if (!RenderFrame(index, rgb)) return false;
-        Gif::GifFrame frame;
-        frame.rgb = rgb.data();
-        frame.attributeFlags = Gif::kFrameNoDither;
-        frame.generationFlags = Gif::kFrameUseTransparency | Gif::kFrameUseDiffWindow;
-        frame.delay = static_cast<std::uint16_t>(
-            std::clamp((delays_[index] + 5) / 10, kShortestExportDelay, kLongestExportDelay));
-        if (gif->AddFrame(frame) != Gif::GifResult::Ok) {
+        const std::vector<std::uint8_t>* rgb = frames.Next();
+        if (rgb == nullptr) return false;   // the renderer noted why
+        if (gif->AddFrame(ExportedFrame(*rgb, delays_[index])) != Gif::GifResult::Ok) {
+            frames.Stop();   // before the document is touched again
             Fail(GifDocumentError::CannotWrite);
             return false;
         }

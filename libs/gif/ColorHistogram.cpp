@@ -54,9 +54,10 @@ std::vector<ColorCount> ColorHistogram::Colors() const {
     return colors;
 }
 
-bool ColorHistogram::Contains(std::uint32_t color) const {
+int ColorHistogram::Find(std::uint32_t color) const {
     const std::uint32_t key = color | kUsed;
-    return slots_[Locate(key)].key == key;
+    const Slot& slot = slots_[Locate(key)];
+    return slot.key == key ? slot.index : -1;
 }
 
 void ColorHistogram::SetIndex(std::uint32_t color, std::uint8_t index) {

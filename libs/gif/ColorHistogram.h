@@ -26,7 +26,8 @@ public:
     std::size_t Size() const { return size_; }
     std::vector<ColorCount> Colors() const;
 
-    bool Contains(std::uint32_t color) const;
+    // The palette index of the colour, or -1 when it was not added.
+    int Find(std::uint32_t color) const;
 
     // Palette indices of the colours; IndexOf requires a colour that was added.
     void SetIndex(std::uint32_t color, std::uint8_t index);

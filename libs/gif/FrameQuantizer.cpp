@@ -7,12 +7,21 @@
 namespace Gif {
 namespace {
 
-const std::uint8_t* PixelAt(const std::uint8_t* frame, const FrameRegion& region, int x, int y) {
-    return frame + ((static_cast<std::size_t>(region.top) + y) * region.frameWidth + region.left + x) * 3;
-}
+// Row y of a region, by pointers held apart from the region: the loops store
+// bytes, which the compiler must otherwise assume may change the region's fields.
+struct RegionRow {
+    const std::uint8_t* pixels;     // red, green, blue
+    const std::uint8_t* previous;   // the frame before's, or null
+    std::uint8_t* shownExactly;
 
-bool IsUnchanged(const FrameRegion& region, int x, int y) {
-    return std::memcmp(PixelAt(region.rgb, region, x, y), PixelAt(region.previous, region, x, y), 3) == 0;
+    const std::uint8_t* Pixel(int x) const { return pixels + static_cast<std::size_t>(x) * 3; }
+    bool IsUnchanged(int x) const { return std::memcmp(Pixel(x), previous + static_cast<std::size_t>(x) * 3, 3) == 0; }
+};
+
+RegionRow RowOf(const FrameRegion& region, int y) {
+    const std::size_t start = (static_cast<std::size_t>(region.top) + y) * region.frameWidth + region.left;
+    return RegionRow{region.rgb + start * 3, region.previous ? region.previous + start * 3 : nullptr,
+                     region.shownExactly + start};
 }
 
 // Counts the region's colours; with skipUnchanged only those of changed pixels.
@@ -21,12 +30,13 @@ void CountColors(const FrameRegion& region, bool skipUnchanged, ColorHistogram& 
                  std::size_t stopAbove = SIZE_MAX) {
     histogram.Clear();
     for (int y = 0; y < region.height && histogram.Size() <= stopAbove; ++y) {
+        const RegionRow row = RowOf(region, y);
         // Screen content repeats colours along a row: count runs, not pixels.
         std::uint32_t runColor = 0;
         std::uint32_t runLength = 0;
         for (int x = 0; x < region.width; ++x) {
-            if (skipUnchanged && IsUnchanged(region, x, y)) continue;
-            const std::uint32_t color = PackRgb(PixelAt(region.rgb, region, x, y));
+            if (skipUnchanged && row.IsUnchanged(x)) continue;
+            const std::uint32_t color = PackRgb(row.Pixel(x));
             if (runLength > 0 && color == runColor) {
                 ++runLength;
                 continue;
@@ -37,10 +47,6 @@ void CountColors(const FrameRegion& region, bool skipUnchanged, ColorHistogram& 
         }
         if (runLength > 0) histogram.Add(runColor, runLength);
     }
-}
-
-std::uint8_t& ShownExactly(const FrameRegion& region, int x, int y) {
-    return region.shownExactly[(static_cast<std::size_t>(region.top) + y) * region.frameWidth + region.left + x];
 }
 
 bool IsShownAs(const Rgb& entry, const std::uint8_t* pixel) {
@@ -54,15 +60,50 @@ constexpr int kLongestDrawnGap = 64;
 // The palette index that shows an unchanged pixel exactly, or -1 where there
 // is none: the file does not show it exactly, or the palette (reduced) holds
 // only a colour near it.
-int ExactIndexOfUnchanged(const FrameRegion& region, int x, int y, const ColorHistogram& histogram,
-                          const IndexedImage& image) {
-    if (!ShownExactly(region, x, y)) return -1;
-    const std::uint8_t* pixel = PixelAt(region.rgb, region, x, y);
-    const std::uint32_t color = PackRgb(pixel);
-    if (!histogram.Contains(color)) return -1;
-    const int index = histogram.IndexOf(color);
-    return IsShownAs(image.palette[index], pixel) ? index : -1;
+int ExactIndexOfUnchanged(const RegionRow& row, int x, const ColorHistogram& histogram, const IndexedImage& image) {
+    if (!row.shownExactly[x]) return -1;
+    const std::uint8_t* pixel = row.Pixel(x);
+    const int index = histogram.Find(PackRgb(pixel));
+    return index >= 0 && IsShownAs(image.palette[index], pixel) ? index : -1;
 }
+
+// Draws the unchanged pixels from..to of a row in their colours when every
+// one of them can be shown exactly; otherwise they stay transparent.
+void DrawGapIfExact(const RegionRow& row, std::uint8_t* out, int from, int to, const ColorHistogram& histogram,
+                    const IndexedImage& image) {
+    for (int x = from; x < to; ++x) {
+        const int index = ExactIndexOfUnchanged(row, x, histogram, image);
+        if (index < 0) {
+            std::fill(out + from, out + x, static_cast<std::uint8_t>(image.transparentIndex));
+            return;
+        }
+        out[x] = static_cast<std::uint8_t>(index);
+    }
+}
+
+// The palette index of each colour, and whether that entry shows the colour
+// exactly; rows repeat colours, so the last colour's answer is kept.
+class ColorLookup {
+public:
+    ColorLookup(const ColorHistogram& histogram, const IndexedImage& image) : histogram_(histogram), image_(image) {}
+
+    void Find(const std::uint8_t* pixel) {
+        const std::uint32_t color = PackRgb(pixel);
+        if (color == color_) return;
+        color_ = color;
+        index_ = histogram_.IndexOf(color);
+        exact_ = IsShownAs(image_.palette[index_], pixel);
+    }
+    std::uint8_t Index() const { return index_; }
+    bool IsExact() const { return exact_; }
+
+private:
+    const ColorHistogram& histogram_;
+    const IndexedImage& image_;
+    std::uint32_t color_ = 0xFFFFFFFFu;   // no colour: PackRgb leaves the top byte 0
+    std::uint8_t index_ = 0;
+    bool exact_ = false;
+};
 
 // Pixels equal to the frame before are transparent, except in short gaps
 // between changed pixels of a row (the spaces within a scrolled line of text),
@@ -72,23 +113,20 @@ int ExactIndexOfUnchanged(const FrameRegion& region, int x, int y, const ColorHi
 // grow fastest.
 void MapRowWithTransparency(const FrameRegion& region, int y, const ColorHistogram& histogram,
                             IndexedImage& image) {
-    std::uint8_t* const row = &image.indices[static_cast<std::size_t>(y) * region.width];
+    const RegionRow row = RowOf(region, y);
+    std::uint8_t* const out = &image.indices[static_cast<std::size_t>(y) * region.width];
     const std::uint8_t transparentIndex = static_cast<std::uint8_t>(image.transparentIndex);
+    ColorLookup lookup(histogram, image);
     int gapStart = -1;   // after a changed pixel: where the unchanged ones since began
     for (int x = 0; x < region.width; ++x) {
-        if (IsUnchanged(region, x, y)) {
-            row[x] = transparentIndex;
+        if (row.IsUnchanged(x)) {
+            out[x] = transparentIndex;
             continue;
         }
-        const std::uint8_t* pixel = PixelAt(region.rgb, region, x, y);
-        row[x] = histogram.IndexOf(PackRgb(pixel));
-        ShownExactly(region, x, y) = IsShownAs(image.palette[row[x]], pixel);
-        if (gapStart >= 0 && x - gapStart <= kLongestDrawnGap) {
-            int gapX = gapStart;
-            while (gapX < x && ExactIndexOfUnchanged(region, gapX, y, histogram, image) >= 0) ++gapX;
-            for (int fill = gapStart; gapX == x && fill < x; ++fill)
-                row[fill] = static_cast<std::uint8_t>(ExactIndexOfUnchanged(region, fill, y, histogram, image));
-        }
+        lookup.Find(row.Pixel(x));
+        out[x] = lookup.Index();
+        row.shownExactly[x] = lookup.IsExact();
+        if (gapStart >= 0 && x - gapStart <= kLongestDrawnGap) DrawGapIfExact(row, out, gapStart, x, histogram, image);
         gapStart = x + 1;
     }
 }
@@ -100,18 +138,13 @@ void MapThroughHistogram(const FrameRegion& region, bool transparent, const Colo
             MapRowWithTransparency(region, y, histogram, image);
             continue;
         }
-        std::uint8_t* const row = &image.indices[static_cast<std::size_t>(y) * region.width];
-        std::uint32_t lastColor = 0xFFFFFFFFu;
-        int lastIndex = 0;
+        const RegionRow row = RowOf(region, y);
+        std::uint8_t* const out = &image.indices[static_cast<std::size_t>(y) * region.width];
+        ColorLookup lookup(histogram, image);
         for (int x = 0; x < region.width; ++x) {
-            const std::uint8_t* pixel = PixelAt(region.rgb, region, x, y);
-            const std::uint32_t color = PackRgb(pixel);
-            if (color != lastColor) {
-                lastColor = color;
-                lastIndex = histogram.IndexOf(color);
-            }
-            row[x] = static_cast<std::uint8_t>(lastIndex);
-            ShownExactly(region, x, y) = IsShownAs(image.palette[lastIndex], pixel);
+            lookup.Find(row.Pixel(x));
+            out[x] = lookup.Index();
+            row.shownExactly[x] = lookup.IsExact();
         }
     }
 }
@@ -132,20 +165,21 @@ void MapDithered(const FrameRegion& region, bool transparent, IndexedImage& imag
         const bool leftToRight = y % 2 == 0;
         const int step = leftToRight ? 1 : -1;
         std::fill(next.begin(), next.end(), 0);
+        const RegionRow row = RowOf(region, y);
         for (int i = 0; i < width; ++i) {
             const int x = leftToRight ? i : width - 1 - i;
             std::uint8_t& out = image.indices[static_cast<std::size_t>(y) * width + x];
-            if (transparent && IsUnchanged(region, x, y)) {
+            if (transparent && row.IsUnchanged(x)) {
                 out = static_cast<std::uint8_t>(image.transparentIndex);
                 continue;
             }
-            const std::uint8_t* pixel = PixelAt(region.rgb, region, x, y);
+            const std::uint8_t* pixel = row.Pixel(x);
             int* error = &current[static_cast<std::size_t>(x + 1) * 3];
             int wanted[3];
             for (int c = 0; c < 3; ++c) wanted[c] = std::clamp(pixel[c] + error[c] / 16, 0, 255);
             out = search.Nearest(wanted[0], wanted[1], wanted[2]);
             const Rgb& got = image.palette[out];
-            ShownExactly(region, x, y) = IsShownAs(got, pixel);
+            row.shownExactly[x] = IsShownAs(got, pixel);
             const int got3[3] = {got.red, got.green, got.blue};
             for (int c = 0; c < 3; ++c) {
                 const int residual = std::clamp(wanted[c] - got3[c], -kMaxCarriedError, kMaxCarriedError);

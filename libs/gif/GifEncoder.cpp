@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
+#include <system_error>
+#include <utility>
 
 #include "libs/gif/FrameQuantizer.h"
 #include "libs/gif/GifBlockCodes.h"
@@ -13,6 +16,8 @@ namespace {
 
 constexpr std::uint8_t kApplicationLabel = 0xFF;
 constexpr std::uint8_t kDisposalLeaveInPlace = 1 << 2;
+// Images up to this many pixels are also compressed with what they leave drawn.
+constexpr std::size_t kMostPixelsCompressedTwice = 4096;
 
 void Append16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
@@ -107,26 +112,118 @@ void OrderPaletteByUse(IndexedImage& image) {
     for (std::uint8_t& index : image.indices) index = newIndex[index];
 }
 
-// The image with every transparent pixel drawn in its colour where it can
-// be: the pixel is as in the frame before and the table has its colour below
-// limit (the entries the codes reach).
-void DrawUnchangedPixels(const FrameRegion& region, const std::vector<std::uint8_t>& indices, int transparentIndex,
-                         const ColorHistogram& tableColors, int limit, std::vector<std::uint8_t>& drawn) {
+void IndexColors(const std::vector<Rgb>& table, ColorHistogram& colors) {
+    colors.Clear();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::uint32_t color = static_cast<std::uint32_t>(table[i].red) << 16 | table[i].green << 8 | table[i].blue;
+        colors.Add(color, 1);
+        colors.SetIndex(color, static_cast<std::uint8_t>(i));
+    }
+}
+
+// A transparent pixel as it was in the frame before, and its colour's entries
+// in the frame's own table and in the global one (-1: none).
+struct UnchangedPixel {
+    std::uint32_t position;
+    std::int16_t local;
+    std::int16_t global;
+};
+
+// A small image is compressed once more with the pixels it leaves drawn in
+// their colours, where the codes reach their entries, and the shorter kept:
+// around a moved pointer, strings of the background run on across what did
+// not change.
+void AppendPixels(const std::vector<std::uint8_t>& indices, int bits, const std::vector<UnchangedPixel>& unchanged,
+                  bool inGlobalTable, LzwEncoder& lzw, std::vector<std::uint8_t>& drawn,
+                  std::vector<std::uint8_t>& drawnData, std::vector<std::uint8_t>& out) {
+    const int minCodeSize = std::max(bits, 2);
+    const std::size_t start = out.size();
+    lzw.AppendImageData(indices.data(), indices.size(), minCodeSize, out);
+    if (unchanged.empty()) return;
     drawn = indices;
-    for (int y = 0; y < region.height; ++y) {
-        const std::size_t frameOffset = (static_cast<std::size_t>(region.top) + y) * region.frameWidth + region.left;
-        const std::uint8_t* pixel = region.rgb + frameOffset * 3;
-        const std::uint8_t* before = region.previous + frameOffset * 3;
-        std::uint8_t* row = &drawn[static_cast<std::size_t>(y) * region.width];
-        for (int x = 0; x < region.width; ++x, pixel += 3, before += 3) {
-            if (row[x] != transparentIndex || std::memcmp(pixel, before, 3) != 0) continue;
-            const std::uint32_t color = PackRgb(pixel);
-            if (tableColors.Contains(color) && tableColors.IndexOf(color) < limit) row[x] = tableColors.IndexOf(color);
-        }
+    const int limit = 1 << bits;
+    for (const UnchangedPixel& pixel : unchanged) {
+        const int entry = inGlobalTable ? pixel.global : pixel.local;
+        if (entry >= 0 && entry < limit) drawn[pixel.position] = static_cast<std::uint8_t>(entry);
+    }
+    drawnData.clear();
+    lzw.AppendImageData(drawn.data(), drawn.size(), minCodeSize, drawnData);
+    if (drawnData.size() >= out.size() - start) return;
+    out.resize(start);
+    out.insert(out.end(), drawnData.begin(), drawnData.end());
+}
+
+// The bytes of an image in the file before its compressed indices: its
+// graphic control, descriptor, and local colour table if it brings one.
+void AppendImageHead(std::uint16_t delay, const Window& window, int transparentIndex,
+                     const std::vector<Rgb>* localTable, int bits, std::vector<std::uint8_t>& out) {
+    const bool hasTransparency = transparentIndex >= 0;
+    // Graphic control: the delay, the transparent index, and the frame stays in
+    // place so the next one can build on it.
+    out.push_back(kExtensionIntroducer);
+    out.push_back(kGraphicControlLabel);
+    out.push_back(4);
+    out.push_back(kDisposalLeaveInPlace | (hasTransparency ? 1 : 0));
+    Append16(out, delay);
+    out.push_back(hasTransparency ? static_cast<std::uint8_t>(transparentIndex) : 0);
+    out.push_back(0);
+    out.push_back(kImageSeparator);
+    Append16(out, static_cast<unsigned>(window.left));
+    Append16(out, static_cast<unsigned>(window.top));
+    Append16(out, static_cast<unsigned>(window.width));
+    Append16(out, static_cast<unsigned>(window.height));
+    if (localTable == nullptr) {
+        out.push_back(0);
+    } else {
+        out.push_back(static_cast<std::uint8_t>(0x80 | (bits - 1)));
+        AppendColorTable(out, *localTable, bits);
     }
 }
 
 }  // namespace
+
+// A frame's image with its colours chosen, to be compressed: with its own
+// colour table, in the global table's entries, or both, when the shorter one
+// is kept.
+struct GifEncoder::ImageBlock {
+    std::vector<std::uint8_t> bytes;   // what comes before the image (the first frame's: the header), then the image
+    std::uint16_t delay = 0;
+    Window window{0, 0, 1, 1};
+    IndexedImage image;
+    bool withLocalTable = false;
+    bool withGlobalTable = false;
+    std::uint8_t toGlobal[256] = {};   // the image's indices as the global table's
+    int globalTransparentIndex = -1;
+    int globalCodeBits = 0;
+    std::vector<std::uint8_t> globalIndices;
+    std::vector<UnchangedPixel> unchanged;   // of a small image with transparent pixels
+    std::vector<std::uint8_t> drawn;         // its pixels and image data with them drawn
+    std::vector<std::uint8_t> drawnData;
+    bool outOfMemory = false;   // while compressing in a thread
+
+    void Compress(LzwEncoder& lzw) {
+        const std::size_t start = bytes.size();
+        if (withGlobalTable) {
+            globalIndices.resize(image.indices.size());
+            for (std::size_t p = 0; p < image.indices.size(); ++p) globalIndices[p] = toGlobal[image.indices[p]];
+            AppendImageHead(delay, window, globalTransparentIndex, nullptr, globalCodeBits, bytes);
+            AppendPixels(globalIndices, globalCodeBits, unchanged, true, lzw, drawn, drawnData, bytes);
+        }
+        if (!withLocalTable) return;
+        const std::size_t withGlobal = bytes.size();
+        const int localBits = TableBits(image.palette.size() + (image.transparentIndex >= 0 ? 1 : 0));
+        AppendImageHead(delay, window, image.transparentIndex, &image.palette, localBits, bytes);
+        AppendPixels(image.indices, localBits, unchanged, false, lzw, drawn, drawnData, bytes);
+        if (!withGlobalTable) return;
+        // Whichever is shorter: global indices, which may need longer codes, or the frame's own table.
+        if (withGlobal - start <= bytes.size() - withGlobal) {
+            bytes.resize(withGlobal);
+        } else {
+            bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(withGlobal));
+        }
+    }
+};
 
 std::unique_ptr<GifEncoder> GifEncoder::Create(const GifFileOptions& options) {
     if (options.write == nullptr || options.width == 0 || options.height == 0) return nullptr;
@@ -134,31 +231,37 @@ std::unique_ptr<GifEncoder> GifEncoder::Create(const GifFileOptions& options) {
         return std::unique_ptr<GifEncoder>(new GifEncoder(options));
     } catch (const std::bad_alloc&) {
         return nullptr;
+    } catch (const std::system_error&) {   // no threads to be had
+        return nullptr;
     }
 }
 
-GifEncoder::GifEncoder(const GifFileOptions& options) : options_(options) {}
+GifEncoder::GifEncoder(const GifFileOptions& options) : options_(options) {
+    if (options.compressionThreads <= 0) return;
+    threadLzw_.resize(static_cast<std::size_t>(options.compressionThreads));
+    threads_ = std::make_unique<WorkerThreads>(options.compressionThreads);
+}
 
 GifEncoder::~GifEncoder() = default;
 
-void GifEncoder::AppendHeader() {
-    AppendText(block_, "GIF89a");
+void GifEncoder::AppendHeader(std::vector<std::uint8_t>& out) const {
+    AppendText(out, "GIF89a");
     // Logical screen, 8-bit colour resolution, with the global colour table if there is one.
-    Append16(block_, options_.width);
-    Append16(block_, options_.height);
-    block_.push_back(static_cast<std::uint8_t>(global_.empty() ? 0x70 : 0xF0 | (globalBits_ - 1)));
-    block_.push_back(0);   // background colour index
-    block_.push_back(0);   // pixel aspect ratio: not given
-    if (!global_.empty()) AppendColorTable(block_, global_, globalBits_);
+    Append16(out, options_.width);
+    Append16(out, options_.height);
+    out.push_back(static_cast<std::uint8_t>(global_.empty() ? 0x70 : 0xF0 | (globalBits_ - 1)));
+    out.push_back(0);   // background colour index
+    out.push_back(0);   // pixel aspect ratio: not given
+    if (!global_.empty()) AppendColorTable(out, global_, globalBits_);
     // Application extension with the loop count.
-    block_.push_back(kExtensionIntroducer);
-    block_.push_back(kApplicationLabel);
-    block_.push_back(11);
-    AppendText(block_, "NETSCAPE2.0");
-    block_.push_back(3);
-    block_.push_back(1);
-    Append16(block_, options_.loopCount);
-    block_.push_back(0);
+    out.push_back(kExtensionIntroducer);
+    out.push_back(kApplicationLabel);
+    out.push_back(11);
+    AppendText(out, "NETSCAPE2.0");
+    out.push_back(3);
+    out.push_back(1);
+    Append16(out, options_.loopCount);
+    out.push_back(0);
 }
 
 GifResult GifEncoder::AddFrame(const GifFrame& frame) {
@@ -192,128 +295,164 @@ GifResult GifEncoder::EncodeFrame(const GifFrame& frame) {
     region.height = window.height;
     quantizer_.Quantize(region, (frame.attributeFlags & kFrameNoDither) == 0, image_);
 
-    block_.clear();
+    std::unique_ptr<ImageBlock> block = MakeImageBlock(frame, region);
+    if (threads_) {
+        CompressInThread(std::move(block));
+    } else {
+        block->Compress(lzw_);
+        const GifResult written = Write(block->bytes);
+        if (written != GifResult::Ok) return written;
+        spareBlocks_.push_back(std::move(block));
+    }
+    previous_.assign(frame.rgb, frame.rgb + static_cast<std::size_t>(width) * height * 3);
+    hasPreviousFrame_ = true;
+    return state_;
+}
+
+// Takes the quantized image, leaving image_ the buffers of a block written
+// before, whose sizes and capacity the next frame may well reuse.
+std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::MakeImageBlock(const GifFrame& frame, const FrameRegion& region) {
+    std::unique_ptr<ImageBlock> block = TakeSpareBlock();
+    block->delay = frame.delay;
+    block->window = Window{region.left, region.top, region.width, region.height};
+    block->image.palette.swap(image_.palette);
+    block->image.indices.swap(image_.indices);
+    block->image.transparentIndex = image_.transparentIndex;
     if (!hasPreviousFrame_) {
         // The first frame's colours become the global table, which later frames
         // may use instead of bringing their own.
-        OrderPaletteByUse(image_);
-        global_ = image_.palette;
-        globalBits_ = TableBits(global_.size() + (image_.transparentIndex >= 0 ? 1 : 0));
+        OrderPaletteByUse(block->image);
+        global_ = block->image.palette;
+        IndexColors(global_, globalColors_);
+        globalBits_ = TableBits(global_.size() + (block->image.transparentIndex >= 0 ? 1 : 0));
         globalCodeBits_ = globalBits_;
-        AppendHeader();
-        AppendImage(frame.delay, region, image_.transparentIndex, nullptr, image_.indices);
-    } else if (MapOntoGlobalTable()) {
-        // Whichever is shorter: global indices, which may need longer codes, or the frame's own table.
-        AppendImage(frame.delay, region, globalTransparentIndex_, nullptr, globalIndices_);
-        const std::size_t withGlobal = block_.size();
-        AppendImage(frame.delay, region, image_.transparentIndex, &image_.palette, image_.indices);
-        if (withGlobal <= block_.size() - withGlobal) {
-            block_.resize(withGlobal);
-        } else {
-            block_.erase(block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(withGlobal));
+        AppendHeader(block->bytes);
+        block->withGlobalTable = true;
+        for (int i = 0; i < 256; ++i) block->toGlobal[i] = static_cast<std::uint8_t>(i);
+        block->globalTransparentIndex = block->image.transparentIndex;
+        block->globalCodeBits = globalBits_;
+        return block;
+    }
+    block->withLocalTable = true;
+    if (MapOntoGlobalTable(block->image)) {
+        block->withGlobalTable = true;
+        std::copy(std::begin(toGlobal_), std::end(toGlobal_), block->toGlobal);
+        block->globalTransparentIndex = globalTransparentIndex_;
+        block->globalCodeBits = globalCodeBits_;
+    }
+    NoteUnchangedPixels(region, *block);
+    return block;
+}
+
+void GifEncoder::NoteUnchangedPixels(const FrameRegion& region, ImageBlock& block) {
+    const IndexedImage& image = block.image;
+    const int transparent = image.transparentIndex;
+    if (transparent < 0 || region.previous == nullptr || image.indices.size() > kMostPixelsCompressedTwice) return;
+    IndexColors(image.palette, localColors_);
+    for (int y = 0; y < region.height; ++y) {
+        const std::size_t frameOffset = (static_cast<std::size_t>(region.top) + y) * region.frameWidth + region.left;
+        const std::uint8_t* pixel = region.rgb + frameOffset * 3;
+        const std::uint8_t* before = region.previous + frameOffset * 3;
+        const std::size_t rowStart = static_cast<std::size_t>(y) * region.width;
+        for (int x = 0; x < region.width; ++x, pixel += 3, before += 3) {
+            if (image.indices[rowStart + x] != transparent || std::memcmp(pixel, before, 3) != 0) continue;
+            const std::uint32_t color = PackRgb(pixel);
+            const int local = localColors_.Find(color), global = globalColors_.Find(color);
+            if (local < 0 && global < 0) continue;
+            block.unchanged.push_back(UnchangedPixel{static_cast<std::uint32_t>(rowStart + x),
+                                                     static_cast<std::int16_t>(local),
+                                                     static_cast<std::int16_t>(global)});
         }
-    } else {
-        AppendImage(frame.delay, region, image_.transparentIndex, &image_.palette, image_.indices);
     }
-
-    const GifResult written = Write(block_);
-    if (written != GifResult::Ok) return written;
-    previous_.assign(frame.rgb, frame.rgb + static_cast<std::size_t>(width) * height * 3);
-    hasPreviousFrame_ = true;
-    return GifResult::Ok;
 }
 
-void GifEncoder::AppendImage(std::uint16_t delay, const FrameRegion& region, int transparentIndex,
-                             const std::vector<Rgb>* localTable, const std::vector<std::uint8_t>& indices) {
-    const bool hasTransparency = transparentIndex >= 0;
-    // Graphic control: the delay, the transparent index, and the frame stays in
-    // place so the next one can build on it.
-    block_.push_back(kExtensionIntroducer);
-    block_.push_back(kGraphicControlLabel);
-    block_.push_back(4);
-    block_.push_back(kDisposalLeaveInPlace | (hasTransparency ? 1 : 0));
-    Append16(block_, delay);
-    block_.push_back(hasTransparency ? static_cast<std::uint8_t>(transparentIndex) : 0);
-    block_.push_back(0);
-    const int bits =
-        localTable == nullptr ? globalCodeBits_ : TableBits(localTable->size() + (hasTransparency ? 1 : 0));
-    block_.push_back(kImageSeparator);
-    Append16(block_, static_cast<unsigned>(region.left));
-    Append16(block_, static_cast<unsigned>(region.top));
-    Append16(block_, static_cast<unsigned>(region.width));
-    Append16(block_, static_cast<unsigned>(region.height));
-    if (localTable == nullptr) {
-        block_.push_back(0);
-    } else {
-        block_.push_back(static_cast<std::uint8_t>(0x80 | (bits - 1)));
-        AppendColorTable(block_, *localTable, bits);
-    }
-    AppendPixels(region, transparentIndex, localTable == nullptr ? global_ : *localTable, bits, indices);
+std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::TakeSpareBlock() {
+    if (spareBlocks_.empty()) return std::make_unique<ImageBlock>();
+    std::unique_ptr<ImageBlock> block = std::move(spareBlocks_.back());
+    spareBlocks_.pop_back();
+    block->bytes.clear();
+    block->withLocalTable = false;
+    block->withGlobalTable = false;
+    block->unchanged.clear();
+    block->outOfMemory = false;
+    return block;
 }
 
-// A small image is compressed once more with the pixels it leaves drawn in
-// their colours, and the shorter kept: around a moved pointer, strings of the
-// background run on across what did not change.
-void GifEncoder::AppendPixels(const FrameRegion& region, int transparentIndex, const std::vector<Rgb>& table,
-                              int bits, const std::vector<std::uint8_t>& indices) {
-    const int minCodeSize = std::max(bits, 2);
-    const std::size_t start = block_.size();
-    lzw_.AppendImageData(indices.data(), indices.size(), minCodeSize, block_);
-    if (transparentIndex < 0 || indices.size() > kMostPixelsCompressedTwice) return;
-    tableColors_.Clear();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const std::uint32_t color = static_cast<std::uint32_t>(table[i].red) << 16 | table[i].green << 8 | table[i].blue;
-        tableColors_.Add(color, 1);
-        tableColors_.SetIndex(color, static_cast<std::uint8_t>(i));
+// Hands the block to a compression thread, once fewer than two per thread are
+// under way, and writes the blocks done so far.
+void GifEncoder::CompressInThread(std::unique_ptr<ImageBlock> block) {
+    WriteCompressed(2 * static_cast<std::size_t>(threads_->GetCount()) - 1);
+    ImageBlock* const task = block.get();
+    compressing_.push_back(Compression{0, std::move(block)});
+    try {
+        compressing_.back().ticket = threads_->Start([this, task](int thread) {
+            try {
+                task->Compress(threadLzw_[static_cast<std::size_t>(thread)]);
+            } catch (const std::bad_alloc&) {
+                task->outOfMemory = true;
+            }
+        });
+    } catch (...) {
+        compressing_.pop_back();   // never started
+        throw;
     }
-    DrawUnchangedPixels(region, indices, transparentIndex, tableColors_, 1 << bits, drawn_);
-    drawnData_.clear();
-    lzw_.AppendImageData(drawn_.data(), drawn_.size(), minCodeSize, drawnData_);
-    if (drawnData_.size() >= block_.size() - start) return;
-    block_.resize(start);
-    block_.insert(block_.end(), drawnData_.begin(), drawnData_.end());
+    WriteCompressed(SIZE_MAX);
+}
+
+// Writes the compressed blocks at the front in order: those done, and,
+// waiting for them, as many more as leave at most leaveAtMost under way.
+// After a failure nothing more is written.
+void GifEncoder::WriteCompressed(std::size_t leaveAtMost) {
+    while (!compressing_.empty() &&
+           (compressing_.size() > leaveAtMost || threads_->IsDone(compressing_.front().ticket))) {
+        Compression& front = compressing_.front();
+        threads_->Wait(front.ticket);
+        if (state_ == GifResult::Ok) {
+            state_ = front.block->outOfMemory ? GifResult::OutOfMemory : Write(front.block->bytes);
+        }
+        spareBlocks_.push_back(std::move(front.block));
+        compressing_.pop_front();
+    }
 }
 
 // Whether every colour of the frame has its exact entry in the global table,
 // and a frame with transparent pixels an entry there that none of its colours
-// uses; if so, globalIndices_ holds the frame's pixels as global indices. A
+// uses; if so, toGlobal_ maps the frame's palette indices to global ones. A
 // frame that uses only the first entries needs codes only wide enough for them.
-bool GifEncoder::MapOntoGlobalTable() {
-    std::uint8_t toGlobal[256];
+bool GifEncoder::MapOntoGlobalTable(const IndexedImage& image) {
     bool used[256] = {};
     int highest = 0;
-    for (std::size_t i = 0; i < image_.palette.size(); ++i) {
-        const Rgb& color = image_.palette[i];
+    for (std::size_t i = 0; i < image.palette.size(); ++i) {
+        const Rgb& color = image.palette[i];
         const auto found = std::find_if(global_.begin(), global_.end(), [&](const Rgb& entry) {
             return entry.red == color.red && entry.green == color.green && entry.blue == color.blue;
         });
         if (found == global_.end()) return false;
-        toGlobal[i] = static_cast<std::uint8_t>(found - global_.begin());
-        used[toGlobal[i]] = true;
-        highest = std::max(highest, static_cast<int>(toGlobal[i]));
+        toGlobal_[i] = static_cast<std::uint8_t>(found - global_.begin());
+        used[toGlobal_[i]] = true;
+        highest = std::max(highest, static_cast<int>(toGlobal_[i]));
     }
     globalTransparentIndex_ = -1;
-    if (image_.transparentIndex >= 0) {
+    if (image.transparentIndex >= 0) {
         const int entries = 1 << globalBits_;
         int unused = 0;
         while (unused < entries && used[unused]) ++unused;
         if (unused == entries) return false;
         globalTransparentIndex_ = unused;
-        toGlobal[image_.transparentIndex] = static_cast<std::uint8_t>(unused);
+        toGlobal_[image.transparentIndex] = static_cast<std::uint8_t>(unused);
         highest = std::max(highest, unused);
     }
     globalCodeBits_ = TableBits(static_cast<std::size_t>(highest) + 1);
-    globalIndices_.resize(image_.indices.size());
-    for (std::size_t p = 0; p < image_.indices.size(); ++p) globalIndices_[p] = toGlobal[image_.indices[p]];
     return true;
 }
 
 GifResult GifEncoder::Close() {
     if (isClosed_) return GifResult::Closed;
     isClosed_ = true;
+    if (threads_) WriteCompressed(0);
     if (state_ != GifResult::Ok) return state_;
     block_.clear();
-    if (!hasPreviousFrame_) AppendHeader();
+    if (!hasPreviousFrame_) AppendHeader(block_);
     block_.push_back(kTrailer);
     state_ = Write(block_);
     return state_;

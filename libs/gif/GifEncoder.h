@@ -42,11 +42,13 @@
 // The encoder holds no global state; one instance must be used by one thread at a time.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
 #include "libs/gif/FrameQuantizer.h"
 #include "libs/gif/LzwEncoder.h"
+#include "libs/gif/WorkerThreads.h"
 
 namespace Gif {
 
@@ -67,6 +69,12 @@ struct GifFileOptions {
     std::uint16_t width = 0;
     std::uint16_t height = 0;
     std::uint16_t loopCount = 0;   // how often the animation repeats; 0 = endlessly
+    // Threads of its own on which the encoder compresses frames while the
+    // caller goes on to the next one (0: each frame is compressed and written
+    // in AddFrame). The file's bytes are the same either way and are written
+    // in order, but a failed write may then be reported only by a later
+    // AddFrame, or by Close.
+    int compressionThreads = 0;
 };
 
 // GifFrame::attributeFlags
@@ -98,14 +106,21 @@ public:
     GifResult Close();
 
 private:
+    struct ImageBlock;
+    struct Compression {
+        std::uint64_t ticket;
+        std::unique_ptr<ImageBlock> block;
+    };
+
     explicit GifEncoder(const GifFileOptions& options);
-    void AppendHeader();
+    void AppendHeader(std::vector<std::uint8_t>& out) const;
     GifResult EncodeFrame(const GifFrame& frame);
-    void AppendImage(std::uint16_t delay, const FrameRegion& region, int transparentIndex,
-                     const std::vector<Rgb>* localTable, const std::vector<std::uint8_t>& indices);
-    void AppendPixels(const FrameRegion& region, int transparentIndex, const std::vector<Rgb>& table, int bits,
-                      const std::vector<std::uint8_t>& indices);
-    bool MapOntoGlobalTable();
+    std::unique_ptr<ImageBlock> MakeImageBlock(const GifFrame& frame, const FrameRegion& region);
+    std::unique_ptr<ImageBlock> TakeSpareBlock();
+    void CompressInThread(std::unique_ptr<ImageBlock> block);
+    void WriteCompressed(std::size_t leaveAtMost);
+    bool MapOntoGlobalTable(const IndexedImage& image);
+    void NoteUnchangedPixels(const FrameRegion& region, ImageBlock& block);
     GifResult Write(const std::vector<std::uint8_t>& bytes);
 
     GifFileOptions options_;
@@ -120,14 +135,17 @@ private:
     std::vector<Rgb> global_;              // the global colour table: the first frame's palette
     int globalBits_ = 0;
     int globalCodeBits_ = 0;               // the code width of the frame being encoded with it
-    std::vector<std::uint8_t> globalIndices_;   // the frame being encoded, as global table indices
+    std::uint8_t toGlobal_[256] = {};      // the frame's palette indices as global table indices
     int globalTransparentIndex_ = -1;
+    ColorHistogram globalColors_;          // the global table, by colour
+    ColorHistogram localColors_;           // the frame's palette, by colour
     std::vector<std::uint8_t> block_;      // its bytes
-    // A small image once more, with what it leaves drawn: its pixels, its image data.
-    static constexpr std::size_t kMostPixelsCompressedTwice = 4096;
-    ColorHistogram tableColors_;           // the colour table in use, by colour
-    std::vector<std::uint8_t> drawn_;
-    std::vector<std::uint8_t> drawnData_;
+    // With compression threads: the frames being compressed, in order, and
+    // each thread's compressor.
+    std::deque<Compression> compressing_;
+    std::vector<std::unique_ptr<ImageBlock>> spareBlocks_;   // written, their buffers kept for the next frames
+    std::vector<LzwEncoder> threadLzw_;
+    std::unique_ptr<WorkerThreads> threads_;   // last: ends before what its tasks use
 };
 
 }  // namespace Gif

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 
 #include "libs/gif/GifDecoder.h"
@@ -108,6 +109,31 @@ TEST(GifEncoder, AFailedWriteIsNeverReportedAsSuccess) {
     ASSERT_NE(noFrames, nullptr);
     EXPECT_EQ(noFrames->Close(), GifResult::WriteFailed) << "a file without frames still needs its header";
     EXPECT_EQ(headerFails.writes, 1);
+}
+
+// Compressed on threads of its own, frames are written after the caller has
+// gone on: a failure may come to light at a later frame, but always by Close
+// at the latest, and once a call has reported it every later one does.
+TEST(GifEncoder, AFailedWriteFromACompressionThreadIsNeverReportedAsSuccess) {
+    std::vector<GifTest::Pixels> frames;
+    for (int i = 0; i < 8; ++i) frames.push_back(GifTest::TextPage(kWidth, kHeight, i));
+    for (int failingWrite = 0; failingWrite <= static_cast<int>(frames.size()); ++failingWrite) {
+        FailingSink sink;
+        sink.failingWrite = failingWrite;
+        Gif::GifFileOptions options = OptionsFor(sink);
+        options.compressionThreads = 3;
+        std::unique_ptr<GifEncoder> encoder = GifEncoder::Create(options);
+        ASSERT_NE(encoder, nullptr);
+        bool reported = false;
+        for (const GifTest::Pixels& pixels : frames) {
+            const GifResult result = encoder->AddFrame(FrameOf(pixels));
+            EXPECT_TRUE(result == GifResult::Ok || result == GifResult::WriteFailed) << failingWrite;
+            EXPECT_FALSE(reported && result == GifResult::Ok) << failingWrite;
+            reported = reported || result != GifResult::Ok;
+        }
+        EXPECT_EQ(encoder->Close(), GifResult::WriteFailed) << failingWrite;
+        EXPECT_EQ(sink.attemptsAfterFailure, 0) << failingWrite;
+    }
 }
 
 TEST(GifEncoder, MissingPixelsAreRefusedWithoutSpoilingTheFile) {
@@ -273,6 +299,37 @@ std::vector<GifTest::Pixels> NoiseRowsRepeated() {
     for (int y = 30; y < kHeight; ++y)
         std::copy_n(&frame[(y % 30) * rowBytes], rowBytes, &frame[static_cast<std::size_t>(y) * rowBytes]);
     return {frame};
+}
+
+// A scrolling page with frames that stay, a frame of more than 256 colours
+// and one the first frame's table can show: long enough for several frames
+// to be compressed at once.
+std::vector<GifTest::Pixels> LongRecording() {
+    std::vector<GifTest::Pixels> frames;
+    for (int i = 0; i < 12; ++i) frames.push_back(GifTest::TextPage(kWidth, kHeight, i / 2));
+    const std::vector<GifTest::Pixels> reduced = ReducedBlockOverExactWindow();
+    frames.insert(frames.end(), reduced.begin(), reduced.end());
+    frames.push_back(GifTest::Noise256(kWidth, kHeight, 5));
+    frames.push_back(GifTest::TextPage(kWidth, kHeight, 0));
+    return frames;
+}
+
+// Compressing frames on threads while the next ones are prepared changes
+// nothing in the file, whichever thread finishes first.
+TEST(GifEncoder, CompressingOnThreadsWritesTheSameFile) {
+    const std::vector<GifTest::Pixels> recordings[] = {LongRecording(), SparseLinesScrolled(),
+                                                       ReducedPixelBetweenItsColour(), FourColoursThenTransparentGaps(),
+                                                       BlockMovedBetweenRareDots()};
+    for (std::size_t r = 0; r < std::size(recordings); ++r) {
+        std::vector<TestFrame> frames;
+        for (const GifTest::Pixels& pixels : recordings[r]) frames.push_back(TestFrame{pixels});
+        const std::vector<std::uint8_t> inOrder = GifTest::EncodeToMemory(kWidth, kHeight, frames);
+        ASSERT_FALSE(inOrder.empty()) << r;
+        for (int threads : {1, 3}) {
+            EXPECT_EQ(GifTest::EncodeToMemory(kWidth, kHeight, frames, 0, threads), inOrder)
+                << "recording " << r << ", " << threads << " threads";
+        }
+    }
 }
 
 GifTest::Pixels Decoded(const Gif::GifDecoder& decoder) {

@@ -102,7 +102,7 @@ Pixels Gradient(int width, int height) {
 }
 
 std::vector<std::uint8_t> EncodeToMemory(int width, int height, const std::vector<TestFrame>& frames,
-                                         std::uint16_t loopCount) {
+                                         std::uint16_t loopCount, int compressionThreads) {
     std::vector<std::uint8_t> bytes;
     Gif::GifFileOptions options;
     options.write = AppendBytes;
@@ -110,6 +110,7 @@ std::vector<std::uint8_t> EncodeToMemory(int width, int height, const std::vecto
     options.width = static_cast<std::uint16_t>(width);
     options.height = static_cast<std::uint16_t>(height);
     options.loopCount = loopCount;
+    options.compressionThreads = compressionThreads;
     std::unique_ptr<Gif::GifEncoder> encoder = Gif::GifEncoder::Create(options);
     if (!encoder) return {};
     for (const TestFrame& frame : frames) {

@@ -31,6 +31,6 @@ Pixels Gradient(int width, int height);
 
 // The whole file, or empty when any call failed.
 std::vector<std::uint8_t> EncodeToMemory(int width, int height, const std::vector<TestFrame>& frames,
-                                         std::uint16_t loopCount = 0);
+                                         std::uint16_t loopCount = 0, int compressionThreads = 0);
 
 }  // namespace GifTest

@@ -1,0 +1,45 @@
+#pragma once
+// A few threads that run tasks handed to them, in any order, each on
+// whichever thread is free. A task learns the number of the thread running
+// it (0 .. count - 1), so each thread can keep tools of its own that need no
+// locking. Each task gets a ticket by which its owner waits for it.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace Gif {
+
+class WorkerThreads {
+public:
+    explicit WorkerThreads(int count);   // count >= 1
+    // Lets every task handed over run to its end, then ends the threads.
+    ~WorkerThreads();
+    WorkerThreads(const WorkerThreads&) = delete;
+    WorkerThreads& operator=(const WorkerThreads&) = delete;
+
+    int GetCount() const { return static_cast<int>(threads_.size()); }
+    // The task must not throw.
+    std::uint64_t Start(std::function<void(int thread)> task);
+    bool IsDone(std::uint64_t ticket);
+    // Waits until the task has run; each ticket may be waited for once.
+    void Wait(std::uint64_t ticket);
+
+private:
+    void Run(int thread);
+    void End();
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<std::pair<std::uint64_t, std::function<void(int)>>> waiting_;
+    std::set<std::uint64_t> done_;
+    std::uint64_t nextTicket_ = 0;
+    bool ending_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace Gif
