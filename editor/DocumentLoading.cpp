@@ -5,16 +5,24 @@
 #include <thread>
 
 #include "app/shell/FilePaths.h"
+#include "editor/ImageHeaderSize.h"
 
 namespace {
 
 const wchar_t kProjectExtension[] = L".qelix";
 
-void LoadDocument(const std::wstring& path, LoadedProject& project) {
+bool LoadImageFile(const std::wstring& path, LoadedProject& project, const ProjectFile::ImageSizeTold& sizeTold) {
+    int width = 0;
+    int height = 0;
+    if (ReadImageFileSize(path, &width, &height)) sizeTold(width, height);
+    return OpenImageFile(path, project);
+}
+
+void LoadDocument(const std::wstring& path, LoadedProject& project, const ProjectFile::ImageSizeTold& sizeTold) {
     // Image decoders may use COM.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    const bool loaded = EndsWithNoCase(path, kProjectExtension) ? ProjectFile::Open(path, project)
-                                                                : OpenImageFile(path, project);
+    const bool loaded = EndsWithNoCase(path, kProjectExtension) ? ProjectFile::Open(path, project, sizeTold)
+                                                                : LoadImageFile(path, project, sizeTold);
     if (loaded && !project.baseImage) project.error = "cannot decode image";
     if (SUCCEEDED(com)) CoUninitialize();
 }
@@ -41,27 +49,47 @@ void DocumentLoading::HoldReadings(bool held) {
 std::shared_ptr<DocumentLoading> DocumentLoading::Start(const std::wstring& path) {
     auto loading = std::make_shared<DocumentLoading>(path);
     try {
-        std::thread([loading] {
-            WaitWhileHeld();
-            loading->Run();
-        }).detach();
+        std::thread([loading] { loading->Run(true); }).detach();
     } catch (const std::system_error&) {
-        loading->Run();
+        loading->Run(false);
     }
     return loading;
 }
 
-void DocumentLoading::Run() {
-    LoadDocument(path_, project_);
+void DocumentLoading::Run(bool onOwnThread) {
+    LoadDocument(path_, project_, [this, onOwnThread](int width, int height) {
+        TellImageSize(width, height);
+        if (onOwnThread) WaitWhileHeld();
+    });
     std::lock_guard<std::mutex> lock(mutex_);
     done_ = true;
-    ended_.notify_all();
+    changed_.notify_all();
     if (window_ != nullptr) PostMessageW(window_, message_, 0, 0);
 }
 
 bool DocumentLoading::WaitFor(DWORD milliseconds) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return ended_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return done_; });
+    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return done_; });
+}
+
+void DocumentLoading::TellImageSize(int width, int height) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        imageSize_ = SIZE{width, height};
+    }
+    changed_.notify_all();
+}
+
+bool DocumentLoading::WaitForImageSize(DWORD milliseconds, SIZE* size) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return done_ || imageSize_.cx > 0; });
+    *size = imageSize_;
+    return imageSize_.cx > 0;
+}
+
+bool DocumentLoading::HasEnded() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return done_;
 }
 
 void DocumentLoading::NotifyWhenDone(HWND window, UINT message) {

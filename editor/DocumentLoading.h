@@ -17,11 +17,16 @@ public:
     // Starts reading the file; without a thread to spare it is read here.
     static std::shared_ptr<DocumentLoading> Start(const std::wstring& path);
     // While held, readings started on their own thread wait before they
-    // read: a test sees a reading that lasts, however fast the machine.
+    // decode the picture, its size told: a test sees a reading that lasts,
+    // however fast the machine.
     static void HoldReadings(bool held);
 
     // Waits at most `milliseconds` for the end; true once it has ended.
     bool WaitFor(DWORD milliseconds);
+    // Waits at most `milliseconds` for the picture's size, which the file
+    // tells before the picture is decoded; true with `size` once it has.
+    bool WaitForImageSize(DWORD milliseconds, SIZE* size);
+    bool HasEnded();
     // Posts `message` to `window` once the reading has ended (now when it
     // has).
     void NotifyWhenDone(HWND window, UINT message);
@@ -33,13 +38,15 @@ public:
     explicit DocumentLoading(const std::wstring& path) : path_(path) {}
 
 private:
-    void Run();
+    void Run(bool onOwnThread);
+    void TellImageSize(int width, int height);
 
     const std::wstring path_;
     LoadedProject project_;
     std::mutex mutex_;
-    std::condition_variable ended_;
+    std::condition_variable changed_;  // the size told, or the end
     bool done_ = false;
+    SIZE imageSize_{};
     HWND window_ = nullptr;
     UINT message_ = 0;
 };

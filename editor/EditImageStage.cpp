@@ -50,13 +50,18 @@ void EditImageWnd::OnFirstLayout() {
 }
 
 void EditImageWnd::PrepareFirstPaint() {
+    if (manager_.GetRoot() == nullptr || stage_ == nullptr || !baseImage_) return;
+    LayOutRoot();
+    OnFirstLayout();
+    stage_->PrepareScaledCopy();
+}
+
+void EditImageWnd::LayOutRoot() {
     Wui::CControlUI* root = manager_.GetRoot();
-    if (root == nullptr || stage_ == nullptr || !baseImage_) return;
+    if (root == nullptr) return;
     RECT client{};
     GetClientRect(GetHWND(), &client);
     root->SetPos(client, true);
-    OnFirstLayout();
-    stage_->PrepareScaledCopy();
 }
 
 double EditImageWnd::GetFitScale() {

@@ -6,6 +6,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cwchar>
 #include <memory>
 
@@ -60,6 +61,11 @@ bool IsVisible(Wui::CControlUI* control) { return control != nullptr && control-
 
 bool IsKeyDown(int key) { return GetKeyState(key) < 0; }
 
+DWORD MillisecondsUntil(std::chrono::steady_clock::time_point end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    return static_cast<DWORD>(std::max<long long>(left.count(), 0));
+}
+
 }  // namespace
 
 bool OpenFileInEditor(const std::wstring& path, std::wstring* failure) {
@@ -71,7 +77,12 @@ bool OpenFileInEditor(const std::wstring& path, std::wstring* failure) {
     // The file is read and decoded while the window is built.
     std::shared_ptr<DocumentLoading> loading = DocumentLoading::Start(path);
     return OpenInNewEditor([&](EditImageWnd& editor) {
-        if (!loading->WaitFor(kLoadingPatienceMs)) {
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLoadingPatienceMs);
+        SIZE imageSize{};
+        if (loading->WaitForImageSize(kLoadingPatienceMs, &imageSize)) {
+            editor.PrepareForImage(imageSize, [&] { return !loading->HasEnded(); });
+        }
+        if (!loading->WaitFor(MillisecondsUntil(patience))) {
             editor.AwaitDocument(std::move(loading));
             return true;
         }
@@ -165,6 +176,16 @@ void EditImageWnd::TakeOver(LoadedProject& project, const std::wstring& path) {
     // A new window loads its annotations at its first layout, so its first
     // paint shows them; one laid out already loads them now.
     if (canvas_ != nullptr && !IsRectEmpty(&canvas_->GetPos())) PostMessage(kFirstLayoutMessage);
+}
+
+void EditImageWnd::PrepareForImage(SIZE imageSize, const std::function<bool()>& stillDecoding) {
+    imageSize_ = imageSize;
+    SizeWindowToImage();
+    LayOutRoot();
+    zoom_ = GetFitScale();
+    LayoutStage();
+    manager_.PrepareSurface(stillDecoding);
+    if (stage_ != nullptr) stage_->PrepareScaledBuffer(imageSize_, stillDecoding);
 }
 
 void EditImageWnd::AwaitDocument(std::shared_ptr<DocumentLoading> loading) {

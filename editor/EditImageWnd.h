@@ -10,6 +10,7 @@
 // which every zoom, stage move and rendering places them.
 #include <windows.h>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -80,6 +81,10 @@ public:
     // Loading, before the window is shown: a document read from `path`, or
     // a bitmap (false, and nothing changed, when it cannot be read).
     void TakeOver(LoadedProject& project, const std::wstring& path);
+    // While the picture is decoded: the window takes the size the picture
+    // needs and lays itself out, and the surfaces its first paint fills are
+    // made, for as long as `stillDecoding` holds.
+    void PrepareForImage(SIZE imageSize, const std::function<bool()>& stillDecoding);
     // Shows that the document is being read, and takes it over once it is.
     void AwaitDocument(std::shared_ptr<DocumentLoading> loading);
     bool IsLoading() const { return loading_ != nullptr; }
@@ -166,6 +171,7 @@ public:
 private:
     // Loading (EditImageWnd.cpp).
     void SizeWindowToImage();
+    void LayOutRoot();
     void FindControls();
 
     // Commands, keys, popups and the watermark (EditImageWnd.cpp).

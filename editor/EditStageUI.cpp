@@ -56,9 +56,9 @@ void CEditStageUI::SetImage(HBITMAP bitmap, bool topDownDib) {
     image_ = bitmap;
     pixels_ = PixelView{};
     ownCopy_.Reset();
-    scaled_.Reset();
-    scaledBits_ = nullptr;
-    scaledSize_ = SIZE{};
+    // The buffer stays for the new picture's copy.
+    scaledArea_ = RECT{};
+    scaledStage_ = RECT{};
     if (bitmap != nullptr && topDownDib) {
         ViewTopDownDib(bitmap, &pixels_);
     } else if (bitmap != nullptr) {
@@ -155,6 +155,15 @@ void CEditStageUI::PrepareScaledCopy() {
         });
     } catch (const std::system_error&) {
         scaledArea_ = RECT{};  // the paint computes it
+    }
+}
+
+void CEditStageUI::PrepareScaledBuffer(SIZE imageSize, const std::function<bool()>& worthIt) {
+    const RECT& stage = GetPos();
+    if (stage.right - stage.left == imageSize.cx && stage.bottom - stage.top == imageSize.cy) return;
+    const RECT visible = GetVisibleRect();
+    if (MakeScaledBuffer(nullptr, visible.right - visible.left, visible.bottom - visible.top)) {
+        Wui::CUIRenderer::TouchPages(scaledBits_, static_cast<size_t>(scaledSize_.cx) * scaledSize_.cy * 4, worthIt);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <future>
 
 #include "annotate/BaseTool.h"
@@ -48,6 +49,10 @@ public:
     // threads, for a paint that is still some way off (a window about to
     // show); the next paint takes it, when the stage has not moved since.
     void PrepareScaledCopy();
+    // Makes the buffer for the scaled picture of the visible stage, once
+    // it is laid out for a picture of `imageSize` not yet there, and touches
+    // its pages while `worthIt` holds: a new buffer's first writes are slow.
+    void PrepareScaledBuffer(SIZE imageSize, const std::function<bool()>& worthIt);
     // Waits for a picture being prepared: its image, and the stage, may go.
     void FinishPreparedCopy();
 

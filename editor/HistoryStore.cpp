@@ -25,7 +25,6 @@ namespace HistoryStore {
 namespace {
 
 constexpr uint64_t kMaxHistoryFileBytes = 4u << 20;
-constexpr DWORD kHeaderBytes = 65536;
 constexpr uint64_t kOneDay = 864000000000;  // in units of 100 ns
 constexpr int kRecentDays = 30;
 constexpr DWORD kFullPathUnits = 520;
@@ -475,13 +474,7 @@ bool ReadImageSize(const std::wstring& path, int* width, int* height) {
         *height = preview.height;
         return true;
     }
-    Wui::UIFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid()) return false;
-    std::vector<uint8_t> header(kHeaderBytes);
-    DWORD read = 0;
-    if (!::ReadFile(file.Get(), header.data(), kHeaderBytes, &read, nullptr)) return false;
-    return ReadImageSizeFromHeader(header.data(), read, width, height);
+    return ReadImageFileSize(path, width, height);
 }
 
 std::unique_ptr<Gdiplus::Bitmap> LoadImage(const std::wstring& path) {

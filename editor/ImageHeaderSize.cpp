@@ -1,9 +1,18 @@
 #include "editor/ImageHeaderSize.h"
 
+#include <windows.h>
+
 #include <climits>
 #include <cstring>
+#include <vector>
+
+#include "framework/core/UIFileHandle.h"
 
 namespace {
+
+// Enough for the size of every format here, a JPEG's behind its metadata
+// included.
+constexpr DWORD kHeaderBytes = 65536;
 
 uint32_t ReadBigEndian16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
 uint32_t ReadBigEndian32(const uint8_t* p) { return ReadBigEndian16(p) << 16 | ReadBigEndian16(p + 2); }
@@ -115,4 +124,17 @@ bool ReadImageSizeFromHeader(const uint8_t* bytes, size_t count, int* width, int
     *width = static_cast<int>(size.width);
     *height = static_cast<int>(size.height);
     return true;
+}
+
+bool ReadImageFileSize(const std::wstring& path, int* width, int* height) {
+    if (width == nullptr || height == nullptr) return false;
+    *width = 0;
+    *height = 0;
+    Wui::UIFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) return false;
+    std::vector<uint8_t> header(kHeaderBytes);
+    DWORD read = 0;
+    if (!::ReadFile(file.Get(), header.data(), kHeaderBytes, &read, nullptr)) return false;
+    return ReadImageSizeFromHeader(header.data(), read, width, height);
 }

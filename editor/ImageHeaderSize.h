@@ -4,8 +4,12 @@
 // header). Nothing is decoded.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // True when the header names a width and a height of 1..INT_MAX each; on
 // false both are 0. A BMP's signed sizes count without their sign; sizes
 // that do not fit an int count as unreadable.
 bool ReadImageSizeFromHeader(const uint8_t* bytes, size_t count, int* width, int* height);
+
+// The same, read from the first bytes of the file at `path`.
+bool ReadImageFileSize(const std::wstring& path, int* width, int* height);

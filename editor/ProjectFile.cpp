@@ -11,6 +11,7 @@
 #include "app/shell/DibImageDecode.h"
 #include "app/shell/ErrorText.h"
 #include "app/shell/WebPImage.h"
+#include "editor/ImageHeaderSize.h"
 #include "editor/ProjectImage.h"
 #include "framework/core/UIFileHandle.h"
 #include "libs/json/JsonReader.h"
@@ -203,7 +204,16 @@ bool ExtractProjectText(Zip::Reader& reader, const std::vector<ManifestEntry>& m
     return ExtractRole(reader, manifest, "project", {"project.json"}, kMaxJsonEntryBytes, bytes);
 }
 
-bool ParseArchive(const ByteSpan& payload, const std::wstring& path, LoadedProject& project) {
+void TellImageSize(const std::vector<uint8_t>& imageBytes, const ImageSizeTold& sizeTold) {
+    int width = 0;
+    int height = 0;
+    if (sizeTold && ReadImageSizeFromHeader(imageBytes.data(), imageBytes.size(), &width, &height)) {
+        sizeTold(width, height);
+    }
+}
+
+bool ParseArchive(const ByteSpan& payload, const std::wstring& path, LoadedProject& project,
+                  const ImageSizeTold& sizeTold) {
     Zip::Reader reader;
     if (reader.OpenMemory(payload.data, payload.size) != Zip::Status::Ok) {
         return Fail(&project.error, "broken qelix file (bad zip segment)");
@@ -220,6 +230,7 @@ bool ParseArchive(const ByteSpan& payload, const std::wstring& path, LoadedProje
     }
     project.foreignEntries = CollectForeignEntries(reader, manifest, kMaxFileBytes);
     reader.Close();
+    TellImageSize(imageBytes, sizeTold);
 
     if (!DecodeImage(imageBytes, mediaType, kMaxImagePixelBytes, project.baseImage, project.error,
                      &project.baseImageTopDown)) {
@@ -244,12 +255,12 @@ bool ParseArchive(const ByteSpan& payload, const std::wstring& path, LoadedProje
     return true;
 }
 
-bool OpenProject(const std::wstring& path, LoadedProject& project) {
+bool OpenProject(const std::wstring& path, LoadedProject& project, const ImageSizeTold& sizeTold) {
     std::vector<uint8_t> bytes;
     ByteSpan data;
     return ReadWholeFile(path, bytes, project.error) &&
            ParseContainer(bytes, true, &project.foreignSegments, data, project.error) &&
-           ParseArchive(data, path, project);
+           ParseArchive(data, path, project, sizeTold);
 }
 
 bool ReadProjectThumbnail(const std::wstring& path, ProjectThumbnail& thumbnail) {
@@ -287,11 +298,11 @@ bool Save(const std::wstring& path, HBITMAP base, const Json::Value& tools, std:
     }
 }
 
-bool Open(const std::wstring& path, LoadedProject& project) {
+bool Open(const std::wstring& path, LoadedProject& project, const ImageSizeTold& sizeTold) {
     LoadedProject loaded;
     bool opened = false;
     try {
-        opened = OpenProject(path, loaded);
+        opened = OpenProject(path, loaded, sizeTold);
     } catch (const std::bad_alloc&) {
         loaded.error = "out of memory";
     }

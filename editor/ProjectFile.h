@@ -9,6 +9,7 @@
 // Failures answer false with a short English text; nothing is shown here.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,13 @@ bool Save(const std::wstring& path, HBITMAP base, const Json::Value& tools, std:
           HBITMAP annotated = nullptr, const std::vector<ForeignSegment>* foreignSegments = nullptr,
           const std::vector<ForeignEntry>* foreignEntries = nullptr);
 
+// The picture's width and height, told while it is still to be decoded.
+using ImageSizeTold = std::function<void(int width, int height)>;
+
 // Reads a whole project, checking every CRC. On failure project.error holds
-// the reason.
-bool Open(const std::wstring& path, LoadedProject& project);
+// the reason. `sizeTold` (when given) hears the picture's size from its
+// header, before the decode.
+bool Open(const std::wstring& path, LoadedProject& project, const ImageSizeTold& sizeTold = nullptr);
 
 // Reads only the preview and the image size, as the history needs them.
 // Width and height stay as the caller set them when the file does not tell.

@@ -59,11 +59,10 @@ bool DecodeWebP(const std::vector<uint8_t>& bytes, uint64_t maxPixelBytes, Wui::
     Wui::UIBitmapHandle decoded(Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits));
     if (!decoded) return Fail(&error, "cannot convert image");
     const size_t stride = size_t{4} * width;
-    const size_t count = size_t{1} * width * height;
-    if (WebPDecodeRGBAInto(bytes.data(), bytes.size(), bits, stride * height, static_cast<int>(stride)) == nullptr) {
+    if (WebPDecodeBGRAInto(bytes.data(), bytes.size(), bits, stride * height, static_cast<int>(stride)) == nullptr) {
         return Fail(&error, "cannot decode image");
     }
-    Wui::ConvertRgbaToPremultipliedBgra(bits, bits, count, 0, false);
+    Wui::PremultiplyBgra(bits, size_t{1} * width * height);
     bitmap = std::move(decoded);
     return true;
 }

@@ -1,6 +1,6 @@
 // Figures for the image editor: a 1920 x 1080 project with 50 annotations
 // opened to its first paint against decoding the picture it stores and
-// painting the window once, a zoom step with its repaint, and the export of
+// painting the window once (and what a bare window of its size costs), a zoom step with its repaint, and the export of
 // a 1920 x 10,000 scrolling capture with annotations (time, and the memory
 // the export takes on top of the open editor), the history's conversion
 // of a large project against the editor's export of it, and a 16,000 x
@@ -182,6 +182,27 @@ double PaintMilliseconds(HWND window) {
     return QelixTest::BestMilliseconds(5, [&] { RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); });
 }
 
+// What the window system alone takes for a plain window of `place`'s size:
+// made, shown, and drawn whole once (its first write into the window's new
+// surface), the floor under any window's open.
+double BareWindowMilliseconds(const RECT& place) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"qelix_bench_bare";
+    RegisterClassW(&windowClass);
+    return QelixTest::BestMilliseconds(5, [&] {
+        HWND window = CreateWindowExW(WS_EX_APPWINDOW, windowClass.lpszClassName, L"", WS_POPUP, place.left, place.top,
+                                      place.right - place.left, place.bottom - place.top, nullptr, nullptr,
+                                      windowClass.hInstance, nullptr);
+        ShowWindow(window, SW_SHOW);
+        HDC dc = GetDC(window);
+        PatBlt(dc, 0, 0, place.right - place.left, place.bottom - place.top, WHITENESS);
+        ReleaseDC(window, dc);
+        DestroyWindow(window);
+    });
+}
+
 void MeasureProject() {
     const std::wstring path = QelixTest::OutputPath(L"fifty.qelix");
     Wui::UIBitmapHandle image = Picture(1920, 1080);
@@ -211,9 +232,14 @@ void MeasureProject() {
     EditImageWnd* editor = OpenEditor(path).editor;
     if (editor == nullptr) return;
     const double paint = PaintMilliseconds(editor->GetHWND());
+    RECT place{};
+    GetWindowRect(editor->GetHWND(), &place);
+    const double bare = BareWindowMilliseconds(place);
     std::printf("1920 x 1080 project, 50 annotations, open to first paint: %8.1f ms\n", open);
     std::printf("  its picture (%zu bytes) decoded by a plain decoder:       %8.1f ms\n", picture.size(), decode);
     std::printf("  one paint of the opened window:                         %8.1f ms\n", paint);
+    std::printf("  a bare window of its size made, shown and drawn once:   %8.1f ms (%.2f x the decode and one paint)\n",
+                bare, bare / (decode + paint));
     std::printf("  the open takes %.2f x the decode and one paint (goal <= 1.5)\n", open / (decode + paint));
     QelixTest::ReportGoal("editor open of a 1920x1080 project with 50 annotations over decode + one paint",
                           open / (decode + paint), 1.5, "x");

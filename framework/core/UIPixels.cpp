@@ -4,6 +4,12 @@
 
 namespace Wui {
 
+namespace {
+
+uint8_t Premultiplied(uint32_t channel, uint32_t alpha) { return static_cast<uint8_t>(channel * alpha / 255); }
+
+}  // namespace
+
 bool ConvertRgbaToPremultipliedBgra(const uint8_t* rgba, uint8_t* bgra, size_t count, uint32_t mask,
                                     bool compareMask) {
     bool hasAlpha = false;
@@ -15,9 +21,9 @@ bool ConvertRgbaToPremultipliedBgra(const uint8_t* rgba, uint8_t* bgra, size_t c
             bgra[1] = static_cast<uint8_t>(green);
             bgra[2] = static_cast<uint8_t>(red);
         } else {
-            bgra[0] = static_cast<uint8_t>(blue * alpha / 255);
-            bgra[1] = static_cast<uint8_t>(green * alpha / 255);
-            bgra[2] = static_cast<uint8_t>(red * alpha / 255);
+            bgra[0] = Premultiplied(blue, alpha);
+            bgra[1] = Premultiplied(green, alpha);
+            bgra[2] = Premultiplied(red, alpha);
             hasAlpha = true;
         }
         bgra[3] = static_cast<uint8_t>(alpha);
@@ -31,6 +37,16 @@ bool ConvertRgbaToPremultipliedBgra(const uint8_t* rgba, uint8_t* bgra, size_t c
         }
     }
     return hasAlpha;
+}
+
+void PremultiplyBgra(uint8_t* bgra, size_t count) {
+    for (size_t i = 0; i < count; ++i, bgra += 4) {
+        const uint32_t alpha = bgra[3];
+        if (alpha == 255) continue;
+        bgra[0] = Premultiplied(bgra[0], alpha);
+        bgra[1] = Premultiplied(bgra[1], alpha);
+        bgra[2] = Premultiplied(bgra[2], alpha);
+    }
 }
 
 namespace {

@@ -15,6 +15,10 @@ namespace Wui {
 bool ConvertRgbaToPremultipliedBgra(const uint8_t* rgba, uint8_t* bgra, size_t count, uint32_t mask,
                                     bool compareMask);
 
+// Premultiplies `count` straight BGRA pixels in place; opaque ones (a whole
+// screenshot, mostly) are only read.
+void PremultiplyBgra(uint8_t* bgra, size_t count);
+
 // Whether the block [left, right) x [top, bottom) of 32-bit pixels, row y
 // starting at firstRow + y * stride bytes, holds one value along each
 // axis asked for: every row one value (alongRows), every column one value
