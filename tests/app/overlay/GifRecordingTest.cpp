@@ -5,6 +5,7 @@
 // editor cannot read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <sstream>
@@ -28,7 +29,9 @@ constexpr uint32_t kFrames[] = {0xD32F2F, 0x1976D2, 0x388E3C, 0xFBC02D, 0x7B1FA2
                                 0x00796B, 0xF57C00, 0x5D4037, 0x455A64, 0xC2185B};
 constexpr UINT kStepMs = 150;
 
-// A window that steps through kFrames once started.
+// A window that steps through kFrames once started, at the step the time
+// has reached each time its timer comes: a busy machine that runs the timer
+// late skips steps instead of falling behind.
 class AnimatedWindow {
 public:
     explicit AnimatedWindow(const RECT& screenRect)
@@ -41,20 +44,26 @@ public:
     ~AnimatedWindow() {
         if (timer_ != 0) KillTimer(nullptr, timer_);
     }
-    void Start() { timer_ = SetTimer(nullptr, 0, kStepMs, Step); }
+    void Start() {
+        started_ = GetTickCount();
+        timer_ = SetTimer(nullptr, 0, kStepMs, Step);
+    }
 
 private:
     static void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
-        if (step_ + 1 < static_cast<int>(std::size(kFrames))) ++step_;
+        const int last = static_cast<int>(std::size(kFrames)) - 1;
+        step_ = std::min(static_cast<int>((GetTickCount() - started_) / kStepMs), last);
         InvalidateRect(handle_, nullptr, FALSE);
     }
 
     static int step_;
+    static DWORD started_;
     static HWND handle_;
     PatternWindow window_;
     UINT_PTR timer_ = 0;
 };
 int AnimatedWindow::step_ = 0;
+DWORD AnimatedWindow::started_ = 0;
 HWND AnimatedWindow::handle_ = nullptr;
 
 // The GIF editor the overlay handed its recording to, if one is open.
@@ -122,6 +131,7 @@ TEST(GifRecording, RecordsTheAnimatedWindowForASecond) {
     // screen.
     QelixTest::PumpUntil([&] { return GetTickCount() - started >= 1000 + kLiveAreaShownMs; }, 3000);
 
+    const DWORD recordedAtMost = GetTickCount() - started;
     overlay->OnGifActionClicked();
     ASSERT_TRUE(overlay.WaitClosed());
     GifEditWnd* editor = OpenGifEditor();
@@ -156,10 +166,11 @@ TEST(GifRecording, RecordsTheAnimatedWindowForASecond) {
         if (step > lastStep) ++stepsSeen;
         lastStep = step;
     }
-    // A second at 15 frames a second (one frame each 70 ms), and the
+    // A second at 15 frames a second (one frame each 70 ms), or as many more
+    // as the time until the stop allowed on a busy machine, and the
     // animation's steps in their order.
     EXPECT_GE(frames, 13);
-    EXPECT_LE(frames, 17);
+    EXPECT_LE(frames, static_cast<int>(recordedAtMost / 70) + 1);
     EXPECT_GE(stepsSeen, 4);
 }
 
