@@ -129,28 +129,11 @@ struct UnchangedPixel {
     std::int16_t global;
 };
 
-// A small image is compressed once more with the pixels it leaves drawn in
-// their colours, where the codes reach their entries, and the shorter kept:
-// around a moved pointer, strings of the background run on across what did
-// not change.
-void AppendPixels(const std::vector<std::uint8_t>& indices, int bits, const std::vector<UnchangedPixel>& unchanged,
-                  bool inGlobalTable, LzwEncoder& lzw, std::vector<std::uint8_t>& drawn,
-                  std::vector<std::uint8_t>& drawnData, std::vector<std::uint8_t>& out) {
-    const int minCodeSize = std::max(bits, 2);
-    const std::size_t start = out.size();
-    lzw.AppendImageData(indices.data(), indices.size(), minCodeSize, out);
-    if (unchanged.empty()) return;
-    drawn = indices;
-    const int limit = 1 << bits;
-    for (const UnchangedPixel& pixel : unchanged) {
-        const int entry = inGlobalTable ? pixel.global : pixel.local;
-        if (entry >= 0 && entry < limit) drawn[pixel.position] = static_cast<std::uint8_t>(entry);
-    }
-    drawnData.clear();
-    lzw.AppendImageData(drawn.data(), drawn.size(), minCodeSize, drawnData);
-    if (drawnData.size() >= out.size() - start) return;
+// Replaces what out holds from start on with other where other is shorter.
+void KeepShorter(std::vector<std::uint8_t>& out, std::size_t start, const std::vector<std::uint8_t>& other) {
+    if (other.size() >= out.size() - start) return;
     out.resize(start);
-    out.insert(out.end(), drawnData.begin(), drawnData.end());
+    out.insert(out.end(), other.begin(), other.end());
 }
 
 // The bytes of an image in the file before its compressed indices: its
@@ -197,8 +180,9 @@ struct GifEncoder::ImageBlock {
     int globalCodeBits = 0;
     std::vector<std::uint8_t> globalIndices;
     std::vector<UnchangedPixel> unchanged;   // of a small image with transparent pixels
-    std::vector<std::uint8_t> drawn;         // its pixels and image data with them drawn
-    std::vector<std::uint8_t> drawnData;
+    std::vector<std::uint8_t> drawn;         // its pixels with them drawn
+    std::vector<std::uint8_t> otherData;     // image data compressed another way
+    bool triesLongestStrings = false;        // the whole first frame
     bool outOfMemory = false;   // while compressing in a thread
 
     void Compress(LzwEncoder& lzw) {
@@ -207,13 +191,13 @@ struct GifEncoder::ImageBlock {
             globalIndices.resize(image.indices.size());
             for (std::size_t p = 0; p < image.indices.size(); ++p) globalIndices[p] = toGlobal[image.indices[p]];
             AppendImageHead(delay, window, globalTransparentIndex, nullptr, globalCodeBits, bytes);
-            AppendPixels(globalIndices, globalCodeBits, unchanged, true, lzw, drawn, drawnData, bytes);
+            AppendPixels(globalIndices, globalCodeBits, true, lzw);
         }
         if (!withLocalTable) return;
         const std::size_t withGlobal = bytes.size();
         const int localBits = TableBits(image.palette.size() + (image.transparentIndex >= 0 ? 1 : 0));
         AppendImageHead(delay, window, image.transparentIndex, &image.palette, localBits, bytes);
-        AppendPixels(image.indices, localBits, unchanged, false, lzw, drawn, drawnData, bytes);
+        AppendPixels(image.indices, localBits, false, lzw);
         if (!withGlobalTable) return;
         // Whichever is shorter: global indices, which may need longer codes, or the frame's own table.
         if (withGlobal - start <= bytes.size() - withGlobal) {
@@ -222,6 +206,33 @@ struct GifEncoder::ImageBlock {
             bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(start),
                         bytes.begin() + static_cast<std::ptrdiff_t>(withGlobal));
         }
+    }
+
+    // Appends the compressed indices, the shortest of the ways tried. The
+    // first frame, a whole screen, may be a gradient, where the longest
+    // strings win over looking ahead. A small image (a moved pointer) is also
+    // compressed with the pixels it leaves drawn in their colours, where the
+    // codes reach their entries: strings of the background run on across what
+    // did not change.
+    void AppendPixels(const std::vector<std::uint8_t>& indices, int bits, bool inGlobalTable, LzwEncoder& lzw) {
+        const int minCodeSize = std::max(bits, 2);
+        const std::size_t start = bytes.size();
+        lzw.AppendImageData(indices.data(), indices.size(), minCodeSize, bytes);
+        if (triesLongestStrings) {
+            otherData.clear();
+            lzw.AppendImageData(indices.data(), indices.size(), minCodeSize, otherData, LzwParsing::Longest);
+            KeepShorter(bytes, start, otherData);
+        }
+        if (unchanged.empty()) return;
+        drawn = indices;
+        const int limit = 1 << bits;
+        for (const UnchangedPixel& pixel : unchanged) {
+            const int entry = inGlobalTable ? pixel.global : pixel.local;
+            if (entry >= 0 && entry < limit) drawn[pixel.position] = static_cast<std::uint8_t>(entry);
+        }
+        otherData.clear();
+        lzw.AppendImageData(drawn.data(), drawn.size(), minCodeSize, otherData);
+        KeepShorter(bytes, start, otherData);
     }
 };
 
@@ -328,6 +339,7 @@ std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::MakeImageBlock(const GifFram
         globalCodeBits_ = globalBits_;
         AppendHeader(block->bytes);
         block->withGlobalTable = true;
+        block->triesLongestStrings = true;
         for (int i = 0; i < 256; ++i) block->toGlobal[i] = static_cast<std::uint8_t>(i);
         block->globalTransparentIndex = block->image.transparentIndex;
         block->globalCodeBits = globalBits_;
@@ -373,6 +385,7 @@ std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::TakeSpareBlock() {
     block->bytes.clear();
     block->withLocalTable = false;
     block->withGlobalTable = false;
+    block->triesLongestStrings = false;
     block->unchanged.clear();
     block->outOfMemory = false;
     return block;

@@ -36,8 +36,10 @@
 // gaps between changed pixels of a row that can be drawn exactly in their own
 // colours: drawn, they carry the compressor's strings on across the gap. A
 // small image (a moved pointer) is also compressed with every unchanged pixel
-// the table has the colour of drawn, and the shorter kept. The global table
-// lists the first frame's colours most used first.
+// the table has the colour of drawn, and the shorter kept. The first frame,
+// often a gradient background, is compressed both looking ahead and in the
+// longest strings, and the shorter kept. The global table lists the first
+// frame's colours most used first.
 //
 // The encoder holds no global state; one instance must be used by one thread at a time.
 #include <cstddef>

@@ -120,12 +120,12 @@ constexpr PendingEntry kNoPendingEntry{-1, 0};
 // they are: there the gain is small and the look-ahead costs the most.
 class MatchFinder {
 public:
-    MatchFinder(const CodeTable& table, const std::uint8_t* indices, std::size_t count)
-        : table_(table), indices_(indices), count_(count) {}
+    MatchFinder(const CodeTable& table, const std::uint8_t* indices, std::size_t count, LzwParsing parsing)
+        : table_(table), indices_(indices), count_(count), looksAhead_(parsing == LzwParsing::LookAhead) {}
 
     Match Next(std::size_t pos, PendingEntry pending) {
-        const Match longest = Longest(pos, pending, count_ - pos, true);
-        if (longest.length == 1 || longest.length > kMostLookAheadLength || pos + longest.length == count_)
+        const Match longest = Longest(pos, pending, count_ - pos, looksAhead_);
+        if (!looksAhead_ || longest.length == 1 || longest.length > kMostLookAheadLength || pos + longest.length == count_)
             return longest;
         std::uint32_t codes[kMostLookAheadLength];
         std::copy(bestPath_, bestPath_ + longest.length, codes);
@@ -179,6 +179,7 @@ private:
     const CodeTable& table_;
     const std::uint8_t* indices_;
     std::size_t count_;
+    bool looksAhead_;
     std::uint32_t bestPath_[kLongestString];
 };
 
@@ -237,14 +238,14 @@ private:
 }  // namespace
 
 void LzwEncoder::AppendImageData(const std::uint8_t* indices, std::size_t count, int minCodeSize,
-                                 std::vector<std::uint8_t>& out) {
+                                 std::vector<std::uint8_t>& out, LzwParsing parsing) {
     const std::uint32_t clearCode = 1u << minCodeSize;
     const std::uint32_t firstFreeCode = clearCode + 2;
     out.push_back(static_cast<std::uint8_t>(minCodeSize));
     SubBlockBitWriter writer(out);
 
     CodeTable table(codes_, usedSlots_, minCodeSize);
-    MatchFinder finder(table, indices, count);
+    MatchFinder finder(table, indices, count, parsing);
     ClearForecast forecast(epochCosts_);
     int codeSize = minCodeSize + 1;
     std::uint32_t nextCode = firstFreeCode;

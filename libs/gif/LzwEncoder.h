@@ -14,6 +14,12 @@ struct EpochCost {
     std::size_t bits;
 };
 
+// How the pixels are cut into the dictionary's strings: each time the
+// longest string, or looking one string ahead for a shorter one that lets
+// the next reach further. Looking ahead mostly wins; over gradients, whose
+// strings are short and many, the longest strings can win.
+enum class LzwParsing { LookAhead, Longest };
+
 class LzwEncoder {
 public:
     // Appends the image data of one frame to out: the minimum code size byte,
@@ -21,7 +27,7 @@ public:
     // closing block. Every index must be below 1 << minCodeSize; minCodeSize
     // is 2..8; count >= 1.
     void AppendImageData(const std::uint8_t* indices, std::size_t count, int minCodeSize,
-                         std::vector<std::uint8_t>& out);
+                         std::vector<std::uint8_t>& out, LzwParsing parsing = LzwParsing::LookAhead);
 
 private:
     // The dictionary, (prefix code, next index) -> code, as a table with a

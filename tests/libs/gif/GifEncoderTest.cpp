@@ -301,6 +301,22 @@ std::vector<GifTest::Pixels> NoiseRowsRepeated() {
     return {frame};
 }
 
+// Diagonal bands three pixels wide in 93 colours, a gradient as a screen's
+// background shows it: written in the longest strings, it takes a third less
+// than looking ahead makes of it.
+std::vector<GifTest::Pixels> DiagonalBands() {
+    GifTest::Pixels frame(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const int band = (x + y) / 3;
+            SetPixel(frame, x, y,
+                     {static_cast<std::uint8_t>(band), static_cast<std::uint8_t>(2 * band),
+                      static_cast<std::uint8_t>(255 - band)});
+        }
+    }
+    return {frame};
+}
+
 // A scrolling page with frames that stay, a frame of more than 256 colours
 // and one the first frame's table can show: long enough for several frames
 // to be compressed at once.
@@ -361,6 +377,7 @@ TEST(GifEncoder, EveryFrameShowsWhatWasRecorded) {
         {"four colours, then transparent gaps", FourColoursThenTransparentGaps(), 0},
         {"noise rows repeated after the dictionary is full", NoiseRowsRepeated(), 0},
         {"a block moved between rare dots", BlockMovedBetweenRareDots(), 0},
+        {"diagonal bands", DiagonalBands(), 0},
     };
     for (const Case& c : cases) {
         std::vector<TestFrame> frames;
