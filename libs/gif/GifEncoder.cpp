@@ -18,6 +18,9 @@ constexpr std::uint8_t kApplicationLabel = 0xFF;
 constexpr std::uint8_t kDisposalLeaveInPlace = 1 << 2;
 // Images up to this many pixels are also compressed with what they leave drawn.
 constexpr std::size_t kMostPixelsCompressedTwice = 4096;
+// The first frame is also compressed looking ahead with this margin, which
+// suits a gradient background.
+constexpr int kWideLookAheadMargin = 4;
 
 void Append16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
@@ -182,7 +185,7 @@ struct GifEncoder::ImageBlock {
     std::vector<UnchangedPixel> unchanged;   // of a small image with transparent pixels
     std::vector<std::uint8_t> drawn;         // its pixels with them drawn
     std::vector<std::uint8_t> otherData;     // image data compressed another way
-    bool triesLongestStrings = false;        // the whole first frame
+    bool triesWideLookAhead = false;         // the whole first frame
     bool outOfMemory = false;   // while compressing in a thread
 
     void Compress(LzwEncoder& lzw) {
@@ -209,8 +212,8 @@ struct GifEncoder::ImageBlock {
     }
 
     // Appends the compressed indices, the shortest of the ways tried. The
-    // first frame, a whole screen, may be a gradient, where the longest
-    // strings win over looking ahead. A small image (a moved pointer) is also
+    // first frame, a whole screen, may be a gradient, where a wider
+    // look-ahead margin wins. A small image (a moved pointer) is also
     // compressed with the pixels it leaves drawn in their colours, where the
     // codes reach their entries: strings of the background run on across what
     // did not change.
@@ -218,9 +221,9 @@ struct GifEncoder::ImageBlock {
         const int minCodeSize = std::max(bits, 2);
         const std::size_t start = bytes.size();
         lzw.AppendImageData(indices.data(), indices.size(), minCodeSize, bytes);
-        if (triesLongestStrings) {
+        if (triesWideLookAhead) {
             otherData.clear();
-            lzw.AppendImageData(indices.data(), indices.size(), minCodeSize, otherData, LzwParsing::Longest);
+            lzw.AppendImageData(indices.data(), indices.size(), minCodeSize, otherData, kWideLookAheadMargin);
             KeepShorter(bytes, start, otherData);
         }
         if (unchanged.empty()) return;
@@ -339,7 +342,7 @@ std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::MakeImageBlock(const GifFram
         globalCodeBits_ = globalBits_;
         AppendHeader(block->bytes);
         block->withGlobalTable = true;
-        block->triesLongestStrings = true;
+        block->triesWideLookAhead = true;
         for (int i = 0; i < 256; ++i) block->toGlobal[i] = static_cast<std::uint8_t>(i);
         block->globalTransparentIndex = block->image.transparentIndex;
         block->globalCodeBits = globalBits_;
@@ -385,7 +388,7 @@ std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::TakeSpareBlock() {
     block->bytes.clear();
     block->withLocalTable = false;
     block->withGlobalTable = false;
-    block->triesLongestStrings = false;
+    block->triesWideLookAhead = false;
     block->unchanged.clear();
     block->outOfMemory = false;
     return block;

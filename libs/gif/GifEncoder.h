@@ -37,8 +37,8 @@
 // colours: drawn, they carry the compressor's strings on across the gap. A
 // small image (a moved pointer) is also compressed with every unchanged pixel
 // the table has the colour of drawn, and the shorter kept. The first frame,
-// often a gradient background, is compressed both looking ahead and in the
-// longest strings, and the shorter kept. The global table lists the first
+// often a gradient background, is compressed looking ahead with two margins,
+// and the shorter kept. The global table lists the first
 // frame's colours most used first.
 //
 // The encoder holds no global state; one instance must be used by one thread at a time.

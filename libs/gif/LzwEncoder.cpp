@@ -120,12 +120,12 @@ constexpr PendingEntry kNoPendingEntry{-1, 0};
 // they are: there the gain is small and the look-ahead costs the most.
 class MatchFinder {
 public:
-    MatchFinder(const CodeTable& table, const std::uint8_t* indices, std::size_t count, LzwParsing parsing)
-        : table_(table), indices_(indices), count_(count), looksAhead_(parsing == LzwParsing::LookAhead) {}
+    MatchFinder(const CodeTable& table, const std::uint8_t* indices, std::size_t count, int lookAheadMargin)
+        : table_(table), indices_(indices), count_(count), lookAheadMargin_(lookAheadMargin) {}
 
     Match Next(std::size_t pos, PendingEntry pending) {
-        const Match longest = Longest(pos, pending, count_ - pos, looksAhead_);
-        if (!looksAhead_ || longest.length == 1 || longest.length > kMostLookAheadLength || pos + longest.length == count_)
+        const Match longest = Longest(pos, pending, count_ - pos, true);
+        if (longest.length == 1 || longest.length > kMostLookAheadLength || pos + longest.length == count_)
             return longest;
         std::uint32_t codes[kMostLookAheadLength];
         std::copy(bestPath_, bestPath_ + longest.length, codes);
@@ -136,9 +136,8 @@ public:
         for (std::size_t length = longest.length; length >= shortest && length + kLookAheadReach > bestReach;
              --length) {
             std::size_t reach = length + Longest(pos + length, kNoPendingEntry, kLookAheadReach, false).length;
-            // The longest string also makes the longest new entry: a shorter
-            // one must reach at least two pixels further to be worth it.
-            if (length == longest.length) ++reach;
+            // A shorter string must reach lookAheadMargin pixels further.
+            if (length == longest.length) reach += static_cast<std::size_t>(lookAheadMargin_ - 1);
             if (reach > bestReach) {
                 bestReach = reach;
                 bestLength = length;
@@ -179,7 +178,7 @@ private:
     const CodeTable& table_;
     const std::uint8_t* indices_;
     std::size_t count_;
-    bool looksAhead_;
+    int lookAheadMargin_;
     std::uint32_t bestPath_[kLongestString];
 };
 
@@ -238,14 +237,14 @@ private:
 }  // namespace
 
 void LzwEncoder::AppendImageData(const std::uint8_t* indices, std::size_t count, int minCodeSize,
-                                 std::vector<std::uint8_t>& out, LzwParsing parsing) {
+                                 std::vector<std::uint8_t>& out, int lookAheadMargin) {
     const std::uint32_t clearCode = 1u << minCodeSize;
     const std::uint32_t firstFreeCode = clearCode + 2;
     out.push_back(static_cast<std::uint8_t>(minCodeSize));
     SubBlockBitWriter writer(out);
 
     CodeTable table(codes_, usedSlots_, minCodeSize);
-    MatchFinder finder(table, indices, count, parsing);
+    MatchFinder finder(table, indices, count, lookAheadMargin);
     ClearForecast forecast(epochCosts_);
     int codeSize = minCodeSize + 1;
     std::uint32_t nextCode = firstFreeCode;

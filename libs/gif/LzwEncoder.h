@@ -14,11 +14,12 @@ struct EpochCost {
     std::size_t bits;
 };
 
-// How the pixels are cut into the dictionary's strings: each time the
-// longest string, or looking one string ahead for a shorter one that lets
-// the next reach further. Looking ahead mostly wins; over gradients, whose
-// strings are short and many, the longest strings can win.
-enum class LzwParsing { LookAhead, Longest };
+// Pixels are cut into the dictionary's strings looking one string ahead: a
+// string shorter than the longest is taken where it and the next one reach
+// at least this many pixels further than the longest and the next one. The
+// longest string also makes the longest new entry, which the margin weighs;
+// over a gradient a wider margin often compresses better.
+constexpr int kLookAheadMargin = 2;
 
 class LzwEncoder {
 public:
@@ -27,7 +28,7 @@ public:
     // closing block. Every index must be below 1 << minCodeSize; minCodeSize
     // is 2..8; count >= 1.
     void AppendImageData(const std::uint8_t* indices, std::size_t count, int minCodeSize,
-                         std::vector<std::uint8_t>& out, LzwParsing parsing = LzwParsing::LookAhead);
+                         std::vector<std::uint8_t>& out, int lookAheadMargin = kLookAheadMargin);
 
 private:
     // The dictionary, (prefix code, next index) -> code, as a table with a

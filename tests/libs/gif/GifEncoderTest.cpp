@@ -302,8 +302,8 @@ std::vector<GifTest::Pixels> NoiseRowsRepeated() {
 }
 
 // Diagonal bands three pixels wide in 93 colours, a gradient as a screen's
-// background shows it: written in the longest strings, it takes a third less
-// than looking ahead makes of it.
+// background shows it: compressed looking ahead with a wider margin, it takes
+// a third less.
 std::vector<GifTest::Pixels> DiagonalBands() {
     GifTest::Pixels frame(static_cast<std::size_t>(kWidth) * kHeight * 3);
     for (int y = 0; y < kHeight; ++y) {
