@@ -94,14 +94,23 @@ void AppendColorTable(std::vector<std::uint8_t>& out, const std::vector<Rgb>& co
     out.resize(out.size() + ((std::size_t{1} << bits) - colors.size()) * 3, 0);
 }
 
+bool IsBlackOrWhite(const Rgb& color) {
+    const int sum = color.red + color.green + color.blue;
+    return sum == 0 || sum == 3 * 255;
+}
+
 // Sorts the palette by how many pixels use each colour, most first, and
 // renumbers the pixels. Later frames drawn in the global table's colours
 // mostly use its common ones, and their codes need be only as wide as the
-// highest entry they use.
+// highest entry they use. Black and white come first whatever their share:
+// they are the pointer's, which a recording redraws in most of its frames.
 void OrderPaletteByUse(IndexedImage& image) {
-    std::uint32_t uses[256] = {};
+    std::uint64_t uses[256] = {};
     for (const std::uint8_t index : image.indices) ++uses[index];
     const std::size_t count = image.palette.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (IsBlackOrWhite(image.palette[i])) uses[i] += std::uint64_t{1} << 32;
+    }
     std::uint8_t byUse[256];
     for (std::size_t i = 0; i < count; ++i) byUse[i] = static_cast<std::uint8_t>(i);
     std::stable_sort(byUse, byUse + count, [&](std::uint8_t a, std::uint8_t b) { return uses[a] > uses[b]; });
