@@ -190,7 +190,9 @@ private:
 // already known. The forecast takes the epoch that filled the dictionary as
 // what a fresh one would cost for the same number of pixels, and the recent
 // strings of the full one for what going on costs, and clears once that is
-// dearer.
+// clearly dearer: the recent lengths wobble and the forecast is asked after
+// every code, so without a margin a short dip of them clears a dictionary that
+// would have gone on serving well.
 class ClearForecast {
 public:
     // costs: per code of the epoch, the pixels before it and the bits written with it.
@@ -214,11 +216,12 @@ public:
         if (recentLength_ == 0) recentLength_ = static_cast<double>(costs_.back().pixels) / costs_.size();
         recentLength_ += (static_cast<double>(length) - recentLength_) * kRecentWeight;
         const double goingOnBits = restPixels * kMaxCodeSize / recentLength_;
-        return FreshBits(restPixels) < goingOnBits;
+        return FreshBits(restPixels) * kFreshMustSaveFactor < goingOnBits;
     }
 
 private:
     static constexpr double kRecentWeight = 1.0 / 256;   // the last few hundred codes count
+    static constexpr double kFreshMustSaveFactor = 1.35;   // going on must forecast this many times the bits
 
     // What a fresh dictionary costs for the next pixels, as the last epoch did.
     double FreshBits(std::size_t pixels) const {
