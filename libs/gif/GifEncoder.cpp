@@ -19,8 +19,11 @@ constexpr std::uint8_t kDisposalLeaveInPlace = 1 << 2;
 // Images up to this many pixels are also compressed with what they leave drawn.
 constexpr std::size_t kMostPixelsCompressedTwice = 4096;
 // The first frame is also compressed looking ahead with this margin, which
-// suits a gradient background.
+// suits a gradient background, and so are later images up to a quarter of a
+// megapixel (a scrolled window); larger ones are compressed once, which keeps
+// the time of a recording whose every frame changes most of a large screen.
 constexpr int kWideLookAheadMargin = 4;
+constexpr std::size_t kMostLaterPixelsWithWideLookAhead = 512 * 512;
 
 void Append16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
@@ -194,7 +197,7 @@ struct GifEncoder::ImageBlock {
     std::vector<UnchangedPixel> unchanged;   // of a small image with transparent pixels
     std::vector<std::uint8_t> drawn;         // its pixels with them drawn
     std::vector<std::uint8_t> otherData;     // image data compressed another way
-    bool triesWideLookAhead = false;         // the whole first frame
+    bool triesWideLookAhead = false;
     bool outOfMemory = false;   // while compressing in a thread
 
     void Compress(LzwEncoder& lzw) {
@@ -220,9 +223,9 @@ struct GifEncoder::ImageBlock {
         }
     }
 
-    // Appends the compressed indices, the shortest of the ways tried. The
-    // first frame, a whole screen, may be a gradient, where a wider
-    // look-ahead margin wins. A small image (a moved pointer) is also
+    // Appends the compressed indices, the shortest of the ways tried: looking
+    // ahead with the usual margin, and with a wider one, which often wins
+    // over gradients and scrolled text. A small image (a moved pointer) is also
     // compressed with the pixels it leaves drawn in their colours, where the
     // codes reach their entries: strings of the background run on across what
     // did not change.
@@ -358,6 +361,7 @@ std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::MakeImageBlock(const GifFram
         return block;
     }
     block->withLocalTable = true;
+    block->triesWideLookAhead = block->image.indices.size() <= kMostLaterPixelsWithWideLookAhead;
     if (MapOntoGlobalTable(block->image)) {
         block->withGlobalTable = true;
         std::copy(std::begin(toGlobal_), std::end(toGlobal_), block->toGlobal);

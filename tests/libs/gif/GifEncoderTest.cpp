@@ -302,19 +302,23 @@ std::vector<GifTest::Pixels> NoiseRowsRepeated() {
 }
 
 // Diagonal bands three pixels wide in 93 colours, a gradient as a screen's
-// background shows it: compressed looking ahead with a wider margin, it takes
-// a third less.
+// background shows it, then the bands of a window in it moved on by a band:
+// compressed looking ahead with a wider margin, either takes a third less.
 std::vector<GifTest::Pixels> DiagonalBands() {
-    GifTest::Pixels frame(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    GifTest::Pixels first(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    GifTest::Pixels moved = first;
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
+            const bool inWindow = x >= 20 && x < 140 && y >= 10 && y < 110;
             const int band = (x + y) / 3;
-            SetPixel(frame, x, y,
-                     {static_cast<std::uint8_t>(band), static_cast<std::uint8_t>(2 * band),
-                      static_cast<std::uint8_t>(255 - band)});
+            const int movedBand = inWindow ? (x + y + 3) / 3 % 93 : band;
+            SetPixel(first, x, y, {static_cast<std::uint8_t>(band), static_cast<std::uint8_t>(2 * band),
+                                   static_cast<std::uint8_t>(255 - band)});
+            SetPixel(moved, x, y, {static_cast<std::uint8_t>(movedBand), static_cast<std::uint8_t>(2 * movedBand),
+                                   static_cast<std::uint8_t>(255 - movedBand)});
         }
     }
-    return {frame};
+    return {first, moved};
 }
 
 // A scrolling page with frames that stay, a frame of more than 256 colours
