@@ -18,12 +18,13 @@ constexpr std::uint8_t kApplicationLabel = 0xFF;
 constexpr std::uint8_t kDisposalLeaveInPlace = 1 << 2;
 // Images up to this many pixels are also compressed with what they leave drawn.
 constexpr std::size_t kMostPixelsCompressedTwice = 4096;
-// The first frame is also compressed looking ahead with this margin, which
-// suits a gradient background, and so are later images up to a quarter of a
-// megapixel (a scrolled window); larger ones are compressed once, which keeps
-// the time of a recording whose every frame changes most of a large screen.
-constexpr int kWideLookAheadMargin = 4;
-constexpr std::size_t kMostLaterPixelsWithWideLookAhead = 512 * 512;
+// The first frame is also compressed in a second style, looking ahead with a
+// wider margin and keeping a full dictionary longer, which suits a gradient
+// background, and so are later images up to a quarter of a megapixel (a
+// scrolled window); larger ones are compressed once, which keeps the time of
+// a recording whose every frame changes most of a large screen.
+constexpr LzwStyle kSecondStyle{4, 1.35};
+constexpr std::size_t kMostLaterPixelsInSecondStyle = 512 * 512;
 
 void Append16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
@@ -197,7 +198,7 @@ struct GifEncoder::ImageBlock {
     std::vector<UnchangedPixel> unchanged;   // of a small image with transparent pixels
     std::vector<std::uint8_t> drawn;         // its pixels with them drawn
     std::vector<std::uint8_t> otherData;     // image data compressed another way
-    bool triesWideLookAhead = false;
+    bool triesSecondStyle = false;
     bool outOfMemory = false;   // while compressing in a thread
 
     void Compress(LzwEncoder& lzw) {
@@ -223,9 +224,9 @@ struct GifEncoder::ImageBlock {
         }
     }
 
-    // Appends the compressed indices, the shortest of the ways tried: looking
-    // ahead with the usual margin, and with a wider one, which often wins
-    // over gradients and scrolled text. A small image (a moved pointer) is also
+    // Appends the compressed indices, the shortest of the ways tried: in the
+    // usual style, and where asked in the second one, which often wins over
+    // gradients and scrolled text. A small image (a moved pointer) is also
     // compressed with the pixels it leaves drawn in their colours, where the
     // codes reach their entries: strings of the background run on across what
     // did not change.
@@ -233,9 +234,9 @@ struct GifEncoder::ImageBlock {
         const int minCodeSize = std::max(bits, 2);
         const std::size_t start = bytes.size();
         lzw.AppendImageData(indices.data(), indices.size(), minCodeSize, bytes);
-        if (triesWideLookAhead) {
+        if (triesSecondStyle) {
             otherData.clear();
-            lzw.AppendImageData(indices.data(), indices.size(), minCodeSize, otherData, kWideLookAheadMargin);
+            lzw.AppendImageData(indices.data(), indices.size(), minCodeSize, otherData, kSecondStyle);
             KeepShorter(bytes, start, otherData);
         }
         if (unchanged.empty()) return;
@@ -354,14 +355,14 @@ std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::MakeImageBlock(const GifFram
         globalCodeBits_ = globalBits_;
         AppendHeader(block->bytes);
         block->withGlobalTable = true;
-        block->triesWideLookAhead = true;
+        block->triesSecondStyle = true;
         for (int i = 0; i < 256; ++i) block->toGlobal[i] = static_cast<std::uint8_t>(i);
         block->globalTransparentIndex = block->image.transparentIndex;
         block->globalCodeBits = globalBits_;
         return block;
     }
     block->withLocalTable = true;
-    block->triesWideLookAhead = block->image.indices.size() <= kMostLaterPixelsWithWideLookAhead;
+    block->triesSecondStyle = block->image.indices.size() <= kMostLaterPixelsInSecondStyle;
     if (MapOntoGlobalTable(block->image)) {
         block->withGlobalTable = true;
         std::copy(std::begin(toGlobal_), std::end(toGlobal_), block->toGlobal);
@@ -401,7 +402,7 @@ std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::TakeSpareBlock() {
     block->bytes.clear();
     block->withLocalTable = false;
     block->withGlobalTable = false;
-    block->triesWideLookAhead = false;
+    block->triesSecondStyle = false;
     block->unchanged.clear();
     block->outOfMemory = false;
     return block;

@@ -37,9 +37,11 @@
 // colours: drawn, they carry the compressor's strings on across the gap. A
 // small image (a moved pointer) is also compressed with every unchanged pixel
 // the table has the colour of drawn, and the shorter kept. The first frame,
-// often a gradient background, and later images up to a quarter megapixel are
-// compressed looking ahead with two margins, and the shorter kept. The global table lists the first frame's black and
-// white (a pointer's colours) first, then its other colours most used first.
+// often a gradient background, and later images up to a quarter megapixel
+// are compressed in two styles (how far the compressor looks ahead and how
+// long it keeps a full dictionary), and the shorter kept. The global table
+// lists the first frame's black and white (a pointer's colours) first, then
+// its other colours most used first.
 //
 // The encoder holds no global state; one instance must be used by one thread at a time.
 #include <cstddef>

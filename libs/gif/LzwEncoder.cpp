@@ -190,13 +190,14 @@ private:
 // already known. The forecast takes the epoch that filled the dictionary as
 // what a fresh one would cost for the same number of pixels, and the recent
 // strings of the full one for what going on costs, and clears once that is
-// clearly dearer: the recent lengths wobble and the forecast is asked after
-// every code, so without a margin a short dip of them clears a dictionary that
-// would have gone on serving well.
+// dearer by the style's factor.
 class ClearForecast {
 public:
     // costs: per code of the epoch, the pixels before it and the bits written with it.
-    explicit ClearForecast(std::vector<EpochCost>& costs) : costs_(costs) { StartEpoch(); }
+    ClearForecast(std::vector<EpochCost>& costs, double clearingSaving)
+        : costs_(costs), clearingSaving_(clearingSaving) {
+        StartEpoch();
+    }
 
     void StartEpoch() {
         costs_.clear();
@@ -216,12 +217,11 @@ public:
         if (recentLength_ == 0) recentLength_ = static_cast<double>(costs_.back().pixels) / costs_.size();
         recentLength_ += (static_cast<double>(length) - recentLength_) * kRecentWeight;
         const double goingOnBits = restPixels * kMaxCodeSize / recentLength_;
-        return FreshBits(restPixels) * kFreshMustSaveFactor < goingOnBits;
+        return FreshBits(restPixels) * clearingSaving_ < goingOnBits;
     }
 
 private:
     static constexpr double kRecentWeight = 1.0 / 256;   // the last few hundred codes count
-    static constexpr double kFreshMustSaveFactor = 1.35;   // going on must forecast this many times the bits
 
     // What a fresh dictionary costs for the next pixels, as the last epoch did.
     double FreshBits(std::size_t pixels) const {
@@ -233,6 +233,7 @@ private:
     }
 
     std::vector<EpochCost>& costs_;
+    double clearingSaving_;
     std::size_t bits_ = 0;
     double recentLength_ = 0;
 };
@@ -240,15 +241,15 @@ private:
 }  // namespace
 
 void LzwEncoder::AppendImageData(const std::uint8_t* indices, std::size_t count, int minCodeSize,
-                                 std::vector<std::uint8_t>& out, int lookAheadMargin) {
+                                 std::vector<std::uint8_t>& out, const LzwStyle& style) {
     const std::uint32_t clearCode = 1u << minCodeSize;
     const std::uint32_t firstFreeCode = clearCode + 2;
     out.push_back(static_cast<std::uint8_t>(minCodeSize));
     SubBlockBitWriter writer(out);
 
     CodeTable table(codes_, usedSlots_, minCodeSize);
-    MatchFinder finder(table, indices, count, lookAheadMargin);
-    ClearForecast forecast(epochCosts_);
+    MatchFinder finder(table, indices, count, style.lookAheadMargin);
+    ClearForecast forecast(epochCosts_, style.clearingSaving);
     int codeSize = minCodeSize + 1;
     std::uint32_t nextCode = firstFreeCode;
     writer.Put(clearCode, codeSize);
