@@ -18,6 +18,13 @@ constexpr std::uint8_t kApplicationLabel = 0xFF;
 constexpr std::uint8_t kDisposalLeaveInPlace = 1 << 2;
 // Images up to this many pixels are also compressed with what they leave drawn.
 constexpr std::size_t kMostPixelsCompressedTwice = 4096;
+// The first frame is also compressed in a second style, looking ahead with a
+// wider margin and keeping a full dictionary longer, which suits a gradient
+// background, and so are later images up to a quarter of a megapixel (a
+// scrolled window); larger ones are compressed once, which keeps the time of
+// a recording whose every frame changes most of a large screen.
+constexpr LzwStyle kSecondStyle{4, 1.35};
+constexpr std::size_t kMostLaterPixelsInSecondStyle = 512 * 512;
 
 void Append16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
@@ -91,14 +98,23 @@ void AppendColorTable(std::vector<std::uint8_t>& out, const std::vector<Rgb>& co
     out.resize(out.size() + ((std::size_t{1} << bits) - colors.size()) * 3, 0);
 }
 
+bool IsBlackOrWhite(const Rgb& color) {
+    const int sum = color.red + color.green + color.blue;
+    return sum == 0 || sum == 3 * 255;
+}
+
 // Sorts the palette by how many pixels use each colour, most first, and
 // renumbers the pixels. Later frames drawn in the global table's colours
 // mostly use its common ones, and their codes need be only as wide as the
-// highest entry they use.
+// highest entry they use. Black and white come first whatever their share:
+// they are the pointer's, which a recording redraws in most of its frames.
 void OrderPaletteByUse(IndexedImage& image) {
-    std::uint32_t uses[256] = {};
+    std::uint64_t uses[256] = {};
     for (const std::uint8_t index : image.indices) ++uses[index];
     const std::size_t count = image.palette.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (IsBlackOrWhite(image.palette[i])) uses[i] += std::uint64_t{1} << 32;
+    }
     std::uint8_t byUse[256];
     for (std::size_t i = 0; i < count; ++i) byUse[i] = static_cast<std::uint8_t>(i);
     std::stable_sort(byUse, byUse + count, [&](std::uint8_t a, std::uint8_t b) { return uses[a] > uses[b]; });
@@ -129,28 +145,11 @@ struct UnchangedPixel {
     std::int16_t global;
 };
 
-// A small image is compressed once more with the pixels it leaves drawn in
-// their colours, where the codes reach their entries, and the shorter kept:
-// around a moved pointer, strings of the background run on across what did
-// not change.
-void AppendPixels(const std::vector<std::uint8_t>& indices, int bits, const std::vector<UnchangedPixel>& unchanged,
-                  bool inGlobalTable, LzwEncoder& lzw, std::vector<std::uint8_t>& drawn,
-                  std::vector<std::uint8_t>& drawnData, std::vector<std::uint8_t>& out) {
-    const int minCodeSize = std::max(bits, 2);
-    const std::size_t start = out.size();
-    lzw.AppendImageData(indices.data(), indices.size(), minCodeSize, out);
-    if (unchanged.empty()) return;
-    drawn = indices;
-    const int limit = 1 << bits;
-    for (const UnchangedPixel& pixel : unchanged) {
-        const int entry = inGlobalTable ? pixel.global : pixel.local;
-        if (entry >= 0 && entry < limit) drawn[pixel.position] = static_cast<std::uint8_t>(entry);
-    }
-    drawnData.clear();
-    lzw.AppendImageData(drawn.data(), drawn.size(), minCodeSize, drawnData);
-    if (drawnData.size() >= out.size() - start) return;
+// Replaces what out holds from start on with other where other is shorter.
+void KeepShorter(std::vector<std::uint8_t>& out, std::size_t start, const std::vector<std::uint8_t>& other) {
+    if (other.size() >= out.size() - start) return;
     out.resize(start);
-    out.insert(out.end(), drawnData.begin(), drawnData.end());
+    out.insert(out.end(), other.begin(), other.end());
 }
 
 // The bytes of an image in the file before its compressed indices: its
@@ -197,8 +196,9 @@ struct GifEncoder::ImageBlock {
     int globalCodeBits = 0;
     std::vector<std::uint8_t> globalIndices;
     std::vector<UnchangedPixel> unchanged;   // of a small image with transparent pixels
-    std::vector<std::uint8_t> drawn;         // its pixels and image data with them drawn
-    std::vector<std::uint8_t> drawnData;
+    std::vector<std::uint8_t> drawn;         // its pixels with them drawn
+    std::vector<std::uint8_t> otherData;     // image data compressed another way
+    bool triesSecondStyle = false;
     bool outOfMemory = false;   // while compressing in a thread
 
     void Compress(LzwEncoder& lzw) {
@@ -207,13 +207,13 @@ struct GifEncoder::ImageBlock {
             globalIndices.resize(image.indices.size());
             for (std::size_t p = 0; p < image.indices.size(); ++p) globalIndices[p] = toGlobal[image.indices[p]];
             AppendImageHead(delay, window, globalTransparentIndex, nullptr, globalCodeBits, bytes);
-            AppendPixels(globalIndices, globalCodeBits, unchanged, true, lzw, drawn, drawnData, bytes);
+            AppendPixels(globalIndices, globalCodeBits, true, lzw);
         }
         if (!withLocalTable) return;
         const std::size_t withGlobal = bytes.size();
         const int localBits = TableBits(image.palette.size() + (image.transparentIndex >= 0 ? 1 : 0));
         AppendImageHead(delay, window, image.transparentIndex, &image.palette, localBits, bytes);
-        AppendPixels(image.indices, localBits, unchanged, false, lzw, drawn, drawnData, bytes);
+        AppendPixels(image.indices, localBits, false, lzw);
         if (!withGlobalTable) return;
         // Whichever is shorter: global indices, which may need longer codes, or the frame's own table.
         if (withGlobal - start <= bytes.size() - withGlobal) {
@@ -222,6 +222,33 @@ struct GifEncoder::ImageBlock {
             bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(start),
                         bytes.begin() + static_cast<std::ptrdiff_t>(withGlobal));
         }
+    }
+
+    // Appends the compressed indices, the shortest of the ways tried: in the
+    // usual style, and where asked in the second one, which often wins over
+    // gradients and scrolled text. A small image (a moved pointer) is also
+    // compressed with the pixels it leaves drawn in their colours, where the
+    // codes reach their entries: strings of the background run on across what
+    // did not change.
+    void AppendPixels(const std::vector<std::uint8_t>& indices, int bits, bool inGlobalTable, LzwEncoder& lzw) {
+        const int minCodeSize = std::max(bits, 2);
+        const std::size_t start = bytes.size();
+        lzw.AppendImageData(indices.data(), indices.size(), minCodeSize, bytes);
+        if (triesSecondStyle) {
+            otherData.clear();
+            lzw.AppendImageData(indices.data(), indices.size(), minCodeSize, otherData, kSecondStyle);
+            KeepShorter(bytes, start, otherData);
+        }
+        if (unchanged.empty()) return;
+        drawn = indices;
+        const int limit = 1 << bits;
+        for (const UnchangedPixel& pixel : unchanged) {
+            const int entry = inGlobalTable ? pixel.global : pixel.local;
+            if (entry >= 0 && entry < limit) drawn[pixel.position] = static_cast<std::uint8_t>(entry);
+        }
+        otherData.clear();
+        lzw.AppendImageData(drawn.data(), drawn.size(), minCodeSize, otherData);
+        KeepShorter(bytes, start, otherData);
     }
 };
 
@@ -328,12 +355,14 @@ std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::MakeImageBlock(const GifFram
         globalCodeBits_ = globalBits_;
         AppendHeader(block->bytes);
         block->withGlobalTable = true;
+        block->triesSecondStyle = true;
         for (int i = 0; i < 256; ++i) block->toGlobal[i] = static_cast<std::uint8_t>(i);
         block->globalTransparentIndex = block->image.transparentIndex;
         block->globalCodeBits = globalBits_;
         return block;
     }
     block->withLocalTable = true;
+    block->triesSecondStyle = block->image.indices.size() <= kMostLaterPixelsInSecondStyle;
     if (MapOntoGlobalTable(block->image)) {
         block->withGlobalTable = true;
         std::copy(std::begin(toGlobal_), std::end(toGlobal_), block->toGlobal);
@@ -373,6 +402,7 @@ std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::TakeSpareBlock() {
     block->bytes.clear();
     block->withLocalTable = false;
     block->withGlobalTable = false;
+    block->triesSecondStyle = false;
     block->unchanged.clear();
     block->outOfMemory = false;
     return block;

@@ -36,8 +36,12 @@
 // gaps between changed pixels of a row that can be drawn exactly in their own
 // colours: drawn, they carry the compressor's strings on across the gap. A
 // small image (a moved pointer) is also compressed with every unchanged pixel
-// the table has the colour of drawn, and the shorter kept. The global table
-// lists the first frame's colours most used first.
+// the table has the colour of drawn, and the shorter kept. The first frame,
+// often a gradient background, and later images up to a quarter megapixel
+// are compressed in two styles (how far the compressor looks ahead and how
+// long it keeps a full dictionary), and the shorter kept. The global table
+// lists the first frame's black and white (a pointer's colours) first, then
+// its other colours most used first.
 //
 // The encoder holds no global state; one instance must be used by one thread at a time.
 #include <cstddef>

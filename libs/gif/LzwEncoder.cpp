@@ -120,8 +120,8 @@ constexpr PendingEntry kNoPendingEntry{-1, 0};
 // they are: there the gain is small and the look-ahead costs the most.
 class MatchFinder {
 public:
-    MatchFinder(const CodeTable& table, const std::uint8_t* indices, std::size_t count)
-        : table_(table), indices_(indices), count_(count) {}
+    MatchFinder(const CodeTable& table, const std::uint8_t* indices, std::size_t count, int lookAheadMargin)
+        : table_(table), indices_(indices), count_(count), lookAheadMargin_(lookAheadMargin) {}
 
     Match Next(std::size_t pos, PendingEntry pending) {
         const Match longest = Longest(pos, pending, count_ - pos, true);
@@ -136,9 +136,8 @@ public:
         for (std::size_t length = longest.length; length >= shortest && length + kLookAheadReach > bestReach;
              --length) {
             std::size_t reach = length + Longest(pos + length, kNoPendingEntry, kLookAheadReach, false).length;
-            // The longest string also makes the longest new entry: a shorter
-            // one must reach at least two pixels further to be worth it.
-            if (length == longest.length) ++reach;
+            // A shorter string must reach lookAheadMargin pixels further.
+            if (length == longest.length) reach += static_cast<std::size_t>(lookAheadMargin_ - 1);
             if (reach > bestReach) {
                 bestReach = reach;
                 bestLength = length;
@@ -179,6 +178,7 @@ private:
     const CodeTable& table_;
     const std::uint8_t* indices_;
     std::size_t count_;
+    int lookAheadMargin_;
     std::uint32_t bestPath_[kLongestString];
 };
 
@@ -190,11 +190,14 @@ private:
 // already known. The forecast takes the epoch that filled the dictionary as
 // what a fresh one would cost for the same number of pixels, and the recent
 // strings of the full one for what going on costs, and clears once that is
-// dearer.
+// dearer by the style's factor.
 class ClearForecast {
 public:
     // costs: per code of the epoch, the pixels before it and the bits written with it.
-    explicit ClearForecast(std::vector<EpochCost>& costs) : costs_(costs) { StartEpoch(); }
+    ClearForecast(std::vector<EpochCost>& costs, double clearingSaving)
+        : costs_(costs), clearingSaving_(clearingSaving) {
+        StartEpoch();
+    }
 
     void StartEpoch() {
         costs_.clear();
@@ -214,7 +217,7 @@ public:
         if (recentLength_ == 0) recentLength_ = static_cast<double>(costs_.back().pixels) / costs_.size();
         recentLength_ += (static_cast<double>(length) - recentLength_) * kRecentWeight;
         const double goingOnBits = restPixels * kMaxCodeSize / recentLength_;
-        return FreshBits(restPixels) < goingOnBits;
+        return FreshBits(restPixels) * clearingSaving_ < goingOnBits;
     }
 
 private:
@@ -230,6 +233,7 @@ private:
     }
 
     std::vector<EpochCost>& costs_;
+    double clearingSaving_;
     std::size_t bits_ = 0;
     double recentLength_ = 0;
 };
@@ -237,15 +241,15 @@ private:
 }  // namespace
 
 void LzwEncoder::AppendImageData(const std::uint8_t* indices, std::size_t count, int minCodeSize,
-                                 std::vector<std::uint8_t>& out) {
+                                 std::vector<std::uint8_t>& out, const LzwStyle& style) {
     const std::uint32_t clearCode = 1u << minCodeSize;
     const std::uint32_t firstFreeCode = clearCode + 2;
     out.push_back(static_cast<std::uint8_t>(minCodeSize));
     SubBlockBitWriter writer(out);
 
     CodeTable table(codes_, usedSlots_, minCodeSize);
-    MatchFinder finder(table, indices, count);
-    ClearForecast forecast(epochCosts_);
+    MatchFinder finder(table, indices, count, style.lookAheadMargin);
+    ClearForecast forecast(epochCosts_, style.clearingSaving);
     int codeSize = minCodeSize + 1;
     std::uint32_t nextCode = firstFreeCode;
     writer.Put(clearCode, codeSize);

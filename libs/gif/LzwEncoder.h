@@ -14,6 +14,21 @@ struct EpochCost {
     std::size_t bits;
 };
 
+// How the encoder chooses its strings and when it clears a full dictionary.
+// The best choice depends on the picture: over a gradient or scrolled text a
+// wider look-ahead margin and a dictionary kept longer often win.
+struct LzwStyle {
+    // Pixels are cut into the dictionary's strings looking one string ahead:
+    // a string shorter than the longest is taken where it and the next one
+    // reach at least this many pixels further than the longest and the next
+    // one. The longest string also makes the longest new entry, which the
+    // margin weighs.
+    int lookAheadMargin = 2;
+    // A full dictionary is cleared once going on with it is forecast to cost
+    // this many times what a fresh one would.
+    double clearingSaving = 1.0;
+};
+
 class LzwEncoder {
 public:
     // Appends the image data of one frame to out: the minimum code size byte,
@@ -21,7 +36,7 @@ public:
     // closing block. Every index must be below 1 << minCodeSize; minCodeSize
     // is 2..8; count >= 1.
     void AppendImageData(const std::uint8_t* indices, std::size_t count, int minCodeSize,
-                         std::vector<std::uint8_t>& out);
+                         std::vector<std::uint8_t>& out, const LzwStyle& style = LzwStyle());
 
 private:
     // The dictionary, (prefix code, next index) -> code, as a table with a

@@ -301,6 +301,26 @@ std::vector<GifTest::Pixels> NoiseRowsRepeated() {
     return {frame};
 }
 
+// Diagonal bands three pixels wide in 93 colours, a gradient as a screen's
+// background shows it, then the bands of a window in it moved on by a band:
+// compressed looking ahead with a wider margin, either takes a third less.
+std::vector<GifTest::Pixels> DiagonalBands() {
+    GifTest::Pixels first(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    GifTest::Pixels moved = first;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool inWindow = x >= 20 && x < 140 && y >= 10 && y < 110;
+            const int band = (x + y) / 3;
+            const int movedBand = inWindow ? (x + y + 3) / 3 % 93 : band;
+            SetPixel(first, x, y, {static_cast<std::uint8_t>(band), static_cast<std::uint8_t>(2 * band),
+                                   static_cast<std::uint8_t>(255 - band)});
+            SetPixel(moved, x, y, {static_cast<std::uint8_t>(movedBand), static_cast<std::uint8_t>(2 * movedBand),
+                                   static_cast<std::uint8_t>(255 - movedBand)});
+        }
+    }
+    return {first, moved};
+}
+
 // A scrolling page with frames that stay, a frame of more than 256 colours
 // and one the first frame's table can show: long enough for several frames
 // to be compressed at once.
@@ -361,6 +381,7 @@ TEST(GifEncoder, EveryFrameShowsWhatWasRecorded) {
         {"four colours, then transparent gaps", FourColoursThenTransparentGaps(), 0},
         {"noise rows repeated after the dictionary is full", NoiseRowsRepeated(), 0},
         {"a block moved between rare dots", BlockMovedBetweenRareDots(), 0},
+        {"diagonal bands", DiagonalBands(), 0},
     };
     for (const Case& c : cases) {
         std::vector<TestFrame> frames;
