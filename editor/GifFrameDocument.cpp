@@ -11,7 +11,6 @@
 #include "app/shell/CheckedFileWriter.h"
 #include "app/shell/ScreenSurface.h"
 #include "editor/FramesRenderedAhead.h"
-#include "framework/core/UIFileHandle.h"
 #include "libs/gif/GifEncoder.h"
 
 namespace {
@@ -41,6 +40,8 @@ GifDocumentError FromReadResult(Gif::GifReadResult result) {
             return GifDocumentError::TooLarge;
         case Gif::GifReadResult::OutOfMemory:
             return GifDocumentError::OutOfMemory;
+        case Gif::GifReadResult::ReadFailed:
+            return GifDocumentError::CannotRead;
         case Gif::GifReadResult::BadBlock:
         case Gif::GifReadResult::NoFrames:
         case Gif::GifReadResult::NoColorTable:
@@ -91,8 +92,7 @@ bool GifFrameDocument::Load(const std::wstring& path) {
         Fail(GifDocumentError::CannotRead);
         return false;
     }
-    std::vector<std::uint8_t> bytes;
-    const Wui::UIFileReadResult read = Wui::ReadFileBytes(path.c_str(), kMaxFileBytes, bytes);
+    const Wui::UIFileReadResult read = file_.Open(path.c_str(), kMaxFileBytes);
     if (read != Wui::UIFileReadResult::Read) {
         Fail(FromFileReadResult(read));
         return false;
@@ -100,8 +100,9 @@ bool GifFrameDocument::Load(const std::wstring& path) {
     Gif::GifDecoderLimits limits;
     limits.maxPixels = kMaxPixels;
     limits.maxFrames = kMaxFrames;
-    const Gif::GifReadResult opened = decoder_.Open(std::move(bytes), limits);
+    const Gif::GifReadResult opened = decoder_.Open(file_, limits);
     if (opened != Gif::GifReadResult::Ok) {
+        file_.Close();
         Fail(FromReadResult(opened), static_cast<int>(decoder_.GetErrorFrame()));
         return false;
     }
@@ -123,6 +124,7 @@ bool GifFrameDocument::Load(const std::wstring& path) {
 
 void GifFrameDocument::Clear() {
     decoder_.Close();
+    file_.Close();
     path_.clear();
     delays_.clear();
     preview_.Reset();
@@ -170,6 +172,11 @@ bool GifFrameDocument::ExportRange(int a, int b, const std::wstring& path, int* 
     if (b < a) std::swap(a, b);
     const int first = std::clamp(a, 0, GetFrameCount() - 1);
     const int last = std::clamp(b, 0, GetFrameCount() - 1);
+    // A save over the loaded file replaces it, which no one may while it is open.
+    if (file_.IsOpenAt(path) && !file_.LetGoOfFile()) {
+        Fail(GifDocumentError::CannotRead);
+        return false;
+    }
 
     CheckedFileWriter file;
     if (!file.Open(path)) {

@@ -2,8 +2,9 @@
 // The frames of the GIF file that the GIF editor trims: their delays, each
 // frame's picture as RGB pixels (transparent pixels white) and a range of
 // frames written as a new GIF file. Loading reads the file's structure and
-// the first frame only; the other frames are decoded when they are asked
-// for, so opening a long recording is quick.
+// the first frame only; the other frames are read from the file and decoded
+// when they are asked for, so opening a long recording is quick. The file
+// stays open while it is loaded: no one can write to it meanwhile.
 //
 // It also gives the previewer its frames (as a bitmap made on demand), and
 // the names of the temporary copies the editor puts on the clipboard.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "annotate/PreviewerUI.h"
+#include "editor/GifFileSource.h"
 #include "framework/core/UIGdiHolders.h"
 #include "libs/gif/GifDecoder.h"
 
@@ -86,6 +88,7 @@ private:
     bool Compose(int index);
     void Fail(GifDocumentError error, int frame = 0);
 
+    GifFileSource file_;   // read by the decoder
     Gif::GifDecoder decoder_;
     std::wstring path_;
     std::vector<int> delays_;

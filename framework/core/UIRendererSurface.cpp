@@ -146,7 +146,8 @@ struct RoundRectStroke {
         const float halfWidth = width / 2, halfHeight = height / 2;
         const float qx = std::fabs(px - halfWidth) - (halfWidth - radius);
         const float qy = std::fabs(py - halfHeight) - (halfHeight - radius);
-        const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+        // Beside the corners one of the two is 0, where hypot gives the other.
+        const float outside = qx > 0 && qy > 0 ? std::hypot(qx, qy) : std::max({qx, qy, 0.0f});
         const float distance = outside + std::min(std::max(qx, qy), 0.0f) - radius;
         return std::clamp(penWidth / 2 + 0.5f - std::fabs(distance), 0.0f, 1.0f);
     }
@@ -165,15 +166,22 @@ struct RoundRectStroke {
                 RECT{pictureWidth - side, band, pictureWidth, pictureHeight - band}};
     }
 
-    // Paints those parts into `pixels` (rows of `stride`).
+    // Paints those parts into `pixels` (rows of `stride`). The outline is
+    // the same mirrored across either centre line, and so are the parts: a
+    // pixel's value is worked out in the top left quarter only and put into
+    // its mirror images as well.
     void Paint(uint32_t* pixels, int stride, int reach, const std::vector<RECT>& parts, DWORD color) const {
         const uint32_t alpha = color >> 24;
+        const LONG lastColumn = static_cast<LONG>(width) + 2 * reach, lastRow = static_cast<LONG>(height) + 2 * reach;
         for (const RECT& part : parts) {
-            for (LONG row = part.top; row < part.bottom; ++row) {
+            for (LONG row = part.top; row < part.bottom && row <= lastRow - row; ++row) {
                 uint32_t* line = pixels + static_cast<size_t>(row) * stride;
-                for (LONG column = part.left; column < part.right; ++column) {
+                uint32_t* mirrorLine = pixels + static_cast<size_t>(lastRow - row) * stride;
+                for (LONG column = part.left; column < part.right && column <= lastColumn - column; ++column) {
                     const float coverage = Coverage(static_cast<float>(column - reach), static_cast<float>(row - reach));
-                    line[column] = Premultiplied(color, static_cast<uint32_t>(alpha * coverage + 0.5f));
+                    const uint32_t value = Premultiplied(color, static_cast<uint32_t>(alpha * coverage + 0.5f));
+                    line[column] = line[lastColumn - column] = value;
+                    mirrorLine[column] = mirrorLine[lastColumn - column] = value;
                 }
             }
         }

@@ -14,22 +14,26 @@ namespace {
 constexpr unsigned kMaxCodes = 4096;
 constexpr int kMaxCodeSize = 12;
 
-// Reads the file front to back; every read checks that its bytes are there.
+// Reads the file front to back through a buffer of a few pages; every read
+// checks that its bytes are there.
 class ByteReader {
 public:
-    ByteReader(const std::vector<std::uint8_t>& data, std::size_t position) : data_(data), position_(position) {}
+    explicit ByteReader(GifSource& source, std::size_t position)
+        : source_(source), size_(source.GetSize()), position_(position) {}
 
     std::size_t Position() const { return position_; }
-    bool Has(std::size_t count) const { return count <= data_.size() - position_; }
+    // What stopped the last read: the file's end, or the source.
+    GifReadResult Shortage() const { return failed_ ? GifReadResult::ReadFailed : GifReadResult::Truncated; }
+    bool Has(std::size_t count) const { return count <= size_ - position_; }
     bool Byte(int* value) {
-        if (!Has(1)) return false;
-        *value = data_[position_++];
+        if (!Has(1) || !Buffer()) return false;
+        *value = buffer_[position_++ - bufferStart_];
         return true;
     }
     bool Word(int* value) {
-        if (!Has(2)) return false;
-        *value = data_[position_] | data_[position_ + 1] << 8;
-        position_ += 2;
+        int low = 0, high = 0;
+        if (!Byte(&low) || !Byte(&high)) return false;
+        *value = low | high << 8;
         return true;
     }
     bool Skip(std::size_t count) {
@@ -48,8 +52,41 @@ public:
     }
 
 private:
-    const std::vector<std::uint8_t>& data_;
+    static constexpr std::size_t kBufferBytes = 64 * 1024;
+
+    // Brings the bytes from the position on into the buffer, unless they are in it.
+    bool Buffer() {
+        if (position_ >= bufferStart_ && position_ - bufferStart_ < bufferLength_) return true;
+        bufferStart_ = position_;
+        bufferLength_ = static_cast<std::size_t>(std::min<std::uint64_t>(kBufferBytes, size_ - position_));
+        if (source_.Read(bufferStart_, buffer_.data(), bufferLength_)) return true;
+        bufferLength_ = 0;
+        failed_ = true;
+        return false;
+    }
+
+    GifSource& source_;
+    std::uint64_t size_;
     std::size_t position_;
+    std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(kBufferBytes);
+    std::size_t bufferStart_ = 0;
+    std::size_t bufferLength_ = 0;
+    bool failed_ = false;
+};
+
+// A file already in memory.
+class MemorySource final : public GifSource {
+public:
+    explicit MemorySource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    std::uint64_t GetSize() const override { return bytes_.size(); }
+    bool Read(std::uint64_t offset, std::uint8_t* out, std::size_t count) override {
+        if (offset > bytes_.size() || count > bytes_.size() - offset) return false;
+        std::memcpy(out, bytes_.data() + offset, count);
+        return true;
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
 };
 
 // Entries of a colour table whose packed size field is `bits`.
@@ -62,17 +99,24 @@ struct GraphicControl {
     int transparentIndex = -1;
 };
 
-// The fields of a graphic control extension whose sub-blocks start at
-// `block` (they were checked to lie inside the file); a first block shorter
-// than the four fields says nothing.
-GraphicControl ReadGraphicControl(const std::vector<std::uint8_t>& file, std::size_t block) {
-    GraphicControl control;
-    if (file[block] < 4) return control;
-    const std::uint8_t* fields = &file[block + 1];
-    control.disposal = (fields[0] >> 2) & 7;
-    control.delay = fields[1] | fields[2] << 8;
-    control.transparentIndex = (fields[0] & 1) != 0 ? fields[3] : -1;
-    return control;
+// Reads a graphic control extension's sub-blocks, all of them; a first
+// block shorter than the four fields says nothing.
+bool ReadGraphicControl(ByteReader& reader, GraphicControl* control) {
+    *control = GraphicControl();
+    int size = 0;
+    if (!reader.Byte(&size)) return false;
+    if (size == 0) return true;
+    if (size >= 4) {
+        int packed = 0, low = 0, high = 0, transparent = 0;
+        if (!reader.Byte(&packed) || !reader.Byte(&low) || !reader.Byte(&high) || !reader.Byte(&transparent)) {
+            return false;
+        }
+        control->disposal = (packed >> 2) & 7;
+        control->delay = low | high << 8;
+        control->transparentIndex = (packed & 1) != 0 ? transparent : -1;
+        size -= 4;
+    }
+    return reader.Skip(static_cast<std::size_t>(size)) && reader.SkipSubBlocks();
 }
 
 // The row of the picture that the `stored`-th row of an interlaced image of
@@ -193,7 +237,20 @@ GifReadResult DecompressLzw(const std::uint8_t* codes, std::size_t length, int m
 
 GifReadResult GifDecoder::Open(std::vector<std::uint8_t> file, const GifDecoderLimits& limits) {
     Close();
-    file_ = std::move(file);
+    std::unique_ptr<GifSource> source;
+    try {
+        source = std::make_unique<MemorySource>(std::move(file));
+    } catch (const std::bad_alloc&) {
+        return GifReadResult::OutOfMemory;
+    }
+    const GifReadResult result = Open(*source, limits);
+    if (result == GifReadResult::Ok) ownedSource_ = std::move(source);
+    return result;
+}
+
+GifReadResult GifDecoder::Open(GifSource& source, const GifDecoderLimits& limits) {
+    Close();
+    source_ = &source;
     const GifReadResult result = ReadStructure(limits);
     if (result != GifReadResult::Ok) {
         const std::size_t errorFrame = frames_.size();
@@ -204,7 +261,8 @@ GifReadResult GifDecoder::Open(std::vector<std::uint8_t> file, const GifDecoderL
 }
 
 void GifDecoder::Close() {
-    file_ = std::vector<std::uint8_t>();
+    source_ = nullptr;
+    ownedSource_.reset();
     width_ = height_ = 0;
     frames_ = std::vector<GifFrameInfo>();
     checkpointInterval_ = 0;
@@ -219,14 +277,16 @@ void GifDecoder::Close() {
 }
 
 GifReadResult GifDecoder::ReadStructure(const GifDecoderLimits& limits) {
-    if (file_.size() < 6 || (std::memcmp(file_.data(), "GIF87a", 6) != 0 &&
-                             std::memcmp(file_.data(), "GIF89a", 6) != 0)) {
+    std::uint8_t signature[6] = {};
+    if (source_->GetSize() < 6) return GifReadResult::NotGif;
+    if (!source_->Read(0, signature, 6)) return GifReadResult::ReadFailed;
+    if (std::memcmp(signature, "GIF87a", 6) != 0 && std::memcmp(signature, "GIF89a", 6) != 0) {
         return GifReadResult::NotGif;
     }
-    ByteReader reader(file_, 6);
+    ByteReader reader(*source_, 6);
     int width = 0, height = 0, packed = 0;
     if (!reader.Word(&width) || !reader.Word(&height) || !reader.Byte(&packed) || !reader.Skip(2)) {
-        return GifReadResult::Truncated;
+        return reader.Shortage();
     }
     if (width == 0 || height == 0) return GifReadResult::ZeroSize;
     if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > limits.maxPixels) {
@@ -237,20 +297,20 @@ GifReadResult GifDecoder::ReadStructure(const GifDecoderLimits& limits) {
     if ((packed & 0x80) != 0) {
         globalPalette = reader.Position();
         globalEntries = PaletteEntries(packed);
-        if (!reader.Skip(static_cast<std::size_t>(globalEntries) * 3)) return GifReadResult::Truncated;
+        if (!reader.Skip(static_cast<std::size_t>(globalEntries) * 3)) return reader.Shortage();
     }
 
     GraphicControl control;
     for (;;) {
         int introducer = 0;
-        if (!reader.Byte(&introducer)) return GifReadResult::Truncated;
+        if (!reader.Byte(&introducer)) return reader.Shortage();
         if (introducer == kTrailer) break;
         if (introducer == kExtensionIntroducer) {
             int label = 0;
-            if (!reader.Byte(&label)) return GifReadResult::Truncated;
-            const std::size_t blocks = reader.Position();
-            if (!reader.SkipSubBlocks()) return GifReadResult::Truncated;
-            if (label == kGraphicControlLabel) control = ReadGraphicControl(file_, blocks);
+            if (!reader.Byte(&label)) return reader.Shortage();
+            const bool read = label == kGraphicControlLabel ? ReadGraphicControl(reader, &control)
+                                                             : reader.SkipSubBlocks();
+            if (!read) return reader.Shortage();
             continue;
         }
         if (introducer != kImageSeparator) return GifReadResult::BadBlock;
@@ -258,7 +318,7 @@ GifReadResult GifDecoder::ReadStructure(const GifDecoderLimits& limits) {
         GifFrameInfo frame;
         if (!reader.Word(&frame.left) || !reader.Word(&frame.top) || !reader.Word(&frame.width) ||
             !reader.Word(&frame.height) || !reader.Byte(&packed)) {
-            return GifReadResult::Truncated;
+            return reader.Shortage();
         }
         if (frame.width == 0 || frame.height == 0) return GifReadResult::ZeroSize;
         if (frame.left + frame.width > width || frame.top + frame.height > height) {
@@ -269,14 +329,15 @@ GifReadResult GifDecoder::ReadStructure(const GifDecoderLimits& limits) {
         if ((packed & 0x80) != 0) {
             frame.paletteOffset = reader.Position();
             frame.paletteSize = PaletteEntries(packed);
-            if (!reader.Skip(static_cast<std::size_t>(frame.paletteSize) * 3)) return GifReadResult::Truncated;
+            if (!reader.Skip(static_cast<std::size_t>(frame.paletteSize) * 3)) return reader.Shortage();
         } else {
             frame.paletteOffset = globalPalette;
             frame.paletteSize = globalEntries;
         }
         frame.dataOffset = reader.Position();
         int minCodeSize = 0;
-        if (!reader.Byte(&minCodeSize) || !reader.SkipSubBlocks()) return GifReadResult::Truncated;
+        if (!reader.Byte(&minCodeSize) || !reader.SkipSubBlocks()) return reader.Shortage();
+        frame.dataEnd = reader.Position();
         if (frame.paletteSize == 0) return GifReadResult::NoColorTable;
         if (minCodeSize < 1 || minCodeSize > 8) return GifReadResult::BadData;
         frame.delay = control.delay;
@@ -366,17 +427,15 @@ void GifDecoder::KeepCheckpoint(std::size_t frame) {
 
 GifReadResult GifDecoder::DrawFrame(std::size_t index) {
     const GifFrameInfo& frame = frames_[index];
-    // The sub-blocks were checked by Open: they all lie inside the file.
-    std::size_t length = 0;
-    for (std::size_t at = frame.dataOffset + 1; file_[at] != 0; at += file_[at] + 1u) length += file_[at];
-    if (!TryResize(codes_, length)) return GifReadResult::OutOfMemory;
-    length = 0;
-    for (std::size_t at = frame.dataOffset + 1; file_[at] != 0; at += file_[at] + 1u) {
-        std::memcpy(&codes_[length], &file_[at + 1], file_[at]);
-        length += file_[at];
+    std::uint8_t palette[256 * 3];
+    if (!source_->Read(frame.paletteOffset, palette, static_cast<std::size_t>(frame.paletteSize) * 3)) {
+        return GifReadResult::ReadFailed;
     }
+    int minCodeSize = 0;
+    const GifReadResult joined = ReadFrameCodes(frame, &minCodeSize);
+    if (joined != GifReadResult::Ok) return joined;
     indices_.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
-    const GifReadResult result = DecompressLzw(codes_.data(), codes_.size(), file_[frame.dataOffset], indices_);
+    const GifReadResult result = DecompressLzw(codes_.data(), codes_.size(), minCodeSize, indices_);
     if (result != GifReadResult::Ok) return result;
 
     const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
@@ -391,7 +450,7 @@ GifReadResult GifDecoder::DrawFrame(std::size_t index) {
 
     std::uint8_t colors[256][4] = {};
     for (int entry = 0; entry < 256; ++entry) {
-        if (entry < frame.paletteSize) std::memcpy(colors[entry], &file_[frame.paletteOffset + entry * 3u], 3);
+        if (entry < frame.paletteSize) std::memcpy(colors[entry], &palette[entry * 3], 3);
         colors[entry][3] = 255;
     }
     for (int stored = 0; stored < frame.height; ++stored) {
@@ -402,6 +461,28 @@ GifReadResult GifDecoder::DrawFrame(std::size_t index) {
             if (in[column] != frame.transparentIndex) std::memcpy(out, colors[in[column]], 4);
         }
     }
+    return GifReadResult::Ok;
+}
+
+// The frame's sub-blocks read into codes_ and joined there, in place, into
+// its compressed data. Open found them whole; a source whose bytes are no
+// longer those gives broken data, never a read past them.
+GifReadResult GifDecoder::ReadFrameCodes(const GifFrameInfo& frame, int* minCodeSize) {
+    const std::size_t span = frame.dataEnd - frame.dataOffset;
+    if (!TryResize(codes_, span)) return GifReadResult::OutOfMemory;
+    if (!source_->Read(frame.dataOffset, codes_.data(), span)) return GifReadResult::ReadFailed;
+    *minCodeSize = codes_[0];
+    std::size_t length = 0;
+    std::size_t at = 1;
+    while (at < span && codes_[at] != 0) {
+        const std::size_t size = codes_[at];
+        if (size > span - at - 1) return GifReadResult::BadData;
+        std::memmove(&codes_[length], &codes_[at + 1], size);
+        length += size;
+        at += size + 1;
+    }
+    if (at >= span) return GifReadResult::BadData;
+    codes_.resize(length);
     return GifReadResult::Ok;
 }
 

@@ -5,15 +5,15 @@
 // Usage:
 //   Gif::GifDecoder gif;
 //   Gif::GifDecoderLimits limits;             // pixels, frames, checkpoint memory
-//   if (gif.Open(std::move(fileBytes), limits) != Gif::GifReadResult::Ok) ...
+//   if (gif.Open(std::move(fileBytes), limits) != Gif::GifReadResult::Ok) ...   // or a GifSource
 //   for (std::size_t i = 0; i < gif.GetFrameCount(); ++i) {
 //       if (gif.ComposeFrame(i) != Gif::GifReadResult::Ok) ...   // GetErrorFrame() tells which
 //       use(gif.GetPixels());                 // width * height * 4 bytes: red, green, blue, alpha
 //   }
 //
 // Open walks every block of the file and checks its sizes, so a file that
-// opens has every frame's compressed data in place; the data itself is
-// decompressed frame by frame in ComposeFrame. A frame's picture is the
+// opens has every frame's compressed data in place; the data itself is read
+// and decompressed frame by frame in ComposeFrame. A frame's picture is the
 // previous frames' pictures with their disposal applied and the frame drawn
 // over them; pixels no frame has drawn (or that a frame disposed of) are
 // transparent: alpha 0, colour 0. Composing frames in order costs one frame's
@@ -30,7 +30,10 @@
 // The decoder holds no global state; one instance must be used by one thread at a time.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "libs/gif/GifSource.h"
 
 namespace Gif {
 
@@ -46,6 +49,7 @@ enum class GifReadResult {
     NoColorTable,   // a frame without a local or global colour table
     BadData,        // a frame's compressed data is broken or holds too few pixels
     OutOfMemory,
+    ReadFailed,     // the source could not give bytes that lie inside it
     NotOpen,        // ComposeFrame without a file, or past the last frame
 };
 
@@ -73,6 +77,7 @@ struct GifFrameInfo {
     std::size_t paletteOffset = 0;   // of its colour table (local, else global) in the file
     int paletteSize = 0;             // entries, 2..256
     std::size_t dataOffset = 0;      // of its LZW minimum code size byte
+    std::size_t dataEnd = 0;         // just past its empty closing sub-block
 };
 
 class GifDecoder {
@@ -84,6 +89,9 @@ public:
     // Takes the file's bytes and reads its structure; on failure nothing is
     // open and GetErrorFrame tells the frame being read (0 for the header).
     GifReadResult Open(std::vector<std::uint8_t> file, const GifDecoderLimits& limits);
+    // The same from a source that stays open, and its bytes as they were,
+    // until Close or the next Open.
+    GifReadResult Open(GifSource& source, const GifDecoderLimits& limits);
     void Close();
 
     bool IsOpen() const { return width_ > 0; }
@@ -113,10 +121,12 @@ private:
     std::size_t NearestCheckpoint(std::size_t index) const;
     std::vector<Checkpoint>::const_iterator FirstCheckpointAfter(std::size_t index) const;
     GifReadResult DrawFrame(std::size_t index);
+    GifReadResult ReadFrameCodes(const GifFrameInfo& frame, int* minCodeSize);
     void DisposeFrame(std::size_t index);
     void KeepCheckpoint(std::size_t frame);
 
-    std::vector<std::uint8_t> file_;
+    std::unique_ptr<GifSource> ownedSource_;   // the bytes handed to Open
+    GifSource* source_ = nullptr;
     int width_ = 0;
     int height_ = 0;
     std::vector<GifFrameInfo> frames_;
@@ -130,7 +140,7 @@ private:
     std::size_t errorFrame_ = 0;
 
     // Reused between frames.
-    std::vector<std::uint8_t> codes_;     // a frame's sub-blocks joined
+    std::vector<std::uint8_t> codes_;     // a frame's sub-blocks, then their data joined
     std::vector<std::uint8_t> indices_;   // a frame's colour indexes
 };
 

@@ -219,6 +219,22 @@ TEST(GifFrameDocument, AnExportThatFailsPartWayKeepsTheFileItWouldReplace) {
     EXPECT_EQ(ShellTest::Listing(folder), "kept.gif\n");
 }
 
+// The document reads its file as frames are asked for; a save over that
+// file leaves the saved range in it and every frame it loaded on show.
+TEST(GifFrameDocument, ASaveOverItsOwnFileKeepsEveryFrameItLoaded) {
+    const std::wstring path = SaveFile(L"own.gif", ColourFrames({4, 5, 6, 7}));
+    GifFrameDocument document;
+    ASSERT_TRUE(document.Load(path));
+    const Bytes loaded = AllFrames(document, 0, 3);
+    int written = 0;
+    ASSERT_TRUE(document.ExportRange(1, 2, path, &written));
+    EXPECT_EQ(written, 2);
+    EXPECT_TRUE(AllFrames(document, 0, 3) == loaded);
+    GifFrameDocument saved;
+    ASSERT_TRUE(saved.Load(path));
+    EXPECT_EQ(saved.GetDelays(), (std::vector<int>{50, 60}));
+}
+
 TEST(GifFrameDocument, FramesOfAnImageMagickAnimationMatchPil) {
     const std::wstring path = OutputPath(L"imagemagick.gif");
     const auto made = QelixTest::MakeImageMagickGif(path, 24, 120, 90);

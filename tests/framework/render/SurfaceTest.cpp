@@ -97,6 +97,35 @@ TEST(Surface, RoundRectLeavesTheCornersOut) {
     EXPECT_EQ(filled.Rgb(0, 0), 0xFFFFFFu);
 }
 
+// The outline is the same mirrored across either centre line: sides of odd
+// and even length, corners that meet, pens of several widths, each drawn
+// after a larger one.
+TEST(Surface, RoundRectOutlinesAreSymmetric) {
+    struct Case {
+        int width, height, pen, round;
+    };
+    const Case cases[] = {
+        {60, 50, 3, 30}, {40, 30, 1, 16}, {41, 31, 1, 16}, {12, 9, 2, 16}, {7, 40, 1, 20}, {33, 20, 4, 6},
+    };
+    for (const Case& c : cases) {
+        constexpr int kMargin = 4;
+        Surface surface(c.width + 2 * kMargin, c.height + 2 * kMargin, 0xFFFFFFFF);
+        const RECT rect{kMargin, kMargin, kMargin + c.width, kMargin + c.height};
+        CUIRenderer::DrawRoundRect(surface.Dc(), rect, c.pen, c.round, c.round, 0xFF204080);
+        EXPECT_EQ(surface.Rgb(kMargin + c.width / 2, kMargin), 0x204080u) << c.width << "x" << c.height;
+        // The path runs through the rect's left and top and one pixel inside its right and bottom.
+        const int mirrorX = 2 * kMargin + c.width - 1, mirrorY = 2 * kMargin + c.height - 1;
+        int asymmetric = 0;
+        for (int y = 0; y <= mirrorY; ++y) {
+            for (int x = 0; x <= mirrorX; ++x) {
+                const uint32_t pixel = surface.At(x, y);
+                asymmetric += pixel != surface.At(mirrorX - x, y) || pixel != surface.At(x, mirrorY - y);
+            }
+        }
+        EXPECT_EQ(asymmetric, 0) << c.width << "x" << c.height << ", pen " << c.pen;
+    }
+}
+
 TEST(Surface, LineFromStartToEnd) {
     Surface surface(10, 10, 0xFFFFFFFF);
     CUIRenderer::DrawLine(surface.Dc(), RECT{1, 5, 9, 5}, 1, 0xFF00FF00);

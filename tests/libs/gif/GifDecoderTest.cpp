@@ -313,6 +313,59 @@ TEST(GifDecoder, ABrokenFrameIsReportedAndTheFramesBeforeItStillShow) {
     EXPECT_EQ(gif.ComposeFrame(4), GifReadResult::BadData);
 }
 
+// A file that the test changes, or stops giving, once the decoder opened it.
+class ChangingSource final : public Gif::GifSource {
+public:
+    explicit ChangingSource(Bytes file) : bytes(std::move(file)) {}
+    std::uint64_t GetSize() const override { return bytes.size(); }
+    bool Read(std::uint64_t offset, std::uint8_t* out, std::size_t count) override {
+        if (!readable || offset > bytes.size() || count > bytes.size() - offset) return false;
+        std::memcpy(out, bytes.data() + offset, count);
+        return true;
+    }
+
+    Bytes bytes;
+    bool readable = true;
+};
+
+// The size byte of a frame's last sub-block with data.
+size_t LastSubBlock(const Bytes& file, const Gif::GifFrameInfo& frame) {
+    size_t last = frame.dataOffset + 1;
+    for (size_t at = last; file[at] != 0; at += file[at] + 1u) last = at;
+    return last;
+}
+
+TEST(GifDecoder, AFrameWhoseBytesChangedAfterOpeningIsBrokenNotReadPast) {
+    const Bytes file = GifTest::EncodeToMemory(24, 16, RecordingFrames(24, 16));
+    struct Case {
+        const char* name;
+        void (*change)(ChangingSource& source, const Gif::GifFrameInfo& frame);
+        GifReadResult result;
+    };
+    const Case cases[] = {
+        {"a sub-block reaching past the data",
+         [](ChangingSource& source, const Gif::GifFrameInfo& frame) { source.bytes[frame.dataOffset + 1] = 0xFF; },
+         GifReadResult::BadData},
+        {"the closing block taken into the last one",
+         [](ChangingSource& source, const Gif::GifFrameInfo& frame) {
+             ++source.bytes[LastSubBlock(source.bytes, frame)];
+         },
+         GifReadResult::BadData},
+        {"no longer readable", [](ChangingSource& source, const Gif::GifFrameInfo&) { source.readable = false; },
+         GifReadResult::ReadFailed},
+    };
+    for (const Case& c : cases) {
+        ChangingSource source(file);
+        GifDecoder gif;
+        ASSERT_EQ(gif.Open(source, {}), GifReadResult::Ok) << c.name;
+        ASSERT_EQ(gif.ComposeFrame(2), GifReadResult::Ok) << c.name;
+        ASSERT_LT(gif.GetFrame(3).dataEnd - gif.GetFrame(3).dataOffset, 255u) << "one sub-block";
+        c.change(source, gif.GetFrame(3));
+        EXPECT_EQ(gif.ComposeFrame(3), c.result) << c.name;
+        EXPECT_EQ(gif.GetErrorFrame(), 3u) << c.name;
+    }
+}
+
 // Opens and composes every frame; only the results may differ from the intact file.
 GifReadResult ReadAll(const Bytes& file) {
     GifDecoder gif;
