@@ -6,9 +6,9 @@
 #include "annotate/CanvasContainerUI.h"
 #include "annotate/ImageToolUI.h"
 #include "annotate/ToolsManager.h"
-#include "framework/core/UISystemDialogs.h"
+#include "app/shell/DialogCentering.h"
 
-std::wstring ChooseImageFile(HWND owner) {
+std::wstring ChooseImageFile(HWND owner, const RECT* over) {
     wchar_t path[MAX_PATH] = {};
     OPENFILENAMEW request{};
     request.lStructSize = sizeof(request);
@@ -22,7 +22,7 @@ std::wstring ChooseImageFile(HWND owner) {
     request.lpstrFile = path;
     request.nMaxFile = MAX_PATH;
     request.Flags = OFN_EXPLORER | OFN_NONETWORKBUTTON | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    if (!Wui::SystemDialogs().GetOpenFileName(&request)) return std::wstring();
+    if (!ShowCenteredOpenDialog(&request, over)) return std::wstring();
     return path;
 }
 

@@ -14,9 +14,10 @@ constexpr wchar_t kPictureUnreadableText[] = L"图片读取失败，换一张试
 // The longest side of a newly pasted picture.
 constexpr int kPastedPictureLimit = 250;
 
-// Asks for a picture file with the owner's open dialog; empty when the
-// dialog was cancelled.
-std::wstring ChooseImageFile(HWND owner);
+// Asks for a picture file with the owner's open dialog, centred over
+// `over` (a screen rectangle) or else on the owner's monitor; empty when
+// the dialog was cancelled.
+std::wstring ChooseImageFile(HWND owner, const RECT* over = nullptr);
 
 // Pastes the file onto the capture region: fitted within 250 pixels,
 // centred on the selection (never above or left of it), listed with a new

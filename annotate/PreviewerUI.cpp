@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/core/UIRenderer.h"
+
 namespace {
 
 // GDI+'s time dimension of animated images.
@@ -11,6 +13,26 @@ const GUID kFrameDimensionTime = {0x6AEDBD6D, 0x3FB5, 0x418A, {0x83, 0xA6, 0x7F,
 constexpr PROPID kFrameDelayProperty = 0x5100;
 constexpr int kDefaultDelay = 100;
 constexpr int kShortestDelay = 19;
+
+// Smoothed stretching leaves the alpha bytes at 0, which a layered window
+// reads as see-through wherever the picture is black: the picture is
+// stretched into a surface of its own and made opaque there first.
+void DrawOpaqueStretched(HDC dc, const RECT& place, HDC source, SIZE sourceSize) {
+    const int width = place.right - place.left;
+    const int height = place.bottom - place.top;
+    if (width <= 0 || height <= 0) return;
+    BYTE* bits = nullptr;
+    Wui::UIBitmapHandle stretched(Wui::CUIRenderer::CreateDib32(dc, width, -height, &bits));
+    Wui::UIMemoryDc surface(dc);
+    if (!stretched || !surface) return;
+    surface.SelectBitmap(stretched.Get());
+    SetStretchBltMode(surface.Get(), HALFTONE);
+    SetBrushOrgEx(surface.Get(), 0, 0, nullptr);
+    StretchBlt(surface.Get(), 0, 0, width, height, source, 0, 0, sourceSize.cx, sourceSize.cy, SRCCOPY);
+    GdiFlush();
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) bits[4 * i + 3] = 0xFF;
+    BitBlt(dc, place.left, place.top, width, height, surface.Get(), 0, 0, SRCCOPY);
+}
 
 }  // namespace
 
@@ -169,10 +191,7 @@ void CPreviewerUI::PaintBorder(HDC dc) {
         BITMAP info{};
         if (GetObjectW(shown, sizeof(info), &info) != 0) {
             Wui::UISelection selected(memoryDc_->Get(), shown);
-            SetStretchBltMode(dc, HALFTONE);
-            SetBrushOrgEx(dc, 0, 0, nullptr);
-            StretchBlt(dc, place.left, place.top, width, height, memoryDc_->Get(), 0, 0, info.bmWidth,
-                       std::abs(info.bmHeight), SRCCOPY);
+            DrawOpaqueStretched(dc, place, memoryDc_->Get(), SIZE{info.bmWidth, std::abs(info.bmHeight)});
         }
     }
     if (frameShown_) {

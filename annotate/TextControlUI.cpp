@@ -460,6 +460,11 @@ LRESULT CTextControlUI::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam
         handles = message != WM_SETCURSOR;
     } else if (key) {
         if (!IsFocused()) return 0;
+        if (Wui::IsPasteKey(message, wParam)) {
+            if (!readOnly_) Wui::PasteClipboardText(host_->GetTextServices(), manager->GetWindowHandle(), limit_);
+            handled = true;
+            return 0;
+        }
     } else if (message == WM_CONTEXTMENU) {
         POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         ScreenToClient(manager->GetWindowHandle(), &point);

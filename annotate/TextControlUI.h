@@ -74,7 +74,8 @@ public:
     HRESULT SendTextServicesMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
     // Typing, clicks and drags in the text area go to the text services
-    // before the window's own handling sees them.
+    // before the window's own handling sees them; a paste puts plain text
+    // at the caret, cut to the limit.
     LRESULT FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
     // Its own focus selects it and its loss deselects it; each change of the
     // text fits the box to it.

@@ -12,6 +12,7 @@
 #include "annotate/ToolFactory.h"
 #include "annotate/WatermarkDrawing.h"
 #include "app/capture/CaptureSaveDialog.h"
+#include "app/shell/AlphaPixels.h"
 #include "app/shell/BitmapUtils.h"
 #include "app/shell/ClipboardOutput.h"
 #include "app/shell/OutputSettings.h"
@@ -38,16 +39,22 @@ void GiveTexture(Wui::CControlUI* shape, const ScreenTexturePtr& texture) {
     if (auto* box = dynamic_cast<CMosaicRectToolUI*>(shape)) box->SetTextureBitmap(texture);
 }
 
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
 // The stage placed over the whole image at (0, 0) with no visible limit,
-// and put back where it was when this ends.
+// showing the clear parts over `backdrop`, and put back as it was when this
+// ends.
 class ImageSizedStage {
 public:
-    ImageSizedStage(CEditStageUI& stage, SIZE image)
+    ImageSizedStage(CEditStageUI& stage, SIZE image, COLORREF backdrop = kWhite)
         : stage_(stage), shown_(stage.GetPos()), limit_(stage.GetVisibleLimit()) {
         stage_.SetVisibleLimit(RECT{});
         stage_.SetPos(RECT{0, 0, image.cx, image.cy}, false);
+        stage_.SetPlainBackdrop(backdrop);
     }
     ~ImageSizedStage() {
+        stage_.SetCheckeredBackdrop();
         stage_.SetPos(shown_, false);
         stage_.SetVisibleLimit(limit_);
     }
@@ -60,12 +67,37 @@ private:
     RECT limit_;
 };
 
+void* DibBits(HBITMAP bitmap) {
+    DIBSECTION section{};
+    return GetObjectW(bitmap, sizeof section, &section) == sizeof section ? section.dsBm.bmBits : nullptr;
+}
+
 }  // namespace
 
 // Rendering. The shapes are placed from their image records over the image
 // at its own size and painted there, whatever the window's size or zoom,
 // then placed back for the window.
-HBITMAP EditImageWnd::RenderResult() {
+HBITMAP EditImageWnd::RenderResult() { return RenderOver(kWhite); }
+
+bool EditImageWnd::HasClearParts() const { return stage_ != nullptr && stage_->IsTranslucent(); }
+
+// Whatever the shapes draw with, the alpha they leave shows in how much of
+// the backdrop comes through: rendered over white and over black, a pixel
+// differs by what it lets through.
+HBITMAP EditImageWnd::RenderTransparentResult() {
+    if (!HasClearParts()) return RenderResult();
+    Wui::UIBitmapHandle overWhite(RenderOver(kWhite));
+    Wui::UIBitmapHandle overBlack(RenderOver(kBlack));
+    void* white = overWhite ? DibBits(overWhite.Get()) : nullptr;
+    void* black = overBlack ? DibBits(overBlack.Get()) : nullptr;
+    if (white == nullptr || black == nullptr) return nullptr;
+    GdiFlush();
+    AlphaPixels::RecoverFromWhiteAndBlack(static_cast<const uint8_t*>(white), static_cast<uint8_t*>(black),
+                                          static_cast<size_t>(imageSize_.cx) * imageSize_.cy);
+    return overBlack.Release();
+}
+
+HBITMAP EditImageWnd::RenderOver(COLORREF backdrop) {
     if (stage_ == nullptr || !baseImage_) return nullptr;
     EndEditing();
     CaptureShapes(CurrentView());
@@ -79,11 +111,11 @@ HBITMAP EditImageWnd::RenderResult() {
     Wui::UIMemoryDc dc(nullptr);
     dc.SelectBitmap(result.Get());
     const RECT image{0, 0, imageSize_.cx, imageSize_.cy};
-    FillRect(dc.Get(), &image, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FillRect(dc.Get(), &image, static_cast<HBRUSH>(GetStockObject(backdrop == kWhite ? WHITE_BRUSH : BLACK_BRUSH)));
     const bool mosaics = HasMosaicShape();
     if (mosaics) RefreshMosaicSource();
     {
-        ImageSizedStage imageSized(*stage_, imageSize_);
+        ImageSizedStage imageSized(*stage_, imageSize_, backdrop);
         records_.Place(tools_.GetShapes(), StageView{}, [&](Wui::CControlUI* shape) {
             GiveTexture(shape, mosaics ? mosaicSource_ : nullptr);
         });
@@ -119,7 +151,7 @@ void EditImageWnd::CopyResult() {
 }
 
 void EditImageWnd::ExportImage() {
-    Wui::UIBitmapHandle rendering(RenderResult());
+    Wui::UIBitmapHandle rendering(RenderTransparentResult());
     if (!rendering) {
         SetInfoText(DescribeExportFailure(SaveFailure::kNoPicture));
         return;
@@ -139,7 +171,8 @@ void EditImageWnd::ExportImage() {
     if (!AskSavePath(request, &choice)) return;
     // The quality follows the format actually written.
     SaveFailure failure = SaveFailure::kNone;
-    if (SaveBitmapToFile(choice.path, rendering.Get(), GetSaveQualityForPath(choice.path), &failure)) {
+    const BitmapAlpha alpha = HasClearParts() ? BitmapAlpha::kPremultiplied : BitmapAlpha::kIgnored;
+    if (SaveBitmapToFile(choice.path, rendering.Get(), GetSaveQualityForPath(choice.path), &failure, alpha)) {
         HistoryStore::AddFile(choice.path);
         SetInfoText(L"已保存：" + choice.path);
     } else {
@@ -166,13 +199,14 @@ void EditImageWnd::SaveProject() {
 
     Wui::UIBitmapHandle annotated(RenderResult());
     std::string error;
+    SaveFailure failure = SaveFailure::kNone;
     if (ProjectFile::Save(choice.path, baseImage_.Get(), records, error, annotated.Get(), &foreignSegments_,
-                          &foreignEntries_)) {
+                          &foreignEntries_, HasClearParts(), &failure)) {
         HistoryStore::AddFile(choice.path);
         documentPath_ = choice.path;
         SetInfoText(L"已保存可编辑文件：" + choice.path);
     } else {
-        SetInfoText(L"保存失败：" + Utf8ToWide(error));
+        SetInfoText(std::wstring(L"保存失败：") + DescribeSaveFailure(failure));
     }
 }
 

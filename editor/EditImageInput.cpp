@@ -433,13 +433,20 @@ void EditImageWnd::OnSizeLevelChanged(int level) {
     if (palette_ != nullptr && HasPresetWidths(currentTool_)) palette_->SetPenWidth(PresetWidth(currentTool_, level));
 }
 
-void EditImageWnd::OnColorChanged(int index) { colorIndex_ = index; }
+// The text or tag being typed takes the colour and the font size at once.
+void EditImageWnd::OnColorChanged(int index) {
+    colorIndex_ = index;
+    if (BaseTool* typed = TypedText()) typed->SetColor(GetToolColor(index));
+}
 
 void EditImageWnd::OnFontSizeChanged(int index) {
     fontSizeIndex_ = index;
-    if (IsTextLike(currentTool_) && current_ != nullptr && AsTool(current_)->GetToolType() == kToolText) {
-        AsTool(current_)->SetSizeLevel(index);
-    }
+    if (BaseTool* typed = TypedText()) typed->SetSizeLevel(index);
+}
+
+BaseTool* EditImageWnd::TypedText() const {
+    BaseTool* tool = current_ != nullptr ? AsTool(current_) : nullptr;
+    return tool != nullptr && IsTextLike(tool->GetToolType()) ? tool : nullptr;
 }
 
 void EditImageWnd::OnMosaicLevelChanged(int level) {

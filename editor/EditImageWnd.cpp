@@ -9,12 +9,14 @@
 #include <chrono>
 #include <cwchar>
 #include <memory>
+#include <mutex>
 
 #include "annotate/DesktopToastWnd.h"
 #include "annotate/PaletteWidth.h"
 #include "annotate/WatermarkDrawing.h"
 #include "annotate/WatermarkOverlayUI.h"
 #include "app/shell/AppSettings.h"
+#include "app/shell/FilePaths.h"
 #include "editor/DocumentLoading.h"
 #include "editor/EditStageUI.h"
 #include "editor/EditorPaths.h"
@@ -61,6 +63,29 @@ bool IsVisible(Wui::CControlUI* control) { return control != nullptr && control-
 
 bool IsKeyDown(int key) { return GetKeyState(key) < 0; }
 
+// Every editor object alive, shown or not; renderings may make hidden ones
+// on other threads.
+std::mutex liveEditorsLock;
+std::vector<EditImageWnd*> liveEditors;
+
+// The editor of this thread shown with the file (or reading it), if any.
+EditImageWnd* FindEditorOf(const std::wstring& path) {
+    std::lock_guard<std::mutex> hold(liveEditorsLock);
+    for (EditImageWnd* editor : liveEditors) {
+        const HWND window = editor->GetHWND();
+        if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() && IsWindowVisible(window) &&
+            IsSameFile(editor->GetDocumentPath(), path)) {
+            return editor;
+        }
+    }
+    return nullptr;
+}
+
+void BringForward(HWND window) {
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+    Wui::BringWindowToFront(window);
+}
+
 DWORD MillisecondsUntil(std::chrono::steady_clock::time_point end) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     return static_cast<DWORD>(std::max<long long>(left.count(), 0));
@@ -73,6 +98,11 @@ bool OpenFileInEditor(const std::wstring& path, std::wstring* failure) {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         if (failure != nullptr) *failure = DescribeUnopenableFile(path, std::string());
         return false;
+    }
+    // Two editors of one file would each save over the other's work.
+    if (EditImageWnd* open = FindEditorOf(path)) {
+        BringForward(open->GetHWND());
+        return true;
     }
     // The file is read and decoded while the window is built.
     std::shared_ptr<DocumentLoading> loading = DocumentLoading::Start(path);
@@ -127,9 +157,16 @@ HBITMAP EditImageWnd::RenderDocument(const std::wstring& path) {
     return rendering;
 }
 
-EditImageWnd::EditImageWnd() : keptRecords_(Json::arrayValue) {}
+EditImageWnd::EditImageWnd() : keptRecords_(Json::arrayValue) {
+    std::lock_guard<std::mutex> hold(liveEditorsLock);
+    liveEditors.push_back(this);
+}
 
 EditImageWnd::~EditImageWnd() {
+    {
+        std::lock_guard<std::mutex> hold(liveEditorsLock);
+        liveEditors.erase(std::remove(liveEditors.begin(), liveEditors.end(), this), liveEditors.end());
+    }
     // The stage outlives this object's members, the image among them.
     if (stage_ != nullptr) stage_->FinishPreparedCopy();
 }
@@ -159,7 +196,7 @@ void EditImageWnd::TakeOver(LoadedProject& project, const std::wstring& path) {
     baseImage_ = std::move(project.baseImage);
     imageSize_ = SIZE{project.width, project.height};
     documentPath_ = path;
-    if (stage_ != nullptr) stage_->SetImage(baseImage_.Get(), project.baseImageTopDown);
+    if (stage_ != nullptr) stage_->SetImage(baseImage_.Get(), project.baseImageTopDown, project.baseImageTranslucent);
     wchar_t size[64];
     std::swprintf(size, 64, L"%d × %d", imageSize_.cx, imageSize_.cy);
     fileLabel_ = FileNameOf(path) + L" · " + size;
@@ -268,6 +305,11 @@ void EditImageWnd::FindControls() {
     watermarkButton_ = option(L"watermark_button");
     watermarkBar_ = dynamic_cast<CWatermarkBarUI*>(find(L"watermark_bar"));
     watermarkOverlay_ = dynamic_cast<CWatermarkOverlayUI*>(find(L"watermark_overlay"));
+    // A click on the text or tag button that shows its palette again leaves
+    // the keyboard with the text being typed.
+    for (Wui::COptionUI* button : {textButton_, orderButton_}) {
+        if (button != nullptr) button->SetKeyboardEnabled(false);
+    }
 }
 
 Wui::CControlUI* EditImageWnd::CreateControl(const wchar_t* tag) {

@@ -39,9 +39,10 @@ class COptionUI;
 }
 
 // Opens the file (a ".qelix" project or an image) in a new editor window,
-// shown and in front; false, and no window, for an empty path, one that
-// does not exist, a folder, or a file that cannot be read, with what to
-// tell the user in `failure` when given. A file still being read after a
+// shown and in front, or brings the editor that shows it already (IsSameFile)
+// to the front; false, and no window, for an empty path, one that does not
+// exist, a folder, or a file that cannot be read, with what to tell the
+// user in `failure` when given. A file still being read after a
 // moment opens a window that shows it is loading; should it turn out
 // unreadable, that window closes and says why on the desktop.
 bool OpenFileInEditor(const std::wstring& path, std::wstring* failure);
@@ -113,9 +114,16 @@ public:
     void InsertPicture();
 
     // Results.
-    // The annotated image at the image's own size, whatever the zoom; the
-    // caller deletes it. Null without an image.
+    // The annotated image at the image's own size, whatever the zoom, the
+    // clear parts of a picture with alpha laid on white; the caller deletes
+    // it. Null without an image.
     HBITMAP RenderResult();
+    // The same with the picture's alpha kept (premultiplied) where the
+    // picture has clear parts: a shape drawn over them makes them as opaque
+    // as it is drawn. Null without an image.
+    HBITMAP RenderTransparentResult();
+    // Whether the picture has clear parts, which exports keep.
+    bool HasClearParts() const;
     // The rendering of the file (a project or an image) as an editor that
     // opened it would export it, made in a window that is never shown; null
     // when the file cannot be read or rendered.
@@ -221,6 +229,8 @@ private:
     void StartShape(POINT point);
     void ShapeTheCurrentShape(POINT point);
     void HandleTextToolClick(POINT point);
+    // The text or tag being typed into, or null.
+    BaseTool* TypedText() const;
     void FinishEditedShape(bool dropEmpty);
     void RemoveShape(Wui::CControlUI* shape);
     void PushUndo(int operation, Wui::CControlUI* shape);
@@ -231,6 +241,7 @@ private:
     void ApplySizeOrWidth(BaseTool* shape, int level, int width);
 
     // Rendering, results and annotation loading (EditImageExport.cpp).
+    HBITMAP RenderOver(COLORREF backdrop);
     void DrawWatermarkInto(HDC dc, const RECT& rect);
     bool CopyRendering();
     void LoadAnnotations(const Json::Value& tools);

@@ -27,6 +27,35 @@ void CopyArea(HDC target, const RECT& area, HDC source, POINT sourceOrigin) {
            area.left - sourceOrigin.x, area.top - sourceOrigin.y, SRCCOPY);
 }
 
+void BlendArea(HDC target, const RECT& area, HDC source, POINT sourceOrigin) {
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    GdiAlphaBlend(target, area.left, area.top, width, height, source, area.left - sourceOrigin.x,
+                  area.top - sourceOrigin.y, width, height, blend);
+}
+
+// Cells of the checkerboard, in pixels, and their two colours.
+constexpr int kCheckerCell = 8;
+constexpr COLORREF kCheckerLight = RGB(255, 255, 255);
+constexpr COLORREF kCheckerDark = RGB(0xD6, 0xD6, 0xD6);
+
+// A brush of two by two cells.
+HBRUSH MakeCheckerBrush() {
+    BYTE* bits = nullptr;
+    Wui::UIBitmapHandle tile(Wui::CUIRenderer::CreateDib32(nullptr, 2 * kCheckerCell, -2 * kCheckerCell, &bits));
+    if (!tile) return nullptr;
+    auto* pixels = reinterpret_cast<uint32_t*>(bits);
+    for (int y = 0; y < 2 * kCheckerCell; ++y) {
+        for (int x = 0; x < 2 * kCheckerCell; ++x) {
+            const COLORREF color = (x / kCheckerCell + y / kCheckerCell) % 2 == 0 ? kCheckerLight : kCheckerDark;
+            pixels[y * 2 * kCheckerCell + x] =
+                0xFF000000u | GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color);
+        }
+    }
+    return CreatePatternBrush(tile.Get());
+}
+
 }  // namespace
 
 const wchar_t* CEditStageUI::GetClassName() const { return L"EditStageUI"; }
@@ -51,9 +80,10 @@ void CEditStageUI::GetToolRect(RECT* rect) {
 
 CEditStageUI::~CEditStageUI() { FinishPreparedCopy(); }
 
-void CEditStageUI::SetImage(HBITMAP bitmap, bool topDownDib) {
+void CEditStageUI::SetImage(HBITMAP bitmap, bool topDownDib, bool translucent) {
     FinishPreparedCopy();
     image_ = bitmap;
+    translucent_ = bitmap != nullptr && translucent;
     pixels_ = PixelView{};
     ownCopy_.Reset();
     // The buffer stays for the new picture's copy.
@@ -99,7 +129,7 @@ void CEditStageUI::PaintBackgroundImage(HDC dc) {
 
 void CEditStageUI::PaintImageAtItsSize(HDC dc, const RECT& area) {
     Wui::UIMemoryDc source(dc);
-    if (source.SelectBitmap(ShownBitmap())) CopyArea(dc, area, source.Get(), POINT{GetPos().left, GetPos().top});
+    if (source.SelectBitmap(ShownBitmap())) ShowArea(dc, area, source.Get(), POINT{GetPos().left, GetPos().top});
 }
 
 void CEditStageUI::PaintScaledImage(HDC dc, const RECT& area) {
@@ -107,7 +137,31 @@ void CEditStageUI::PaintScaledImage(HDC dc, const RECT& area) {
     RECT shown{};
     if (!IntersectRect(&shown, &area, &visible) || !UpdateScaledCopy(dc, visible)) return;
     Wui::UIMemoryDc source(dc);
-    if (source.SelectBitmap(scaled_.Get())) CopyArea(dc, shown, source.Get(), POINT{scaledArea_.left, scaledArea_.top});
+    if (source.SelectBitmap(scaled_.Get())) ShowArea(dc, shown, source.Get(), POINT{scaledArea_.left, scaledArea_.top});
+}
+
+void CEditStageUI::ShowArea(HDC dc, const RECT& area, HDC source, POINT sourceOrigin) {
+    // Premultiplied pixels over black are the pixels themselves.
+    if (!translucent_ || plainBackdrop_ == RGB(0, 0, 0)) {
+        CopyArea(dc, area, source, sourceOrigin);
+        return;
+    }
+    PaintBackdrop(dc, area);
+    BlendArea(dc, area, source, sourceOrigin);
+}
+
+void CEditStageUI::PaintBackdrop(HDC dc, const RECT& area) {
+    if (plainBackdrop_) {
+        Wui::UIBrushHandle plain(CreateSolidBrush(*plainBackdrop_));
+        FillRect(dc, &area, plain.Get());
+        return;
+    }
+    if (!checkerBrush_) checkerBrush_.Reset(MakeCheckerBrush());
+    // The cells stay on the picture as it moves.
+    POINT previous{};
+    SetBrushOrgEx(dc, GetPos().left, GetPos().top, &previous);
+    FillRect(dc, &area, checkerBrush_ ? checkerBrush_.Get() : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBrushOrgEx(dc, previous.x, previous.y, nullptr);
 }
 
 bool CEditStageUI::UpdateScaledCopy(HDC dc, const RECT& visible) {

@@ -4,12 +4,15 @@
 // It is their tool host, limited to what the window shows of the stage (a
 // zoomed-in stage overhangs the canvas, and nothing may be drawn or
 // dragged under the top bar). Only the shown part of a scaled image is
-// computed, once per zoom or move; repaints copy it.
+// computed, once per zoom or move; repaints copy it. The clear parts of a
+// picture with alpha show a backdrop: a light checkerboard in the window,
+// one colour in a rendering.
 #include <windows.h>
 
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <optional>
 
 #include "annotate/BaseTool.h"
 #include "editor/ImageResampler.h"
@@ -34,8 +37,13 @@ public:
     // Shows the bitmap (kept by the caller, who keeps it alive and never
     // selects it into a device context meanwhile); null shows none. A
     // 32-bit top-down DIB section is shown as it is, anything else through
-    // a copy.
-    void SetImage(HBITMAP bitmap, bool topDownDib = false);
+    // a copy. A `translucent` bitmap carries premultiplied alpha, and is laid
+    // over the backdrop; the alpha bytes of any other are not looked at.
+    void SetImage(HBITMAP bitmap, bool topDownDib = false, bool translucent = false);
+    bool IsTranslucent() const { return translucent_; }
+    // The backdrop: one colour, or the checkerboard again.
+    void SetPlainBackdrop(COLORREF color) { plainBackdrop_ = color; }
+    void SetCheckeredBackdrop() { plainBackdrop_.reset(); }
     HBITMAP GetImage() const { return image_; }
     SIZE GetImageSize() const { return SIZE{pixels_.width, pixels_.height}; }
     const PixelView& GetPixels() const { return pixels_; }
@@ -60,11 +68,18 @@ private:
     bool ShowsImageAtItsSize() const;
     HBITMAP ShownBitmap() const { return ownCopy_ ? ownCopy_.Get() : image_; }
     void PaintImageAtItsSize(HDC dc, const RECT& area);
+    // Shows `area` of the picture selected into `source`, whose top left
+    // lies at `sourceOrigin`: copied, or laid over the backdrop.
+    void ShowArea(HDC dc, const RECT& area, HDC source, POINT sourceOrigin);
+    void PaintBackdrop(HDC dc, const RECT& area);
     void PaintScaledImage(HDC dc, const RECT& area);
     bool UpdateScaledCopy(HDC dc, const RECT& visible);
     bool MakeScaledBuffer(HDC dc, int width, int height);
 
     HBITMAP image_ = nullptr;
+    bool translucent_ = false;
+    std::optional<COLORREF> plainBackdrop_;
+    Wui::UIBrushHandle checkerBrush_;
     Wui::UIBitmapHandle ownCopy_;  // a top-down DIB section copy of the image
     PixelView pixels_;
     RECT limit_{};

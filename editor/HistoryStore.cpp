@@ -171,7 +171,7 @@ std::vector<std::optional<Answer>> AskAbout(const std::vector<std::wstring>& pat
 // The history files that exist, each file once.
 std::vector<HistoryEntry> ExistingHistoryFiles(std::set<std::wstring>& keys, SlowPathBudget& budget) {
     std::vector<std::wstring> candidates;
-    for (const std::wstring& line : ReadFile()) {
+    for (const std::wstring& line : ReadLines(kMaxLines)) {
         const std::wstring path = FullPath(line);
         if (IsAcceptedExtension(path) && keys.insert(PathKey(path)).second) candidates.push_back(path);
     }
@@ -232,13 +232,13 @@ void FillImageSizes(std::vector<HistoryEntry>& entries, SlowPathBudget& budget) 
 
 // Recent project files of one folder that `known` does not hold and whose
 // preview reads, at most `wanted` of them.
-std::vector<std::wstring> FindRecentProjects(const std::wstring& folder, std::set<std::wstring> known,
+std::vector<std::wstring> FindRecentProjects(const std::wstring& folder, const std::set<std::wstring>& known,
                                              uint64_t threshold, size_t wanted) {
     std::vector<std::wstring> found;
     ForEachFound(folder + L"\\*.qelix", [&](const WIN32_FIND_DATAW& item) {
         if (IsFolder(item.dwFileAttributes) || ToTicks(item.ftLastWriteTime) < threshold) return true;
         const std::wstring path = FullPath(folder + L'\\' + item.cFileName);
-        if (!known.insert(PathKey(path)).second) return true;
+        if (known.count(PathKey(path)) != 0) return true;
         ProjectThumbnail preview;
         if (ProjectFile::ReadThumbnail(path, preview)) found.push_back(path);
         return found.size() < wanted;
@@ -264,9 +264,9 @@ std::wstring TrimTrailingBackslashes(std::wstring folder) {
     return folder;
 }
 
-// Lines from the file's text: split at LF, trailing CR and spaces removed,
-// empty lines dropped.
-std::vector<std::wstring> SplitLines(const wchar_t* text) {
+// The first `maxLines` lines of the file's text: split at LF, trailing CR
+// and spaces removed, empty lines dropped.
+std::vector<std::wstring> SplitLines(const wchar_t* text, size_t maxLines) {
     std::vector<std::wstring> lines;
     std::wstring line;
     auto finish = [&] {
@@ -274,14 +274,14 @@ std::vector<std::wstring> SplitLines(const wchar_t* text) {
         if (!line.empty()) lines.push_back(line);
         line.clear();
     };
-    for (const wchar_t* unit = text; *unit != 0; ++unit) {
+    for (const wchar_t* unit = text; *unit != 0 && lines.size() < maxLines; ++unit) {
         if (*unit == L'\n') {
             finish();
         } else {
             line += *unit;
         }
     }
-    finish();
+    if (lines.size() < maxLines) finish();
     return lines;
 }
 
@@ -341,7 +341,9 @@ std::wstring GetSavedNamePrefix() {
     return prefix.empty() ? L"qelix" : PathKey(prefix);
 }
 
-std::vector<std::wstring> ReadFile() {
+std::vector<std::wstring> ReadFile() { return ReadLines(SIZE_MAX); }
+
+std::vector<std::wstring> ReadLines(size_t maxLines) {
     const std::wstring file = GetHistoryFilePath();
     std::vector<uint8_t> bytes;
     if (file.empty() || Wui::ReadFileBytes(file.c_str(), kMaxHistoryFileBytes, bytes) != Wui::UIFileReadResult::Read) {
@@ -352,7 +354,7 @@ std::vector<std::wstring> ReadFile() {
               reinterpret_cast<uint8_t*>(text.data()));
     const wchar_t* start = text.data();
     if (*start == 0xFEFF) ++start;
-    return SplitLines(start);
+    return SplitLines(start, maxLines);
 }
 
 void WriteFile(const std::vector<std::wstring>& paths) {
@@ -369,7 +371,7 @@ void AddFile(const std::wstring& path) {
     if (!IsAcceptedExtension(full)) return;
     const std::wstring key = PathKey(full);
     std::vector<std::wstring> lines{full};
-    for (const std::wstring& line : ReadFile()) {
+    for (const std::wstring& line : ReadLines(kMaxLines)) {
         if (lines.size() >= kMaxLines) break;
         if (PathKey(line) != key) lines.push_back(line);
     }
@@ -397,7 +399,7 @@ void ScanSaveFolders(const std::wstring& folder, const std::wstring& prefix, std
 
 void Rebuild() {
     SlowPathBudget budget;
-    const std::vector<std::wstring> lines = ReadFile();
+    const std::vector<std::wstring> lines = ReadLines(kMaxLines);
     std::set<std::wstring> known;
     for (const std::wstring& line : lines) known.insert(PathKey(FullPath(line)));
     const uint64_t threshold = RecentThreshold();
@@ -484,17 +486,21 @@ std::unique_ptr<Gdiplus::Bitmap> LoadImage(const std::wstring& path) {
     return CreateGdiplusBitmapFromHandle(preview.thumbnail.Get());
 }
 
-HBITMAP LoadThumbnail(const std::wstring& path, int maxWidth, int maxHeight) {
-    std::unique_ptr<Gdiplus::Bitmap> image = LoadImage(path);
-    if (!image || image->GetWidth() == 0 || image->GetHeight() == 0) return nullptr;
-    const UINT width = image->GetWidth();
-    const UINT height = image->GetHeight();
+HBITMAP FitOnWhite(Gdiplus::Bitmap& image, int maxWidth, int maxHeight) {
+    if (image.GetWidth() == 0 || image.GetHeight() == 0) return nullptr;
+    const UINT width = image.GetWidth();
+    const UINT height = image.GetHeight();
     double scale = 1.0;
     if (maxWidth > 0 && width > static_cast<UINT>(maxWidth)) scale = static_cast<double>(maxWidth) / width;
     if (maxHeight > 0 && height > static_cast<UINT>(maxHeight)) {
         scale = std::min(scale, static_cast<double>(maxHeight) / height);
     }
-    return DrawOnWhite(*image, ScaledSide(width, scale), ScaledSide(height, scale));
+    return DrawOnWhite(image, ScaledSide(width, scale), ScaledSide(height, scale));
+}
+
+HBITMAP LoadThumbnail(const std::wstring& path, int maxWidth, int maxHeight) {
+    std::unique_ptr<Gdiplus::Bitmap> image = LoadImage(path);
+    return image ? FitOnWhite(*image, maxWidth, maxHeight) : nullptr;
 }
 
 }  // namespace HistoryStore

@@ -40,6 +40,9 @@ constexpr DWORD kSlowPathWaitMs = 150;
 // letter case, goes); only accepted extensions are added.
 void AddFile(const std::wstring& path);
 std::vector<std::wstring> ReadFile();
+// The first `maxLines` lines only: listing, rebuilding and adding read no
+// further than the kMaxLines the file keeps, however long it grew elsewhere.
+std::vector<std::wstring> ReadLines(size_t maxLines);
 void WriteFile(const std::vector<std::wstring>& paths);
 
 // The existing history files, newest first by modification time, at most
@@ -70,7 +73,10 @@ bool ReadImageSize(const std::wstring& path, int* width, int* height);
 std::unique_ptr<Gdiplus::Bitmap> LoadImage(const std::wstring& path);
 // The picture scaled down (never up), keeping its proportions, to fit
 // `maxWidth` × `maxHeight` (0: that side is not limited), on white; null
-// when it cannot be read. The caller deletes the bitmap.
+// when it cannot be drawn. The caller deletes the bitmap.
+HBITMAP FitOnWhite(Gdiplus::Bitmap& image, int maxWidth, int maxHeight);
+// The file's picture (a project's preview) fitted the same way; null when
+// it cannot be read.
 HBITMAP LoadThumbnail(const std::wstring& path, int maxWidth, int maxHeight);
 
 // .png .jpg .jpeg .bmp .webp .gif .qelix, in any letter case.

@@ -73,9 +73,9 @@ RECT WorkAreaOf(HWND window) {
     return work;
 }
 
-// The picture the target path is converted from: a project's full-size
-// rendering, any other file's own picture.
-HBITMAP LoadForConversion(const std::wstring& path) {
+// The picture copied or converted: a project's full-size rendering, any
+// other file's own picture.
+HBITMAP LoadFullSizePicture(const std::wstring& path) {
     return HistoryStore::IsProjectFile(path) ? RenderProjectImage(path) : HistoryStore::LoadThumbnail(path, 0, 0);
 }
 
@@ -321,7 +321,7 @@ void HistoryWnd::CopySelected() {
     if (paths.empty()) return;
     bool copied = false;
     if (paths.size() == 1) {
-        Wui::UIBitmapHandle picture(HistoryStore::LoadThumbnail(paths.front(), 0, 0));
+        Wui::UIBitmapHandle picture(LoadFullSizePicture(paths.front()));
         if (!picture) {
             ShowInfo(kCannotRead);
             return;
@@ -364,7 +364,7 @@ void HistoryWnd::SaveSelectedAs() {
         ShowInfo(kUnsupportedType);
         return;
     }
-    Wui::UIBitmapHandle picture(LoadForConversion(source));
+    Wui::UIBitmapHandle picture(LoadFullSizePicture(source));
     if (!picture) {
         ShowInfo(kCannotRead);
         return;
@@ -379,8 +379,10 @@ void HistoryWnd::PinSelected() {
     const int workWidth = work.right - work.left;
     const int workHeight = work.bottom - work.top;
     // The pinned picture fits the work area on both sides.
-    Wui::UIBitmapHandle picture(HistoryStore::LoadThumbnail(path, std::max(1, workWidth - kPinMargin),
-                                                            std::max(1, workHeight - kPinMargin)));
+    std::unique_ptr<Gdiplus::Bitmap> image = LoadFullSizeImage(path);
+    Wui::UIBitmapHandle picture(image ? HistoryStore::FitOnWhite(*image, std::max(1, workWidth - kPinMargin),
+                                                                 std::max(1, workHeight - kPinMargin))
+                                      : nullptr);
     if (!picture) {
         ShowInfo(kCannotRead);
         return;

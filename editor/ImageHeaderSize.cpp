@@ -4,8 +4,10 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "app/shell/ExifOrientation.h"
 #include "framework/core/UIFileHandle.h"
 
 namespace {
@@ -67,6 +69,14 @@ bool ReadJpegSize(const uint8_t* bytes, size_t count, Size& size) {
     return false;
 }
 
+// The size shown: a photo turned a quarter by its EXIF orientation swaps
+// the frame's sides.
+bool ReadUprightJpegSize(const uint8_t* bytes, size_t count, Size& size) {
+    if (!ReadJpegSize(bytes, count, size)) return false;
+    if (OrientationSwapsSides(ReadJpegOrientation(bytes, count))) std::swap(size.width, size.height);
+    return true;
+}
+
 bool ReadWebPSize(const uint8_t* bytes, size_t count, Size& size) {
     if (count < 30) return false;
     if (StartsWith(bytes, count, 12, "VP8X")) {
@@ -105,7 +115,7 @@ bool ReadSize(const uint8_t* bytes, size_t count, Size& size) {
         return true;
     }
     if (StartsWith(bytes, count, 0, "RIFF") && StartsWith(bytes, count, 8, "WEBP")) return ReadWebPSize(bytes, count, size);
-    if (bytes[0] == 0xFF && bytes[1] == 0xD8) return ReadJpegSize(bytes, count, size);
+    if (bytes[0] == 0xFF && bytes[1] == 0xD8) return ReadUprightJpegSize(bytes, count, size);
     return false;
 }
 

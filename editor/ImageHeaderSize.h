@@ -1,7 +1,8 @@
 #pragma once
 // The pixel size of an image read from the first bytes of its file: PNG,
 // GIF, BMP, WebP (VP8X, VP8L and VP8 headers) and JPEG (the first frame
-// header). Nothing is decoded.
+// header, its sides swapped when the EXIF orientation turns the photo a
+// quarter). Nothing is decoded.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cwchar>
 
-#include "editor/HistoryStore.h"
+#include "editor/ProjectRendering.h"
 #include "editor/color/ColorDrawing.h"
 #include "framework/core/UIDpi.h"
 #include "framework/core/UIRenderer.h"
@@ -111,7 +111,7 @@ ImageViewerWnd* ImageViewerWnd::GetInstance() {
 void ImageViewerWnd::LoadCurrent() {
     if (paths_.empty()) return;
     index_ = std::clamp(index_, 0, static_cast<int>(paths_.size()) - 1);
-    image_ = HistoryStore::LoadImage(paths_[static_cast<size_t>(index_)]);
+    image_ = LoadFullSizeImage(paths_[static_cast<size_t>(index_)]);
     imageWidth_ = image_ ? static_cast<int>(image_->GetWidth()) : 0;
     imageHeight_ = image_ ? static_cast<int>(image_->GetHeight()) : 0;
     view_.SetPicture(imageWidth_, imageHeight_);
@@ -158,7 +158,7 @@ void ImageViewerWnd::ShowNeighbour(int step) {
     const int count = static_cast<int>(paths_.size());
     if (count <= 1) return;
     for (int next = index_ + step; next >= 0 && next < count; next += step) {
-        std::unique_ptr<Gdiplus::Bitmap> picture = HistoryStore::LoadImage(paths_[static_cast<size_t>(next)]);
+        std::unique_ptr<Gdiplus::Bitmap> picture = LoadFullSizeImage(paths_[static_cast<size_t>(next)]);
         if (!picture || picture->GetWidth() == 0 || picture->GetHeight() == 0) continue;
         image_ = std::move(picture);
         index_ = next;

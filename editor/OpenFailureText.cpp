@@ -1,17 +1,51 @@
 #include "editor/OpenFailureText.h"
 
+#include <windows.h>
+
 #include "app/shell/FilePaths.h"
 #include "editor/EditorPaths.h"
 #include "editor/ProjectContainer.h"
+#include "framework/core/UIFileHandle.h"
 
 namespace {
 
 // Read failures that say nothing about the file's content.
 bool IsReadFailure(const std::string& error) { return error == "cannot open file" || error == "cannot read file"; }
 
+const wchar_t* DescribeAccessError(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH: return L"文件不存在";
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return L"它正被其他程序占用，请关闭那个程序后再试";
+        case ERROR_ACCESS_DENIED: return L"没有读取它的权限";
+        default: return nullptr;
+    }
+}
+
+// Why the file cannot be read as the readers read it, whatever it holds;
+// null when it can.
+const wchar_t* DescribeAccessProblem(const std::wstring& path) {
+    if (path.empty()) return L"文件不存在";
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return DescribeAccessError(GetLastError());
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return L"它是一个文件夹";
+    Wui::UIFileHandle file(Wui::OpenFileForReading(path.c_str()));
+    if (!file.IsValid()) return DescribeAccessError(GetLastError());
+    // Another program may hold a lock on the file's bytes.
+    char first = 0;
+    DWORD read = 0;
+    if (!ReadFile(file.Get(), &first, 1, &read, nullptr)) return DescribeAccessError(GetLastError());
+    return nullptr;
+}
+
 const wchar_t* Reason(const std::wstring& path, const std::string& error) {
     if (ProjectFile::IsNewerVersionError(error)) return L"它由更新版本的 qelix 保存，请先升级 qelix 再打开";
     if (error == "out of memory") return L"图片太大，内存不够";
+    if (const wchar_t* problem = DescribeAccessProblem(path)) return problem;
     if (EndsWithNoCase(path, L".qelix") && !error.empty() && !IsReadFailure(error)) {
         return L"这个 .qelix 文件已损坏，无法读取";
     }

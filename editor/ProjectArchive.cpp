@@ -34,6 +34,8 @@ bool IsRequired(const Json::Value& value) {
     return (value.isBool() && value.asBool()) || (value.isNumeric() && value.asDouble() != 0.0);
 }
 
+bool IsSeparator(char unit) { return unit == '/' || unit == '\\'; }
+
 bool HasData(const ArchiveEntry& entry) {
     return !entry.name.empty() && entry.data && entry.size > 0;
 }
@@ -154,12 +156,24 @@ bool ExtractEntry(Zip::Reader& reader, const std::string& name, size_t limit, st
     return reader.ExtractCurrentEntry(data, limit) == Zip::Status::Ok && !data.empty();
 }
 
+bool IsNameInsideArchive(const std::string& name) {
+    if (name.empty() || IsSeparator(name.front()) || name.find(':') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = start;
+        while (end < name.size() && !IsSeparator(name[end])) ++end;
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::vector<ForeignEntry> CollectForeignEntries(Zip::Reader& reader, const std::vector<ManifestEntry>& manifest,
                                                 size_t limit) {
     std::vector<ForeignEntry> foreign;
     size_t budget = limit;
     for (const ManifestEntry& entry : manifest) {
-        if (IsKnownRole(entry.role)) continue;
+        if (IsKnownRole(entry.role) || !IsNameInsideArchive(entry.name)) continue;
         ForeignEntry kept;
         if (!ExtractEntry(reader, entry.name, budget, kept.data, &kept.compressed)) continue;
         budget -= kept.data.size();

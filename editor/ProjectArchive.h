@@ -74,8 +74,14 @@ const ManifestEntry* FindRole(const std::vector<ManifestEntry>& manifest, const 
 bool ExtractEntry(Zip::Reader& reader, const std::string& name, size_t limit, std::vector<uint8_t>& data,
                   bool* compressed = nullptr);
 
+// Whether a name, unpacked into a folder, stays inside it: not empty, no
+// drive or stream (":"), no leading separator, no ".." between separators
+// ("/" or "\\").
+bool IsNameInsideArchive(const std::string& name);
+
 // The manifest entries of unknown roles with their data, in manifest order,
-// together at most `limit` bytes.
+// together at most `limit` bytes; a name that climbs out of the archive's
+// folder (IsNameInsideArchive) is dropped with its entry.
 std::vector<ForeignEntry> CollectForeignEntries(Zip::Reader& reader, const std::vector<ManifestEntry>& manifest,
                                                 size_t limit);
 

@@ -7,6 +7,7 @@
 #include <new>
 #include <set>
 
+#include "app/shell/BitmapUtils.h"
 #include "app/shell/CheckedFileWriter.h"
 #include "app/shell/DibImageDecode.h"
 #include "app/shell/ErrorText.h"
@@ -47,8 +48,11 @@ std::string FormatCreatedTime(const SYSTEMTIME& time) {
 }
 
 // The file is replaced in one step: a failed save leaves the old one.
-bool WriteFileAtomically(const std::wstring& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    switch (WriteWholeFile(path, bytes.data(), bytes.size())) {
+bool WriteFileAtomically(const std::wstring& path, const std::vector<uint8_t>& bytes, std::string& error,
+                         SaveFailure& failure) {
+    const FileWriteResult result = WriteWholeFile(path, bytes.data(), bytes.size());
+    failure = SaveFailureOf(result);
+    switch (result) {
     case FileWriteResult::Written: return true;
     case FileWriteResult::CannotCreate:
     case FileWriteResult::FolderMissing: return Fail(&error, "cannot create file");
@@ -116,11 +120,12 @@ ArchiveEntry MakeEntry(const char* name, const char* role, const char* mediaType
     return entry;
 }
 
+// A failure before the write leaves `failure` as the caller set it.
 bool SaveProject(const std::wstring& path, HBITMAP base, const Json::Value& tools, std::string& error,
                  HBITMAP annotated, const std::vector<ForeignSegment>* foreignSegments,
-                 const std::vector<ForeignEntry>* foreignEntries) {
+                 const std::vector<ForeignEntry>* foreignEntries, bool baseTranslucent, SaveFailure& failure) {
     PixelBuffer pixels;
-    if (!ReadBitmapPixels(base, pixels, error)) return false;
+    if (!ReadBitmapPixels(base, pixels, error, baseTranslucent)) return false;
     EncodedImage image;
     if (!EncodeBaseImage(base, pixels, image, error)) return false;
     const std::vector<uint8_t> thumbnail = PreviewOf(base, annotated, pixels);
@@ -158,7 +163,7 @@ bool SaveProject(const std::wstring& path, HBITMAP base, const Json::Value& tool
     const Zip::DosDateTime when =
         Zip::ToDosDateTime(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
     if (!BuildArchive(entries, when, archive, error)) return false;
-    return WriteFileAtomically(path, BuildContainer(archive, foreignSegments), error);
+    return WriteFileAtomically(path, BuildContainer(archive, foreignSegments), error, failure);
 }
 
 // Texts and numbers read loosely: a number truncated toward zero, a text's
@@ -237,6 +242,7 @@ bool ParseArchive(const ByteSpan& payload, const std::wstring& path, LoadedProje
         return false;
     }
     imageBytes = {};
+    project.baseImageTranslucent = HasTranslucentPixel(project.baseImage.Get());
     Json::Value root;
     if (!ParseJson(projectBytes, root) || !root.isObject()) {
         project.baseImage.Reset();
@@ -289,13 +295,20 @@ bool ReadProjectThumbnail(const std::wstring& path, ProjectThumbnail& thumbnail)
 }  // namespace
 
 bool Save(const std::wstring& path, HBITMAP base, const Json::Value& tools, std::string& error, HBITMAP annotated,
-          const std::vector<ForeignSegment>* foreignSegments, const std::vector<ForeignEntry>* foreignEntries) {
+          const std::vector<ForeignSegment>* foreignSegments, const std::vector<ForeignEntry>* foreignEntries,
+          bool baseTranslucent, SaveFailure* failure) {
     error.clear();
+    SaveFailure reason = SaveFailure::kNoPicture;
+    bool saved = false;
     try {
-        return SaveProject(path, base, tools, error, annotated, foreignSegments, foreignEntries);
+        saved = SaveProject(path, base, tools, error, annotated, foreignSegments, foreignEntries, baseTranslucent,
+                            reason);
     } catch (const std::bad_alloc&) {
-        return Fail(&error, "out of memory");
+        reason = SaveFailure::kOutOfMemory;
+        Fail(&error, "out of memory");
     }
+    if (failure) *failure = saved ? SaveFailure::kNone : reason;
+    return saved;
 }
 
 bool Open(const std::wstring& path, LoadedProject& project, const ImageSizeTold& sizeTold) {
@@ -355,6 +368,7 @@ bool OpenImageFile(const std::wstring& path, LoadedProject& project) {
     }
     project.baseImage = std::move(bitmap);
     project.baseImageTopDown = topDown;
+    project.baseImageTranslucent = HasTranslucentPixel(project.baseImage.Get());
     project.width = size.bmWidth;
     project.height = size.bmHeight;
     project.path = path;

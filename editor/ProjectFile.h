@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/SaveFailure.h"
 #include "editor/ProjectArchive.h"
 #include "editor/ProjectContainer.h"
 #include "framework/core/UIGdiHolders.h"
@@ -23,6 +24,8 @@ struct LoadedProject {
     Wui::UIBitmapHandle baseImage;
     // The base image is a 32-bit top-down DIB section made by the reader.
     bool baseImageTopDown = false;
+    // Its pixels carry alpha (premultiplied) that is not everywhere opaque.
+    bool baseImageTranslucent = false;
     int width = 0;
     int height = 0;
     Json::Value tools;  // the "tools" value as read; null when absent
@@ -43,11 +46,15 @@ namespace ProjectFile {
 
 // Writes a complete project file atomically: a failed save leaves any
 // earlier file at the path as it was. The bitmaps are only read; annotated
-// (when given) makes the preview. On success `error` may still hold the text
-// of a WebP failure that the PNG fallback made good.
+// (when given) makes the preview. The base image keeps its alpha when
+// `baseTranslucent` says it has one (premultiplied); otherwise it is stored
+// opaque. On success `error` may still hold the text of a WebP failure that
+// the PNG fallback made good. `failure` (when given) tells the user's reason:
+// kNone when saved.
 bool Save(const std::wstring& path, HBITMAP base, const Json::Value& tools, std::string& error,
           HBITMAP annotated = nullptr, const std::vector<ForeignSegment>* foreignSegments = nullptr,
-          const std::vector<ForeignEntry>* foreignEntries = nullptr);
+          const std::vector<ForeignEntry>* foreignEntries = nullptr, bool baseTranslucent = false,
+          SaveFailure* failure = nullptr);
 
 // The picture's width and height, told while it is still to be decoded.
 using ImageSizeTold = std::function<void(int width, int height)>;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/shell/AlphaPixels.h"
 #include "app/shell/BitmapUtils.h"
 #include "app/shell/ErrorText.h"
 #include "app/shell/WebPImage.h"
@@ -135,7 +136,7 @@ bool EncodePng(HBITMAP bitmap, std::vector<uint8_t>& png, std::string& error) {
     return true;
 }
 
-bool ReadBitmapPixels(HBITMAP bitmap, PixelBuffer& pixels, std::string& error) {
+bool ReadBitmapPixels(HBITMAP bitmap, PixelBuffer& pixels, std::string& error, bool premultipliedAlpha) {
     pixels = {};
     if (!bitmap) return Fail(&error, "empty image");
     BITMAP info = {};
@@ -160,9 +161,10 @@ bool ReadBitmapPixels(HBITMAP bitmap, PixelBuffer& pixels, std::string& error) {
     const int lines = GetDIBits(screen, bitmap, 0, height, rgba.data(), &header, DIB_RGB_COLORS);
     DeleteDC(screen);
     if (lines != height) return Fail(&error, "cannot read pixels");
+    if (premultipliedAlpha) AlphaPixels::Unpremultiply(rgba.data(), rgba.size() / 4);
     for (size_t i = 0; i < rgba.size(); i += 4) {
         std::swap(rgba[i], rgba[i + 2]);
-        rgba[i + 3] = 255;
+        if (!premultipliedAlpha) rgba[i + 3] = 255;
     }
     pixels = {std::move(rgba), width, height};
     return true;

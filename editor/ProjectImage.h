@@ -21,8 +21,9 @@ struct PixelBuffer {
 
 constexpr int kThumbnailSide = 320;
 
-// The bitmap's pixels, opaque (alpha 255).
-bool ReadBitmapPixels(HBITMAP bitmap, PixelBuffer& pixels, std::string& error);
+// The bitmap's pixels: with `premultipliedAlpha`, its alpha kept (as
+// straight alpha); otherwise opaque (alpha 255).
+bool ReadBitmapPixels(HBITMAP bitmap, PixelBuffer& pixels, std::string& error, bool premultipliedAlpha = false);
 
 // The size of a picture of width x height shrunk so that its longer side is
 // at most 320 (kept as it is when it is already that small).

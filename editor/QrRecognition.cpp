@@ -28,6 +28,26 @@ bool DecodeCode(Qr::QrCode& code, Qr::QrData& data) {
     return error == Qr::QrError::Success;
 }
 
+void Invert(uint8_t* grey, size_t count) {
+    for (size_t i = 0; i < count; ++i) grey[i] = static_cast<uint8_t>(255 - grey[i]);
+}
+
+// The texts of the codes the decoder located, joined by "\n".
+std::wstring DecodeFoundCodes(const Qr::QrDecoder& decoder) {
+    std::wstring result;
+    for (int index = 0; index < decoder.Count(); ++index) {
+        Qr::QrCode code;
+        Qr::QrData data;
+        if (!decoder.Extract(index, code) || !DecodeCode(code, data)) continue;
+        const std::wstring text =
+            QrPayloadToText(data.payload.data(), static_cast<int>(data.payload.size()), data.dataType);
+        if (text.empty()) continue;
+        if (!result.empty()) result += L'\n';
+        result += text;
+    }
+    return result;
+}
+
 }  // namespace
 
 std::wstring RecognizeQrCodes(HBITMAP bitmap) {
@@ -42,21 +62,16 @@ std::wstring DecodeQrPixels(int width, int height, const uint8_t* pixels) {
     if (width <= 0 || height <= 0 || pixels == nullptr) return std::wstring();
     Qr::QrDecoder decoder;
     if (!decoder.Resize(width, height)) return std::wstring();
-    FillGrey(pixels, static_cast<size_t>(width) * height, decoder.Begin());
+    const size_t count = static_cast<size_t>(width) * height;
+    FillGrey(pixels, count, decoder.Begin());
     decoder.End();
-
-    std::wstring result;
-    for (int index = 0; index < decoder.Count(); ++index) {
-        Qr::QrCode code;
-        Qr::QrData data;
-        if (!decoder.Extract(index, code) || !DecodeCode(code, data)) continue;
-        const std::wstring text =
-            QrPayloadToText(data.payload.data(), static_cast<int>(data.payload.size()), data.dataType);
-        if (text.empty()) continue;
-        if (!result.empty()) result += L'\n';
-        result += text;
-    }
-    return result;
+    std::wstring result = DecodeFoundCodes(decoder);
+    if (!result.empty()) return result;
+    // Light modules on a dark ground, as a terminal with a dark background
+    // shows them.
+    Invert(decoder.Begin(), count);
+    decoder.End();
+    return DecodeFoundCodes(decoder);
 }
 
 std::wstring QrPayloadToText(const uint8_t* bytes, int length, int dataType) {

@@ -1,7 +1,8 @@
 #pragma once
 // The text of every QR code in a bitmap: the pixels are turned grey, the
 // codes located and decoded (a code that fails its error correction is
-// tried once more mirrored), and each payload becomes text.
+// tried once more mirrored), and each payload becomes text. When nothing
+// is found the picture is searched once more with light and dark swapped.
 #include <windows.h>
 
 #include <cstdint>

@@ -35,6 +35,11 @@ const wchar_t* DescribeClipboardFailure(ClipboardOutcome outcome) {
     return L"复制失败，剪贴板没有收下图片，请重试";
 }
 
+// "保存失败：" with the reason, then what the user may do about it.
+std::wstring DescribeFailedSave(SaveFailure failure, const wchar_t* advice) {
+    return std::wstring(L"保存失败：") + DescribeSaveFailure(failure) + L"，" + advice;
+}
+
 bool IsShiftDown() { return GetKeyState(VK_SHIFT) < 0 || GetAsyncKeyState(VK_SHIFT) < 0; }
 
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
@@ -117,7 +122,8 @@ int CanvasViewWnd::SaveToFile(const std::wstring& folder, int mode, SaveFailure*
     }
     CaptureSaveChoice choice;
     if (!AskCaptureSavePath(GetHWND(), name, format, &choice)) return kSaveCancelled;
-    return choice.isProject ? SaveProjectFile(choice.path) : RenderAndWriteFile(choice.path, choice.quality, failure);
+    return choice.isProject ? SaveProjectFile(choice.path, failure)
+                            : RenderAndWriteFile(choice.path, choice.quality, failure);
 }
 
 int CanvasViewWnd::RenderAndWriteFile(const std::wstring& path, int quality, SaveFailure* failure) {
@@ -139,11 +145,15 @@ int CanvasViewWnd::RecordSaved(const std::wstring& path) {
 // or watermark, the annotations as records relative to the selection's
 // corner, and the annotated result as its preview. A scrolling capture
 // keeps the stitched image alone.
-int CanvasViewWnd::SaveProjectFile(const std::wstring& path) {
+int CanvasViewWnd::SaveProjectFile(const std::wstring& path, SaveFailure* failure) {
     std::string error;
+    if (failure != nullptr) *failure = SaveFailure::kNoPicture;
     if (longCapture_) {
         Wui::UIBitmapHandle stitched(CopyStitchedResult());
-        if (stitched && ProjectFile::Save(path, stitched.Get(), Json::Value(), error, nullptr)) return RecordSaved(path);
+        if (stitched && ProjectFile::Save(path, stitched.Get(), Json::Value(), error, nullptr, nullptr, nullptr,
+                                          false, failure)) {
+            return RecordSaved(path);
+        }
         OutputDebugStringA(("[qelix] " + error + "\r\n").c_str());
         return kSaveFailed;
     }
@@ -153,7 +163,9 @@ int CanvasViewWnd::SaveProjectFile(const std::wstring& path) {
     Wui::UIBitmapHandle base(CropBitmap(grab_, selection));
     if (!base) return kSaveFailed;
     const Json::Value records = ProjectFile::CollectToolsJson(tools_.GetShapes(), selection.left, selection.top);
-    if (ProjectFile::Save(path, base.Get(), records, error, annotated.Get())) return RecordSaved(path);
+    if (ProjectFile::Save(path, base.Get(), records, error, annotated.Get(), nullptr, nullptr, false, failure)) {
+        return RecordSaved(path);
+    }
     OutputDebugStringA(("[qelix] " + error + "\r\n").c_str());
     return kSaveFailed;
 }
@@ -167,8 +179,9 @@ void CanvasViewWnd::OnSaveClicked() {
         QuickSave();
         return;
     }
-    const int result = SaveToFile(std::wstring(), kSaveQuickOrDialog);
-    if (result == kSaveFailed) ShowToast(L"保存失败，请换个位置或格式再试");
+    SaveFailure failure = SaveFailure::kNone;
+    const int result = SaveToFile(std::wstring(), kSaveQuickOrDialog, &failure);
+    if (result == kSaveFailed) ShowToast(DescribeFailedSave(failure, L"请换个位置或格式再试").c_str());
     if (result != kSaved) return;
     CopyAfterSaveIfEnabled();
     StopLongCapture();
@@ -188,8 +201,9 @@ bool CanvasViewWnd::QuickSave() {
         ShowToast(L"快速保存目录不可用，请到设置里重新选一个");
         return false;
     }
-    if (SaveToFile(folder, kSaveQuick) != kSaved) {
-        ShowToast(L"保存失败，请检查快速保存目录");
+    SaveFailure failure = SaveFailure::kNone;
+    if (SaveToFile(folder, kSaveQuick, &failure) != kSaved) {
+        ShowToast(DescribeFailedSave(failure, L"请检查快速保存目录").c_str());
         return false;
     }
     CopyAfterSaveIfEnabled();
@@ -279,7 +293,10 @@ void CanvasViewWnd::OnPictureClicked() {
     EndTextEditing();
     SetTool(kToolNone);
     UpdateToolState(true);
-    const std::wstring path = ChooseImageFile(GetHWND());
+    RECT selection{};
+    GetSelectionRect(&selection);
+    MapWindowPoints(GetHWND(), nullptr, reinterpret_cast<POINT*>(&selection), 2);
+    const std::wstring path = ChooseImageFile(GetHWND(), &selection);
     if (!path.empty()) InsertPicture(path);
 }
 

@@ -23,6 +23,7 @@ namespace {
 constexpr int kCountdownSeconds = 3;
 constexpr UINT kSecondMs = 1000;
 constexpr DWORD kRecordingFrameColor = 0xFFE81123;
+constexpr UINT kKeepOnTopMs = 250;
 
 bool IsEmptyArea(const RECT& rect) { return rect.right - rect.left < 1 || rect.bottom - rect.top < 1; }
 
@@ -144,6 +145,7 @@ void CanvasViewWnd::StartRecording() {
     gifBar_->SetState(CGifBarUI::kRecording);
     UpdateRecordingClock();
     ::SetTimer(GetHWND(), kTimerRecordingClock, kSecondMs, nullptr);
+    ::SetTimer(GetHWND(), kTimerKeepOnTop, kKeepOnTopMs, nullptr);
     ShowToast(L"正在录制 GIF，点录制条上的停止按钮结束");
     // The recorder's first frame is grabbed once the screen shows the live
     // area inside the frame rather than the frozen picture.
@@ -210,8 +212,28 @@ void CanvasViewWnd::ShapeForRecording() {
     if (SetWindowRgn(GetHWND(), shape.Get(), TRUE) != 0) shape.Release();
 }
 
+// While recording, the frame and the bars stay above every window another
+// program brings up or drags across them, or the stop button could be lost
+// under it. Being topmost is not enough under Wine without a window manager:
+// a window dragged by its title bar is raised on the X server while Wine's
+// own order still has the overlay first, so that re-asserting the topmost
+// place changes nothing and is never passed on to the X server. Leaving the
+// topmost band and taking it again is a change Wine stacks on top there.
+// Neither step activates the overlay: the program under the selection keeps
+// the keyboard.
+void CanvasViewWnd::StackAboveOtherWindows() {
+    if (!recording_) {
+        KillTimer(GetHWND(), kTimerKeepOnTop);
+        return;
+    }
+    constexpr UINT kOrderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    SetWindowPos(GetHWND(), HWND_NOTOPMOST, 0, 0, 0, 0, kOrderOnly);
+    SetWindowPos(GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, kOrderOnly);
+}
+
 // The frozen screen, the dim layer and the selection's own frame come back.
 void CanvasViewWnd::RestoreAfterRecording() {
+    KillTimer(GetHWND(), kTimerKeepOnTop);
     SetWindowRgn(GetHWND(), nullptr, TRUE);
     manager_.SetLayered(false);
     desktopImage_->SetBackgroundImage(L"desktopimage");

@@ -247,7 +247,7 @@ void CanvasViewWnd::StartTextAnnotation(POINT point) {
         tag->PlaceAtPoint(point);
     }
     if (BaseTool* tool = AsTool(control)) tool->SetState(kShapeSelected);
-    current_ = control;
+    current_ = newText_ = control;
 }
 
 void CanvasViewWnd::OnMouseDrag(POINT point, bool& handled) {
@@ -399,10 +399,7 @@ LRESULT CanvasViewWnd::OnLButtonUp(WPARAM, LPARAM lParam, bool& handled) {
             UpdateSelectionLayout();
             break;
         case kMouseDraw:
-            if (IsTextOrTag(tool_) && current_ != nullptr) {
-                tools_.PushUndo(kUndoAdded, current_);  // it stays current: it is typed into now
-                break;
-            }
+            if (IsTextOrTag(tool_)) break;  // the new text stays current: it is typed into now
             if (current_ != nullptr) {
                 const bool click = std::abs(point.x - anchor_.x) < 3 && std::abs(point.y - anchor_.y) < 3;
                 if (click && tool_ != kToolText) {

@@ -122,8 +122,30 @@ void CanvasViewWnd::StitchStep(int direction) {
     if (direction != 0) lastDirection_ = direction;
     const StitchReaction reaction = ReactToStitch(stitcher_.Step(lastDirection_), &noticeShown_);
     if (reaction.showImage) ShowStitchedImage(stitcher_.GetResultBitmap());
-    if (reaction.retryMs > 0) ScheduleStitch(0, reaction.retryMs);
+    if (reaction.retryMs > 0) {
+        ScheduleStitch(0, reaction.retryMs);
+    } else {
+        ShowPreviewAfterGrabs();
+    }
     if (reaction.notice != nullptr) ShowToast(reaction.notice);
+}
+
+// With no room beside the selection the preview lies inside it, where the
+// grabs would take it with the page. It goes from the screen as the wheel
+// turn that scrolls the page is handed on, so that the page repaints under
+// it while it scrolls, and comes back once the stitch step after the turn
+// has run (not after a step that waits to grab again).
+void CanvasViewWnd::HidePreviewFromGrabs() {
+    if (previewer_ == nullptr || !previewer_->IsVisible()) return;
+    RECT selection, overlap;
+    GetSelectionRect(&selection);
+    if (!IntersectRect(&overlap, &previewer_->GetPos(), &selection)) return;
+    previewer_->SetVisible(false);
+    UpdateWindow(GetHWND());
+}
+
+void CanvasViewWnd::ShowPreviewAfterGrabs() {
+    if (previewer_ != nullptr && !previewer_->IsVisible()) previewer_->SetVisible(true);
 }
 
 void CanvasViewWnd::ScheduleStitch(int direction, UINT delayMs) {
@@ -167,6 +189,7 @@ void CanvasViewWnd::StopLongCapture() {
         previewer_->ShowBitmap(nullptr);
         previewer_->SetPos(RECT{}, true);
     }
+    ShowPreviewAfterGrabs();
     if (stitched_ != nullptr) DeleteObject(stitched_);
     stitched_ = nullptr;
     previewImage_ = SIZE{};
@@ -225,6 +248,7 @@ bool CanvasViewWnd::OnHookLeftClick(POINT screenPoint) {
 // desktop); the grab follows with a timer once the page had time to move.
 void CanvasViewWnd::RelayWheel(int turn) {
     if (!longCapture_) return;
+    HidePreviewFromGrabs();
     POINT cursor{};
     GetCursorPos(&cursor);
     if (HWND target = WindowBeneath(GetHWND(), cursor)) {
@@ -322,6 +346,9 @@ void CanvasViewWnd::OnLiveModeTimer(UINT id) {
             break;
         case kTimerRecordingStart:
             StartRecorder();
+            break;
+        case kTimerKeepOnTop:
+            StackAboveOtherWindows();
             break;
         default:
             break;

@@ -139,6 +139,11 @@ void CanvasViewWnd::OnExitClicked() {
 
 void CanvasViewWnd::OnUndoClicked() {
     if (state_ == kMouseBlocked) return;
+    // The text being typed since its click is the last thing added.
+    if (newText_ != nullptr) {
+        RemoveAnnotation(newText_);
+        return;
+    }
     tools_.Undo();
     // Undo may have taken away the annotation being edited or turned.
     const std::vector<Wui::CControlUI*>& shapes = tools_.GetShapes();
@@ -207,10 +212,13 @@ void CanvasViewWnd::ApplyPenToNewAnnotation(Wui::CControlUI* control) {
 }
 
 // The annotation being typed into becomes an ordinary one: it loses the
-// focus and its editing look, and goes when nothing was typed.
+// focus and its editing look, and goes when nothing was typed; a new one
+// that holds text is an undo step from now on.
 void CanvasViewWnd::EndTextEditing() {
     Wui::CControlUI* control = current_;
     current_ = nullptr;
+    const bool isNew = control != nullptr && control == newText_;
+    newText_ = nullptr;
     BaseTool* tool = control != nullptr ? AsTool(control) : nullptr;
     if (tool == nullptr) return;
     if (manager_.GetFocusControl() == control) manager_.SetFocus(nullptr);
@@ -218,6 +226,7 @@ void CanvasViewWnd::EndTextEditing() {
         RemoveAnnotation(control);
         return;
     }
+    if (isNew) tools_.PushUndo(kUndoAdded, control);
     tool->SetState(kShapeNormal);
     tools_.ClearSelection();
 }
@@ -225,6 +234,7 @@ void CanvasViewWnd::EndTextEditing() {
 // Every removal forgets the overlay's own references to the annotation.
 void CanvasViewWnd::RemoveAnnotation(Wui::CControlUI* control) {
     if (current_ == control) current_ = nullptr;
+    if (newText_ == control) newText_ = nullptr;
     if (rotated_ == control) rotated_ = nullptr;
     if (manager_.GetFocusControl() == control) manager_.SetFocus(nullptr);
     tools_.RemoveShape(control);
@@ -273,7 +283,7 @@ void CanvasViewWnd::OnColorChanged(int index) {
 void CanvasViewWnd::OnFontSizeChanged(int index) {
     fontIndex_ = index;
     BaseTool* tool = current_ != nullptr ? AsTool(current_) : nullptr;
-    if (tool != nullptr && tool->GetToolType() == kToolText) tool->SetSizeLevel(index);
+    if (tool != nullptr && IsTextOrTag(tool->GetToolType())) tool->SetSizeLevel(index);
 }
 
 void CanvasViewWnd::OnMosaicPenTypeChanged() { SetTool(palette_->GetMosaicToolType()); }

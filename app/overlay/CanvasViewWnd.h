@@ -68,6 +68,7 @@ enum OverlayTimer : UINT {
     kTimerRecordingClock = 2229,
     kTimerRecordingStart = 2230,
     kTimerCountdown = 2231,
+    kTimerKeepOnTop = 2232,
     kTimerMosaicSource = 2233,
     kTimerElementQuery = 2234,
 };
@@ -292,7 +293,7 @@ public:
     // `failure`, when given, gets why a save failed.
     int SaveToFile(const std::wstring& folder, int mode, SaveFailure* failure = nullptr);
     int RenderAndWriteFile(const std::wstring& path, int quality, SaveFailure* failure);
-    int SaveProjectFile(const std::wstring& path);
+    int SaveProjectFile(const std::wstring& path, SaveFailure* failure);
     // Adds a written file to the history; kSaved.
     static int RecordSaved(const std::wstring& path);
     bool QuickSave();
@@ -329,6 +330,8 @@ private:
     // Live modes.
     void RelayWheel(int turn);
     void ScheduleStitch(int direction, UINT delayMs);
+    void HidePreviewFromGrabs();
+    void ShowPreviewAfterGrabs();
     void SetAutoScroll(bool on);
     HBITMAP CopyStitchedResult();
     // The result of the finishing actions: the stitched image during
@@ -339,6 +342,7 @@ private:
     void StartRecorder();
     LRESULT HitTestWhileRecording(LPARAM lParam);
     void ShapeForRecording();
+    void StackAboveOtherWindows();
     void RestoreAfterRecording();
     bool IsLiveMode() const;
     bool KeepsSelectionFromInput(UINT message, LPARAM lParam);
@@ -475,6 +479,9 @@ private:
     int lineStyle_ = 0;
     // The text or tag annotation being edited, or the one the current drag makes.
     Wui::CControlUI* current_ = nullptr;
+    // The text or tag the last click made, until its edit ends: only then is
+    // its addition an undo step, and only when it holds text.
+    Wui::CControlUI* newText_ = nullptr;
     HIMC inputContext_ = nullptr;
 
     // Watermark.

@@ -5,7 +5,8 @@
 
 namespace {
 
-const wchar_t* const kAcceptedExtensions[] = {L".qelix", L".png", L".jpg", L".jpeg", L".bmp"};
+// What the tray's open-file dialog opens.
+const wchar_t* const kAcceptedExtensions[] = {L".qelix", L".png", L".jpg", L".jpeg", L".bmp", L".webp"};
 
 bool IsBlank(wchar_t unit) { return unit == L' ' || unit == L'\t'; }
 

@@ -13,7 +13,7 @@ constexpr size_t kMaxHandOffPathUnits = 32767;
 
 // The command-line text after the program name, reduced to one path: blanks
 // (space, tab) around it and one pair of enclosing double quotes removed.
-// Empty unless the path ends in .qelix, .png, .jpg, .jpeg or .bmp (any
+// Empty unless the path ends in .qelix, .png, .jpg, .jpeg, .bmp or .webp (any
 // case) after at least one more unit.
 std::wstring GetCommandLineFilePath(const wchar_t* commandLine);
 

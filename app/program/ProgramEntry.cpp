@@ -6,6 +6,7 @@
 
 #include "app/program/CommandLineFile.h"
 #include "app/program/MainWnd.h"
+#include "app/shell/FilePaths.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/factory/UIControlClasses.h"
 
@@ -37,15 +38,37 @@ void DestroyRemainingWindows() {
 // the folder this start was made in, which the running instance does not
 // know.
 std::wstring GetRequestedFilePath(const wchar_t* commandLine) {
-    const std::wstring path = GetCommandLineFilePath(commandLine);
-    if (path.empty()) return path;
-    const DWORD units = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (units == 0) return path;
-    std::wstring full(units, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), units, full.data(), nullptr);
-    if (length == 0 || length >= units) return path;
-    full.resize(length);
-    return full;
+    return FullPathOf(GetCommandLineFilePath(commandLine));
+}
+
+// The instance mutex, and whether another start made it first.
+struct InstanceClaim {
+    HANDLE mutex = nullptr;
+    bool secondInstance = false;
+};
+
+InstanceClaim ClaimInstance() {
+    InstanceClaim claim;
+    claim.mutex = CreateMutexW(nullptr, FALSE, kInstanceMutexName);
+    claim.secondInstance = claim.mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
+    return claim;
+}
+
+// A second start hands its file over, waiting while the running instance
+// is still starting (its main window not made yet): many starts at once,
+// as a selection opened with the program, all get their files through.
+// Should that instance end meanwhile, this start takes its place: the
+// answer is then the claim it holds as the first instance.
+InstanceClaim HandOverOrTakeOver(const std::wstring& path, InstanceClaim claim) {
+    if (path.size() > kMaxHandOffPathUnits) return claim;
+    const DWORD deadline = GetTickCount() + kRunningInstanceWaitMs;
+    while (claim.secondInstance && !path.empty() && !HandOverToRunningInstance(path) &&
+           static_cast<LONG>(deadline - GetTickCount()) > 0) {
+        CloseHandle(claim.mutex);
+        Sleep(kRunningInstanceRetryMs);
+        claim = ClaimInstance();
+    }
+    return claim;
 }
 
 void RunFirstInstance(const wchar_t* commandLine, SkinArchiveBytes skin) {
@@ -79,17 +102,14 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine) {
 }
 
 int RunProgram(HINSTANCE instance, const wchar_t* commandLine, SkinArchiveBytes skin) {
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, kInstanceMutexName);
-    const bool secondInstance = mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
-    if (secondInstance) {
-        const std::wstring path = GetRequestedFilePath(commandLine);
-        if (!path.empty()) HandOverToRunningInstance(path);
-    } else if (skin.bytes != nullptr) {
+    InstanceClaim claim = ClaimInstance();
+    if (claim.secondInstance) claim = HandOverOrTakeOver(GetRequestedFilePath(commandLine), claim);
+    if (!claim.secondInstance && skin.bytes != nullptr) {
         Wui::CPaintManagerUI::SetInstanceHandle(instance);
         Wui::RegisterControlClasses();
         RunFirstInstance(commandLine, skin);
     }
-    if (mutex != nullptr) CloseHandle(mutex);
+    if (claim.mutex != nullptr) CloseHandle(claim.mutex);
     return 0;
 }
 

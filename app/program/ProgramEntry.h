@@ -1,7 +1,8 @@
 #pragma once
 // The life of one start of the program. One instance runs per log-on
 // session (the named mutex "QELIX"): a second start hands the file named on
-// its command line to the running one and ends. The first brings up the
+// its command line to the running one and ends, waiting for it while it
+// starts, and takes its place should it end meanwhile. The first brings up the
 // skin archive, COM and the hidden main window, opens a file named on its
 // command line, runs the message loop until the program quits, and tears
 // its windows down after the loop has ended. Every way it ends lets go of
@@ -12,6 +13,10 @@
 
 // How long a second start waits for the running instance to take its file.
 constexpr UINT kHandOffTimeoutMs = 5000;
+// How long a second start keeps trying while the running instance has no
+// main window yet, and how often.
+constexpr DWORD kRunningInstanceWaitMs = 30000;
+constexpr DWORD kRunningInstanceRetryMs = 50;
 
 struct SkinArchiveBytes {
     const BYTE* bytes = nullptr;

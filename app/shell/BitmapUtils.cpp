@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/shell/AlphaPixels.h"
 #include "app/shell/CheckedFileWriter.h"
 #include "app/shell/FilePaths.h"
 #include "app/shell/GaussianBlur.h"
@@ -176,6 +177,21 @@ HBITMAP CopyToTopDownDib(HBITMAP bitmap) {
     return copy.Release();
 }
 
+bool HasTranslucentPixel(HBITMAP bitmap) {
+    // A DIB section is read where it lies.
+    DIBSECTION section{};
+    if (bitmap && GetObjectW(bitmap, sizeof section, &section) == sizeof section && section.dsBm.bmBits != nullptr &&
+        section.dsBm.bmBitsPixel == 32) {
+        const size_t count = static_cast<size_t>(section.dsBm.bmWidth) * std::abs(section.dsBm.bmHeight);
+        return AlphaPixels::HasTranslucentPixel(static_cast<const uint8_t*>(section.dsBm.bmBits), count);
+    }
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    return ReadBitmapPixels(bitmap, &pixels, &width, &height) &&
+           AlphaPixels::HasTranslucentPixel(pixels.data(), pixels.size() / 4);
+}
+
 HBITMAP CaptureVirtualScreen() {
     const RECT screen = VirtualScreenRect();
     Wui::UIWindowDc screenDc;
@@ -332,30 +348,40 @@ namespace {
 
 constexpr int kRowsPerBand = 64;
 
-// Encodes the bitmap, opaque, a band of rows at a time: however tall, it is
-// never copied whole.
-bool EncodePngFile(PngStreamEncoder& encoder, HBITMAP bitmap, SIZE size) {
+// The pixels as a file of a format that keeps alpha or not is to hold them.
+void PrepareForFile(uint8_t* bgra, size_t count, BitmapAlpha alpha, bool formatKeepsAlpha) {
+    if (alpha == BitmapAlpha::kIgnored) {
+        for (size_t i = 0; i < count; ++i) bgra[i * 4 + 3] = 255;
+    } else if (formatKeepsAlpha) {
+        AlphaPixels::Unpremultiply(bgra, count);
+    } else {
+        AlphaPixels::FlattenOnWhite(bgra, count);
+    }
+}
+
+// Encodes the bitmap a band of rows at a time: however tall, it is never
+// copied whole.
+bool EncodePngFile(PngStreamEncoder& encoder, HBITMAP bitmap, SIZE size, BitmapAlpha alpha) {
     const size_t rowBytes = static_cast<size_t>(size.cx) * 4;
     std::vector<uint8_t> band(rowBytes * kRowsPerBand);
     for (LONG top = 0; top < size.cy; top += kRowsPerBand) {
         const int rows = std::min<int>(kRowsPerBand, size.cy - top);
         if (!ReadBandBottomUp(bitmap, size, top, rows, band.data())) return false;
+        PrepareForFile(band.data(), static_cast<size_t>(size.cx) * rows, alpha, true);
         for (int row = rows - 1; row >= 0; --row) {
-            uint8_t* pixels = band.data() + rowBytes * row;
-            for (size_t alpha = 3; alpha < rowBytes; alpha += 4) pixels[alpha] = 255;
-            if (!encoder.AddRow(pixels)) return false;
+            if (!encoder.AddRow(band.data() + rowBytes * row)) return false;
         }
     }
     return encoder.Finish();
 }
 
-SaveFailure WritePngFile(const std::wstring& path, HBITMAP bitmap) {
+SaveFailure WritePngFile(const std::wstring& path, HBITMAP bitmap, BitmapAlpha alpha) {
     const SIZE size = HoldableSize(bitmap);
     if (size.cx == 0) return SaveFailure::kNoPicture;
     CheckedFileWriter writer;
     if (!writer.Open(path)) return SaveFailureOf(writer.GetResult());
     PngStreamEncoder encoder(size.cx, size.cy, [&](const void* data, size_t bytes) { return writer.Write(data, bytes); });
-    if (!EncodePngFile(encoder, bitmap, size)) return StoppedEncodingFailure(writer);
+    if (!EncodePngFile(encoder, bitmap, size, alpha)) return StoppedEncodingFailure(writer);
     writer.Finish();
     return SaveFailureOf(writer.GetResult());
 }
@@ -366,20 +392,21 @@ SaveFailure BuiltFileFailure(bool saved, FileWriteResult written) {
     return written == FileWriteResult::Written ? SaveFailure::kNoPicture : SaveFailureOf(written);
 }
 
-SaveFailure WriteBitmapFile(const std::wstring& path, HBITMAP bitmap, int quality) {
+SaveFailure WriteBitmapFile(const std::wstring& path, HBITMAP bitmap, int quality, BitmapAlpha alpha) {
     if (path.empty()) return SaveFailure::kCannotCreate;
     const std::wstring extension = LowerCaseExtension(path);
-    if (extension == L".png") return WritePngFile(path, bitmap);
+    if (extension == L".png") return WritePngFile(path, bitmap, alpha);
     const SIZE bitmapSize = BitmapSize(bitmap);
     if (extension == L".webp" && (bitmapSize.cx > kMaxWebPSide || bitmapSize.cy > kMaxWebPSide)) {
         return SaveFailure::kTooLargeForWebP;
     }
-    SIZE size{};
     std::vector<uint8_t> pixels;
-    if (!ReadOpaquePixels(bitmap, &size, &pixels)) return SaveFailure::kNoPicture;
+    int width = 0;
+    int height = 0;
+    if (!ReadBitmapPixels(bitmap, &pixels, &width, &height)) return SaveFailure::kNoPicture;
+    const bool keepsAlpha = extension != L".pdf" && extension != L".jpg" && extension != L".jpeg";
+    PrepareForFile(pixels.data(), pixels.size() / 4, alpha, keepsAlpha);
     for (size_t i = 0; i < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
-    const int width = size.cx;
-    const int height = size.cy;
     const int stride = width * 4;
     const uint8_t* rgba = pixels.data();
 
@@ -408,8 +435,9 @@ SaveFailure WriteBitmapFile(const std::wstring& path, HBITMAP bitmap, int qualit
 
 }  // namespace
 
-bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap, int quality, SaveFailure* failure) {
-    const SaveFailure result = WriteBitmapFile(path, bitmap, quality);
+bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap, int quality, SaveFailure* failure,
+                      BitmapAlpha alpha) {
+    const SaveFailure result = WriteBitmapFile(path, bitmap, quality, alpha);
     if (failure != nullptr) *failure = result;
     return result == SaveFailure::kNone;
 }

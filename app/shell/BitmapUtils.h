@@ -37,6 +37,9 @@ bool ReadBitmapPixels(HBITMAP bitmap, std::vector<uint8_t>* pixels, int* width, 
 // be read in order, which a bitmap from elsewhere does not tell); null as
 // for ReadBitmapPixels.
 HBITMAP CopyToTopDownDib(HBITMAP bitmap);
+// Whether the bitmap's pixels hold an alpha below 255; false for one that
+// cannot be read.
+bool HasTranslucentPixel(HBITMAP bitmap);
 // A 32-bit premultiplied copy with every alpha set to 255.
 std::unique_ptr<Gdiplus::Bitmap> CreateGdiplusBitmapFromHandle(HBITMAP bitmap);
 
@@ -47,10 +50,19 @@ HBITMAP BlurBitmap(HBITMAP bitmap, int strength);
 // a cell is larger than a side of the bitmap.
 HBITMAP PixelateBitmap(HBITMAP bitmap, int cell);
 
+// What the alpha bytes of a bitmap to be saved hold.
+enum class BitmapAlpha {
+    kIgnored,        // nothing: the picture is opaque (drawing leaves them at random)
+    kPremultiplied,  // the picture's own alpha, its colours premultiplied by it
+};
+
 // Writes the bitmap in the format of the path's extension, compared without
 // regard to case: ".png", ".jpg"/".jpeg" (at `quality`, 50 below 1),
 // ".webp" (lossless, `quality` 75 below 1), ".pdf" (one page at the main
-// monitor's DPI); anything else, or no extension, as BMP. A failed write
-// leaves the file that was at the path as it was, and no other file;
-// `failure`, when given, gets why it failed (kNone on success).
-bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap, int quality, SaveFailure* failure = nullptr);
+// monitor's DPI); anything else, or no extension, as BMP. With alpha, PNG,
+// WebP and BMP keep it and JPEG and PDF show the picture laid on white;
+// without, every file is opaque. A failed write leaves the file that was at
+// the path as it was, and no other file; `failure`, when given, gets why it
+// failed (kNone on success).
+bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap, int quality, SaveFailure* failure = nullptr,
+                      BitmapAlpha alpha = BitmapAlpha::kIgnored);

@@ -18,6 +18,15 @@ constexpr DWORD kCopyBlockBytes = 1 << 16;
 // A volume with less room than this counts as full when a write fails.
 constexpr uint64_t kNearlyFullBytes = 1 << 16;
 
+bool IsLowerHexDigit(wchar_t unit) { return (unit >= L'0' && unit <= L'9') || (unit >= L'a' && unit <= L'f'); }
+
+// The length of the run of lower-case hexadecimal digits at `at`.
+size_t HexRunAt(const std::wstring& text, size_t at) {
+    size_t end = at;
+    while (end < text.size() && IsLowerHexDigit(text[end])) ++end;
+    return end - at;
+}
+
 // A name beside the target that no other save (of this or another process)
 // can pick: the file is created here, so a second claim on it fails.
 std::wstring ReserveTemporaryPath(const std::wstring& path) {
@@ -49,19 +58,60 @@ FileWriteResult CreateFailure() {
                : FileWriteResult::CannotCreate;
 }
 
+// The folder part of the path, with its separator; empty for a bare name.
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
 // A short write may come without an error code: the volume then tells
 // whether there was room for the bytes.
 bool IsDiskFull(const std::wstring& path, size_t wanted) {
     const DWORD error = GetLastError();
     if (errno == ENOSPC || error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return true;
-    const size_t slash = path.find_last_of(L"\\/");
-    const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash + 1);
+    const std::wstring folder = FolderOf(path);
     ULARGE_INTEGER available{};
-    return GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr) &&
+    return GetDiskFreeSpaceExW(folder.empty() ? L"." : folder.c_str(), &available, nullptr, nullptr) &&
            available.QuadPart < std::max<uint64_t>(wanted, kNearlyFullBytes);
 }
 
+// Removes the temporary files that writes of the target cut short (the
+// process was killed or crashed) left beside it. A write still under way
+// holds its file open without sharing its removal, so it keeps it.
+void RemoveLeftoversOf(const std::wstring& path) {
+    const std::wstring folder = FolderOf(path);
+    const std::wstring targetName = path.substr(folder.size());
+    if (targetName.empty()) return;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((path + L".*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            IsLeftoverOfWrite(targetName, found.cFileName)) {
+            DeleteFileW((folder + found.cFileName).c_str());
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 }  // namespace
+
+bool IsLeftoverOfWrite(const std::wstring& targetName, const std::wstring& name) {
+    const std::wstring ending = L".tmp";
+    if (name.size() <= targetName.size() + 1 + ending.size()) return false;
+    if (CompareStringOrdinal(name.c_str(), static_cast<int>(targetName.size()), targetName.c_str(),
+                             static_cast<int>(targetName.size()), TRUE) != CSTR_EQUAL) {
+        return false;
+    }
+    size_t at = targetName.size();
+    if (name[at++] != L'.') return false;
+    const size_t process = HexRunAt(name, at);
+    at += process;
+    if (process == 0 || at >= name.size() || name[at++] != L'-') return false;
+    const size_t count = HexRunAt(name, at);
+    at += count;
+    return count > 0 && name.compare(at, std::wstring::npos, ending) == 0;
+}
 
 CheckedFileWriter::~CheckedFileWriter() {
     Abandon();
@@ -71,6 +121,7 @@ bool CheckedFileWriter::Open(const std::wstring& path) {
     Abandon();
     result_ = FileWriteResult::CannotCreate;
     if (path.empty()) return false;
+    RemoveLeftoversOf(path);
     temporary_ = ReserveTemporaryPath(path);
     if (temporary_.empty()) {
         result_ = CreateFailure();

@@ -1,5 +1,6 @@
 #include "app/shell/DialogCentering.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <map>
 #include <vector>
@@ -14,12 +15,16 @@ constexpr DWORD kSettlingMs = 1000;
 // One dialog opened under the hook.
 struct CenteringUser {
     HWND owner = nullptr;
+    bool hasPlace = false;  // centred over `over`, else on the owner's monitor
+    RECT over{};
     bool centred = false;
     HWND dialog = nullptr;
 };
 
 // One subclassed dialog.
 struct CenteredDialog {
+    bool hasPlace = false;
+    RECT over{};
     WNDPROC previous = nullptr;
     DWORD subclassedAt = 0;
     int recenterings = 0;
@@ -53,8 +58,10 @@ CenteringUser* WaitingUserOf(HWND owner) {
     return nullptr;
 }
 
-void Subclass(HWND dialog) {
+void Subclass(HWND dialog, const CenteringUser& user) {
     CenteredDialog record;
+    record.hasPlace = user.hasPlace;
+    record.over = user.over;
     record.subclassedAt = GetTickCount();
     record.previous = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CenteredDialogWndProc)));
@@ -79,11 +86,30 @@ bool ShouldRecenter(HWND dialog, const CenteredDialog& record) {
            GetTickCount() - record.subclassedAt < kSettlingMs && IsWindowVisible(dialog);
 }
 
+void CenterDialog(HWND window, const CenteredDialog& record) {
+    if (!record.hasPlace) {
+        CenterDialogOnOwnerMonitor(window);
+        return;
+    }
+    RECT frame{};
+    if (!GetWindowRect(window, &frame) || frame.right <= frame.left || frame.bottom <= frame.top) return;
+    const SIZE size{frame.right - frame.left, frame.bottom - frame.top};
+    const POINT corner = CentredCornerWithin(size, record.over, GetMonitorWorkAreaNear(record.over));
+    if (corner.x == frame.left && corner.y == frame.top) return;
+    SetWindowPos(window, nullptr, corner.x, corner.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
 }  // namespace
 
-bool RegisterDialogCenteringOwner(HWND owner) {
+bool RegisterDialogCenteringOwner(HWND owner, const RECT* over) {
     CenteringState& state = State();
-    state.users.push_back(CenteringUser{owner});
+    CenteringUser user{owner};
+    if (over != nullptr) {
+        user.hasPlace = true;
+        user.over = *over;
+    }
+    state.users.push_back(user);
     if (state.hook == nullptr) {
         state.hook = SetWindowsHookExW(WH_CBT, &CenterFileDialogHookProc, nullptr, GetCurrentThreadId());
     }
@@ -109,6 +135,13 @@ bool ShowCenteredSaveDialog(OPENFILENAMEW* request) {
     return chosen;
 }
 
+bool ShowCenteredOpenDialog(OPENFILENAMEW* request, const RECT* over) {
+    RegisterDialogCenteringOwner(request->hwndOwner, over);
+    const bool chosen = Wui::SystemDialogs().GetOpenFileName(request);
+    RemoveDialogCenteringHook();
+    return chosen;
+}
+
 LRESULT CALLBACK CenterFileDialogHookProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE) {
         HWND window = reinterpret_cast<HWND>(wParam);
@@ -116,8 +149,13 @@ LRESULT CALLBACK CenterFileDialogHookProc(int code, WPARAM wParam, LPARAM lParam
         if (user != nullptr && State().dialogs.count(window) == 0 && IsDialogClass(window)) {
             user->centred = true;
             user->dialog = window;
-            Subclass(window);
-            CenterDialogOnOwnerMonitor(window);
+            Subclass(window, *user);
+            auto subclassed = State().dialogs.find(window);
+            if (subclassed != State().dialogs.end()) {
+                CenterDialog(window, subclassed->second);
+            } else {
+                CenterDialogOnOwnerMonitor(window);
+            }
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -139,7 +177,7 @@ LRESULT CALLBACK CenteredDialogWndProc(HWND window, UINT message, WPARAM wParam,
     if (found == dialogs.end() || !ShouldRecenter(window, found->second)) return result;
     ++found->second.recenterings;
     found->second.recentering = true;
-    CenterDialogOnOwnerMonitor(window);
+    CenterDialog(window, found->second);
     found = dialogs.find(window);
     if (found != dialogs.end()) found->second.recentering = false;
     return result;
@@ -170,6 +208,15 @@ RECT GetWorkAreaOf(HMONITOR monitor) {
 }
 
 }  // namespace
+
+POINT CentredCornerWithin(SIZE size, const RECT& over, const RECT& work) {
+    auto along = [](LONG low, LONG high, LONG length, LONG workLow, LONG workHigh) {
+        const LONG centred = low + (high - low - length) / 2;
+        return std::max(std::min(centred, workHigh - length), workLow);
+    };
+    return POINT{along(over.left, over.right, size.cx, work.left, work.right),
+                 along(over.top, over.bottom, size.cy, work.top, work.bottom)};
+}
 
 RECT GetOwnerMonitorWorkArea(HWND window) {
     HWND owner = GetWindow(window, GW_OWNER);

@@ -17,9 +17,11 @@
 #include <commdlg.h>
 
 // Registers a user: a dialog owned by `owner` (class "#32770") is centred
-// when it is first activated. Installs the hook for the first user; false
-// when it cannot be installed (the dialog then opens where it opens).
-bool RegisterDialogCenteringOwner(HWND owner);
+// when it is first activated, on the owner's monitor or, given `over` (a
+// screen rectangle), over that and kept on its monitor. Installs the hook
+// for the first user; false when it cannot be installed (the dialog then
+// opens where it opens).
+bool RegisterDialogCenteringOwner(HWND owner, const RECT* over = nullptr);
 // Ends the most recently registered user: its dialog, if it still exists,
 // gets its own window procedure back; the hook goes with the last user.
 void RemoveDialogCenteringHook();
@@ -27,6 +29,8 @@ void RemoveDialogCenteringHook();
 // The save dialog through the system-dialog seam, under the hook with the
 // request's owner; true when a path was chosen.
 bool ShowCenteredSaveDialog(OPENFILENAMEW* request);
+// The open dialog the same way, centred over `over` when given.
+bool ShowCenteredOpenDialog(OPENFILENAMEW* request, const RECT* over);
 
 LRESULT CALLBACK CenterFileDialogHookProc(int code, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK CenteredDialogWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -34,6 +38,10 @@ LRESULT CALLBACK CenteredDialogWndProc(HWND window, UINT message, WPARAM wParam,
 // Moves the window (never resizing it) to the centre of
 // GetOwnerMonitorWorkArea; windows without a positive size stay.
 void CenterDialogOnOwnerMonitor(HWND window);
+// The top-left corner that centres a window of `size` over `over`, moved
+// as little as it takes to lie within `work` (its top-left corner when it
+// is larger).
+POINT CentredCornerWithin(SIZE size, const RECT& over, const RECT& work);
 // The work area of the monitor nearest to the window's owner (the window
 // itself when it has none); the primary work area when that is unknown.
 RECT GetOwnerMonitorWorkArea(HWND window);

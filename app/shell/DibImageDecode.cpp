@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/shell/ExifOrientation.h"
 #include "app/shell/WebPImage.h"
 #include "framework/core/UIPixels.h"
 #include "framework/core/UIRenderer.h"
@@ -29,13 +30,17 @@ HBITMAP DecodeImageFileToDib(const std::wstring& path) {
         uint64_t(width) * uint64_t(height) > kMaxDecodedPixels) {
         return nullptr;
     }
+    const int orientation = ReadJpegOrientation(bytes.data(), bytes.size());
     std::unique_ptr<stbi_uc, StbPixelsDeleter> rgba(
         stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4));
     bytes = {};
     if (!rgba) return nullptr;
+    std::vector<uint32_t> turned;
+    const auto* upright = reinterpret_cast<const stbi_uc*>(
+        TurnUpright(reinterpret_cast<const uint32_t*>(rgba.get()), &width, &height, orientation, turned));
     BYTE* bits = nullptr;
     HBITMAP bitmap = Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits);
     if (bitmap == nullptr) return nullptr;
-    Wui::ConvertRgbaToPremultipliedBgra(rgba.get(), bits, size_t(width) * size_t(height), 0, false);
+    Wui::ConvertRgbaToPremultipliedBgra(upright, bits, size_t(width) * size_t(height), 0, false);
     return bitmap;
 }

@@ -20,6 +20,27 @@ PathState StateOf(const std::wstring& path) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathState::kFree : PathState::kUnknown;
 }
 
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+};
+
+// Asked with no access to the file's content, so that a file another
+// program holds without sharing still answers. A file system that gives
+// no index (0) tells nothing.
+bool ReadFileIdentity(const std::wstring& path, FileIdentity* identity) {
+    const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information) != FALSE;
+    CloseHandle(file);
+    *identity = FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+    return known && (identity->indexHigh != 0 || identity->indexLow != 0);
+}
+
 }  // namespace
 
 bool EndsWithNoCase(const std::wstring& text, const std::wstring& suffix) {
@@ -88,4 +109,26 @@ std::wstring MakeUniqueFilePath(const std::wstring& path) {
         }
     }
     return std::wstring();
+}
+
+std::wstring FullPathOf(const std::wstring& path) {
+    if (path.empty()) return path;
+    const DWORD units = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (units == 0) return path;
+    std::wstring full(units, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), units, full.data(), nullptr);
+    if (length == 0 || length >= units) return path;
+    full.resize(length);
+    return full;
+}
+
+bool IsSameFile(const std::wstring& first, const std::wstring& second) {
+    if (first.empty() || second.empty()) return false;
+    FileIdentity a, b;
+    if (ReadFileIdentity(first, &a) && ReadFileIdentity(second, &b)) {
+        return a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
+    }
+    const std::wstring fullFirst = FullPathOf(first), fullSecond = FullPathOf(second);
+    return CompareStringOrdinal(fullFirst.c_str(), static_cast<int>(fullFirst.size()), fullSecond.c_str(),
+                                static_cast<int>(fullSecond.size()), TRUE) == CSTR_EQUAL;
 }

@@ -31,3 +31,13 @@ bool CreateDirectoryPath(const std::wstring& path);
 // of them are taken or when whether a name is taken cannot be told (a name
 // too long for the system, access denied, an invalid name).
 std::wstring MakeUniqueFilePath(const std::wstring& path);
+
+// The path made absolute (GetFullPathNameW); the text itself when that
+// fails.
+std::wstring FullPathOf(const std::wstring& path);
+
+// Whether two paths name one file: the system's identity of the file (its
+// volume and index, so that a hard link or another spelling counts) when
+// both can be asked for it, else the full paths compared without regard to
+// case.
+bool IsSameFile(const std::wstring& first, const std::wstring& second);

@@ -16,12 +16,16 @@ namespace {
 
 constexpr uint64_t kMaxIniBytes = 1 << 20;
 
+// How the file's text is stored on the disk.
+enum class IniEncoding { Utf16, Utf8WithMark, Utf8, Ansi };
+
 // The file's text: UTF-16 after its byte order mark, UTF-8 after its mark
 // or when the bytes are valid UTF-8 (a hand-edited file is often saved so),
-// else the ANSI code page. A missing file has an empty text; false when an
-// existing file cannot be read whole.
-bool ReadIniText(const std::wstring& path, std::wstring* text) {
+// else the ANSI code page. A missing or empty file has an empty text, to be
+// written in UTF-16; false when an existing file cannot be read whole.
+bool ReadIniText(const std::wstring& path, std::wstring* text, IniEncoding* encoding) {
     text->clear();
+    *encoding = IniEncoding::Utf16;
     std::vector<uint8_t> bytes;
     switch (Wui::ReadFileBytes(path.c_str(), kMaxIniBytes, bytes)) {
         case Wui::UIFileReadResult::Read: break;
@@ -36,16 +40,36 @@ bool ReadIniText(const std::wstring& path, std::wstring* text) {
         for (int i = 2; i + 1 < size; i += 2) text->push_back(static_cast<wchar_t>(bytes[i] | bytes[i + 1] << 8));
     } else if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         *text = CodePageToWide(data + 3, size - 3, CP_UTF8, 0);
+        *encoding = IniEncoding::Utf8WithMark;
     } else {
         *text = CodePageToWide(data, size, CP_UTF8, MB_ERR_INVALID_CHARS);
-        if (text->empty()) *text = CodePageToWide(data, size, CP_ACP, 0);
+        *encoding = IniEncoding::Utf8;
+        if (text->empty()) {
+            *text = CodePageToWide(data, size, CP_ACP, 0);
+            *encoding = IniEncoding::Ansi;
+        }
     }
     return true;
 }
 
+// The text as the file keeps it. UTF-8 stays UTF-8, so that the editor
+// and the tools the user made it with still read it as text; anything else,
+// and a text UTF-8 cannot hold (a lone surrogate), becomes UTF-16 after a
+// byte order mark, which keeps every character (the profile functions read
+// it so).
+std::string EncodeIniText(const std::wstring& text, IniEncoding encoding) {
+    if (encoding == IniEncoding::Utf8 || encoding == IniEncoding::Utf8WithMark) {
+        const std::string utf8 = WideToUtf8(text);
+        if (Utf8ToWide(utf8) == text) return encoding == IniEncoding::Utf8 ? utf8 : "\xEF\xBB\xBF" + utf8;
+    }
+    const std::wstring marked = L"\xFEFF" + text;
+    return std::string(reinterpret_cast<const char*>(marked.data()), marked.size() * sizeof(wchar_t));
+}
+
 std::wstring ReadIniValue(const std::wstring& path, const wchar_t* section, const wchar_t* key) {
     std::wstring text, value;
-    if (section == nullptr || key == nullptr || !ReadIniText(path, &text)) return value;
+    IniEncoding encoding;
+    if (section == nullptr || key == nullptr || !ReadIniText(path, &text, &encoding)) return value;
     GetIniValue(text, section, key, &value);
     return value;
 }
@@ -66,9 +90,9 @@ int ReadIniInt(const std::wstring& path, const wchar_t* section, const wchar_t* 
 bool WriteIniString(const std::wstring& path, const wchar_t* section, const wchar_t* key, const wchar_t* value) {
     if (path.empty() || section == nullptr || key == nullptr) return false;
     std::wstring text;
-    if (!ReadIniText(path, &text)) return false;
-    // UTF-16 after a byte order mark keeps every character (the profile
-    // functions read it so); the whole file is replaced in one step.
-    const std::wstring written = L"\xFEFF" + SetIniValue(text, section, key, value);
-    return WriteWholeFile(path, written.data(), written.size() * sizeof(wchar_t)) == FileWriteResult::Written;
+    IniEncoding encoding;
+    if (!ReadIniText(path, &text, &encoding)) return false;
+    // The whole file is replaced in one step.
+    const std::string written = EncodeIniText(SetIniValue(text, section, key, value), encoding);
+    return WriteWholeFile(path, written.data(), written.size()) == FileWriteResult::Written;
 }

@@ -11,6 +11,7 @@ std::wstring ReadIniString(const std::wstring& path, const wchar_t* section, con
 // The leading decimal number of the value; `fallback` when it is missing.
 int ReadIniInt(const std::wstring& path, const wchar_t* section, const wchar_t* key, int fallback);
 // Writes a value, creating the file (in UTF-16) and the section when
-// needed; a null value deletes the key. A write that fails leaves the file
-// as it was.
+// needed; a null value deletes the key. A file read as UTF-8 (with or
+// without its mark) stays UTF-8, any other becomes UTF-16. A write that
+// fails leaves the file as it was.
 bool WriteIniString(const std::wstring& path, const wchar_t* section, const wchar_t* key, const wchar_t* value);

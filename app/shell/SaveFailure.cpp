@@ -22,6 +22,7 @@ const wchar_t* DescribeSaveFailure(SaveFailure failure) {
         case SaveFailure::kDiskFull: return L"磁盘已满";
         case SaveFailure::kCannotWrite: return L"写入文件时出错";
         case SaveFailure::kCannotReplace: return L"原有的文件无法替换";
+        case SaveFailure::kOutOfMemory: return L"内存不够";
     }
     return L"写入文件时出错";
 }

@@ -12,6 +12,7 @@ enum class SaveFailure {
     kDiskFull,
     kCannotWrite,
     kCannotReplace,     // the file at the path stays
+    kOutOfMemory,
 };
 
 // The failure of a file write; kNone when it was written.

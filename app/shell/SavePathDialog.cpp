@@ -1,11 +1,50 @@
 #include "app/shell/SavePathDialog.h"
 
+#include <dlgs.h>
+
 #include <vector>
 
 #include "app/shell/DialogCentering.h"
+#include "app/shell/FilePaths.h"
 #include "framework/core/UISystemDialogs.h"
 
 namespace {
+
+// The `index`th (from 0) of the zero-ended texts; empty past the end.
+std::wstring NthText(const std::wstring& texts, int index) {
+    size_t start = 0;
+    for (; index > 0; --index) {
+        const size_t end = texts.find(L'\0', start);
+        if (end == std::wstring::npos) return std::wstring();
+        start = end + 1;
+    }
+    if (start >= texts.size()) return std::wstring();
+    return texts.substr(start, texts.find(L'\0', start) - start);
+}
+
+// The dialog's own name box: a combo box in dialogs that keep recent
+// names, an edit box in the others.
+int NameBoxId(HWND dialog) { return GetDlgItem(dialog, cmb13) != nullptr ? cmb13 : edt1; }
+
+// The explorer dialog's hook: the name box follows the filter chosen.
+UINT_PTR CALLBACK FollowFilterHook(HWND hook, UINT message, WPARAM, LPARAM lParam) {
+    if (message != WM_NOTIFY) return 0;
+    const auto* notice = reinterpret_cast<const OFNOTIFYW*>(lParam);
+    if (notice->hdr.code != CDN_TYPECHANGE || notice->lpOFN == nullptr || notice->lpOFN->lpstrFilter == nullptr) {
+        return 0;
+    }
+    HWND dialog = GetParent(hook);
+    std::vector<wchar_t> name(MAX_PATH * 4, L'\0');
+    const LRESULT length = SendMessageW(dialog, CDM_GETSPEC, name.size(), reinterpret_cast<LPARAM>(name.data()));
+    if (length <= 1) return 0;
+    const auto* filter = reinterpret_cast<const std::wstring*>(notice->lpOFN->lCustData);
+    const std::wstring shown =
+        NameForChosenFilter(name.data(), *filter, static_cast<int>(notice->lpOFN->nFilterIndex));
+    if (shown != name.data()) {
+        SendMessageW(dialog, CDM_SETCONTROLTEXT, NameBoxId(dialog), reinterpret_cast<LPARAM>(shown.c_str()));
+    }
+    return 0;
+}
 
 // The longest path the system takes, with its terminator.
 constexpr size_t kPathBufferUnits = 32768;
@@ -25,7 +64,9 @@ Answer ShowDialog(const SavePathRequest& request, const std::wstring& fileName, 
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.lpstrTitle = request.title;
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_NONETWORKBUTTON;
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_NONETWORKBUTTON | OFN_EXPLORER | OFN_ENABLESIZING | OFN_ENABLEHOOK;
+    dialog.lpfnHook = &FollowFilterHook;
+    dialog.lCustData = reinterpret_cast<LPARAM>(request.filter);
     dialog.lpstrDefExt = request.defaultExtension;
     if (!ShowCenteredSaveDialog(&dialog)) return Answer::kCancelled;
     choice->filterIndex = static_cast<int>(dialog.nFilterIndex);
@@ -41,6 +82,17 @@ Answer ShowDialog(const SavePathRequest& request, const std::wstring& fileName, 
 }
 
 }  // namespace
+
+std::wstring NameForChosenFilter(const std::wstring& name, const std::wstring& filter, int filterIndex) {
+    if (filterIndex < 1) return name;
+    const std::wstring pattern = NthText(filter, filterIndex * 2 - 1);
+    if (pattern.size() < 3 || pattern.compare(0, 2, L"*.") != 0 ||
+        pattern.find_first_of(L";*?", 2) != std::wstring::npos) {
+        return name;
+    }
+    const size_t dot = FindExtensionDot(name);
+    return (dot == std::wstring::npos ? name : name.substr(0, dot)) + pattern.substr(1);
+}
 
 bool AskSavePath(const SavePathRequest& request, SavePathChoice* choice) {
     std::wstring fileName = request.fileName;

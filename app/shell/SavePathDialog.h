@@ -24,9 +24,16 @@ struct SavePathChoice {
     int filterIndex = 1;
 };
 
+// The name the name box shows once the filter `filterIndex` (from 1) of
+// `filter` (display texts and patterns, each ended by a zero) is chosen:
+// the name's extension becomes the one of a filter with a single "*.ext"
+// pattern, and a name without one gets it; other filters leave the name.
+std::wstring NameForChosenFilter(const std::wstring& name, const std::wstring& filter, int filterIndex);
+
 // Shows the save dialog (centred on the owner's monitor) until a path is
 // settled. The dialog itself asks before a chosen file is replaced; when
 // the filter's rule changes the path to one that exists, this asks too,
+// and the name box follows each filter the user picks,
 // and "no" opens the dialog again on the changed name. False when the
 // dialog was cancelled or failed (a path longer than the system allows
 // fails too).

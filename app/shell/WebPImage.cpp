@@ -12,6 +12,7 @@
 #include "app/shell/CheckedFileWriter.h"
 #include "app/shell/DibImageDecode.h"
 #include "app/shell/ErrorText.h"
+#include "app/shell/UprightBitmap.h"
 #include "framework/core/UIFileHandle.h"
 #include "framework/core/UIGdiplusDecode.h"
 
@@ -174,5 +175,5 @@ std::unique_ptr<Gdiplus::Bitmap> LoadImageFile(const std::wstring& path) {
         if (auto bitmap = DecodeWebPToBitmap(bytes.data(), bytes.size())) return bitmap;
     }
     if (!HeaderSizeIsAcceptable(bytes)) return nullptr;
-    return Wui::DecodeGdiplusBitmap(bytes.data(), bytes.size());
+    return TurnedUpright(Wui::DecodeGdiplusBitmap(bytes.data(), bytes.size()), bytes);
 }

@@ -3,8 +3,10 @@
 // painting the window once (and what a bare window of its size costs), a zoom step with its repaint, and the export of
 // a 1920 x 10,000 scrolling capture with annotations (time, and the memory
 // the export takes on top of the open editor), the history's conversion
-// of a large project against the editor's export of it, and a 16,000 x
-// 16,000 PNG opened against the same file read by a plain decoder.
+// of a large project against the editor's export of it, a 16,000 x
+// 16,000 PNG opened against the same file read by a plain decoder, and a
+// 4000 x 3000 PNG with clear parts opened and exported against the same
+// picture without them.
 #include <windows.h>
 #include <psapi.h>
 
@@ -427,6 +429,63 @@ void MeasureLargeOpen() {
                           2, "x");
 }
 
+// The picture with every third cell clear and every third half clear
+// (premultiplied); without alpha, the same colours opaque.
+Wui::UIBitmapHandle PictureWithClearCells(int width, int height, bool withAlpha) {
+    Wui::UIBitmapHandle bitmap = Picture(width, height);
+    DIBSECTION section{};
+    if (GetObjectW(bitmap.Get(), sizeof section, &section) != sizeof section) return bitmap;
+    auto* pixels = static_cast<uint32_t*>(section.dsBm.bmBits);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t& pixel = pixels[static_cast<size_t>(y) * width + x];
+            const int cell = (x / 32 + y / 32) % 3;
+            if (cell == 1) pixel = 0;
+            if (cell == 2) pixel = (pixel >> 1 & 0x007F7F7Fu) | 0x80000000u;
+            if (!withAlpha) pixel |= 0xFF000000u;
+        }
+    }
+    return bitmap;
+}
+
+// Opened as the program opens it to its first paint, then exported as PNG
+// as the editor's export writes it.
+bool OpenAndExport(const std::wstring& path, const std::wstring& target) {
+    EditImageWnd* editor = OpenEditor(path).editor;
+    if (editor == nullptr) return false;
+    const BitmapAlpha alpha = editor->HasClearParts() ? BitmapAlpha::kPremultiplied : BitmapAlpha::kIgnored;
+    Wui::UIBitmapHandle rendering(editor->RenderTransparentResult());
+    const bool written = rendering && SaveBitmapToFile(target, rendering.Get(), 0, nullptr, alpha);
+    DestroyWindow(editor->GetHWND());
+    QelixTest::PumpUntil([] { return true; });
+    return written;
+}
+
+void MeasureClearParts() {
+    const int width = 4000, height = 3000;
+    const std::wstring clear = QelixTest::OutputPath(L"clear-parts.png");
+    const std::wstring opaque = QelixTest::OutputPath(L"opaque.png");
+    if (!SaveBitmapToFile(clear, PictureWithClearCells(width, height, true).Get(), 0, nullptr,
+                          BitmapAlpha::kPremultiplied) ||
+        !SaveBitmapToFile(opaque, PictureWithClearCells(width, height, false).Get(), 0)) {
+        std::printf("cannot write the pictures with and without clear parts\n");
+        return;
+    }
+    const std::wstring target = QelixTest::OutputPath(L"exported.png");
+    bool done = true;
+    const double withAlpha = QelixTest::BestMilliseconds(3, [&] { done = OpenAndExport(clear, target) && done; });
+    const double without = QelixTest::BestMilliseconds(3, [&] { done = OpenAndExport(opaque, target) && done; });
+    if (!done) {
+        std::printf("the editor did not open and export the pictures\n");
+        return;
+    }
+    std::printf("4000 x 3000 PNG without alpha opened and exported as PNG:   %8.1f ms\n", without);
+    std::printf("  the same picture with clear parts:                        %8.1f ms = %.2f x (goal <= 1.2)\n",
+                withAlpha, withAlpha / without);
+    QelixTest::ReportGoal("editor open and export of a 4000x3000 PNG with alpha over one without", withAlpha / without,
+                          1.2, "x");
+}
+
 }  // namespace
 
 int wmain() {
@@ -438,6 +497,7 @@ int wmain() {
     MeasureProject();
     MeasureExport();
     MeasureHistoryConversion();
+    MeasureClearParts();
     MeasureLargeOpen();
     return 0;
 }

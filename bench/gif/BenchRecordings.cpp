@@ -1,5 +1,6 @@
 #include "bench/gif/BenchRecordings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 #include <string>
@@ -282,6 +283,98 @@ void DrawCopyDialog(ScreenPainter& painter, int frame) {
     painter.Pointer(right - 60, bottom - 26);
 }
 
+// --- Terminal -------------------------------------------------------------
+
+constexpr int kTerminalLineHeight = 17;
+
+// The command being typed at the prompt, a letter every other frame.
+const wchar_t kTypedCommand[] =
+    L"find . -name '*.log' -mtime -2 | xargs grep -n 'timeout' | sort | uniq -c | head -20";
+
+// Output a command printed before: a listing with sizes and dates.
+void DrawTerminalOutput(ScreenPainter& painter, int top, int lines) {
+    for (int line = 0; line < lines; ++line) {
+        wchar_t text[160];
+        std::swprintf(text, 160, L"-rw-r--r-- 1 dev dev %7u Dec %2u 14:%02u %s_%s.log",
+                      QelixTest::MixBits(line * 3) % 900000 + 1000, 1 + QelixTest::MixBits(line) % 12,
+                      QelixTest::MixBits(line * 5) % 60, Word(line * 2), Word(line * 2 + 1));
+        painter.Text(8, top + line * kTerminalLineHeight, text, line % 5 == 4 ? 0x6FB3FF : 0xCCCCCC, Font::Mono);
+    }
+}
+
+std::vector<std::uint8_t> TerminalFrame(ScreenPainter& painter, int frame) {
+    const int width = painter.Width(), height = painter.Height();
+    painter.Fill(0, 0, width, height, 0x1E1E1E);
+    DrawTerminalOutput(painter, 6, 22);
+    // The prompt and what is typed so far, wrapped at the window's edge.
+    const int promptTop = 6 + 22 * kTerminalLineHeight;
+    const wchar_t prompt[] = L"dev@build:~/logs$ ";
+    painter.Text(8, promptTop, prompt, 0x5FD75F, Font::Mono);
+    const int typed = std::min<int>(frame / 2, static_cast<int>(std::wcslen(kTypedCommand)));
+    const std::wstring command(kTypedCommand, static_cast<std::size_t>(typed));
+    const int promptWidth = painter.TextWidth(prompt, Font::Mono);
+    const int perLine = (width - 16 - promptWidth) / std::max(1, painter.TextWidth(L"m", Font::Mono));
+    const std::wstring firstLine = command.substr(0, static_cast<std::size_t>(perLine));
+    painter.Text(8 + promptWidth, promptTop, firstLine.c_str(), 0xFFFFFF, Font::Mono);
+    int caretX = 8 + promptWidth + painter.TextWidth(firstLine.c_str(), Font::Mono), caretY = promptTop;
+    if (command.size() > firstLine.size()) {
+        const std::wstring rest = command.substr(firstLine.size());
+        caretY += kTerminalLineHeight;
+        painter.Text(8, caretY, rest.c_str(), 0xFFFFFF, Font::Mono);
+        caretX = 8 + painter.TextWidth(rest.c_str(), Font::Mono);
+    }
+    if (frame / 8 % 2 == 0) painter.Fill(caretX, caretY, caretX + 8, caretY + kTerminalLineHeight - 1, 0xCCCCCC);
+    // A status line whose clock ticks every second (every 14 or 15 frames).
+    const int seconds = 12 + frame * 7 / 100;
+    wchar_t clock[32];
+    std::swprintf(clock, 32, L"load 0.42  14:07:%02d", seconds % 60);
+    painter.Fill(0, height - 20, width, height, 0x005F87);
+    painter.Text(8, height - 18, L"[0] 0:bash*  1:logs  2:build", 0xFFFFFF, Font::Mono);
+    painter.Text(width - 8 - painter.TextWidth(clock, Font::Mono), height - 18, clock, 0xFFFFFF, Font::Mono);
+    return painter.Rgb();
+}
+
+// --- Window dragged ---------------------------------------------------------
+
+// Where the dialog dragged by its title bar is: a few pixels on along a
+// curve each frame, and one frame in nine where the hand rests.
+POINT DraggedWindowPlace(int frame) {
+    const int step = frame - frame / 9;
+    return POINT{40 + step * 5 + static_cast<int>(18 * std::sin(step / 7.0)),
+                 60 + step * 2 + static_cast<int>(40 * std::sin(step / 13.0))};
+}
+
+void DrawDialog(ScreenPainter& painter, int left, int top) {
+    const int right = left + 360, bottom = top + 240;
+    DrawTitleBar(painter, left, top, right, L"Properties");
+    painter.Fill(left, top + 33, right, bottom, 0xF3F3F3);
+    painter.Frame(left - 1, top - 1, right + 1, bottom + 1, 0x707070);
+    const wchar_t* const fields[] = {L"Name", L"Type", L"Location", L"Size", L"Created", L"Modified"};
+    for (int i = 0; i < 6; ++i) {
+        painter.Text(left + 16, top + 48 + i * 24, fields[i], 0x555555, Font::Ui);
+        painter.Text(left + 110, top + 48 + i * 24, Word(i * 7 + 3), 0x1A1A1A, Font::Ui);
+    }
+    painter.Frame(right - 180, bottom - 36, right - 100, bottom - 12, 0xADADAD);
+    painter.Text(right - 160, bottom - 32, L"OK", 0x1A1A1A, Font::Ui);
+    painter.Frame(right - 90, bottom - 36, right - 10, bottom - 12, 0xADADAD);
+    painter.Text(right - 78, bottom - 32, L"Cancel", 0x1A1A1A, Font::Ui);
+}
+
+std::vector<std::uint8_t> DragFrame(ScreenPainter& painter, int frame) {
+    const int width = painter.Width(), height = painter.Height();
+    painter.DiagonalGradient(0, 0, width, height, 0x2B5876, 0x4E4376);
+    const wchar_t* const icons[] = {L"Documents", L"Pictures", L"Projects", L"Music", L"Archive", L"Notes"};
+    for (int i = 0; i < 6; ++i) {
+        const int x = 24 + i % 3 * 300, y = 30 + i / 3 * 330;
+        painter.Fill(x + 10, y, x + 58, y + 48, Pick(i + 7, {0xF2C14E, 0x4E9F3D, 0xD65A31, 0x8E7DBE}));
+        painter.Text(x, y + 52, icons[i], 0xFFFFFF, Font::Ui);
+    }
+    const POINT place = DraggedWindowPlace(frame);
+    DrawDialog(painter, place.x, place.y);
+    painter.Pointer(place.x + 120, place.y + 14);
+    return painter.Rgb();
+}
+
 }  // namespace
 
 BenchRecording TypingRecording() {
@@ -312,5 +405,27 @@ BenchRecording DesktopRecording() {
         DrawCopyDialog(painter, i);
         recording.frames.push_back(painter.Rgb());
     }
+    return recording;
+}
+
+BenchRecording TerminalRecording() {
+    BenchRecording recording{"terminal", 720, 440};
+    ScreenPainter painter(recording.width, recording.height);
+    for (int i = 0; i < 150; ++i) recording.frames.push_back(TerminalFrame(painter, i));
+    return recording;
+}
+
+BenchRecording DraggedWindowRecording() {
+    BenchRecording recording{"drag", 960, 640};
+    ScreenPainter painter(recording.width, recording.height);
+    for (int i = 0; i < 100; ++i) recording.frames.push_back(DragFrame(painter, i));
+    return recording;
+}
+
+BenchRecording StillRecording() {
+    BenchRecording recording{"still", 800, 600};
+    ScreenPainter painter(recording.width, recording.height);
+    const std::vector<std::uint8_t> frame = EditorFrame(painter, 0);
+    recording.frames.assign(45, frame);
     return recording;
 }

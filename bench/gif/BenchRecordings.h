@@ -24,3 +24,10 @@ BenchRecording ScrollingListRecording();
 BenchRecording ScrollingEditorRecording();
 // A full desktop on which only a small progress dialog changes.
 BenchRecording DesktopRecording();
+// A terminal: a command typed at the prompt under earlier output, a
+// blinking caret and a clock ticking in the status line.
+BenchRecording TerminalRecording();
+// A dialog dragged by its title bar across a desktop over a gradient.
+BenchRecording DraggedWindowRecording();
+// A code editor on which nothing changes for three seconds.
+BenchRecording StillRecording();

@@ -1,6 +1,8 @@
 // Encodes screen recordings with libs/gif as the recorder does: typing into an
 // editor, an application window whose list scrolls, a code editor whose lines
-// scroll, and a full desktop on which one small dialog changes. For comparison,
+// scroll, a full desktop on which one small dialog changes, a terminal where a
+// command is typed under a ticking clock, a dialog dragged across a desktop,
+// and a window on which nothing changes. For comparison,
 // ImageMagick's convert makes an optimised GIF of the same frames written as
 // PNG files, and gifsicle -O2 optimises both files (it keeps every pixel,
 // delay and the loop count, so on our file it shows what a general optimiser
@@ -260,12 +262,17 @@ bool RunRecording(const BenchRecording& recording) {
 
 }  // namespace
 
-int wmain() {
+// Names given as arguments run only those recordings.
+int wmain(int argc, wchar_t** argv) {
     using Maker = BenchRecording (*)();
-    const Maker makers[] = {TypingRecording, ScrollingListRecording, ScrollingEditorRecording, DesktopRecording};
+    const Maker makers[] = {TypingRecording,  ScrollingListRecording, ScrollingEditorRecording, DesktopRecording,
+                            TerminalRecording, DraggedWindowRecording, StillRecording};
     bool allRight = true;
+    const std::vector<std::wstring> only(argv + 1, argv + argc);
     for (Maker make : makers) {
-        if (!RunRecording(make())) {
+        const BenchRecording recording = make();
+        if (!only.empty() && std::find(only.begin(), only.end(), Widen(recording.name)) == only.end()) continue;
+        if (!RunRecording(recording)) {
             std::printf("FAILED\n");
             allRight = false;
         }

@@ -2,11 +2,13 @@
 // project files beside them, so the rebuild searches a busy folder): time
 // from opening to the first paint (and the rebuild and listing within it),
 // time until the visible thumbnails have arrived from the worker, and one
-// page of wheel scrolling with its repaint.
+// page of wheel scrolling with its repaint. Then the first paint over a
+// history file that grew elsewhere to 100,000 lines.
 #include <windows.h>
 #include <gdiplus.h>
 #include <objbase.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,6 +33,7 @@ namespace {
 
 constexpr int kCaptures = 500;
 constexpr int kProjects = 30;
+constexpr int kLongHistoryLines = 100000;
 
 Wui::UIBitmapHandle MakeCapture(int index) {
     BYTE* bits = nullptr;
@@ -77,6 +80,16 @@ std::vector<std::wstring> MakeCaptures(const std::wstring& folder) {
     return paths;
 }
 
+// The captures' lines, then lines naming files in folders of their own up
+// to 100,000 lines (short, so the file stays within what is read).
+std::vector<std::wstring> LongHistory(const std::vector<std::wstring>& captures) {
+    std::vector<std::wstring> lines = captures;
+    for (int i = static_cast<int>(lines.size()); i < kLongHistoryLines; ++i) {
+        lines.push_back(L"C:\\" + std::to_wstring(i) + L"\\a.png");
+    }
+    return lines;
+}
+
 }  // namespace
 
 int wmain() {
@@ -94,7 +107,8 @@ int wmain() {
     OutputSettings settings;
     settings.autosave_path = settings.quicksave_path = folder;
     settings.Save();
-    WriteHistory(MakeCaptures(folder));
+    const std::vector<std::wstring> captures = MakeCaptures(folder);
+    WriteHistory(captures);
 
     const double rebuild = QelixTest::BestMilliseconds(5, [] { HistoryStore::Rebuild(); });
     const double listing = QelixTest::BestMilliseconds(5, [] { HistoryStore::List(40); });
@@ -135,6 +149,24 @@ int wmain() {
                 kCaptures + kProjects, list->GetItemCount(), firstPaint, thumbnails, scrolled, scroll, rebuild, listing);
     QelixTest::ReportGoal("history: window's first paint", firstPaint, 300, "ms");
     QelixTest::ReportGoal("history: a page of scrolling with its repaint", scroll, 8, "ms");
+
+    // The window rewrites the history as it opens: each round starts from
+    // the long file again.
+    const std::vector<std::wstring> longHistory = LongHistory(captures);
+    double longFirstPaint = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        close();
+        WriteHistory(longHistory);
+        longFirstPaint = std::min(longFirstPaint, QelixTest::BestMilliseconds(1, [&] {
+                                      HistoryWnd::Open();
+                                      window = HistoryWnd::GetInstance()->GetHWND();
+                                      UpdateWindow(window);
+                                  }));
+    }
+    std::printf("history window over a history file of %d lines: first paint %.1f ms (goal 1000)\n",
+                kLongHistoryLines, longFirstPaint);
+    QelixTest::ReportGoal("history: window's first paint with a 100,000-line history file", longFirstPaint, 1000,
+                          "ms");
     close();
     Gdiplus::GdiplusShutdown(token);
     CoUninitialize();

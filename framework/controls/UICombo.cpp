@@ -233,7 +233,9 @@ void CComboUI::HandleEvent(UIEventRecord& event) {
         case UIEventType::ContextMenu:
             return;
         case UIEventType::KeyDown: {
-            if (!IsKeyboardEnabled()) return;
+            // The open list has the keyboard, also for a combo that never
+            // takes the focus (a bar's, beside text being typed).
+            if (!IsKeyboardEnabled() && window_ == nullptr) return;
             int target = -2;
             switch (event.key) {
                 case VK_PRIOR:

@@ -2,7 +2,9 @@
 
 #include <imm.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 #include "framework/controls/UITxtWinHost.h"
@@ -61,6 +63,23 @@ bool IsCaretWalkingKey(WPARAM key) {
     }
 }
 
+// At most `most` UTF-16 units of the clipboard's text, never half a
+// character; empty when it holds none or cannot be opened.
+std::wstring ReadClipboardText(HWND owner, size_t most) {
+    std::wstring text;
+    if (most == 0 || !OpenClipboard(owner)) return text;
+    HANDLE block = GetClipboardData(CF_UNICODETEXT);
+    const auto* units = block != nullptr ? static_cast<const wchar_t*>(GlobalLock(block)) : nullptr;
+    if (units != nullptr) {
+        size_t length = wcsnlen(units, std::min(GlobalSize(block) / sizeof(wchar_t), most));
+        if (length == most && IS_HIGH_SURROGATE(units[length - 1])) --length;
+        text.assign(units, length);
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return text;
+}
+
 }  // namespace
 
 bool SendUnwantedReturn(CControlUI& control, UINT message, WPARAM wParam, bool wantReturn, bool wantCtrlReturn) {
@@ -78,6 +97,23 @@ void SettleCaretBeforeKey(ITextServices* services, UINT message, WPARAM key) {
     CHARRANGE selection{};
     Send(services, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
     if (selection.cpMin == selection.cpMax) Send(services, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+}
+
+bool IsPasteKey(UINT message, WPARAM key) {
+    if (message != WM_KEYDOWN || GetKeyState(VK_MENU) < 0) return false;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    return (key == 'V' && control) || (key == VK_INSERT && !control && GetKeyState(VK_SHIFT) < 0);
+}
+
+// The text services' own paste would take the whole clipboard, however
+// large, before their limit cuts it.
+void PasteClipboardText(ITextServices* services, HWND owner, LONG limit) {
+    CHARRANGE selection{};
+    Send(services, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    const LRESULT kept = GetTextServicesTextLength(services) - (selection.cpMax - selection.cpMin);
+    if (kept >= limit) return;
+    const std::wstring text = ReadClipboardText(owner, static_cast<size_t>(limit - kept));
+    if (!text.empty()) Send(services, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void ForwardTextServicesNotify(CControlUI& control, int code, void* data) {

@@ -1,7 +1,7 @@
 #pragma once
 // What every control that shows windowless text services does the same
 // way (the rich edit and the annotation text tools): the Enter rule,
-// passing the text services' notifications on, reading and replacing the
+// pasting plain text, passing the text services' notifications on, reading and replacing the
 // whole text, which window messages are theirs, the input method's
 // composition window, measuring, and the style words of the attributes.
 #include <windows.h>
@@ -30,6 +30,14 @@ bool SendUnwantedReturn(CControlUI& control, UINT message, WPARAM wParam, bool w
 // that points past their last paragraph, and the next key that walks it
 // reads through that and faults.
 void SettleCaretBeforeKey(ITextServices* services, UINT message, WPARAM key);
+
+// Ctrl+V or Shift+Insert going down, the keys that paste.
+bool IsPasteKey(UINT message, WPARAM key);
+// The clipboard's plain text in place of the selection, as one undo step,
+// cut to what the text may still take under `limit` characters: only that
+// much is ever read, however large the clipboard's text. A clipboard
+// without text changes nothing.
+void PasteClipboardText(ITextServices* services, HWND owner, LONG limit);
 
 // EN_CHANGE becomes the control's notification "textchanged"; the
 // notifications a window hears as WM_NOTIFY are sent to it with their data.

@@ -209,6 +209,7 @@ CUIString CControlUI::GetToolTip() const {
 void CControlUI::SetToolTip(const wchar_t* text) {
     toolTip_.Assign(text);
     toolTip_.Replace(L"<n>", L"\r\n");
+    if (manager_ != nullptr) manager_->OnToolTipChanged(this);
 }
 
 void CControlUI::SetToolTipWidth(int width) { toolTipWidth_ = width; }

@@ -22,11 +22,31 @@ std::vector<std::pair<int, int>> TileRun(int start, int end, int tile) {
     return runs;
 }
 
+// Two opposite borders shrunk in proportion when together they are wider
+// than the room between them: overlapping, each would lay its half of a
+// translucent edge over the other's.
+void FitBorderPair(LONG& first, LONG& second, int room) {
+    const LONG both = first + second;
+    if (both <= room) return;
+    room = std::max(room, 0);
+    first = static_cast<LONG>(static_cast<long long>(first) * room / both);
+    second = room - first;
+}
+
+// The borders as they land on the destination.
+RECT DestCorners(const UINineGridRequest& r) {
+    RECT fitted = r.corner;
+    FitBorderPair(fitted.left, fitted.right, Width(r.dest));
+    FitBorderPair(fitted.top, fitted.bottom, Height(r.dest));
+    return fitted;
+}
+
 void AddCentre(const UINineGridRequest& r, std::vector<UIBlitPiece>& pieces) {
     const RECT& d = r.dest;
     const RECT& s = r.source;
     const RECT& c = r.corner;
-    const RECT centre{d.left + c.left, d.top + c.top, d.right - c.right, d.bottom - c.bottom};
+    const RECT to = DestCorners(r);
+    const RECT centre{d.left + to.left, d.top + to.top, d.right - to.right, d.bottom - to.bottom};
     const int tileWidth = Width(s) - c.left - c.right;
     const int tileHeight = Height(s) - c.top - c.bottom;
     if (!RectsIntersect(centre, r.paint) || tileWidth <= 0 || tileHeight <= 0) return;
@@ -60,7 +80,9 @@ void AddBorders(const UINineGridRequest& r, std::vector<UIBlitPiece>& pieces) {
     const RECT& d = r.dest;
     const RECT& s = r.source;
     const int cl = r.corner.left, ct = r.corner.top, cr = r.corner.right, cb = r.corner.bottom;
-    const int middleWidth = Width(d) - cl - cr, middleHeight = Height(d) - ct - cb;
+    const RECT to = DestCorners(r);
+    const int dl = to.left, dt = to.top, dr = to.right, db = to.bottom;
+    const int middleWidth = Width(d) - dl - dr, middleHeight = Height(d) - dt - db;
     const int sourceMiddleWidth = Width(s) - cl - cr, sourceMiddleHeight = Height(s) - ct - cb;
     struct Border {
         bool present;
@@ -68,16 +90,16 @@ void AddBorders(const UINineGridRequest& r, std::vector<UIBlitPiece>& pieces) {
         RECT source;
     };
     const Border borders[] = {
-        {cl > 0 && ct > 0, MakeRect(d.left, d.top, cl, ct), MakeRect(s.left, s.top, cl, ct)},
-        {ct > 0, MakeRect(d.left + cl, d.top, middleWidth, ct), MakeRect(s.left + cl, s.top, sourceMiddleWidth, ct)},
-        {cr > 0 && ct > 0, MakeRect(d.right - cr, d.top, cr, ct), MakeRect(s.right - cr, s.top, cr, ct)},
-        {cl > 0, MakeRect(d.left, d.top + ct, cl, middleHeight), MakeRect(s.left, s.top + ct, cl, sourceMiddleHeight)},
-        {cr > 0, MakeRect(d.right - cr, d.top + ct, cr, middleHeight),
+        {cl > 0 && ct > 0, MakeRect(d.left, d.top, dl, dt), MakeRect(s.left, s.top, cl, ct)},
+        {ct > 0, MakeRect(d.left + dl, d.top, middleWidth, dt), MakeRect(s.left + cl, s.top, sourceMiddleWidth, ct)},
+        {cr > 0 && ct > 0, MakeRect(d.right - dr, d.top, dr, dt), MakeRect(s.right - cr, s.top, cr, ct)},
+        {cl > 0, MakeRect(d.left, d.top + dt, dl, middleHeight), MakeRect(s.left, s.top + ct, cl, sourceMiddleHeight)},
+        {cr > 0, MakeRect(d.right - dr, d.top + dt, dr, middleHeight),
          MakeRect(s.right - cr, s.top + ct, cr, sourceMiddleHeight)},
-        {cl > 0 && cb > 0, MakeRect(d.left, d.bottom - cb, cl, cb), MakeRect(s.left, s.bottom - cb, cl, cb)},
-        {cb > 0, MakeRect(d.left + cl, d.bottom - cb, middleWidth, cb),
+        {cl > 0 && cb > 0, MakeRect(d.left, d.bottom - db, dl, db), MakeRect(s.left, s.bottom - cb, cl, cb)},
+        {cb > 0, MakeRect(d.left + dl, d.bottom - db, middleWidth, db),
          MakeRect(s.left + cl, s.bottom - cb, sourceMiddleWidth, cb)},
-        {cr > 0 && cb > 0, MakeRect(d.right - cr, d.bottom - cb, cr, cb), MakeRect(s.right - cr, s.bottom - cb, cr, cb)},
+        {cr > 0 && cb > 0, MakeRect(d.right - dr, d.bottom - db, dr, db), MakeRect(s.right - cr, s.bottom - cb, cr, cb)},
     };
     for (const Border& border : borders) {
         if (border.present && RectsIntersect(border.dest, r.paint)) pieces.push_back({border.dest, border.source});

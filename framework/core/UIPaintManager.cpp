@@ -220,7 +220,7 @@ bool CPaintManagerUI::BindControlTree(CControlUI* control, CControlUI* parent) {
 
 void CPaintManagerUI::ForgetControl(CControlUI* control) {
     if (control == nullptr) return;
-    for (CControlUI** reference : {&key_, &hover_, &click_, &rightClick_, &focus_}) {
+    for (CControlUI** reference : {&key_, &hover_, &click_, &rightClick_, &focus_, &tipControl_, &pressedWithoutTip_}) {
         if (*reference == control) *reference = nullptr;
     }
     KillTimersOfControl(control);

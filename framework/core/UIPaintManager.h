@@ -156,6 +156,9 @@ public:
     bool IsNoActivate() const { return noActivate_; }
     void ShowToolTipAt(POINT point);
     HWND GetToolTipWindow() const { return toolTip_; }
+    // The control's tooltip text changed: a tip it shows now is out of date
+    // and goes.
+    void OnToolTipChanged(const CControlUI* control);
 
     // Outgoing drags of the picture of a control with the "drag" attribute:
     // off unless switched on. A drag handler that answers true for the
@@ -336,6 +339,10 @@ private:
     Surface background_;
     HWND toolTip_ = nullptr;
     TOOLINFOW toolInfo_{};
+    // The control whose tip shows, and the control pressed last, whose tip
+    // stays away until the pointer has left it.
+    CControlUI* tipControl_ = nullptr;
+    CControlUI* pressedWithoutTip_ = nullptr;
     DWORD hoverTime_ = 400;
     bool noActivate_ = false;
     bool showDirty_ = false;

@@ -310,6 +310,7 @@ void CPaintManagerUI::OnMouseMove(WPARAM wParam, LPARAM lParam) {
         hover_ = nullptr;
         if (left != nullptr) SendEvent(left, UIEventType::MouseLeave, point, wParam, lParam, 0);
         HideToolTip();
+        pressedWithoutTip_ = nullptr;
         hover_ = control;
         if (control != nullptr) SendEvent(control, UIEventType::MouseEnter, point, wParam, lParam, 0);
     }
@@ -325,6 +326,9 @@ void CPaintManagerUI::OnButtonDown(UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT point = PointOf(lParam);
     lastMousePos_ = point;
     CControlUI* control = FindControlAtPoint(point);
+    // What the press opens (a pop-up, a bar) shows where the tip was.
+    HideToolTip();
+    pressedWithoutTip_ = control;
     if (!IsOwnControl(control)) return;
     const WORD buttons = LOWORD(wParam);
     switch (message) {
@@ -427,7 +431,7 @@ void CPaintManagerUI::OnMouseHover(WPARAM wParam, LPARAM lParam) {
     if (control != FindControlAtPoint(point)) return;  // the hover handler changed the tree
 
     const CUIString text = control->GetToolTip();
-    if (text.IsEmpty()) return;
+    if (text.IsEmpty() || control == pressedWithoutTip_) return;
     toolInfo_ = TOOLINFOW{};
     toolInfo_.cbSize = sizeof toolInfo_;
     toolInfo_.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
@@ -453,9 +457,15 @@ void CPaintManagerUI::OnMouseHover(WPARAM wParam, LPARAM lParam) {
     ::SendMessageW(toolTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&toolInfo_));
     toolInfo_.lpszText = nullptr;
     ShowToolTipAt(point);
+    tipControl_ = control;
+}
+
+void CPaintManagerUI::OnToolTipChanged(const CControlUI* control) {
+    if (control != nullptr && control == tipControl_) HideToolTip();
 }
 
 void CPaintManagerUI::HideToolTip() {
+    tipControl_ = nullptr;
     if (toolTip_ == nullptr) return;
     ::SendMessageW(toolTip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&toolInfo_));
     ::ShowWindow(toolTip_, SW_HIDE);

@@ -16,8 +16,9 @@ namespace {
 
 constexpr std::uint8_t kApplicationLabel = 0xFF;
 constexpr std::uint8_t kDisposalLeaveInPlace = 1 << 2;
-// Images up to this many pixels are also compressed with what they leave drawn.
-constexpr std::size_t kMostPixelsCompressedTwice = 4096;
+// Images up to this many pixels (a moved pointer, a dragged window) are also
+// compressed with what they leave drawn.
+constexpr std::size_t kMostPixelsCompressedTwice = 512 * 512;
 // The first frame is also compressed in a second style, looking ahead with a
 // wider margin and keeping a full dictionary longer, which suits a gradient
 // background, and so are later images up to a quarter of a megapixel (a
@@ -226,10 +227,11 @@ struct GifEncoder::ImageBlock {
 
     // Appends the compressed indices, the shortest of the ways tried: in the
     // usual style, and where asked in the second one, which often wins over
-    // gradients and scrolled text. A small image (a moved pointer) is also
-    // compressed with the pixels it leaves drawn in their colours, where the
-    // codes reach their entries: strings of the background run on across what
-    // did not change.
+    // gradients and scrolled text. An image up to a quarter megapixel (a
+    // moved pointer, a dragged window) is also compressed with the pixels it
+    // leaves drawn in their colours, where the codes reach their entries:
+    // strings of the background and of the window's flat parts run on across
+    // what did not change.
     void AppendPixels(const std::vector<std::uint8_t>& indices, int bits, bool inGlobalTable, LzwEncoder& lzw) {
         const int minCodeSize = std::max(bits, 2);
         const std::size_t start = bytes.size();

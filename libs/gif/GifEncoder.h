@@ -34,9 +34,10 @@
 // that changes nothing is stored as one transparent pixel carrying its delay.
 // Within the changed rectangle unchanged pixels are transparent, except short
 // gaps between changed pixels of a row that can be drawn exactly in their own
-// colours: drawn, they carry the compressor's strings on across the gap. A
-// small image (a moved pointer) is also compressed with every unchanged pixel
-// the table has the colour of drawn, and the shorter kept. The first frame,
+// colours: drawn, they carry the compressor's strings on across the gap. An
+// image up to a quarter megapixel (a moved pointer, a dragged window) is also
+// compressed with every unchanged pixel the table has the colour of drawn, and
+// the shorter kept. The first frame,
 // often a gradient background, and later images up to a quarter megapixel
 // are compressed in two styles (how far the compressor looks ahead and how
 // long it keeps a full dictionary), and the shorter kept. The global table

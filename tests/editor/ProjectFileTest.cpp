@@ -56,6 +56,18 @@ std::wstring FreshFolder(const std::wstring& name) {
     return folder;
 }
 
+// Python on the data archive of a project file: the script finds the
+// archive as z and the rows of its manifest as rows.
+QelixTest::HostResult RunPythonOnArchive(const std::wstring& path, const std::string& script) {
+    return QelixTest::RunHost(
+        std::string(QelixTest::kHostPython) +
+        " -c 'import io,json,sys,zipfile\n"
+        "data=open(sys.argv[1],\"rb\").read()\n"
+        "z=zipfile.ZipFile(io.BytesIO(data[56:56+int.from_bytes(data[40:48],\"little\")]))\n"
+        "rows=json.loads(z.read(\"index.json\"))[\"entries\"]\n" +
+        script + "' " + QelixTest::ShellQuote(QelixTest::UnixPath(path)));
+}
+
 uint32_t Read32(const std::string& bytes, size_t at) {
     uint32_t value = 0;
     std::memcpy(&value, bytes.data() + at, 4);
@@ -240,16 +252,60 @@ TEST(ProjectFile, ForeignSegmentsAndEntriesSurviveOpenAndSave) {
               original.layerData);
 
     // Python's zipfile finds the kept entry, and the manifest row as it was.
-    const auto check = QelixTest::RunHost(
-        std::string(QelixTest::kHostPython) +
-        " -c 'import io,json,sys,zipfile\n"
-        "data=open(sys.argv[1],\"rb\").read()\n"
-        "z=zipfile.ZipFile(io.BytesIO(data[56:56+int.from_bytes(data[40:48],\"little\")]))\n"
-        "rows=json.loads(z.read(\"index.json\"))[\"entries\"]\n"
-        "print(z.namelist()[-1], len(z.read(\"layers/extra.bin\")),"
-        "      json.dumps(rows[-1],sort_keys=True,separators=(\",\",\":\")))' " +
-        QelixTest::ShellQuote(QelixTest::UnixPath(saved)));
+    const auto check = RunPythonOnArchive(saved,
+                                          "print(z.namelist()[-1], len(z.read(\"layers/extra.bin\")),"
+                                          "      json.dumps(rows[-1],sort_keys=True,separators=(\",\",\":\")))");
     EXPECT_EQ(check.output, "layers/extra.bin 5003 " + Json::FastWriter().write(Parse(original.layerRow)));
+}
+
+// Entries of unknown roles come back with the next save only under names
+// that, unpacked into a folder, stay inside it.
+TEST(ProjectFile, KeptEntriesNeverNameAPlaceOutsideTheArchive) {
+    struct Case {
+        const char* name;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"../../x", false},        {"..\\..\\x", false},   {"C:/x", false},         {"c:x", false},
+        {"/etc/x", false},         {"\\\\server\\x", false}, {"a/../../x", false},    {"a\\..", false},
+        {"..", false},             {"layers/extra.bin", true}, {"..more/x", true},      {"a/b..c/x..", true},
+    };
+    std::string manifest =
+        R"({"format":"qelix-zip","version":1,"entries":[{"name":"index.json","role":"index"},)"
+        R"({"name":"image.webp","role":"base-image","media_type":"image/webp","required":true},)"
+        R"({"name":"project.json","role":"project","required":true})";
+    Entries entries = {{"image.webp", SmallWebP()}, {"project.json", ProjectJson()}};
+    for (const Case& c : cases) {
+        Json::Value row(Json::objectValue);
+        row["name"] = c.name;
+        row["role"] = "layers";
+        manifest += "," + Json::FastWriter().write(row);
+        entries.push_back({c.name, std::string("data of ") + c.name});
+    }
+    entries.insert(entries.begin(), {"index.json", manifest + "]}"});
+    const std::string bytes = Container({Segment{1, 0, Archive(entries)}});
+    const std::wstring path = ShellTest::FreshPath(L"climbing names.qelix");
+    ShellTest::WriteFileBytes(path, bytes.data(), bytes.size());
+
+    LoadedProject project;
+    ASSERT_TRUE(ProjectFile::Open(path, project)) << project.error;
+    const std::wstring saved = ShellTest::FreshPath(L"climbing names saved.qelix");
+    std::string error;
+    ASSERT_TRUE(ProjectFile::Save(saved, project.baseImage.Get(), project.tools, error, nullptr, nullptr,
+                                  &project.foreignEntries))
+        << error;
+
+    // Python's zipfile lists the saved archive and its manifest.
+    const auto listing = RunPythonOnArchive(saved,
+                                            "for n in z.namelist(): print(\"entry\", n)\n"
+                                            "for r in rows: print(\"row\", r[\"name\"])");
+    ASSERT_EQ(listing.exitCode, 0) << listing.output;
+    for (const Case& c : cases) {
+        for (const char* where : {"entry ", "row "}) {
+            const bool listed = listing.output.find(std::string(where) + c.name + "\n") != std::string::npos;
+            EXPECT_EQ(listed, c.kept) << where << c.name;
+        }
+    }
 }
 
 TEST(ProjectFile, FailedSaveOnAFullDiskLeavesTheOldFile) {

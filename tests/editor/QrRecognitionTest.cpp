@@ -43,6 +43,9 @@ TEST(QrRecognition, ReadsEveryCodeInTheBitmap) {
     const Case cases[] = {
         {"one_code", kChineseUrl, "--scale 4 --embed 800x600", {kChineseUrlText}},
         {"mirrored", "mirrored 镜像", "--scale 5 --mirror --embed 640x480", {L"mirrored 镜像"}},
+        {"light_on_dark", "终端里的码 terminal", "--scale 4 --invert --embed 800x600", {L"终端里的码 terminal"}},
+        {"light_on_dark_mirrored", "https://qelix.example/dark", "--scale 3 --margin 1 --mirror --invert",
+         {L"https://qelix.example/dark"}},
         {"two_codes", "WWW.QELIX.EXAMPLE", "--scale 4 --embed 1000x700 --second " + QelixTest::Hex(second),
          {L"WWW.QELIX.EXAMPLE", L"第二个码 second code"}},
     };

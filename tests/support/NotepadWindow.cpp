@@ -4,13 +4,13 @@
 
 namespace QelixTest {
 
-HWND FindWindowOfProcess(DWORD processId, const wchar_t* className, bool visibleOnly) {
+std::vector<HWND> FindWindowsOfProcess(DWORD processId, const wchar_t* className, bool visibleOnly) {
     struct Search {
         DWORD process;
         const wchar_t* className;
         bool visibleOnly;
-        HWND found;
-    } search{processId, className, visibleOnly, nullptr};
+        std::vector<HWND> found;
+    } search{processId, className, visibleOnly, {}};
     EnumWindows(
         [](HWND window, LPARAM data) -> BOOL {
             auto* s = reinterpret_cast<Search*>(data);
@@ -20,11 +20,16 @@ HWND FindWindowOfProcess(DWORD processId, const wchar_t* className, bool visible
             GetClassNameW(window, name, 64);
             if (owner != s->process || std::wstring(name) != s->className) return TRUE;
             if (s->visibleOnly && !IsWindowVisible(window)) return TRUE;
-            s->found = window;
-            return FALSE;
+            s->found.push_back(window);
+            return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+HWND FindWindowOfProcess(DWORD processId, const wchar_t* className, bool visibleOnly) {
+    const std::vector<HWND> found = FindWindowsOfProcess(processId, className, visibleOnly);
+    return found.empty() ? nullptr : found.front();
 }
 
 NotepadWindow::NotepadWindow(const RECT& screenRect) {

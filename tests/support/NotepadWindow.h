@@ -6,12 +6,15 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace QelixTest {
 
 // A top-level window of the class that the process owns (a visible one
 // when asked), or null.
 HWND FindWindowOfProcess(DWORD processId, const wchar_t* className, bool visibleOnly = false);
+// Every such window, in the system's order (the first is the one above).
+std::vector<HWND> FindWindowsOfProcess(DWORD processId, const wchar_t* className, bool visibleOnly = false);
 
 class NotepadWindow {
 public:

@@ -98,4 +98,26 @@ RefusingDialogs g_refusing;
 
 void RefuseSystemDialogs() { Wui::SetSystemDialogs(&g_refusing); }
 
+HWND FindShownDialogOf(HWND owner) {
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{owner, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(data);
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (GetWindow(window, GW_OWNER) != search->owner || std::wcscmp(name, L"#32770") != 0 ||
+                !IsWindowVisible(window)) {
+                return TRUE;
+            }
+            search->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 }  // namespace QelixTest

@@ -62,4 +62,8 @@ private:
 // Installed by the test main: any dialog a test did not script fails it.
 void RefuseSystemDialogs();
 
+// The shown system dialog (class "#32770") of this thread that `owner`
+// owns, or null: a real dialog, looked for from a timer inside its loop.
+HWND FindShownDialogOf(HWND owner);
+
 }  // namespace QelixTest

@@ -11,5 +11,7 @@ HWND TrayMenuWindow();
 HWND OpenTrayMenu(HWND main, POINT cursor = POINT{900, 700});
 // Clicks the named item of an open menu window the way the pointer would.
 void ClickMenuItem(HWND menu, const wchar_t* name);
+// Clicks it with the X pointer, as the user's hand does.
+void ClickMenuItemOnScreen(HWND menu, const wchar_t* name);
 
 }  // namespace QelixTest

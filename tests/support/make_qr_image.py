@@ -7,6 +7,7 @@ usage: make_qr_image.py OUT.png PAYLOAD_HEX [options]
   --smooth F       then scale by F with bilinear smoothing, as a scaled display does
   --rotate DEG     counter-clockwise, any angle (smoothed unless a multiple of 90)
   --mirror         left-right mirror
+  --invert         light modules on a dark ground, as a terminal with a dark background shows them
   --damage PCT     invert a square of modules in the data area, PCT % of all modules
   --embed WxH      paste into a screenshot-like image of that size
   --second HEX     with --embed: a second code (same options) elsewhere in the image
@@ -82,6 +83,8 @@ def transformed_code(payload_hex, args, rng):
         image = image.rotate(args.rotate, resample=Image.BILINEAR, expand=True, fillcolor=255)
     if args.mirror:
         image = image.transpose(Image.FLIP_LEFT_RIGHT)
+    if args.invert:
+        image = image.point(lambda value: 255 - value)
     return image, modules
 
 
@@ -97,6 +100,7 @@ def main():
     parser.add_argument("--smooth", type=float, default=0)
     parser.add_argument("--rotate", type=float, default=0)
     parser.add_argument("--mirror", action="store_true")
+    parser.add_argument("--invert", action="store_true")
     parser.add_argument("--damage", type=float, default=0)
     parser.add_argument("--embed", default="")
     parser.add_argument("--second", default="")

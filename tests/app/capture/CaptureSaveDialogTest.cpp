@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <dlgs.h>
+
 #include <string>
 
 #include "app/capture/CaptureSaveDialog.h"
 #include "app/shell/OutputSettings.h"
+#include "tests/support/HostTools.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestWindow.h"
 
@@ -96,7 +100,8 @@ TEST(CaptureSaveDialog, AsksWithTheFormatsFilterAndAnswersTheFixedPath) {
         EXPECT_EQ(shown.fileName, L"截图_2024-05-06");
         EXPECT_EQ(shown.filterIndex, c.offeredFilter) << c.format;
         EXPECT_EQ(shown.defaultExtension, c.defaultExtension) << c.format;
-        EXPECT_EQ(shown.flags, static_cast<DWORD>(OFN_OVERWRITEPROMPT | OFN_NONETWORKBUTTON));
+        EXPECT_EQ(shown.flags & ~static_cast<DWORD>(OFN_EXPLORER | OFN_ENABLESIZING | OFN_ENABLEHOOK),
+                  static_cast<DWORD>(OFN_OVERWRITEPROMPT | OFN_NONETWORKBUTTON));
         EXPECT_EQ(choice.path, c.path) << c.typed;
         EXPECT_EQ(choice.isProject, c.project) << c.typed;
         EXPECT_EQ(choice.quality, c.quality) << c.typed;
@@ -109,6 +114,67 @@ TEST(CaptureSaveDialog, CancelAnswersNoPath) {
     EXPECT_FALSE(AskCaptureSavePath(nullptr, L"截图", kFormatPng, &choice));
     EXPECT_EQ(dialogs.fileDialogs.size(), 1u);
     EXPECT_TRUE(choice.path.empty());
+}
+
+// The system's own save dialog, driven from a thread timer inside its loop:
+// the type list gets the keyboard and a key of the X keyboard, then what
+// the name box shows is read and the dialog cancelled.
+struct TypeChange {
+    HWND owner = nullptr;
+    const char* key = nullptr;
+    int step = 0;
+    HWND dialog = nullptr;
+    std::wstring shownName;
+};
+TypeChange g_typeChange;
+
+std::wstring NameBoxText(HWND dialog) {
+    HWND box = GetDlgItem(dialog, cmb13);
+    if (box == nullptr) box = GetDlgItem(dialog, edt1);
+    wchar_t text[MAX_PATH] = {};
+    GetWindowTextW(box, text, MAX_PATH);
+    return text;
+}
+
+void CALLBACK StepTypeChange(HWND, UINT, UINT_PTR, DWORD) {
+    TypeChange& run = g_typeChange;
+    if (run.step == 0) {
+        run.dialog = QelixTest::FindShownDialogOf(run.owner);
+        if (run.dialog == nullptr) return;
+        SetFocus(GetDlgItem(run.dialog, cmb1));
+        QelixTest::RunHost(std::string("xdotool key ") + run.key);
+        run.step = 1;
+    } else if (run.step == 1) {
+        run.shownName = NameBoxText(run.dialog);
+        PostMessageW(run.dialog, WM_COMMAND, IDCANCEL, 0);
+        run.step = 2;
+    }
+}
+
+TEST(CaptureSaveDialog, TheNameShownFollowsTheTypeChosenInTheDialog) {
+    struct Case {
+        const char* key;  // on the type list, offered PNG
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {"End", L"截图_1.qelix"},
+        {"Down", L"截图_1.bmp"},
+        {"Down Down", L"截图_1.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        QelixTest::TestWindow owner(200, 120);
+        g_typeChange = TypeChange{owner.Handle(), c.key};
+        Wui::ISystemDialogs* refusing = Wui::SetSystemDialogs(nullptr);
+        const UINT_PTR timer = SetTimer(nullptr, 0, 1000, &StepTypeChange);
+        CaptureSaveChoice choice;
+        const bool chosen = AskCaptureSavePath(owner.Handle(), L"截图_1.png", kFormatPng, &choice);
+        KillTimer(nullptr, timer);
+        Wui::SetSystemDialogs(refusing);
+        EXPECT_FALSE(chosen);
+        ASSERT_EQ(g_typeChange.step, 2) << "the save dialog never showed";
+        EXPECT_EQ(g_typeChange.shownName, c.shown);
+    }
 }
 
 }  // namespace

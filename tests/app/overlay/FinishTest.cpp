@@ -261,6 +261,20 @@ TEST_F(Finish, QuickSaveNeverOverwrites) {
                                                                    HistoryStore::FullPath(folder + L"\\快照.png")}));
 }
 
+// A quick save that does not fit on the disk says so, and the overlay
+// stays open with the capture.
+TEST_F(Finish, AFailedQuickSaveSaysWhy) {
+    ShellTest::SmallDisk disk;
+    ASSERT_TRUE(disk.IsMounted()) << "no small file system to fill";
+    SaveInto(disk.Path(L""), false);
+    KeyHeld shift(VK_SHIFT);
+    overlay->Click(L"save_button");
+    QelixTest::PumpFor(30);
+    ASSERT_TRUE(overlay->IsOpen());
+    EXPECT_EQ(overlay->ToastText(), L"保存失败：磁盘已满，请检查快速保存目录");
+    EXPECT_TRUE(HistoryStore::ReadFile().empty());
+}
+
 TEST_F(Finish, AFailedOrCancelledSaveKeepsTheOverlayAsItWas) {
     QelixTest::ScriptedDialogs dialogs;
     overlay->Click(L"save_button");
@@ -271,7 +285,7 @@ TEST_F(Finish, AFailedOrCancelledSaveKeepsTheOverlayAsItWas) {
     overlay->Click(L"save_button");
     QelixTest::PumpFor(30);
     ASSERT_TRUE(overlay->IsOpen());
-    EXPECT_EQ(overlay->ToastText(), L"保存失败，请换个位置或格式再试");
+    EXPECT_EQ(overlay->ToastText(), L"保存失败：文件夹不存在，请换个位置或格式再试");
     EXPECT_TRUE(overlay->IsShown(L"toolbar"));
     EXPECT_TRUE(overlay->IsShown(L"size_label"));
     EXPECT_GT(overlay->Get().GetRegion()->GetBorderSize(), 0);

@@ -351,6 +351,54 @@ TEST(GifRecording, AnotherProgramUnderTheSelectionGetsClicksAndKeysWhileRecordin
     overlay->StopRecording(false);
 }
 
+// Another program's window dragged by its title bar over the GIF bar while
+// recording stays below it: the stop button shows and takes the click.
+TEST(GifRecording, AWindowDraggedOverTheBarLeavesTheStopButtonOnTop) {
+    ClearSettingsFile();
+    RECT beside{kArea.right + 80, kArea.bottom + 40, kArea.right + 400, kArea.bottom + 260};
+    OffsetRect(&beside, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN));
+    QelixTest::NotepadWindow notepad(beside);
+    ASSERT_NE(notepad.Handle(), nullptr);
+    GifBarOpen open;
+    Overlay& overlay = open.overlay_;
+    open.StartRecording();
+    ASSERT_TRUE(overlay->IsRecording());
+    QelixTest::PumpFor(kLiveAreaShownMs + 300);
+
+    const RECT button = overlay.PosOf(L"gif_action_button");
+    const POINT buttonLeftTop = overlay.ToScreen(POINT{button.left, button.top});
+    const RECT onScreen{buttonLeftTop.x, buttonLeftTop.y, buttonLeftTop.x + button.right - button.left,
+                        buttonLeftTop.y + button.bottom - button.top};
+    RECT before{};
+    GetWindowRect(notepad.Handle(), &before);
+    // The title bar is taken beside its left end and let go where the
+    // window covers the button.
+    const POINT grip{before.left + 40, before.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2};
+    const POINT dropped{grip.x + onScreen.left - 30 - before.left, grip.y + onScreen.top - 40 - before.top};
+    ASSERT_TRUE(XDrag(grip, dropped, 6));
+    QelixTest::PumpFor(500);
+    RECT after{};
+    GetWindowRect(notepad.Handle(), &after);
+    RECT covered{};
+    ASSERT_TRUE(IntersectRect(&covered, &after, &onScreen)) << "the window was not dragged over the bar";
+    ASSERT_TRUE(EqualRect(&covered, &onScreen)) << "the window covers only part of the button";
+    SaveScreenArtifact(L"gif-recording-window-dragged-over.png");
+
+    const QelixTest::Picture shown = QelixTest::ScreenPicture(onScreen);
+    const int red = shown.Count(RECT{0, 0, shown.width, shown.height},
+                                [](uint32_t rgb) { return rgb == 0xF54A45 || rgb == 0xD83931; });
+    EXPECT_GT(red, shown.width * shown.height / 2) << "the stop button is hidden";
+    XInput("mousemove " + std::to_string((onScreen.left + onScreen.right) / 2) + " " +
+               std::to_string((onScreen.top + onScreen.bottom) / 2) + " sleep 0.1 click 1",
+           [&] { return !overlay->IsRecording(); });
+    EXPECT_FALSE(overlay->IsRecording()) << "the click did not reach the stop button";
+    overlay.WaitClosed();
+    if (GifEditWnd* editor = OpenGifEditor()) {
+        SendMessageW(editor->GetHWND(), WM_CLOSE, 0, 0);
+        QelixTest::PumpUntil([&] { return OpenGifEditor() == nullptr; }, 2000);
+    }
+}
+
 TEST(GifRecording, NeedsASelection) {
     ClearSettingsFile();
     Overlay overlay;

@@ -407,6 +407,15 @@ bool XInput(const std::string& commands, const std::function<bool()>& done, DWOR
     return QelixTest::PumpUntil(done, timeoutMs);
 }
 
+bool ClickAt(Overlay& overlay, POINT client, const std::function<bool()>& done) {
+    const POINT at = overlay.ToScreen(client);
+    return XInput("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.05 click 1", done);
+}
+
+bool PressKeys(const std::string& keys, const std::function<bool()>& done) {
+    return XInput("key --delay 40 " + keys, done, 2000);
+}
+
 namespace {
 
 std::string XMoveWords(int x, int y) { return "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.05 "; }
@@ -440,6 +449,25 @@ bool XDrag(POINT from, POINT to, int steps) {
         done = XStep(XMoveWords(step.x, step.y));
     }
     return XStep("mouseup 1") && done;
+}
+
+int ImageHeight(const CanvasViewWnd& overlay) {
+    BITMAP info{};
+    HBITMAP image = overlay.GetStitchedImage();
+    return image != nullptr && GetObjectW(image, sizeof info, &info) != 0 ? info.bmHeight : 0;
+}
+
+int CountDifferences(const Picture& image, int columns, const std::function<uint32_t(int, int)>& color,
+                     const RECT& client, const RECT& selection) {
+    int differences = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            if (image.Rgb(x, y) != color(x + selection.left - client.left, y + selection.top - client.top)) {
+                ++differences;
+            }
+        }
+    }
+    return differences;
 }
 
 int Scaled(int n) { return MulDiv(n, QelixTest::ScreenDpi(), 96); }

@@ -208,6 +208,12 @@ void ExpectAddedInk(const Picture& shown, const Picture& underneath, const std::
 // the user's hand does): the command's words after "xdotool", then the
 // window's messages until `done` answers true.
 bool XInput(const std::string& commands, const std::function<bool()>& done, DWORD timeoutMs = 3000);
+// A click of the real pointer at a client point, then the overlay's
+// messages until `done` answers true.
+bool ClickAt(Overlay& overlay, POINT client, const std::function<bool()>& done);
+// Keys of the real keyboard (xdotool key names), then the messages until
+// `done` answers true.
+bool PressKeys(const std::string& keys, const std::function<bool()>& done);
 // xdotool words of a left-button drag between two screen points.
 std::string XDragWords(POINT from, POINT to);
 // A left-button drag of the real pointer between two screen points, each
@@ -215,6 +221,14 @@ std::string XDragWords(POINT from, POINT to);
 // what the window reads of the pointer (the cursor's place) is where the
 // step is.
 bool XDrag(POINT from, POINT to, int steps = 4);
+
+// The height of the overlay's stitched image (0 without one).
+int ImageHeight(const CanvasViewWnd& overlay);
+// Pixels in the first `columns` columns of the stitched image unlike the
+// content of a window at the selection's place; `color` gives the content's
+// pixel at a point of its client area when not scrolled.
+int CountDifferences(const Picture& image, int columns, const std::function<uint32_t(int, int)>& color,
+                     const RECT& client, const RECT& selection);
 
 // A length of `n` pixels at 96 DPI on this screen.
 int Scaled(int n);

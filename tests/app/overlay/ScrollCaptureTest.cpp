@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,28 +76,6 @@ private:
 int LongList::offset_ = 0;
 int LongList::wheelMessages_ = 0;
 WNDPROC LongList::pattern_ = nullptr;
-
-int ImageHeight(const CanvasViewWnd& overlay) {
-    BITMAP info{};
-    HBITMAP image = overlay.GetStitchedImage();
-    return image != nullptr && GetObjectW(image, sizeof info, &info) != 0 ? info.bmHeight : 0;
-}
-
-// Pixels in the first `columns` columns of the stitched image unlike the
-// content of a window at the selection's place; `color` gives the content's
-// pixel at a point of its client area when not scrolled.
-int CountDifferences(const Picture& image, int columns, const std::function<uint32_t(int, int)>& color,
-                     const RECT& client, const RECT& selection) {
-    int differences = 0;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < columns; ++x) {
-            if (image.Rgb(x, y) != color(x + selection.left - client.left, y + selection.top - client.top)) {
-                ++differences;
-            }
-        }
-    }
-    return differences;
-}
 
 // Pixels of the stitched image unlike the list at the selection's place.
 int CountListDifferences(const Picture& image, const RECT& listClient, const RECT& selection) {

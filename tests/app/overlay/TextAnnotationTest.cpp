@@ -91,8 +91,8 @@ TEST(TextAnnotation, TypedLatinAndChineseTextIsReadBack) {
     Json::Value record;
     text->ToJson(record);
     EXPECT_EQ(record["text_content"].asString(), "hello\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97");
-    // The click that made it was recorded: undo takes it away again.
-    canvas.Tools().Undo();
+    // The tool box's undo takes the text being typed away again.
+    canvas.Click(L"undo_button");
     EXPECT_EQ(canvas.Tools().GetShapeCount(), 0);
 }
 

@@ -1,7 +1,8 @@
 // Typing into texts and tags on the overlay with the real pointer and
-// keyboard (xdotool on the X side): the editing keys edit the text, and a
-// click on the palette in between leaves the keyboard with the text, which
-// takes the colour or style just chosen.
+// keyboard (xdotool on the X side): the editing keys edit the text, Ctrl+V
+// pastes plain text at the caret, and a click on the palette in between
+// leaves the keyboard with the text, which takes the colour or style just
+// chosen.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,23 +14,12 @@
 #include "tests/app/overlay/OverlayKit.h"
 #include "tests/support/EditingKeys.h"
 #include "tests/support/TestWindow.h"
+#include "tests/support/TextPastes.h"
 
 namespace OverlayTest {
 namespace {
 
 constexpr int kRed = 0, kBlue = 2, kGreen = 3;
-
-// A click of the real pointer at a client point, then the overlay's
-// messages until `done` answers true.
-bool ClickAt(Overlay& overlay, POINT client, const std::function<bool()>& done) {
-    const POINT at = overlay.ToScreen(client);
-    return XInput("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.05 click 1", done);
-}
-
-// Keys of the real keyboard (xdotool key names).
-bool PressKeys(const std::string& keys, const std::function<bool()>& done) {
-    return XInput("key --delay 40 " + keys, done, 2000);
-}
 
 // The text of the annotation being typed into.
 std::wstring EditedText(const Canvas& canvas) {
@@ -60,6 +50,67 @@ TEST(TextTyping, TheEditingKeysEditATagsText) {
         ASSERT_TRUE(PlaceAndType(canvas, POINT{100, 100}, "9 1", L"91"));
         PressKeys(c.keys, [&] { return EditedText(canvas) == c.expected; });
         EXPECT_EQ(EditedText(canvas), c.expected);
+    }
+}
+
+// "abc" typed into a new text, the caret placed, then Ctrl+V from the
+// keyboard: plain text goes in at the caret, cut to what the text holds,
+// and a clipboard without text changes nothing.
+TEST(TextTyping, CtrlVPastesPlainTextAtTheCaret) {
+    for (const QelixTest::TextPasteCase& c : QelixTest::kTextPastes) {
+        SCOPED_TRACE(c.what);
+        Canvas canvas;
+        canvas.UseTextTool(L"text_button");
+        ASSERT_TRUE(PlaceAndType(canvas, POINT{100, 100}, QelixTest::kTypedBeforePaste, L"abc"));
+        ASSERT_TRUE(QelixTest::PasteAfterKeys(c, canvas.Handle(), [&] { return canvas.Editing(); }));
+        const std::wstring expected = QelixTest::TextAfterPaste(c, WuiText::kTextToolLimit);
+        QelixTest::PumpUntil([&] { return EditedText(canvas) == expected; }, 3000);
+        EXPECT_EQ(EditedText(canvas), expected);
+    }
+}
+
+// A rectangle drawn, then a click with the text or tag tool, something
+// typed or not, and the edit ended by a click beside it or by another tool:
+// each Ctrl+Z from the keyboard takes back one annotation on screen, and an
+// annotation left empty, gone when its edit ended, takes none of them.
+TEST(TextTyping, EachCtrlZTakesBackOneAnnotationShown) {
+    struct Case {
+        const wchar_t* button;
+        const char* keys;        // typed into it (empty: nothing)
+        const wchar_t* endedBy;  // a tool button, or null for a click beside it
+    };
+    const Case cases[] = {
+        {L"text_button", "", nullptr},
+        {L"order_button", "", L"rect_button"},
+        {L"text_button", "a", L"rect_button"},
+        {L"order_button", "a", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.button)) + " typed \"" + c.keys + "\"");
+        Canvas canvas;
+        auto shapes = [&] { return canvas.Tools().GetShapeCount(); };
+        auto chooseTool = [&](const wchar_t* button) {
+            return ClickAt(canvas, Centre(canvas.PosOf(button)), [&] { return canvas.IsSelected(button); });
+        };
+        ASSERT_TRUE(chooseTool(L"rect_button"));
+        ASSERT_TRUE(XDrag(canvas.ToScreen(POINT{60, 60}), canvas.ToScreen(POINT{200, 160})));
+        ASSERT_EQ(shapes(), 1);
+        ASSERT_TRUE(chooseTool(c.button));
+        ASSERT_TRUE(ClickAt(canvas, POINT{300, 250}, [&] { return canvas.Editing() != nullptr; }));
+        if (c.keys[0] != 0) {
+            ASSERT_TRUE(PressKeys(c.keys, [&] { return EditedText(canvas) == L"a"; }));
+        }
+        if (c.endedBy != nullptr) {
+            ASSERT_TRUE(chooseTool(c.endedBy));
+        } else {
+            ASSERT_TRUE(ClickAt(canvas, POINT{450, 350}, [&] { return canvas.Editing() == nullptr; }));
+        }
+        const int shown = c.keys[0] != 0 ? 2 : 1;
+        ASSERT_EQ(shapes(), shown);
+        for (int left = shown - 1; left >= 0; --left) {
+            PressKeys("ctrl+z", [&] { return shapes() == left; });
+            EXPECT_EQ(shapes(), left) << "after Ctrl+Z number " << shown - left;
+        }
     }
 }
 

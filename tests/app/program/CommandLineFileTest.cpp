@@ -20,6 +20,7 @@ TEST(CommandLineFile, TakesOneAcceptedPath) {
         {L"x.Jpeg", L"x.Jpeg"},
         {L"x.jpg", L"x.jpg"},
         {L"x.bmp", L"x.bmp"},
+        {L"C:\\shots\\a.WebP", L"C:\\shots\\a.WebP"},
         {L"a.gif", L""},
         {L"a.png.txt", L""},
         {L".png", L""},

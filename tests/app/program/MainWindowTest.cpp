@@ -386,9 +386,11 @@ TEST_F(MainWindowTest, TakesAHandedOverFileOrSaysWhyNot) {
     };
     const Case cases[] = {
         {ProgramTest::GoodImagePath(), kEditor},
-        {ProgramTest::BrokenImagePath(), ProgramTest::CannotOpenText(ProgramTest::BrokenImagePath())},
-        {ProgramTest::MissingImagePath(), ProgramTest::CannotOpenText(ProgramTest::MissingImagePath())},
-        {folder, ProgramTest::CannotOpenText(folder)},
+        {ProgramTest::BrokenImagePath(),
+         ProgramTest::CannotOpenText(ProgramTest::BrokenImagePath(), ProgramTest::kNoPictureReason)},
+        {ProgramTest::MissingImagePath(),
+         ProgramTest::CannotOpenText(ProgramTest::MissingImagePath(), ProgramTest::kMissingReason)},
+        {folder, ProgramTest::CannotOpenText(folder, ProgramTest::kFolderReason)},
     };
     for (const Case& c : cases) {
         ProgramTest::CloseToast();
@@ -567,7 +569,7 @@ TEST_F(MainWindowTest, ARefusedFileIsSaidReadablyOnTheDesktop) {
     const std::wstring path = ProgramTest::MissingImagePath();
     COPYDATASTRUCT record{kHandOffDataId, static_cast<DWORD>((path.size() + 1) * 2), const_cast<wchar_t*>(path.c_str())};
     SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
-    ASSERT_TRUE(Shows(ProgramTest::CannotOpenText(path)));
+    ASSERT_TRUE(Shows(ProgramTest::CannotOpenText(path, ProgramTest::kMissingReason)));
     QelixTest::PumpFor(100);
 
     const auto scaled = [](int length) { return MulDiv(length, QelixTest::ScreenDpi(), 96); };

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "app/shell/AppSettings.h"
+#include "editor/ProjectFile.h"
+#include "framework/core/UIFileHandle.h"
+#include "framework/core/UIGdiHolders.h"
 #include "tests/app/program/ProgramTestSupport.h"
 #include "tests/app/shell/settings/SettingsTestSupport.h"
 #include "tests/editor/setup/SetupWindowKit.h"
@@ -66,6 +69,17 @@ public:
         return found;
     }
 
+    // The same for a window that shows: an editor is made hidden and shown
+    // once its file is read.
+    HWND WaitForShownWindow(const wchar_t* className, DWORD timeoutMs = 10000) {
+        HWND found = nullptr;
+        QelixTest::PumpUntil(
+            [&] { return (found = QelixTest::FindWindowOfProcess(process_.dwProcessId, className, true)) != nullptr; },
+            timeoutMs);
+        if (found != nullptr) WaitForInputIdle(process_.hProcess, timeoutMs);
+        return found;
+    }
+
     HWND FindOwnWindow(const wchar_t* className) const {
         return QelixTest::FindWindowOfProcess(process_.dwProcessId, className);
     }
@@ -79,6 +93,17 @@ bool InstanceMutexExists() {
     if (mutex == nullptr) return false;
     CloseHandle(mutex);
     return true;
+}
+
+// The shown top-level windows of the class in the process.
+int CountShownWindows(DWORD processId, const wchar_t* className) {
+    return static_cast<int>(QelixTest::FindWindowsOfProcess(processId, className, true).size());
+}
+
+DWORD ProcessOf(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process;
 }
 
 // A clean store, the program's own settings file (beside it, made as a hot
@@ -363,7 +388,7 @@ TEST_F(ProgramBesideNotepad, AnEditorOpenedWhileAnotherProgramHasTheKeyboardTake
     ASSERT_NO_FATAL_FAILURE(Start());
     Program second(L"\"" + ProgramTest::GoodImagePath() + L"\"");
     EXPECT_EQ(second.WaitForExit(), 0u);
-    HWND editor = program_->WaitForWindow(ProgramTest::kEditorClass);
+    HWND editor = program_->WaitForShownWindow(ProgramTest::kEditorClass);
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(HoldsTheKeyboard(editor));
     EXPECT_TRUE(QelixTest::IsAbove(editor, notepad_.Handle()));
@@ -374,6 +399,47 @@ TEST_F(ProgramBesideNotepad, AnEditorOpenedWhileAnotherProgramHasTheKeyboardTake
     QelixTest::ClickScreen(POINT{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2});
     EXPECT_TRUE(HoldsTheKeyboard(editor));
     EXPECT_TRUE(QelixTest::IsAbove(editor, notepad_.Handle()));
+    PostMessageW(editor, WM_CLOSE, 0, 0);
+}
+
+// A file that is open already, handed over again however it is named,
+// brings its editor to the front instead of a second editor, which would
+// save over the first one's work.
+TEST_F(ProgramBesideNotepad, AFileOpenAlreadyBringsItsEditorForward) {
+    const std::wstring project = QelixTest::OutputPath(L"同一个项目.qelix");
+    std::vector<uint32_t> pixels(60 * 40, 0xFF2080C0);
+    Wui::UIBitmapHandle bitmap(CreateBitmap(60, 40, 1, 32, pixels.data()));
+    std::string error;
+    ASSERT_TRUE(ProjectFile::Save(project, bitmap.Get(), Json::Value(Json::arrayValue), error)) << error;
+    const std::wstring link = QelixTest::OutputPath(L"同一个项目 link.qelix");
+    DeleteFileW(link.c_str());
+    ASSERT_TRUE(CreateHardLinkW(link.c_str(), project.c_str(), nullptr));
+    std::wstring capitals = project;
+    CharUpperBuffW(capitals.data(), static_cast<DWORD>(capitals.size()));
+
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Program opened(L"\"" + project + L"\"");
+    EXPECT_EQ(opened.WaitForExit(), 0u);
+    HWND editor = program_->WaitForShownWindow(ProgramTest::kEditorClass);
+    ASSERT_NE(editor, nullptr);
+    struct Case {
+        const char* name;
+        std::wstring path;
+    };
+    const Case cases[] = {
+        {"the same path", project},
+        {"in capitals", capitals},
+        {"a hard link", link},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(notepad_.TakeKeyboard()) << c.name;
+        Program again(L"\"" + c.path + L"\"");
+        EXPECT_EQ(again.WaitForExit(), 0u) << c.name;
+        EXPECT_TRUE(HoldsTheKeyboard(editor)) << c.name;
+        EXPECT_TRUE(QelixTest::IsAbove(editor, notepad_.Handle())) << c.name;
+        QelixTest::PumpFor(300);
+        EXPECT_EQ(CountShownWindows(program_->Id(), ProgramTest::kEditorClass), 1) << c.name;
+    }
     PostMessageW(editor, WM_CLOSE, 0, 0);
 }
 
@@ -470,9 +536,16 @@ TEST_F(ProgramProcess, SecondStartHandsItsFileToTheFirstAndEnds) {
     const std::wstring good = ProgramTest::GoodImagePath();
     const std::wstring missing = ProgramTest::MissingImagePath();
     const std::wstring goodFolder = good.substr(0, good.rfind(L'\\'));
+    // A picture this process holds open, sharing it with no one.
+    const std::wstring locked = QelixTest::OutputPath(L"held.png");
+    ASSERT_TRUE(CopyFileW(good.c_str(), locked.c_str(), FALSE));
+    const Wui::UIFileHandle held(CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.IsValid());
     const Case cases[] = {
         {L"  \"" + good + L"\" ", L"", true, L""},
-        {L"\"" + missing + L"\"", L"", false, ProgramTest::CannotOpenText(missing)},
+        {L"\"" + ProgramTest::GoodWebPPath() + L"\"", L"", true, L""},
+        {L"\"" + missing + L"\"", L"", false, ProgramTest::CannotOpenText(missing, ProgramTest::kMissingReason)},
+        {L"\"" + locked + L"\"", L"", false, ProgramTest::CannotOpenText(locked, ProgramTest::kInUseReason)},
         {L"", L"", false, L""},
         {L"\"" + good + L".gif\"", L"", false, L""},
         // A name without its folder means the folder the second start was made in.
@@ -485,7 +558,7 @@ TEST_F(ProgramProcess, SecondStartHandsItsFileToTheFirstAndEnds) {
         ASSERT_TRUE(second.Started());
         EXPECT_EQ(second.WaitForExit(), 0u) << c.arguments;
         if (c.opensEditor) {
-            HWND editor = first.WaitForWindow(ProgramTest::kEditorClass);
+            HWND editor = first.WaitForShownWindow(ProgramTest::kEditorClass);
             ASSERT_NE(editor, nullptr) << c.arguments;
             EXPECT_TRUE(IsWindowVisible(editor));
             PostMessageW(editor, WM_CLOSE, 0, 0);
@@ -505,6 +578,36 @@ TEST_F(ProgramProcess, SecondStartHandsItsFileToTheFirstAndEnds) {
     // Closed from outside, it quits as from its tray menu.
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(first.WaitForExit(), 0u);
+    EXPECT_FALSE(InstanceMutexExists());
+}
+
+// Files opened together ("Open with" on a selection) start the program
+// once per file, all at the same moment, before any instance runs: one
+// program opens every one of them, and every other start ends.
+TEST_F(ProgramProcess, ManyStartsAtOnceOpenEveryFile) {
+    ASSERT_FALSE(InstanceMutexExists());
+    constexpr int kStarts = 20;
+    std::vector<std::unique_ptr<Program>> starts;
+    for (int start = 0; start < kStarts; ++start) {
+        const std::wstring path = QelixTest::OutputPath(L"一起打开 " + std::to_wstring(start) + L".png");
+        ASSERT_TRUE(CopyFileW(ProgramTest::GoodImagePath().c_str(), path.c_str(), FALSE));
+        starts.push_back(std::make_unique<Program>(L"\"" + path + L"\""));
+        ASSERT_TRUE(starts.back()->Started());
+    }
+    HWND main = nullptr;
+    ASSERT_TRUE(QelixTest::PumpUntil([&] { return (main = FindWindowW(L"MainWnd", nullptr)) != nullptr; }, 30000));
+    const DWORD running = ProcessOf(main);
+    for (const auto& start : starts) {
+        if (start->Id() != running) {
+            EXPECT_EQ(start->WaitForExit(60000), 0u);
+        }
+    }
+    int editors = 0;
+    QelixTest::PumpUntil([&] { return (editors = CountShownWindows(running, ProgramTest::kEditorClass)) == kStarts; },
+                         60000);
+    EXPECT_EQ(editors, kStarts);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    QelixTest::PumpUntil([] { return !InstanceMutexExists(); }, 20000);
     EXPECT_FALSE(InstanceMutexExists());
 }
 

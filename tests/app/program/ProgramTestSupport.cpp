@@ -7,6 +7,8 @@
 
 #include "annotate/DesktopToastWnd.h"
 #include "app/shell/AppSettings.h"
+#include "app/shell/BitmapUtils.h"
+#include "framework/core/UIGdiHolders.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/TestWindow.h"
@@ -73,6 +75,16 @@ std::wstring GoodImagePath() {
     return path;
 }
 
+std::wstring GoodWebPPath() {
+    const std::wstring path = QelixTest::OutputPath(L"截图 good.webp");
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::vector<uint32_t> pixels(40 * 30, 0xFF3366CC);
+        Wui::UIBitmapHandle bitmap(CreateBitmap(40, 30, 1, 32, pixels.data()));
+        SaveBitmapToFile(path, bitmap.Get(), 90);
+    }
+    return path;
+}
+
 std::wstring BrokenImagePath() {
     const std::wstring path = QelixTest::OutputPath(L"broken.png");
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -84,8 +96,13 @@ std::wstring BrokenImagePath() {
 
 std::wstring MissingImagePath() { return QelixTest::OutputPath(L"missing.png"); }
 
-std::wstring CannotOpenText(const std::wstring& path) {
-    return L"无法打开“" + std::wstring(PathFindFileNameW(path.c_str())) + L"”：它不是可以读取的图片或 .qelix 文件";
+const wchar_t kNoPictureReason[] = L"它不是可以读取的图片或 .qelix 文件";
+const wchar_t kMissingReason[] = L"文件不存在";
+const wchar_t kInUseReason[] = L"它正被其他程序占用，请关闭那个程序后再试";
+const wchar_t kFolderReason[] = L"它是一个文件夹";
+
+std::wstring CannotOpenText(const std::wstring& path, const wchar_t* reason) {
+    return L"无法打开“" + std::wstring(PathFindFileNameW(path.c_str())) + L"”：" + reason;
 }
 
 int HotKeyId(int action) { return GetAppSettings().GetHotKeyIdBase() + action; }

@@ -19,11 +19,18 @@ void CloseToast();
 // A 40 x 30 PNG, a file named .png that is no image, and a path that names
 // nothing, in the test's output folder.
 std::wstring GoodImagePath();
+// The same picture as WebP.
+std::wstring GoodWebPPath();
 std::wstring BrokenImagePath();
 std::wstring MissingImagePath();
 
-// The toast texts of the main window.
-std::wstring CannotOpenText(const std::wstring& path);
+// The toast texts of the main window: a file that cannot be opened, for the
+// reason given.
+extern const wchar_t kNoPictureReason[];
+extern const wchar_t kMissingReason[];
+extern const wchar_t kInUseReason[];
+extern const wchar_t kFolderReason[];
+std::wstring CannotOpenText(const std::wstring& path, const wchar_t* reason);
 // The image editor's window class.
 extern const wchar_t kEditorClass[];
 // This thread's image editor window once it shows, or null.

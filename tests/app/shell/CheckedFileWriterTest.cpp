@@ -3,7 +3,9 @@
 #include <functional>
 
 #include "app/shell/CheckedFileWriter.h"
+#include "app/shell/TextConversion.h"
 #include "tests/app/shell/ShellTestFiles.h"
+#include "tests/support/ChildRun.h"
 
 namespace {
 
@@ -123,6 +125,73 @@ TEST(CheckedFileWriter, UnfinishedFileIsRemoved) {
         ASSERT_TRUE(writer.Write("part", 4));
     }
     EXPECT_FALSE(FileExists(path));
+}
+
+std::wstring FreshFolder(const std::wstring& name) {
+    const std::wstring folder = QelixTest::OutputPath(name);
+    QelixTest::RunHost("rm -rf " + QelixTest::ShellQuote(QelixTest::UnixPath(folder)));
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+const wchar_t kKilledWriteFolder[] = L"killed write";
+constexpr unsigned kKilledExitCode = 7;
+
+// Run in a child: the process ends half way through a write, as when it is
+// killed.
+TEST(CheckedFileWriter, DISABLED_KilledWhileWriting) {
+    if (!QelixTest::IsChildRun()) GTEST_SKIP() << "runs in a child process";
+    CheckedFileWriter writer;
+    ASSERT_TRUE(writer.Open(QelixTest::OutputPath(kKilledWriteFolder) + L"\\shot.png"));
+    ASSERT_TRUE(writer.Write("half a picture", 14));
+    ASSERT_TRUE(writer.FlushToDisk());
+    TerminateProcess(GetCurrentProcess(), kKilledExitCode);
+}
+
+// What a killed write left beside its target goes with the next write of
+// that target; files of other names stay, the user's own among them, and
+// so does the file of a write still under way.
+TEST(CheckedFileWriter, NextWriteRemovesWhatAKilledWriteLeft) {
+    const std::wstring folder = FreshFolder(kKilledWriteFolder);
+    const std::wstring path = folder + L"\\shot.png";
+    ASSERT_EQ(QelixTest::RunTestInChild("CheckedFileWriter.DISABLED_KilledWhileWriting"),
+              static_cast<int>(kKilledExitCode));
+    const std::string killedLeft = ShellTest::Listing(folder);
+    ASSERT_EQ(std::count(killedLeft.begin(), killedLeft.end(), '\n'), 1) << killedLeft;
+    ASSERT_TRUE(IsLeftoverOfWrite(L"shot.png", Utf8ToWide(killedLeft.substr(0, killedLeft.size() - 1))))
+        << killedLeft;
+
+    struct Case {
+        const wchar_t* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {L"shot.png.1f4-0.tmp", true},
+        {L"SHOT.PNG.abcdef01-12.tmp", true},
+        {L"shot.png.backup.tmp", false},
+        {L"shot.png.1f4-0.tmp.txt", false},
+        {L"shot.png.2AB-0.tmp", false},
+        {L"shot.png.1f4-.tmp", false},
+        {L"shot.png.-0.tmp", false},
+        {L"shot.png.1f4-0-1.tmp", false},
+        {L"shot.png1f4-0.tmp", false},
+        {L"other.png.1f4-0.tmp", false},
+        {L"my shot.png.1f4-0.tmp", false},
+    };
+    for (const Case& c : cases) ShellTest::WriteFileBytes(folder + L"\\" + c.name, "x", 1);
+    CheckedFileWriter underWay;
+    ASSERT_TRUE(underWay.Open(path));
+    ASSERT_TRUE(underWay.Write("under way", 9));
+
+    ASSERT_EQ(WriteWholeFile(path, "new", 3), FileWriteResult::Written);
+    const std::string after = ShellTest::Listing(folder);
+    EXPECT_EQ(after.find(killedLeft), std::string::npos) << after;
+    for (const Case& c : cases) {
+        const bool left = ShellTest::FileExists(folder + L"\\" + c.name);
+        EXPECT_EQ(left, !c.removed) << WideToUtf8(c.name);
+    }
+    EXPECT_TRUE(underWay.Finish()) << "the write under way lost its file";
+    EXPECT_EQ(ShellTest::ReadFileBytes(path), "under way");
 }
 
 TEST(CheckedFileWriter, MissingFolderCannotBeCreated) {

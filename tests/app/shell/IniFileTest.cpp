@@ -76,39 +76,46 @@ TEST(IniText, ValuesReadAsTheProfileFunctionsReadThem) {
 }
 
 // A file edited by hand comes in the encoding of the editor it was saved
-// with: its text is read as written, and a write keeps every line of it.
+// with: its text is read as written, and a write keeps every line of it,
+// in the same encoding where that is UTF-8 or UTF-16.
 TEST(IniFile, ReadsAndKeepsTheTextInEachEncoding) {
     const std::wstring chinese = L"我的设置 \u00E9";
-    const std::string utf8 = "; \xE6\x88\x91\xE7\x9A\x84\xE8\xAE\xBE\xE7\xBD\xAE\r\n[Output]\r\n"
+    const std::string utf8Comment = "; \xE6\x88\x91\xE7\x9A\x84\xE8\xAE\xBE\xE7\xBD\xAE\r\n";
+    const std::string utf8 = utf8Comment + "[Output]\r\n"
                              "quicksave_name=\xE6\x88\x91\xE7\x9A\x84\xE8\xAE\xBE\xE7\xBD\xAE \xC3\xA9\r\n";
-    std::string utf16 = "\xFF\xFE";
-    for (wchar_t unit : L"; 我的设置\r\n[Output]\r\nquicksave_name=我的设置 \u00E9\r\n") {
-        if (unit == 0) break;
-        utf16 += static_cast<char>(unit & 0xFF);
-        utf16 += static_cast<char>(unit >> 8);
-    }
+    const auto utf16 = [](const std::wstring& text) {
+        std::string bytes = "\xFF\xFE";
+        for (wchar_t unit : text) {
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+        return bytes;
+    };
     struct Case {
         const char* name;
         std::string bytes;
-        std::wstring comment;  // the first line
         std::wstring value;
+        std::string writtenStart;  // the written file's first bytes: its mark and first line
     };
     const Case cases[] = {
-        {"UTF-8 without a mark", utf8, L"; 我的设置", chinese},
-        {"UTF-8 after its mark", "\xEF\xBB\xBF" + utf8, L"; 我的设置", chinese},
-        {"UTF-16 after its mark", utf16, L"; 我的设置", chinese},
-        // Not valid UTF-8: the ANSI code page (1252 in the test prefix).
-        {"ANSI", "; caf\xE9\r\n[Output]\r\nquicksave_name=caf\xE9\r\n", L"; caf\u00E9", L"caf\u00E9"},
+        {"UTF-8 without a mark", utf8, chinese, utf8Comment},
+        {"UTF-8 after its mark", "\xEF\xBB\xBF" + utf8, chinese, "\xEF\xBB\xBF" + utf8Comment},
+        {"UTF-16 after its mark", utf16(L"; 我的设置\r\n[Output]\r\nquicksave_name=我的设置 \u00E9\r\n"), chinese,
+         utf16(L"; 我的设置\r\n")},
+        // Not valid UTF-8: the ANSI code page (1252 in the test prefix); it
+        // is written in UTF-16, which holds whatever a value brings.
+        {"ANSI", "; caf\xE9\r\n[Output]\r\nquicksave_name=caf\xE9\r\n", L"caf\u00E9", utf16(L"; caf\u00E9\r\n")},
     };
     for (const Case& c : cases) {
         const std::wstring path = ShellTest::FreshPath(L"encoding.ini");
         ShellTest::WriteFileBytes(path, c.bytes.data(), c.bytes.size());
         EXPECT_EQ(ReadIniString(path, L"Output", L"quicksave_name", 100), c.value) << c.name;
         ASSERT_TRUE(WriteIniString(path, L"AutoSave", L"auto", L"0")) << c.name;
+        ASSERT_TRUE(WriteIniString(path, L"Watermark", L"text", L"水印")) << c.name;
         EXPECT_EQ(ReadIniString(path, L"Output", L"quicksave_name", 100), c.value) << c.name;
+        EXPECT_EQ(ReadIniString(path, L"Watermark", L"text", 100), L"水印") << c.name;
         const std::string written = ShellTest::ReadFileBytes(path);
-        const std::wstring text(reinterpret_cast<const wchar_t*>(written.data()), written.size() / 2);
-        EXPECT_EQ(text.substr(0, 1 + c.comment.size()), L"\xFEFF" + c.comment) << c.name;
+        EXPECT_EQ(written.substr(0, c.writtenStart.size()), c.writtenStart) << c.name;
     }
 }
 

@@ -175,6 +175,51 @@ TEST_F(HistoryStoreTest, RebuildBringsBackRecentReadableProjectsOnTop) {
     EXPECT_EQ(HistoryStore::ReadFile(), lines);
 }
 
+// A history file that grew elsewhere to 100,000 lines (in folders of their
+// own, as the program's writer never makes them): the listing, the rebuild
+// and a new capture go by the 80 lines the store keeps, and what lies past
+// them is neither listed nor searched.
+TEST_F(HistoryStoreTest, AHistoryFileOfAHundredThousandLinesGoesByTheLinesKept) {
+    const std::wstring keptFolder = In(L"kept");
+    const std::wstring lateFolder = In(L"late");
+    CreateDirectoryW(keptFolder.c_str(), nullptr);
+    CreateDirectoryW(lateFolder.c_str(), nullptr);
+    std::wstring text = L"\xFEFF";
+    std::vector<std::wstring> keptNames;
+    for (int i = 0; i < 60; ++i) {
+        const std::wstring name = L"kept_" + std::to_wstring(i) + L".png";
+        SetAgeInDays(WriteImage(keptFolder + L"\\" + name, 8, 8), 1 + 0.01 * i);
+        keptNames.push_back(name);
+        text += keptFolder + L"\\" + name + L"\r\n";
+    }
+    for (int i = 0; i < 20; ++i) text += L"C:\\gone\\" + std::to_wstring(i) + L".png\r\n";
+    const std::wstring keptProject = WriteProject(keptFolder + L"\\kept_project.qelix", 20, 20);
+    WriteProject(lateFolder + L"\\late_project.qelix", 20, 20);
+    for (int i = 0; i < 5; ++i) {
+        text += WriteImage(lateFolder + L"\\late_" + std::to_wstring(i) + L".png", 8, 8) + L"\r\n";
+        for (int line = 0; line < 20000; ++line) text += L"C:\\" + std::to_wstring(i * 20000 + line) + L"\\a.png\r\n";
+    }
+    WriteBytes(HistoryStore::GetHistoryFilePath(), Utf16(text));
+    ASSERT_EQ(HistoryStore::ReadFile().size(), 100085u);
+
+    HistoryStore::Rebuild();
+    std::vector<std::wstring> expected{L"kept_project.qelix"};
+    expected.insert(expected.end(), keptNames.begin(), keptNames.end());
+    EXPECT_EQ(Names(HistoryStore::List(100)), expected);
+    const std::vector<std::wstring> lines = HistoryStore::ReadFile();
+    ASSERT_EQ(lines.size(), 80u);
+    EXPECT_EQ(lines[0], HistoryStore::FullPath(keptProject));
+    EXPECT_EQ(lines[1], keptFolder + L"\\kept_0.png");
+    EXPECT_EQ(lines[79], L"C:\\gone\\18.png");
+
+    const std::wstring capture = In(L"new_capture.png");
+    HistoryStore::AddFile(capture);
+    const std::vector<std::wstring> afterCapture = HistoryStore::ReadFile();
+    ASSERT_EQ(afterCapture.size(), 80u);
+    EXPECT_EQ(afterCapture[0], capture);
+    EXPECT_EQ(afterCapture[79], L"C:\\gone\\17.png");
+}
+
 TEST_F(HistoryStoreTest, RemovingDropsLinesInAnyLetterCase) {
     HistoryStore::WriteFile({In(L"a.png"), In(L"b.png"), In(L"c.png")});
     HistoryStore::RemovePaths({In(L"B.PNG"), In(L"absent.png")});

@@ -122,6 +122,17 @@ protected:
         return POINT{(card.left + card.right) / 2, card.top + 10};
     }
     void ClickRow(int row, WPARAM keys = 0) { ClickAt(RowPoint(row), keys); }
+    POINT RowOnScreen(int row) const {
+        POINT point = RowPoint(row);
+        ClientToScreen(Handle(), &point);
+        return point;
+    }
+    // The file added to the history and the list reloaded: its row, -1 when not listed.
+    int ListNew(const std::wstring& path) {
+        HistoryStore::AddFile(path);
+        history_->ReloadList();
+        return RowNamed(path.substr(path.rfind(L'\\') + 1));
+    }
     void RightClickRow(int row) {
         const POINT point = RowPoint(row);
         SendMessageW(Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(point.x, point.y));
@@ -297,6 +308,83 @@ TEST_F(HistoryWndTest, CopyPutsOnePictureWithItsFileOrSeveralFilesAlone) {
     EXPECT_EQ(two.files, (std::vector<std::wstring>{PathOf(1), PathOf(3)}));
 }
 
+// The clipboard's picture; empty when it holds none.
+ShellTest::Pixels ClipboardPicture() {
+    ShellTest::Pixels pixels;
+    if (!OpenClipboard(nullptr)) return pixels;
+    if (auto* bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP))) pixels = ShellTest::ReadPixels(bitmap);
+    CloseClipboard();
+    return pixels;
+}
+
+// Pixels of `shown` (0xRRGGBB at `at`) that differ from a picture its editor
+// exports (0xAARRGGBB rows of `width`).
+int DifferingFromExport(const std::vector<uint32_t>& exported, int width, int height,
+                        const std::function<uint32_t(int x, int y)>& shown) {
+    int differing = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            differing += shown(x, y) != (exported[static_cast<size_t>(y) * width + x] & 0xFFFFFF) ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
+// "复制到剪贴板" on a project, chosen with the pointer, puts the project's
+// whole picture with its shapes on the clipboard: the picture its editor
+// exports, not the preview kept inside the file.
+TEST_F(HistoryWndTest, CopyingAProjectPutsItsWholePictureOnTheClipboard) {
+    const std::wstring path = WriteAnnotatedProject(folder_ + L"\\宽的项目.qelix", 880, 360);
+    const int row = ListNew(path);
+    ASSERT_GE(row, 0);
+    QelixTest::EmptyTheClipboard();
+    QelixTest::ClickScreen(RowOnScreen(row), 3);
+    ASSERT_TRUE(QelixTest::PumpUntil([&] { return IsWindowVisible(history_->GetOpenMenu()) != FALSE; }));
+    QelixTest::PumpFor(50);
+    QelixTest::ClickMenuItemOnScreen(history_->GetOpenMenu(), L"btnCopy");
+    ShellTest::Pixels copied;
+    ASSERT_TRUE(QelixTest::PumpUntil([&] {
+        copied = ClipboardPicture();
+        return !copied.values.empty();
+    }));
+    ASSERT_EQ(std::make_pair(copied.width, copied.height), std::make_pair(880, 360));
+    const std::vector<uint32_t> exported = EditorExportOf(path);
+    ASSERT_EQ(exported.size(), 880u * 360u);
+    EXPECT_EQ(DifferingFromExport(exported, 880, 360, [&](int x, int y) { return copied.Rgb(x, y); }), 0);
+}
+
+// Chosen with the pointer and opened with Enter, a project shows in the
+// viewer at its real size: at 100 %, every pixel of its editor's export.
+TEST_F(HistoryWndTest, TheViewerShowsAProjectAtItsRealSize) {
+    const std::wstring path = WriteAnnotatedProject(folder_ + L"\\宽的项目.qelix", 880, 360);
+    const int row = ListNew(path);
+    ASSERT_GE(row, 0);
+    QelixTest::ClickScreen(RowOnScreen(row));
+    ASSERT_TRUE(QelixTest::PumpUntil([&] { return list_->GetCurrentRow() == row; }));
+    QelixTest::PressKey("Return");
+    ASSERT_TRUE(QelixTest::PumpUntil([] { return ImageViewerWnd::GetInstance() != nullptr; }));
+    ImageViewerWnd* viewer = ImageViewerWnd::GetInstance();
+    QelixTest::PumpFor(200);
+    RECT screen{};
+    GetWindowRect(viewer->GetHWND(), &screen);
+    EXPECT_TRUE(QelixTest::SaveScreenPng(screen, QelixTest::ArtifactPath(L"history-viewer-project.png")));
+
+    const ImageViewerView& view = viewer->GetView();
+    EXPECT_DOUBLE_EQ(view.GetZoom(), 1.0);
+    const RECT picture = view.GetPictureRect();
+    ASSERT_EQ(std::make_pair(picture.right - picture.left, picture.bottom - picture.top), std::make_pair(880L, 360L));
+    const std::vector<uint32_t> exported = EditorExportOf(path);
+    ASSERT_EQ(exported.size(), 880u * 360u);
+    const uint32_t* surface = viewer->GetSurfacePixels();
+    const int stride = view.GetSurfaceWidth();
+    EXPECT_EQ(DifferingFromExport(exported, 880, 360,
+                                  [&](int x, int y) {
+                                      return surface[static_cast<size_t>(picture.top + y) * stride + picture.left + x] &
+                                             0xFFFFFF;
+                                  }),
+              0);
+}
+
 TEST_F(HistoryWndTest, SaveAsCopiesTheSameTypeAndConvertsProjectsAtFullSize) {
     QelixTest::ScriptedDialogs dialogs;
     const int project = RowNamed(L"报表截图.qelix");
@@ -387,7 +475,8 @@ TEST_F(HistoryWndTest, PinnedPicturesFitTheWorkAreaBothWays) {
     const std::wstring wide = WriteImage(folder_ + L"\\wide.png", 4000, 300);
     const std::wstring tall = WriteImage(folder_ + L"\\tall.png", 300, 4000);
     const std::wstring small = WriteImage(folder_ + L"\\small.png", 200, 100);
-    for (const std::wstring& path : {wide, tall, small}) HistoryStore::AddFile(path);
+    const std::wstring project = WriteProject(folder_ + L"\\pinned.qelix", 960, 480);
+    for (const std::wstring& path : {wide, tall, small, project}) HistoryStore::AddFile(path);
     history_->ReloadList();
     MONITORINFO monitor{sizeof monitor};
     GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST), &monitor);
@@ -402,6 +491,7 @@ TEST_F(HistoryWndTest, PinnedPicturesFitTheWorkAreaBothWays) {
         {L"wide.png", workWidth - 80, (300 * (workWidth - 80) + 2000) / 4000},
         {L"tall.png", (300 * (workHeight - 80) + 2000) / 4000, workHeight - 80},
         {L"small.png", 200, 100},
+        {L"pinned.qelix", 960, 480},  // the whole picture, not the preview
     };
     for (const Case& c : cases) {
         ClickRow(RowNamed(c.name));

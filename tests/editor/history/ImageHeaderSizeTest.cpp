@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/ImageHeaderSize.h"
+#include "tests/support/OrientedJpeg.h"
 
 namespace {
 
@@ -93,6 +94,20 @@ TEST(ImageHeaderSize, JpegFrameBeyondTheBytesGivenIsNotFound) {
     EXPECT_FALSE(ReadImageSizeFromHeader(reinterpret_cast<const uint8_t*>(jpeg.data()), 65536, &width, &height));
     EXPECT_TRUE(ReadImageSizeFromHeader(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), &width, &height));
     EXPECT_EQ(width, 100);
+}
+
+// A photo whose EXIF orientation turns it a quarter is as wide as its
+// stored frame is high.
+TEST(ImageHeaderSize, PhotosCountUprightWhateverTheirOrientation) {
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const std::wstring path =
+            QelixTest::MakeOrientedJpeg(L"header-" + std::to_wstring(orientation) + L".jpg", 640, 400, orientation);
+        ASSERT_FALSE(path.empty()) << "PIL could not make the photo";
+        int width = 0;
+        int height = 0;
+        EXPECT_TRUE(ReadImageFileSize(path, &width, &height));
+        EXPECT_EQ(std::make_pair(width, height), std::make_pair(640, 400)) << orientation;
+    }
 }
 
 }  // namespace

@@ -14,8 +14,11 @@
 #include "annotate/ImageToolUI.h"
 #include "annotate/ShapeGeometry.h"
 #include "annotate/ShapeToolUI.h"
+#include "annotate/TextControlUI.h"
+#include "app/shell/ToolColors.h"
 #include "editor/EditStageUI.h"
 #include "editor/ProjectFile.h"
+#include "framework/controls/UICombo.h"
 #include "framework/controls/UIOption.h"
 #include "framework/core/UIControl.h"
 #include "libs/json/JsonReader.h"
@@ -61,6 +64,21 @@ protected:
     }
 
     EditImageWnd& Window() { return editor_->Window(); }
+    // A click of the real pointer at a client point of the editor.
+    bool XClick(POINT point) {
+        ClientToScreen(editor_->Handle(), &point);
+        const bool sent = QelixTest::RunHost("xdotool mousemove " + std::to_string(point.x) + " " +
+                                             std::to_string(point.y) + " sleep 0.1 click 1")
+                              .exitCode == 0;
+        QelixTest::PumpFor(300);
+        return sent;
+    }
+    // Keys of the X keyboard, until the text shows `expected`.
+    bool XType(const std::string& keys, Wui::CControlUI* text, const std::wstring& expected) {
+        QelixTest::RunHost("xdotool type --delay 60 " + keys);
+        return QelixTest::PumpUntil([&] { return std::wstring(text->GetText().GetData()) == expected; }, 2000);
+    }
+    POINT ControlCentre(const wchar_t* name) { return Centre(editor_->Control(name)->GetPos()); }
     int Count() { return Window().GetTools().GetShapeCount(); }
     POINT At(int x, int y) { return editor_->OnImage(x, y); }
     // A rubber band over the image rectangle selects what lies wholly inside.
@@ -350,6 +368,48 @@ TEST_F(EditorDrawingTest, TheClickThatFinishesATextClearsTheSelection) {
     EXPECT_FALSE(Window().GetTools().IsSelected(picture));
     editor_->Key(VK_DELETE);  // nothing selected: nothing goes
     EXPECT_EQ(Count(), 2);
+}
+
+// The real pointer and keyboard (xdotool on the X side): a colour or a
+// font size chosen on the palette while a text or tag is typed reaches it
+// at once, and the typing goes on where it was.
+TEST_F(EditorDrawingTest, APaletteChoiceWhileTypingReachesTheTextWhichKeepsTheKeyboard) {
+    constexpr int kBlue = 2, k60pt = 5;
+    for (const wchar_t* tool : {L"text_button", L"order_button"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(tool)));
+        if (editor_ == nullptr) SetUp();  // a fresh editor for each
+        editor_->Click(tool);
+        ASSERT_TRUE(editor_->Control(L"palette_bar")->IsVisible());
+        ASSERT_TRUE(XClick(At(120, 200)));
+        ASSERT_EQ(Count(), 1);
+        auto* text = dynamic_cast<WuiText::CTextControlUI*>(Window().GetTools().GetShapes()[0]);
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(XType("ab", text, L"ab"));
+        const int typedPixels = text->GetFontPixelSize();
+        // The click that placed the text closed the palette: its tool's
+        // button shows it again.
+        ASSERT_TRUE(XClick(ControlCentre(tool)));
+        ASSERT_TRUE(editor_->Control(L"palette_bar")->IsVisible());
+
+        ASSERT_TRUE(XClick(ControlCentre(L"blue_option")));
+        EXPECT_EQ(text->GetColor(), GetToolColor(kBlue));
+        EXPECT_TRUE(XType("c", text, L"abc")) << "typed on after the colour";
+
+        auto* sizes = static_cast<Wui::CComboUI*>(editor_->Control(L"font_size_combo")->GetInterfaceByName(L"Combo"));
+        ASSERT_TRUE(XClick(ControlCentre(L"font_size_combo")));
+        ASSERT_TRUE(QelixTest::PumpUntil([&] { return sizes->GetDropWindow() != nullptr; }, 2000));
+        const HWND list = sizes->GetDropWindow()->GetHWND();
+        Wui::CControlUI* item = sizes->GetItemAt(k60pt);
+        ASSERT_TRUE(QelixTest::PumpUntil([&] { return IsWindowVisible(list) && !IsRectEmpty(&item->GetPos()); }, 2000));
+        POINT onItem = Centre(item->GetPos());
+        ClientToScreen(list, &onItem);
+        ScreenToClient(editor_->Handle(), &onItem);
+        ASSERT_TRUE(XClick(onItem));
+        ASSERT_TRUE(QelixTest::PumpUntil([&] { return sizes->GetDropWindow() == nullptr; }, 2000));
+        EXPECT_GT(text->GetFontPixelSize(), typedPixels * 2);
+        EXPECT_TRUE(XType("d", text, L"abcd")) << "typed on after the size";
+        editor_.reset();
+    }
 }
 
 TEST_F(EditorDrawingTest, TagsArePlacedLikeTexts) {

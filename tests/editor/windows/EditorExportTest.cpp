@@ -365,15 +365,18 @@ TEST_F(EditorExportTest, ANameChangedByTheFilterIsAskedAboutBeforeItIsReplaced) 
               "OK\n");
 }
 
-// Each row is an export that cannot be written; the editor says why.
-TEST_F(EditorExportTest, AFailedExportSaysWhy) {
+// Each row is an export or a project that cannot be written; the editor
+// says why in the user's words.
+TEST_F(EditorExportTest, AFailedExportOrProjectSaveSaysWhy) {
     ShellTest::SmallDisk disk;
     const std::wstring occupied = QelixTest::OutputPath(L"占着的.png");
+    const std::wstring occupiedProject = QelixTest::OutputPath(L"占着的.qelix");
     CreateDirectoryW(occupied.c_str(), nullptr);  // a folder where the file would go
+    CreateDirectoryW(occupiedProject.c_str(), nullptr);
     struct Case {
         SIZE image;
         std::wstring answer;
-        int filter;
+        int filter;  // 0: saved as a project
         const wchar_t* reason;
     };
     std::vector<Case> cases = {
@@ -381,6 +384,8 @@ TEST_F(EditorExportTest, AFailedExportSaysWhy) {
         {{80, 60}, occupied, kExportFilterPng, L"原有的文件无法替换"},
         {{16400, 6}, QelixTest::OutputPath(L"很宽.webp"), kExportFilterWebP,
          L"图片太大，WebP 图片的宽和高都不能超过 16383 像素"},
+        {{80, 60}, QelixTest::OutputPath(L"没有的目录\\项目.qelix"), 0, L"文件夹不存在"},
+        {{80, 60}, occupiedProject, 0, L"原有的文件无法替换"},
     };
     ASSERT_TRUE(disk.IsMounted()) << "no small file system to fill";
     cases.push_back({{80, 60}, disk.Path(L"放不下.bmp"), kExportFilterBmp, L"磁盘已满"});
@@ -389,10 +394,16 @@ TEST_F(EditorExportTest, AFailedExportSaysWhy) {
         ASSERT_TRUE(editor);
         QelixTest::ScriptedDialogs dialogs;
         dialogs.fileAnswer = c.answer;
-        dialogs.filterIndexAnswer = static_cast<DWORD>(c.filter);
-        editor->Key('S', true);
+        if (c.filter == 0) {
+            editor->Click(L"more_button");
+            editor->Click(L"menu_save_project_button");
+        } else {
+            dialogs.filterIndexAnswer = static_cast<DWORD>(c.filter);
+            editor->Key('S', true);
+        }
         ASSERT_EQ(dialogs.fileDialogs.size(), 1u) << testing::PrintToString(c.answer);
-        EXPECT_EQ(editor->TextOf(L"info_label"), std::wstring(L"导出失败：") + c.reason) << testing::PrintToString(c.answer);
+        const std::wstring failed = c.filter == 0 ? L"保存失败：" : L"导出失败：";
+        EXPECT_EQ(editor->TextOf(L"info_label"), failed + c.reason) << testing::PrintToString(c.answer);
     }
 }
 
@@ -462,6 +473,14 @@ TEST_F(EditorExportTest, AProjectSavedAndOpenedAgainKeepsEveryRecord) {
     ASSERT_TRUE(ProjectFile::Open(dialogs.fileAnswer, saved)) << saved.error;
     EXPECT_EQ(JsonText(saved.tools), JsonText(drawn));
 
+    // Opened while its editor is open, the project is that editor's: a
+    // second one would save over its work.
+    const std::vector<HWND> before = EditorTest::EditorWindows();
+    EXPECT_TRUE(OpenFileInEditor(dialogs.fileAnswer));
+    EXPECT_EQ(EditorTest::EditorWindows(), before);
+    const Pixels rendered = Render(window);
+    editor.reset();
+
     auto reopened = Editor::OpenFile(dialogs.fileAnswer);
     ASSERT_TRUE(reopened);
     Json::Value loaded(Json::arrayValue);
@@ -469,7 +488,7 @@ TEST_F(EditorExportTest, AProjectSavedAndOpenedAgainKeepsEveryRecord) {
         loaded.append(reopened->Window().GetImageRecord(shape));
     }
     EXPECT_EQ(JsonText(loaded), JsonText(drawn));
-    EXPECT_TRUE(Render(reopened->Window()) == Render(window));
+    EXPECT_TRUE(Render(reopened->Window()) == rendered);
 }
 
 TEST_F(EditorExportTest, RecordsTheEditorCannotShowAreWrittenBackUnchanged) {

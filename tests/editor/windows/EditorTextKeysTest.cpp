@@ -1,6 +1,7 @@
 // Typing into a tag of an opened project with the real pointer and
 // keyboard (xdotool on the X side): a double-click on its label, digits,
-// then the editing keys, which edit the text and leave the tag standing.
+// then the editing keys, which edit the text and leave the tag standing,
+// and Ctrl+V, which pastes plain text at the caret.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +17,7 @@
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
+#include "tests/support/TextPastes.h"
 
 namespace {
 
@@ -89,6 +91,24 @@ TEST_F(EditorTextKeysTest, TheEditingKeysEditATagsText) {
         PressKeys(c.keys, c.expected);
         ASSERT_TRUE(editor_->IsOpen());
         EXPECT_EQ(TagText(), c.expected);
+        editor_.reset();
+    }
+}
+
+// "abc" typed over the selected number, the caret placed, then Ctrl+V from
+// the keyboard.
+TEST_F(EditorTextKeysTest, CtrlVPastesPlainTextAtTheCaret) {
+    for (const QelixTest::TextPasteCase& c : QelixTest::kTextPastes) {
+        SCOPED_TRACE(c.what);
+        OpenProjectWithTag();
+        DoubleClickLabel();
+        ASSERT_TRUE(Tag()->IsFocused()) << "the double-click edits the tag";
+        PressKeys(QelixTest::kTypedBeforePaste, L"abc");
+        ASSERT_EQ(TagText(), L"abc");
+        ASSERT_TRUE(QelixTest::PasteAfterKeys(c, editor_->Handle(), [this] { return Tag(); }));
+        const std::wstring expected = QelixTest::TextAfterPaste(c, WuiText::kTextToolLimit);
+        QelixTest::PumpUntil([&] { return TagText() == expected; }, 3000);
+        EXPECT_EQ(TagText(), expected);
         editor_.reset();
     }
 }

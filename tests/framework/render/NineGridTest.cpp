@@ -102,6 +102,41 @@ TEST(NineGrid, CornersAsLargeAsTheSourceLeaveNoTileAndNeverLoop) {
     EXPECT_EQ(pieces.size(), 8u);  // border pieces only: a zero-sized tile cannot repeat
 }
 
+// However small the destination, its pieces tile it: none lies over
+// another (a translucent edge would show twice there), none is left out,
+// and the top-left corner still shows the whole corner of the source.
+TEST(NineGrid, PiecesTileADestinationSmallerThanItsCorners) {
+    struct Case {
+        const char* what;
+        RECT dest;
+        RECT corner;
+    };
+    const Case cases[] = {
+        {"narrower than both corners", {0, 0, 22, 40}, {15, 15, 15, 15}},
+        {"lower than both corners", {0, 0, 60, 21}, {15, 15, 15, 15}},
+        {"smaller both ways", {5, 5, 12, 9}, {15, 15, 15, 15}},
+        {"uneven corners", {0, 0, 9, 40}, {10, 4, 5, 4}},
+        {"as wide as the corners", {0, 0, 30, 30}, {15, 15, 15, 15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto pieces = LayoutNineGrid(Request(c.dest, {0, 0, 40, 40}, c.corner));
+        long long area = 0;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const RECT& d = pieces[i].dest;
+            RECT inside{};
+            IntersectRect(&inside, &d, &c.dest);
+            EXPECT_TRUE(SameRect(inside, d)) << "piece " << i << " within the destination";
+            area += static_cast<long long>(d.right - d.left) * (d.bottom - d.top);
+            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(Wui::RectsIntersect(d, pieces[j].dest)) << i << " over " << j;
+            if (d.left == c.dest.left && d.top == c.dest.top) {
+                EXPECT_TRUE(SameRect(pieces[i].source, RECT{0, 0, c.corner.left, c.corner.top}));
+            }
+        }
+        EXPECT_EQ(area, static_cast<long long>(c.dest.right - c.dest.left) * (c.dest.bottom - c.dest.top));
+    }
+}
+
 TEST(NineGrid, PiecesOutsideThePaintRectAreSkipped) {
     UINineGridRequest request = Request({0, 0, 100, 20}, {0, 0, 16, 16}, {4, 4, 4, 4});
     request.paint = RECT{0, 0, 3, 3};
