@@ -27,7 +27,6 @@ namespace {
 constexpr uint64_t kMaxHistoryFileBytes = 4u << 20;
 constexpr uint64_t kOneDay = 864000000000;  // in units of 100 ns
 constexpr int kRecentDays = 30;
-constexpr DWORD kFullPathUnits = 520;
 
 const wchar_t* const kAcceptedExtensions[] = {L".png", L".jpg", L".jpeg", L".bmp", L".webp", L".gif", L".qelix"};
 
@@ -107,7 +106,7 @@ std::vector<HistoryEntry> FindSavedImages(const std::wstring& folder, const std:
             PathKey(name).compare(0, prefix.size(), prefix) != 0 || ToTicks(found.ftLastWriteTime) < threshold) {
             return true;
         }
-        entries.push_back(MakeEntry(FullPath(JoinPath(folder, name)), name, found.ftLastWriteTime,
+        entries.push_back(MakeEntry(FullPathOf(JoinPath(folder, name)), name, found.ftLastWriteTime,
                                     found.nFileSizeHigh, found.nFileSizeLow));
         return true;
     });
@@ -172,7 +171,7 @@ std::vector<std::optional<Answer>> AskAbout(const std::vector<std::wstring>& pat
 std::vector<HistoryEntry> ExistingHistoryFiles(std::set<std::wstring>& keys, SlowPathBudget& budget) {
     std::vector<std::wstring> candidates;
     for (const std::wstring& line : ReadLines(kMaxLines)) {
-        const std::wstring path = FullPath(line);
+        const std::wstring path = FullPathOf(line);
         if (IsAcceptedExtension(path) && keys.insert(PathKey(path)).second) candidates.push_back(path);
     }
     const auto facts = AskAbout<FileFacts>(candidates, AskFileFacts, budget);
@@ -237,7 +236,7 @@ std::vector<std::wstring> FindRecentProjects(const std::wstring& folder, const s
     std::vector<std::wstring> found;
     ForEachFound(folder + L"\\*.qelix", [&](const WIN32_FIND_DATAW& item) {
         if (IsFolder(item.dwFileAttributes) || ToTicks(item.ftLastWriteTime) < threshold) return true;
-        const std::wstring path = FullPath(folder + L'\\' + item.cFileName);
+        const std::wstring path = FullPathOf(folder + L'\\' + item.cFileName);
         if (known.count(PathKey(path)) != 0) return true;
         ProjectThumbnail preview;
         if (ProjectFile::ReadThumbnail(path, preview)) found.push_back(path);
@@ -327,12 +326,6 @@ std::wstring PathKey(const std::wstring& path) {
     return key;
 }
 
-std::wstring FullPath(const std::wstring& path) {
-    wchar_t full[kFullPathUnits];
-    const DWORD length = GetFullPathNameW(path.c_str(), kFullPathUnits, full, nullptr);
-    return length == 0 || length >= kFullPathUnits ? path : std::wstring(full, length);
-}
-
 std::wstring GetSavedNamePrefix() {
     OutputSettings settings;
     settings.Load();
@@ -367,7 +360,7 @@ void WriteFile(const std::vector<std::wstring>& paths) {
 
 void AddFile(const std::wstring& path) {
     if (path.empty()) return;
-    const std::wstring full = FullPath(path);
+    const std::wstring full = FullPathOf(path);
     if (!IsAcceptedExtension(full)) return;
     const std::wstring key = PathKey(full);
     std::vector<std::wstring> lines{full};
@@ -401,7 +394,7 @@ void Rebuild() {
     SlowPathBudget budget;
     const std::vector<std::wstring> lines = ReadLines(kMaxLines);
     std::set<std::wstring> known;
-    for (const std::wstring& line : lines) known.insert(PathKey(FullPath(line)));
+    for (const std::wstring& line : lines) known.insert(PathKey(FullPathOf(line)));
     const uint64_t threshold = RecentThreshold();
     std::set<std::wstring> searched;
     std::vector<std::wstring> found;
@@ -436,7 +429,7 @@ void Rebuild() {
 void RemovePaths(const std::vector<std::wstring>& paths) {
     if (paths.empty()) return;
     std::set<std::wstring> removed;
-    for (const std::wstring& path : paths) removed.insert(PathKey(FullPath(path)));
+    for (const std::wstring& path : paths) removed.insert(PathKey(FullPathOf(path)));
     const std::vector<std::wstring> lines = ReadFile();
     std::vector<std::wstring> kept;
     for (const std::wstring& line : lines) {
@@ -448,7 +441,7 @@ void RemovePaths(const std::vector<std::wstring>& paths) {
 bool MoveToRecycleBin(const std::wstring& path, HWND owner, bool* aborted) {
     if (aborted != nullptr) *aborted = false;
     if (path.empty()) return false;
-    std::wstring source = FullPath(path);
+    std::wstring source = FullPathOf(path);
     source.append(2, L'\0');
     SHFILEOPSTRUCTW operation{};
     operation.hwnd = owner;

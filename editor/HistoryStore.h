@@ -84,8 +84,6 @@ bool IsAcceptedExtension(const std::wstring& path);
 bool IsProjectFile(const std::wstring& path);
 // The path lower-cased: two paths name one file when their keys are equal.
 std::wstring PathKey(const std::wstring& path);
-// The path made absolute; the text itself when that fails.
-std::wstring FullPath(const std::wstring& path);
 // The auto-save name pattern before its first "$" and after its last
 // backslash, lower-cased; "qelix" when nothing is left.
 std::wstring GetSavedNamePrefix();

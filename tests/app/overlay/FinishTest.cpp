@@ -12,6 +12,7 @@
 #include "app/shell/AppPaths.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/BitmapUtils.h"
+#include "app/shell/FilePaths.h"
 #include "app/shell/OutputSettings.h"
 #include "app/shell/ScreenSurface.h"
 #include "app/shell/ToolColors.h"
@@ -257,8 +258,8 @@ TEST_F(Finish, QuickSaveNeverOverwrites) {
     EXPECT_TRUE(Exists(folder + L"\\快照.png"));
     EXPECT_TRUE(Exists(folder + L"\\快照_2.png"));
     // Both went to the history, the newest on top.
-    EXPECT_EQ(HistoryStore::ReadFile(), (std::vector<std::wstring>{HistoryStore::FullPath(folder + L"\\快照_2.png"),
-                                                                   HistoryStore::FullPath(folder + L"\\快照.png")}));
+    EXPECT_EQ(HistoryStore::ReadFile(), (std::vector<std::wstring>{FullPathOf(folder + L"\\快照_2.png"),
+                                                                   FullPathOf(folder + L"\\快照.png")}));
 }
 
 // A quick save that does not fit on the disk says so, and the overlay
@@ -334,7 +335,7 @@ TEST_F(Finish, AProjectKeepsTheScreenAndTheAnnotationsApart) {
     EXPECT_EQ(project.tools[0]["left"].asInt(), drawn.left - selection.left);
     EXPECT_EQ(project.tools[0]["top"].asInt(), drawn.top - selection.top);
     EXPECT_EQ(HistoryStore::ReadFile(),
-              std::vector<std::wstring>{HistoryStore::FullPath(QelixTest::OutputPath(L"项目.qelix"))});
+              std::vector<std::wstring>{FullPathOf(QelixTest::OutputPath(L"项目.qelix"))});
 }
 
 TEST_F(Finish, AnEmptyQrResultKeepsTheOverlay) {

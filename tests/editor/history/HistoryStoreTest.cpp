@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/shell/FilePaths.h"
 #include "editor/HistoryStore.h"
 #include "editor/PathReach.h"
 #include "framework/core/UIFileHandle.h"
@@ -153,7 +154,7 @@ TEST_F(HistoryStoreTest, WithoutAnExistingHistoryFileRecentPrefixedSavesStandIn)
 }
 
 TEST_F(HistoryStoreTest, RebuildBringsBackRecentReadableProjectsOnTop) {
-    const std::wstring listed = HistoryStore::FullPath(In(L"listed.png"));
+    const std::wstring listed = FullPathOf(In(L"listed.png"));
     WriteImage(listed, 10, 10);
     const std::wstring known = WriteProject(autoSave_ + L"\\known.qelix", 20, 20);
     HistoryStore::WriteFile({listed, known});
@@ -166,7 +167,7 @@ TEST_F(HistoryStoreTest, RebuildBringsBackRecentReadableProjectsOnTop) {
     const std::vector<std::wstring> lines = HistoryStore::ReadFile();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(std::set<std::wstring>(lines.begin(), lines.begin() + 2),
-              (std::set<std::wstring>{fresh, HistoryStore::FullPath(besideHistory)}));
+              (std::set<std::wstring>{fresh, FullPathOf(besideHistory)}));
     EXPECT_EQ(lines[2], listed);
     EXPECT_EQ(lines[3], known);
 
@@ -208,7 +209,7 @@ TEST_F(HistoryStoreTest, AHistoryFileOfAHundredThousandLinesGoesByTheLinesKept) 
     EXPECT_EQ(Names(HistoryStore::List(100)), expected);
     const std::vector<std::wstring> lines = HistoryStore::ReadFile();
     ASSERT_EQ(lines.size(), 80u);
-    EXPECT_EQ(lines[0], HistoryStore::FullPath(keptProject));
+    EXPECT_EQ(lines[0], FullPathOf(keptProject));
     EXPECT_EQ(lines[1], keptFolder + L"\\kept_0.png");
     EXPECT_EQ(lines[79], L"C:\\gone\\18.png");
 

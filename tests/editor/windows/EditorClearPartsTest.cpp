@@ -293,6 +293,8 @@ TEST_F(EditorClearPartsTest, AProjectKeepsTheClearPartsOfItsPicture) {
     ASSERT_EQ(editor->TextOf(L"info_label"), L"已保存可编辑文件：" + dialogs.fileAnswer);
     EXPECT_LE(Compare(ReadBack(dialogs.fileAnswer), Source(), true).largest, 1.0);
 
+    // Closed first: a project open in an editor would only be brought forward.
+    editor.reset();
     auto reopened = Editor::OpenFile(dialogs.fileAnswer);
     ASSERT_TRUE(reopened);
     ExpectTheWindowShowsTheClearParts(*reopened);

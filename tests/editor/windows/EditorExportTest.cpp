@@ -11,6 +11,7 @@
 #include "app/program/MainWnd.h"
 #include "app/shell/BitmapUtils.h"
 #include "app/shell/ClipboardOutput.h"
+#include "app/shell/FilePaths.h"
 #include "app/shell/ToolColors.h"
 #include "editor/EditStageUI.h"
 #include "editor/EditorPaths.h"
@@ -274,7 +275,7 @@ TEST_F(EditorExportTest, EveryFormatIsWrittenAtTheImagesSize) {
         const std::vector<std::wstring> history = HistoryStore::ReadFile();
         if (HistoryStore::IsAcceptedExtension(written)) {
             ASSERT_FALSE(history.empty());
-            EXPECT_EQ(history.front(), HistoryStore::FullPath(written));
+            EXPECT_EQ(history.front(), FullPathOf(written));
         }
         std::string arguments = c.check;
         arguments.replace(arguments.find("%s"), 2, Quoted(written));
@@ -468,7 +469,7 @@ TEST_F(EditorExportTest, AProjectSavedAndOpenedAgainKeepsEveryRecord) {
     EXPECT_EQ(window.GetDocumentPath(), dialogs.fileAnswer);
     const std::vector<std::wstring> history = HistoryStore::ReadFile();
     ASSERT_FALSE(history.empty());
-    EXPECT_EQ(history.front(), HistoryStore::FullPath(dialogs.fileAnswer));
+    EXPECT_EQ(history.front(), FullPathOf(dialogs.fileAnswer));
     LoadedProject saved;
     ASSERT_TRUE(ProjectFile::Open(dialogs.fileAnswer, saved)) << saved.error;
     EXPECT_EQ(JsonText(saved.tools), JsonText(drawn));
