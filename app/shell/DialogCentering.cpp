@@ -1,5 +1,7 @@
 #include "app/shell/DialogCentering.h"
 
+#include <dlgs.h>
+
 #include <algorithm>
 #include <cwchar>
 #include <map>
@@ -17,6 +19,8 @@ struct CenteringUser {
     HWND owner = nullptr;
     bool hasPlace = false;  // centred over `over`, else on the owner's monitor
     RECT over{};
+    const OPENFILENAMEW* request = nullptr;
+    FilterChosenHandler onFilterChosen = nullptr;
     bool centred = false;
     HWND dialog = nullptr;
 };
@@ -25,6 +29,8 @@ struct CenteringUser {
 struct CenteredDialog {
     bool hasPlace = false;
     RECT over{};
+    const OPENFILENAMEW* request = nullptr;
+    FilterChosenHandler onFilterChosen = nullptr;
     WNDPROC previous = nullptr;
     DWORD subclassedAt = 0;
     int recenterings = 0;
@@ -62,6 +68,8 @@ void Subclass(HWND dialog, const CenteringUser& user) {
     CenteredDialog record;
     record.hasPlace = user.hasPlace;
     record.over = user.over;
+    record.request = user.request;
+    record.onFilterChosen = user.onFilterChosen;
     record.subclassedAt = GetTickCount();
     record.previous = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CenteredDialogWndProc)));
@@ -100,15 +108,30 @@ void CenterDialog(HWND window, const CenteredDialog& record) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
+// The file-type list of a dialog whose controls are its own children
+// (the platform's newer dialogs keep the name in step with the type
+// themselves and have no such list).
+void TellFilterChosen(HWND dialog, WPARAM command) {
+    if (LOWORD(command) != cmb1 || HIWORD(command) != CBN_SELCHANGE) return;
+    const auto found = State().dialogs.find(dialog);
+    if (found == State().dialogs.end() || found->second.onFilterChosen == nullptr) return;
+    const LRESULT chosen = SendDlgItemMessageW(dialog, cmb1, CB_GETCURSEL, 0, 0);
+    if (chosen == CB_ERR) return;
+    found->second.onFilterChosen(dialog, *found->second.request, static_cast<int>(chosen) + 1);
+}
+
 }  // namespace
 
-bool RegisterDialogCenteringOwner(HWND owner, const RECT* over) {
+bool RegisterDialogCenteringOwner(HWND owner, const RECT* over, const OPENFILENAMEW* request,
+                                  FilterChosenHandler onFilterChosen) {
     CenteringState& state = State();
     CenteringUser user{owner};
     if (over != nullptr) {
         user.hasPlace = true;
         user.over = *over;
     }
+    user.request = request;
+    user.onFilterChosen = onFilterChosen;
     state.users.push_back(user);
     if (state.hook == nullptr) {
         state.hook = SetWindowsHookExW(WH_CBT, &CenterFileDialogHookProc, nullptr, GetCurrentThreadId());
@@ -128,8 +151,8 @@ void RemoveDialogCenteringHook() {
     }
 }
 
-bool ShowCenteredSaveDialog(OPENFILENAMEW* request) {
-    RegisterDialogCenteringOwner(request->hwndOwner);
+bool ShowCenteredSaveDialog(OPENFILENAMEW* request, FilterChosenHandler onFilterChosen) {
+    RegisterDialogCenteringOwner(request->hwndOwner, nullptr, request, onFilterChosen);
     const bool chosen = Wui::SystemDialogs().GetSaveFileName(request);
     RemoveDialogCenteringHook();
     return chosen;
@@ -171,6 +194,7 @@ LRESULT CALLBACK CenteredDialogWndProc(HWND window, UINT message, WPARAM wParam,
         return CallWindowProcW(previous, window, message, wParam, lParam);
     }
     const LRESULT result = CallWindowProcW(previous, window, message, wParam, lParam);
+    if (message == WM_COMMAND) TellFilterChosen(window, wParam);
     if (message != WM_WINDOWPOSCHANGED) return result;
     // The call above may have ended the dialog: look it up again.
     found = dialogs.find(window);

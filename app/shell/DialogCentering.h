@@ -16,19 +16,26 @@
 #include <windows.h>
 #include <commdlg.h>
 
+// Told when the user picks another file type in a dialog that keeps its
+// controls as the dialog's own children (the index counts from 1, as
+// nFilterIndex does).
+using FilterChosenHandler = void (*)(HWND dialog, const OPENFILENAMEW& request, int filterIndex);
+
 // Registers a user: a dialog owned by `owner` (class "#32770") is centred
 // when it is first activated, on the owner's monitor or, given `over` (a
 // screen rectangle), over that and kept on its monitor. Installs the hook
 // for the first user; false when it cannot be installed (the dialog then
-// opens where it opens).
-bool RegisterDialogCenteringOwner(HWND owner, const RECT* over = nullptr);
+// opens where it opens). A save dialog's `request` goes to
+// `onFilterChosen`.
+bool RegisterDialogCenteringOwner(HWND owner, const RECT* over = nullptr, const OPENFILENAMEW* request = nullptr,
+                                  FilterChosenHandler onFilterChosen = nullptr);
 // Ends the most recently registered user: its dialog, if it still exists,
 // gets its own window procedure back; the hook goes with the last user.
 void RemoveDialogCenteringHook();
 
 // The save dialog through the system-dialog seam, under the hook with the
 // request's owner; true when a path was chosen.
-bool ShowCenteredSaveDialog(OPENFILENAMEW* request);
+bool ShowCenteredSaveDialog(OPENFILENAMEW* request, FilterChosenHandler onFilterChosen = nullptr);
 // The open dialog the same way, centred over `over` when given.
 bool ShowCenteredOpenDialog(OPENFILENAMEW* request, const RECT* over);
 

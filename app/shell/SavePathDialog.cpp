@@ -26,24 +26,16 @@ std::wstring NthText(const std::wstring& texts, int index) {
 // names, an edit box in the others.
 int NameBoxId(HWND dialog) { return GetDlgItem(dialog, cmb13) != nullptr ? cmb13 : edt1; }
 
-// The explorer dialog's hook: the name box follows the filter chosen.
-UINT_PTR CALLBACK FollowFilterHook(HWND hook, UINT message, WPARAM, LPARAM lParam) {
-    if (message != WM_NOTIFY) return 0;
-    const auto* notice = reinterpret_cast<const OFNOTIFYW*>(lParam);
-    if (notice->hdr.code != CDN_TYPECHANGE || notice->lpOFN == nullptr || notice->lpOFN->lpstrFilter == nullptr) {
-        return 0;
-    }
-    HWND dialog = GetParent(hook);
-    std::vector<wchar_t> name(MAX_PATH * 4, L'\0');
-    const LRESULT length = SendMessageW(dialog, CDM_GETSPEC, name.size(), reinterpret_cast<LPARAM>(name.data()));
-    if (length <= 1) return 0;
-    const auto* filter = reinterpret_cast<const std::wstring*>(notice->lpOFN->lCustData);
-    const std::wstring shown =
-        NameForChosenFilter(name.data(), *filter, static_cast<int>(notice->lpOFN->nFilterIndex));
-    if (shown != name.data()) {
-        SendMessageW(dialog, CDM_SETCONTROLTEXT, NameBoxId(dialog), reinterpret_cast<LPARAM>(shown.c_str()));
-    }
-    return 0;
+constexpr int kNameUnits = MAX_PATH * 4;
+
+// The name box follows the file type chosen.
+void FollowChosenFilter(HWND dialog, const OPENFILENAMEW& request, int filterIndex) {
+    const int box = NameBoxId(dialog);
+    std::vector<wchar_t> name(kNameUnits, L'\0');
+    if (GetDlgItemTextW(dialog, box, name.data(), static_cast<int>(name.size())) == 0) return;
+    const auto* filter = reinterpret_cast<const std::wstring*>(request.lCustData);
+    const std::wstring shown = NameForChosenFilter(name.data(), *filter, filterIndex);
+    if (shown != name.data()) SetDlgItemTextW(dialog, box, shown.c_str());
 }
 
 // The longest path the system takes, with its terminator.
@@ -64,11 +56,10 @@ Answer ShowDialog(const SavePathRequest& request, const std::wstring& fileName, 
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.lpstrTitle = request.title;
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_NONETWORKBUTTON | OFN_EXPLORER | OFN_ENABLESIZING | OFN_ENABLEHOOK;
-    dialog.lpfnHook = &FollowFilterHook;
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_NONETWORKBUTTON;
     dialog.lCustData = reinterpret_cast<LPARAM>(request.filter);
     dialog.lpstrDefExt = request.defaultExtension;
-    if (!ShowCenteredSaveDialog(&dialog)) return Answer::kCancelled;
+    if (!ShowCenteredSaveDialog(&dialog, &FollowChosenFilter)) return Answer::kCancelled;
     choice->filterIndex = static_cast<int>(dialog.nFilterIndex);
     choice->path = request.fixPath(file.data(), choice->filterIndex);
     // The dialog asked about the name it was given, not about this one.

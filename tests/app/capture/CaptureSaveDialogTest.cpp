@@ -100,8 +100,7 @@ TEST(CaptureSaveDialog, AsksWithTheFormatsFilterAndAnswersTheFixedPath) {
         EXPECT_EQ(shown.fileName, L"截图_2024-05-06");
         EXPECT_EQ(shown.filterIndex, c.offeredFilter) << c.format;
         EXPECT_EQ(shown.defaultExtension, c.defaultExtension) << c.format;
-        EXPECT_EQ(shown.flags & ~static_cast<DWORD>(OFN_EXPLORER | OFN_ENABLESIZING | OFN_ENABLEHOOK),
-                  static_cast<DWORD>(OFN_OVERWRITEPROMPT | OFN_NONETWORKBUTTON));
+        EXPECT_EQ(shown.flags, static_cast<DWORD>(OFN_OVERWRITEPROMPT | OFN_NONETWORKBUTTON));
         EXPECT_EQ(choice.path, c.path) << c.typed;
         EXPECT_EQ(choice.isProject, c.project) << c.typed;
         EXPECT_EQ(choice.quality, c.quality) << c.typed;
