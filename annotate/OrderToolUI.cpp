@@ -50,7 +50,13 @@ void COrderToolUI::FitToText() {
     const SIZE text = MeasureText(area.right - padding.left - pos.left - ScaledRounded(kTextLeadIn));
     textHeight_ = text.cy;
     const SIZE box{padding.left + padding.right + text.cx, padding.top + padding.bottom + text.cy};
-    LayoutText(GrowBoxFromCorner(pos, box, area.bottom));
+    RECT fitted = GrowBoxFromCorner(pos, box, area.bottom);
+    // A letter wider than the room right of the dot would pass the host's
+    // side and be cut there: the tag moves back across instead, as it moves
+    // up at the bottom.
+    RECT host{};
+    if (GetToolHostRect(this, &host)) fitted = ShiftBoxBetween(fitted, host.left, host.right);
+    LayoutText(fitted);
 }
 
 void COrderToolUI::UpdatePadding() {

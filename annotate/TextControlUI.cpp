@@ -308,11 +308,36 @@ void CTextControlUI::PlaceTextArea() {
     RECT area = Deflated(GetPos(), GetTextAreaInsets());
     if (area.right < area.left) area.right = area.left;
     if (area.bottom < area.top) area.bottom = area.top;
+    const RECT before = host_->GetClientRect();
     host_->SetClientRect(area);
+    if (EqualRect(&before, &area)) return;
+    const bool sameSize = before.right - before.left == area.right - area.left &&
+                          before.bottom - before.top == area.bottom - area.top;
+    if (sameSize) host_->ApplyClientRect();
+    PlaceCaretAgain();
+}
+
+// The text services place the caret while they take a key, before the box
+// follows the text they changed: it is placed again where the text now is.
+void CTextControlUI::PlaceCaretAgain() {
+    if (!IsFocused()) return;
+    CHARRANGE selection{};
+    SendToServices(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    // A selection shows no caret.
+    if (selection.cpMin != selection.cpMax) return;
+    SendToServices(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
 }
 
 SIZE CTextControlUI::MeasureText(LONG room) {
     if (host_ == nullptr) return SIZE{};
+    const SIZE size = MeasureTextLaidOut(room);
+    // The text services measured by laying the text out in the room given:
+    // back to the text area, where the next key places the caret.
+    host_->ApplyClientRect();
+    return size;
+}
+
+SIZE CTextControlUI::MeasureTextLaidOut(LONG room) {
     SIZE size = Wui::GetTextServicesNaturalSize(host_->GetTextServices(), GetPaintDc(), room);
     const Wui::CUIString text = GetText();
     const bool endsWithBreak = text.IsEmpty() || text.GetData()[text.GetLength() - 1] == L'\r';

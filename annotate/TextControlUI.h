@@ -184,6 +184,9 @@ protected:
 
 private:
     void PlaceTextArea();
+    void PlaceCaretAgain();
+    // MeasureText, leaving the text services laid out in the room given.
+    SIZE MeasureTextLaidOut(LONG room);
     bool HoldsItsText();
     void OnFocusChanged(bool focused);
     void OnTimer(const Wui::UIEventRecord& event);

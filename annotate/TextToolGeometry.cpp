@@ -67,6 +67,13 @@ RECT GrowBoxFromCorner(const RECT& box, SIZE size, int areaBottom) {
     return grown;
 }
 
+RECT ShiftBoxBetween(const RECT& box, int areaLeft, int areaRight) {
+    RECT shifted = box;
+    if (shifted.right > areaRight) OffsetRect(&shifted, areaRight - shifted.right, 0);
+    if (shifted.left < areaLeft) OffsetRect(&shifted, areaLeft - shifted.left, 0);
+    return shifted;
+}
+
 int TagDotDiameter(int fontPixelSize) { return std::max(4, (fontPixelSize * 42 + 50) / 100); }
 
 RECT TagTextPadding(int fontPixelSize) {

@@ -55,6 +55,10 @@ int HeightWithTrailingBreak(int height, int lineCount, bool endsWithBreak, int l
 // would reach `areaBottom` moves up instead, keeping its height.
 RECT GrowBoxFromCorner(const RECT& box, SIZE size, int areaBottom);
 
+// The box moved sideways to lie between `areaLeft` and `areaRight`; one
+// wider than that keeps its left side at `areaLeft`.
+RECT ShiftBoxBetween(const RECT& box, int areaLeft, int areaRight);
+
 // The tag: a dot of diameter max(4, (s x 42 + 50) / 100), and the text
 // padding that leaves room for it on the left.
 int TagDotDiameter(int fontPixelSize);

@@ -95,6 +95,8 @@ void CTxtWinHost::SetClientRect(const RECT& rect) {
     if (resized) PushClientRectChange(services_);
 }
 
+void CTxtWinHost::ApplyClientRect() { PushClientRectChange(services_); }
+
 void CTxtWinHost::SetFont(HFONT font) {
     if (font == nullptr) return;
     LOGFONTW logFont{};

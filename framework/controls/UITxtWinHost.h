@@ -63,7 +63,12 @@ public:
 
     // Marks the host in-place active and tells the text services so.
     void ActivateInPlace();
+    // The text services hear of a new size at once, of a new place of the
+    // same size only when they next draw.
     void SetClientRect(const RECT& rect);
+    // Tells the text services the client rect again: from now on they lay
+    // their text out, and place the caret, in it.
+    void ApplyClientRect();
     void SetFont(HFONT font);
     void SetTextColor(COLORREF color);
     void SetRichText(bool on);

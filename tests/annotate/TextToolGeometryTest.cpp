@@ -142,6 +142,25 @@ TEST(TextToolGeometry, ABoxThatWouldPassItsHostMovesUp) {
     }
 }
 
+TEST(TextToolGeometry, ABoxPastItsHostsSideMovesBackAcross) {
+    struct Case {
+        RECT box;
+        RECT shifted;  // between 100 and 300
+    };
+    const Case cases[] = {
+        {{150, 40, 250, 90}, {150, 40, 250, 90}},
+        {{150, 40, 330, 90}, {120, 40, 300, 90}},
+        {{90, 40, 200, 90}, {100, 40, 210, 90}},
+        {{60, 40, 360, 90}, {100, 40, 400, 90}},  // wider than the host: its left side shows
+        {{250, 40, 450, 90}, {100, 40, 300, 90}},
+    };
+    for (const Case& c : cases) {
+        const RECT shifted = ShiftBoxBetween(c.box, 100, 300);
+        EXPECT_TRUE(EqualRect(&shifted, &c.shifted))
+            << shifted.left << "," << shifted.top << "," << shifted.right << "," << shifted.bottom;
+    }
+}
+
 TEST(TextToolGeometry, TheTagsDotAndPaddingFollowTheFontSize) {
     struct Case {
         int level;

@@ -478,6 +478,13 @@ RECT SelectionOf(const Overlay& overlay) {
     return selection;
 }
 
+RECT CaretRect() {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof(thread);
+    if (!GetGUIThreadInfo(GetCurrentThreadId(), &thread)) return RECT{};
+    return thread.rcCaret;
+}
+
 POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
 std::string Text(const RECT& r) {

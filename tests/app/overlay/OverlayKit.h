@@ -235,6 +235,9 @@ int Scaled(int n);
 
 // The overlay's selection (client coordinates).
 RECT SelectionOf(const Overlay& overlay);
+// The caret of the test thread's windows (client coordinates; empty when
+// there is none).
+RECT CaretRect();
 
 // Rectangle helpers.
 POINT Centre(const RECT& rect);

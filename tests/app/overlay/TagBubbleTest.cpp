@@ -1,12 +1,14 @@
 // Tags at this screen's DPI (the folder dpi144 runs them at 150 %), placed
 // by real clicks and typed into from the real keyboard: the bubble's shade
-// is even at every width.
+// is even at every width, and a big tag by the selection's edge keeps its
+// whole text, and the caret, on its bubble.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "annotate/OrderToolUI.h"
+#include "framework/core/UIGdiHolders.h"
 #include "tests/app/overlay/OverlayKit.h"
 #include "tests/support/LayoutKit.h"
 
@@ -75,6 +77,90 @@ TEST(TagBubble, ItsShadeIsEvenAtEveryWidth) {
     ASSERT_TRUE(canvas.Type(big, L"数字"));  // as an input method gives them
     canvas.FinishRepaint();
     canvas.SaveScreenshot(L"overlay-tag-" + std::to_wstring(QelixTest::ScreenDpi() * 100 / 96) + L".png");
+}
+
+// A plain page, so that the white text shows wherever it is drawn.
+constexpr uint32_t kPage = 0x406080;
+
+// The white text's ink: lighter than the page, the bubble and the dot.
+bool IsInk(uint32_t rgb) { return std::min({rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF}) >= 0xB0; }
+
+// The rows of a picture (its top-left pixel at `origin` on the overlay)
+// that show ink outside the area, with the count of such pixels in each.
+std::string InkOutside(const Picture& picture, POINT origin, const RECT& area) {
+    std::string rows;
+    for (int y = 0; y < picture.height; ++y) {
+        int outside = 0;
+        for (int x = 0; x < picture.width; ++x) {
+            const POINT at{origin.x + x, origin.y + y};
+            outside += IsInk(picture.Rgb(x, y)) && !PtInRect(&area, at);
+        }
+        if (outside > 0) rows += " row " + std::to_string(origin.y + y) + ": " + std::to_string(outside);
+    }
+    return rows;
+}
+
+// The bubble less its rounded edge: from one and a half dots after the
+// dot to the tag's right edge.
+RECT InnerBubble(const WuiText::COrderToolUI& tag) {
+    const RECT& pos = tag.GetPos();
+    const RECT dot = tag.GetDotRect();
+    const int start = dot.right + (dot.right - dot.left) * 3 / 2;
+    return Deflated(RECT{start, pos.top, pos.right, pos.bottom}, Scaled(3));
+}
+
+// A 60-pixel tag clicked near the lower left or the right edge of a
+// 240 x 300 selection (screen pixels) moves up or across and wraps as
+// "2 数字" is typed: it stays inside the selection, the caret stays at the
+// end of the text, and the whole text lies on the bubble, on screen and in
+// the copy.
+TEST(TagBubble, ABigTagNearTheSelectionsEdgeHoldsItsWholeText) {
+    struct Case {
+        const char* where;
+        POINT (*at)(const RECT& selection);
+        const wchar_t* screenshot;
+    };
+    const Case cases[] = {
+        {"near the lower left", [](const RECT& s) { return POINT{s.left + Scaled(30), s.bottom - Scaled(40)}; },
+         L"overlay-tag-big"},
+        {"near the right edge", [](const RECT& s) { return POINT{s.right - Scaled(60), s.top + Scaled(100)}; },
+         L"overlay-tag-big-right"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const POINT corner{Scaled(300), Scaled(160)};
+        const int inset = Scaled(3);
+        Canvas canvas(RECT{corner.x, corner.y, corner.x + 240 + 2 * inset, corner.y + 300 + 2 * inset},
+                      [](int, int) { return kPage; });
+        const RECT selection = SelectionOf(canvas);
+        canvas.UseTextTool(L"order_button", 0, 5);
+        WuiText::COrderToolUI* tag = TypeNewTag(canvas, c.at(selection), "2 space", L"2 ");
+        ASSERT_NE(tag, nullptr);
+        ASSERT_TRUE(canvas.Type(tag, L"数字"));  // as an input method gives them
+        canvas.FinishRepaint();
+        RECT inside{};
+        IntersectRect(&inside, &tag->GetPos(), &selection);
+        EXPECT_TRUE(EqualRect(&inside, &tag->GetPos()))
+            << "tag " << Text(tag->GetPos()) << ", selection " << Text(selection);
+        const RECT bubble = InnerBubble(*tag);
+        const RECT caret = CaretRect();
+        RECT caretOnBubble{};
+        IntersectRect(&caretOnBubble, &caret, &bubble);
+        EXPECT_TRUE(!IsRectEmpty(&caret) && EqualRect(&caretOnBubble, &caret))
+            << "caret " << Text(caret) << ", bubble " << Text(bubble);
+
+        ASSERT_TRUE(ClickAt(canvas, POINT{selection.left + Scaled(20), selection.top + Scaled(20)},
+                            [&] { return canvas.Editing() == nullptr; }));
+        canvas.FinishRepaint();
+        const RECT inner = Deflated(selection, Scaled(6));  // inside the selection's handles
+        EXPECT_EQ(InkOutside(Crop(canvas.Screenshot(), inner), POINT{inner.left, inner.top}, bubble), "")
+            << "on screen, bubble " << Text(bubble);
+        Wui::UIBitmapHandle copy(canvas->RenderSelection());
+        EXPECT_EQ(InkOutside(ReadPicture(copy.Get()), POINT{selection.left, selection.top}, bubble), "")
+            << "in the copy, bubble " << Text(bubble);
+        const std::wstring dpi = QelixTest::ScreenDpi() == 96 ? L"" : L"-150";
+        canvas.SaveScreenshot(c.screenshot + dpi + L".png");
+    }
 }
 
 }  // namespace

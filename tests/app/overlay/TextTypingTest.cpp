@@ -1,8 +1,8 @@
 // Typing into texts and tags on the overlay with the real pointer and
 // keyboard (xdotool on the X side): the editing keys edit the text, Ctrl+V
-// pastes plain text at the caret, and a click on the palette in between
+// pastes plain text at the caret, a click on the palette in between
 // leaves the keyboard with the text, which takes the colour or style just
-// chosen.
+// chosen, and the caret goes with a text that moves as it grows.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -152,6 +152,20 @@ TEST(TextTyping, APaletteClickKeepsTheTextTypedInto) {
             EXPECT_GT(CountNear(canvas, dot, GetToolColor(c.color)), 20) << "the dot in it";
         }
     }
+}
+
+// A 60-pixel text clicked near the bottom of the selection moves up as
+// Return starts a second line: the caret moves with it, to the start of
+// that line.
+TEST(TextTyping, TheCaretStaysWithATextThatMovesUp) {
+    Canvas canvas(RECT{0, 0, 640, 300});
+    canvas.UseTextTool(L"text_button", kRed, 5);
+    ASSERT_TRUE(PlaceAndType(canvas, POINT{100, 260}, "a Return", L"a\r"));
+    canvas.FinishRepaint();
+    const RECT box = canvas.Editing()->GetPos();
+    const RECT caret = CaretRect();
+    const RECT secondLine{box.left, (box.top + box.bottom) / 2, box.right, box.bottom};
+    EXPECT_TRUE(PtInRect(&secondLine, Centre(caret))) << "caret " << Text(caret) << ", box " << Text(box);
 }
 
 }  // namespace
