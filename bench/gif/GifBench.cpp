@@ -8,9 +8,11 @@
 // delay and the loop count, so on our file it shows what a general optimiser
 // still finds). Prints time and size of each, per recording the two goals
 // (bytes against the smaller gifsicle -O2 file, time against convert), and
-// whether the file shows what was recorded: read back by libs/gif against the
-// input frames, and by PIL (tests/libs/gif/check_gif.py, strict about the LZW
-// data) against what libs/gif read. Any frame read back wrong fails the run.
+// whether the file shows what was recorded, at every moment (frames in a row
+// that look the same may be one image lasting as long as they do): read back
+// by libs/gif against the input frames, and by PIL (tests/libs/gif/check_gif.py,
+// strict about the LZW data) against what libs/gif read. Any frame read back
+// wrong fails the run.
 #include <windows.h>
 
 #include <stb_image_write.h>
@@ -103,6 +105,23 @@ Frames DecodeWithLibrary(std::vector<std::uint8_t> gif, std::vector<int>& delays
     return decoded;
 }
 
+// For each recorded frame the image of the file shown in its time: the
+// images' delays are used up by the frames' in turn. Empty when an image
+// begins or ends within a frame or the file's time is not the recording's.
+std::vector<std::size_t> ImagesShown(const std::vector<int>& imageDelays, std::size_t frames, int frameDelay) {
+    std::vector<std::size_t> shown;
+    std::size_t image = 0;
+    int left = imageDelays.empty() ? 0 : imageDelays[0];
+    for (std::size_t i = 0; i < frames && image < imageDelays.size(); ++i) {
+        shown.push_back(image);
+        left -= frameDelay;
+        if (left < 0) return {};
+        if (left == 0 && ++image < imageDelays.size()) left = imageDelays[image];
+    }
+    if (shown.size() != frames || image != imageDelays.size()) return {};
+    return shown;
+}
+
 // A frame of more than 256 colours cannot be stored exactly: the first frame
 // of a recording over a gradient is reduced, and its largest error per channel
 // is reported. Every other frame is right when every pixel it changes shows
@@ -112,15 +131,18 @@ struct Fidelity {
     int wrongFrames = 0;
 };
 
-Fidelity CompareWithInput(const Frames& decoded, const Frames& input) {
+// `shown` holds for each input frame what the file shows in its time.
+Fidelity CompareWithInput(const std::vector<const std::vector<std::uint8_t>*>& shown, const Frames& input) {
     Fidelity fidelity;
     for (std::size_t c = 0; c < input[0].size(); ++c)
-        fidelity.firstFrameError = std::max(fidelity.firstFrameError, std::abs(decoded[0][c] - input[0][c]));
+        fidelity.firstFrameError = std::max(fidelity.firstFrameError, std::abs((*shown[0])[c] - input[0][c]));
     for (std::size_t i = 1; i < input.size(); ++i) {
+        const std::vector<std::uint8_t>& decoded = *shown[i];
+        const std::vector<std::uint8_t>& before = *shown[i - 1];
         for (std::size_t p = 0; p < input[i].size(); p += 3) {
-            const bool exact = std::equal(&input[i][p], &input[i][p] + 3, &decoded[i][p]);
+            const bool exact = std::equal(&input[i][p], &input[i][p] + 3, &decoded[p]);
             const bool left = std::equal(&input[i][p], &input[i][p] + 3, &input[i - 1][p]) &&
-                              std::equal(&decoded[i][p], &decoded[i][p] + 3, &decoded[i - 1][p]);
+                              std::equal(&decoded[p], &decoded[p] + 3, &before[p]);
             if (!exact && !left) {
                 std::printf("frame %zu wrong from pixel %zu on\n", i, p / 3);
                 ++fidelity.wrongFrames;
@@ -131,12 +153,12 @@ Fidelity CompareWithInput(const Frames& decoded, const Frames& input) {
     return fidelity;
 }
 
-// PIL must read the same frames, the delay of each and the endless loop.
-bool PilReadsTheSame(const BenchRecording& recording, const Frames& decoded) {
+// PIL must read the same picture at every moment and the endless loop.
+bool PilReadsTheSame(const BenchRecording& recording, const std::vector<const std::vector<std::uint8_t>*>& shown) {
     std::vector<std::uint8_t> all;
     std::string delays;
-    for (const std::vector<std::uint8_t>& frame : decoded) {
-        all.insert(all.end(), frame.begin(), frame.end());
+    for (const std::vector<std::uint8_t>* frame : shown) {
+        all.insert(all.end(), frame->begin(), frame->end());
         delays += (delays.empty() ? "" : ",") + std::to_string(recording.delay);
     }
     const std::wstring framesPath = FilePath(recording, "libs_gif_decoded.rgb");
@@ -187,18 +209,20 @@ void DeletePngFrames(const BenchRecording& recording) {
 bool ReadsBackAsRecorded(const BenchRecording& recording, const std::vector<std::uint8_t>& gif) {
     std::vector<int> delays;
     const Frames decoded = DecodeWithLibrary(gif, delays);
-    if (decoded.size() != recording.frames.size()) {
-        std::printf("libs/gif reads %zu frames of %zu\n", decoded.size(), recording.frames.size());
+    const std::vector<std::size_t> images = ImagesShown(delays, recording.frames.size(), recording.delay);
+    if (decoded.empty() || images.empty()) {
+        std::printf("libs/gif reads %zu images, which do not last the %zu frames' times\n", decoded.size(),
+                    recording.frames.size());
         return false;
     }
-    const Fidelity fidelity = CompareWithInput(decoded, recording.frames);
-    const long wrongDelays =
-        std::count_if(delays.begin(), delays.end(), [&](int d) { return d != recording.delay; });
-    std::printf("read back by libs/gif: first frame off by up to %d (0 unless it has more than 256 colours), "
-                "%d later frames wrong, %ld delays wrong\n",
-                fidelity.firstFrameError, fidelity.wrongFrames, wrongDelays);
-    const bool pilAgrees = PilReadsTheSame(recording, decoded);
-    return fidelity.wrongFrames == 0 && wrongDelays == 0 && pilAgrees;
+    std::vector<const std::vector<std::uint8_t>*> shown;
+    for (std::size_t image : images) shown.push_back(&decoded[image]);
+    const Fidelity fidelity = CompareWithInput(shown, recording.frames);
+    std::printf("read back by libs/gif: %zu images for %zu frames, first frame off by up to %d (0 unless it has "
+                "more than 256 colours), %d later frames wrong\n",
+                decoded.size(), recording.frames.size(), fidelity.firstFrameError, fidelity.wrongFrames);
+    const bool pilAgrees = PilReadsTheSame(recording, shown);
+    return fidelity.wrongFrames == 0 && pilAgrees;
 }
 
 // Encodes one recording, compares it with the peers and checks what was

@@ -79,18 +79,33 @@ CControlUI* CollectPendingLayout(CControlUI* control, void* data) {
 // The bitmap a window's surface let go of last. The pages of a new bitmap
 // cost the system a fault each when first written, which for a window's
 // picture is a good part of its first paint: the next window of that size
-// paints into this one instead.
+// paints into this one instead. One that comes soon, as a window closed and
+// opened again: once none has come for a while, the spare goes, so that a
+// program resting in the tray keeps no window-sized bitmap.
 struct SpareBitmap {
     std::mutex lock;
     UIBitmapHandle bitmap;
     BYTE* bits = nullptr;
     int width = 0;
     int height = 0;
+    UINT_PTR releaseTimer = 0;   // a timer of the thread that put it aside
 };
+
+constexpr UINT kSpareKeptMs = 2000;
 
 SpareBitmap& Spare() {
     static SpareBitmap spare;
     return spare;
+}
+
+void CALLBACK ReleaseSpare(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    SpareBitmap& spare = Spare();
+    std::lock_guard<std::mutex> hold(spare.lock);
+    if (spare.releaseTimer != timer) return;   // put aside again since
+    spare.releaseTimer = 0;
+    spare.bitmap.Reset();
+    spare.bits = nullptr;
 }
 
 }  // namespace
@@ -143,6 +158,8 @@ void CPaintManagerUI::Surface::Recycle() {
         spare.bits = bits;
         spare.width = width;
         spare.height = height;
+        if (spare.releaseTimer != 0) ::KillTimer(nullptr, spare.releaseTimer);
+        spare.releaseTimer = ::SetTimer(nullptr, 0, kSpareKeptMs, ReleaseSpare);
     }
     Reset();
 }

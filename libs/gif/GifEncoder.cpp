@@ -19,13 +19,21 @@ constexpr std::uint8_t kDisposalLeaveInPlace = 1 << 2;
 // Images up to this many pixels (a moved pointer, a dragged window) are also
 // compressed with what they leave drawn.
 constexpr std::size_t kMostPixelsCompressedTwice = 512 * 512;
-// The first frame is also compressed in a second style, looking ahead with a
-// wider margin and keeping a full dictionary longer, which suits a gradient
-// background, and so are later images up to a quarter of a megapixel (a
-// scrolled window); larger ones are compressed once, which keeps the time of
-// a recording whose every frame changes most of a large screen.
-constexpr LzwStyle kSecondStyle{4, 1.35};
-constexpr std::size_t kMostLaterPixelsInSecondStyle = 512 * 512;
+// The first frame is also compressed in two more styles, and so are later
+// images up to a quarter of a megapixel (a scrolled window, a dragged one);
+// larger ones are compressed once, which keeps the time of a recording whose
+// every frame changes most of a large screen. Looking ahead with a wider
+// margin and keeping a full dictionary longer suits a gradient background;
+// taking the longest strings all but always suits the flat parts and
+// smooth edges of a dialog over one.
+constexpr LzwStyle kOtherStyles[] = {{4, 1.35}, {12, 1.0}};
+constexpr std::size_t kMostLaterPixelsInEveryStyle = 512 * 512;
+// Viewers play delays of 0 and 1 hundredths as a longer pause: an image with
+// such a delay is never lengthened, nor does such a frame lengthen one.
+constexpr std::uint16_t kShortestPlayedDelay = 2;
+constexpr std::uint16_t kLongestDelay = 0xFFFF;
+// Where the delay sits in the graphic control that opens an image's bytes.
+constexpr std::size_t kDelayOffset = 4;
 
 void Append16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
@@ -155,16 +163,17 @@ void KeepShorter(std::vector<std::uint8_t>& out, std::size_t start, const std::v
 
 // The bytes of an image in the file before its compressed indices: its
 // graphic control, descriptor, and local colour table if it brings one.
-void AppendImageHead(std::uint16_t delay, const Window& window, int transparentIndex,
-                     const std::vector<Rgb>* localTable, int bits, std::vector<std::uint8_t>& out) {
+void AppendImageHead(const Window& window, int transparentIndex, const std::vector<Rgb>* localTable, int bits,
+                     std::vector<std::uint8_t>& out) {
     const bool hasTransparency = transparentIndex >= 0;
-    // Graphic control: the delay, the transparent index, and the frame stays in
-    // place so the next one can build on it.
+    // Graphic control: the delay (set when the image is written, once the
+    // frames after it are known: SetDelay), the transparent index, and the
+    // frame stays in place so the next one can build on it.
     out.push_back(kExtensionIntroducer);
     out.push_back(kGraphicControlLabel);
     out.push_back(4);
     out.push_back(kDisposalLeaveInPlace | (hasTransparency ? 1 : 0));
-    Append16(out, delay);
+    Append16(out, 0);
     out.push_back(hasTransparency ? static_cast<std::uint8_t>(transparentIndex) : 0);
     out.push_back(0);
     out.push_back(kImageSeparator);
@@ -180,6 +189,11 @@ void AppendImageHead(std::uint16_t delay, const Window& window, int transparentI
     }
 }
 
+void SetDelay(std::vector<std::uint8_t>& bytes, std::size_t imageStart, std::uint16_t delay) {
+    bytes[imageStart + kDelayOffset] = static_cast<std::uint8_t>(delay & 0xFF);
+    bytes[imageStart + kDelayOffset + 1] = static_cast<std::uint8_t>(delay >> 8);
+}
+
 }  // namespace
 
 // A frame's image with its colours chosen, to be compressed: with its own
@@ -187,7 +201,7 @@ void AppendImageHead(std::uint16_t delay, const Window& window, int transparentI
 // is kept.
 struct GifEncoder::ImageBlock {
     std::vector<std::uint8_t> bytes;   // what comes before the image (the first frame's: the header), then the image
-    std::uint16_t delay = 0;
+    std::size_t imageStart = 0;        // where in bytes the image's graphic control begins
     Window window{0, 0, 1, 1};
     IndexedImage image;
     bool withLocalTable = false;
@@ -199,21 +213,23 @@ struct GifEncoder::ImageBlock {
     std::vector<UnchangedPixel> unchanged;   // of a small image with transparent pixels
     std::vector<std::uint8_t> drawn;         // its pixels with them drawn
     std::vector<std::uint8_t> otherData;     // image data compressed another way
-    bool triesSecondStyle = false;
+    std::vector<std::uint8_t> styleData;     // and in another style
+    bool triesEveryStyle = false;
     bool outOfMemory = false;   // while compressing in a thread
 
     void Compress(LzwEncoder& lzw) {
         const std::size_t start = bytes.size();
+        imageStart = start;
         if (withGlobalTable) {
             globalIndices.resize(image.indices.size());
             for (std::size_t p = 0; p < image.indices.size(); ++p) globalIndices[p] = toGlobal[image.indices[p]];
-            AppendImageHead(delay, window, globalTransparentIndex, nullptr, globalCodeBits, bytes);
+            AppendImageHead(window, globalTransparentIndex, nullptr, globalCodeBits, bytes);
             AppendPixels(globalIndices, globalCodeBits, true, lzw);
         }
         if (!withLocalTable) return;
         const std::size_t withGlobal = bytes.size();
         const int localBits = TableBits(image.palette.size() + (image.transparentIndex >= 0 ? 1 : 0));
-        AppendImageHead(delay, window, image.transparentIndex, &image.palette, localBits, bytes);
+        AppendImageHead(window, image.transparentIndex, &image.palette, localBits, bytes);
         AppendPixels(image.indices, localBits, false, lzw);
         if (!withGlobalTable) return;
         // Whichever is shorter: global indices, which may need longer codes, or the frame's own table.
@@ -225,22 +241,15 @@ struct GifEncoder::ImageBlock {
         }
     }
 
-    // Appends the compressed indices, the shortest of the ways tried: in the
-    // usual style, and where asked in the second one, which often wins over
-    // gradients and scrolled text. An image up to a quarter megapixel (a
-    // moved pointer, a dragged window) is also compressed with the pixels it
-    // leaves drawn in their colours, where the codes reach their entries:
-    // strings of the background and of the window's flat parts run on across
-    // what did not change.
+    // Appends the compressed indices, the shortest of the ways tried. An
+    // image up to a quarter megapixel (a moved pointer, a dragged window) is
+    // also compressed with the pixels it leaves drawn in their colours, where
+    // the codes reach their entries: strings of the background and of the
+    // window's flat parts run on across what did not change.
     void AppendPixels(const std::vector<std::uint8_t>& indices, int bits, bool inGlobalTable, LzwEncoder& lzw) {
         const int minCodeSize = std::max(bits, 2);
         const std::size_t start = bytes.size();
-        lzw.AppendImageData(indices.data(), indices.size(), minCodeSize, bytes);
-        if (triesSecondStyle) {
-            otherData.clear();
-            lzw.AppendImageData(indices.data(), indices.size(), minCodeSize, otherData, kSecondStyle);
-            KeepShorter(bytes, start, otherData);
-        }
+        AppendShortestData(indices, minCodeSize, lzw, bytes);
         if (unchanged.empty()) return;
         drawn = indices;
         const int limit = 1 << bits;
@@ -249,8 +258,22 @@ struct GifEncoder::ImageBlock {
             if (entry >= 0 && entry < limit) drawn[pixel.position] = static_cast<std::uint8_t>(entry);
         }
         otherData.clear();
-        lzw.AppendImageData(drawn.data(), drawn.size(), minCodeSize, otherData);
+        AppendShortestData(drawn, minCodeSize, lzw, otherData);
         KeepShorter(bytes, start, otherData);
+    }
+
+    // Appends the indices compressed in the usual style, or where the image
+    // tries every style in whichever is shortest.
+    void AppendShortestData(const std::vector<std::uint8_t>& indices, int minCodeSize, LzwEncoder& lzw,
+                            std::vector<std::uint8_t>& out) {
+        const std::size_t start = out.size();
+        lzw.AppendImageData(indices.data(), indices.size(), minCodeSize, out);
+        if (!triesEveryStyle) return;
+        for (const LzwStyle& style : kOtherStyles) {
+            styleData.clear();
+            lzw.AppendImageData(indices.data(), indices.size(), minCodeSize, styleData, style);
+            KeepShorter(out, start, styleData);
+        }
     }
 };
 
@@ -306,6 +329,7 @@ GifResult GifEncoder::AddFrame(const GifFrame& frame) {
 }
 
 GifResult GifEncoder::EncodeFrame(const GifFrame& frame) {
+    if (LengthensLastImage(frame)) return state_;
     const int width = options_.width;
     const int height = options_.height;
     const bool buildsOnPrevious = hasPreviousFrame_;
@@ -324,14 +348,13 @@ GifResult GifEncoder::EncodeFrame(const GifFrame& frame) {
     region.height = window.height;
     quantizer_.Quantize(region, (frame.attributeFlags & kFrameNoDither) == 0, image_);
 
-    std::unique_ptr<ImageBlock> block = MakeImageBlock(frame, region);
+    std::unique_ptr<ImageBlock> block = MakeImageBlock(region);
     if (threads_) {
-        CompressInThread(std::move(block));
+        CompressInThread(std::move(block), frame.delay);
     } else {
         block->Compress(lzw_);
-        const GifResult written = Write(block->bytes);
-        if (written != GifResult::Ok) return written;
-        spareBlocks_.push_back(std::move(block));
+        unwritten_.push_back(Unwritten{0, std::move(block), frame.delay});
+        WriteBlocks(SIZE_MAX, 1);
     }
     previous_.assign(frame.rgb, frame.rgb + static_cast<std::size_t>(width) * height * 3);
     hasPreviousFrame_ = true;
@@ -340,9 +363,8 @@ GifResult GifEncoder::EncodeFrame(const GifFrame& frame) {
 
 // Takes the quantized image, leaving image_ the buffers of a block written
 // before, whose sizes and capacity the next frame may well reuse.
-std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::MakeImageBlock(const GifFrame& frame, const FrameRegion& region) {
+std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::MakeImageBlock(const FrameRegion& region) {
     std::unique_ptr<ImageBlock> block = TakeSpareBlock();
-    block->delay = frame.delay;
     block->window = Window{region.left, region.top, region.width, region.height};
     block->image.palette.swap(image_.palette);
     block->image.indices.swap(image_.indices);
@@ -357,14 +379,14 @@ std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::MakeImageBlock(const GifFram
         globalCodeBits_ = globalBits_;
         AppendHeader(block->bytes);
         block->withGlobalTable = true;
-        block->triesSecondStyle = true;
+        block->triesEveryStyle = true;
         for (int i = 0; i < 256; ++i) block->toGlobal[i] = static_cast<std::uint8_t>(i);
         block->globalTransparentIndex = block->image.transparentIndex;
         block->globalCodeBits = globalBits_;
         return block;
     }
     block->withLocalTable = true;
-    block->triesSecondStyle = block->image.indices.size() <= kMostLaterPixelsInSecondStyle;
+    block->triesEveryStyle = block->image.indices.size() <= kMostLaterPixelsInEveryStyle;
     if (MapOntoGlobalTable(block->image)) {
         block->withGlobalTable = true;
         std::copy(std::begin(toGlobal_), std::end(toGlobal_), block->toGlobal);
@@ -404,20 +426,37 @@ std::unique_ptr<GifEncoder::ImageBlock> GifEncoder::TakeSpareBlock() {
     block->bytes.clear();
     block->withLocalTable = false;
     block->withGlobalTable = false;
-    block->triesSecondStyle = false;
+    block->triesEveryStyle = false;
     block->unchanged.clear();
     block->outOfMemory = false;
     return block;
 }
 
+// A frame that changes nothing, where it may build on the frame before, is
+// no image of its own: it lengthens the last image, which is still held back,
+// as long as the delay field holds the sum and viewers play both delays as
+// written. Otherwise it is stored as an image that shows nothing new.
+bool GifEncoder::LengthensLastImage(const GifFrame& frame) {
+    constexpr std::uint32_t kBuildsOnPrevious = kFrameUseTransparency | kFrameUseDiffWindow;
+    if (!hasPreviousFrame_ || (frame.generationFlags & kBuildsOnPrevious) == 0 || unwritten_.empty()) return false;
+    Unwritten& last = unwritten_.back();
+    if (frame.delay < kShortestPlayedDelay || last.delay < kShortestPlayedDelay ||
+        last.delay > kLongestDelay - frame.delay) {
+        return false;
+    }
+    if (std::memcmp(previous_.data(), frame.rgb, previous_.size()) != 0) return false;
+    last.delay = static_cast<std::uint16_t>(last.delay + frame.delay);
+    return true;
+}
+
 // Hands the block to a compression thread, once fewer than two per thread are
-// under way, and writes the blocks done so far.
-void GifEncoder::CompressInThread(std::unique_ptr<ImageBlock> block) {
-    WriteCompressed(2 * static_cast<std::size_t>(threads_->GetCount()) - 1);
+// under way, and writes the blocks done so far but the last.
+void GifEncoder::CompressInThread(std::unique_ptr<ImageBlock> block, std::uint16_t delay) {
+    WriteBlocks(2 * static_cast<std::size_t>(threads_->GetCount()) - 1, 1);
     ImageBlock* const task = block.get();
-    compressing_.push_back(Compression{0, std::move(block)});
+    unwritten_.push_back(Unwritten{0, std::move(block), delay});
     try {
-        compressing_.back().ticket = threads_->Start([this, task](int thread) {
+        unwritten_.back().ticket = threads_->Start([this, task](int thread) {
             try {
                 task->Compress(threadLzw_[static_cast<std::size_t>(thread)]);
             } catch (const std::bad_alloc&) {
@@ -425,25 +464,28 @@ void GifEncoder::CompressInThread(std::unique_ptr<ImageBlock> block) {
             }
         });
     } catch (...) {
-        compressing_.pop_back();   // never started
+        unwritten_.pop_back();   // never started
         throw;
     }
-    WriteCompressed(SIZE_MAX);
+    WriteBlocks(SIZE_MAX, 1);
 }
 
-// Writes the compressed blocks at the front in order: those done, and,
-// waiting for them, as many more as leave at most leaveAtMost under way.
-// After a failure nothing more is written.
-void GifEncoder::WriteCompressed(std::size_t leaveAtMost) {
-    while (!compressing_.empty() &&
-           (compressing_.size() > leaveAtMost || threads_->IsDone(compressing_.front().ticket))) {
-        Compression& front = compressing_.front();
-        threads_->Wait(front.ticket);
+// Writes the blocks at the front in order, all but the last `keep`: those
+// compressed, and, waiting for them, as many more as leave at most
+// leaveAtMost unwritten. After a failure nothing more is written.
+void GifEncoder::WriteBlocks(std::size_t leaveAtMost, std::size_t keep) {
+    while (unwritten_.size() > keep &&
+           (unwritten_.size() > leaveAtMost || !threads_ || threads_->IsDone(unwritten_.front().ticket))) {
+        Unwritten& front = unwritten_.front();
+        if (threads_) threads_->Wait(front.ticket);
+        ImageBlock& block = *front.block;
+        if (state_ == GifResult::Ok && block.outOfMemory) state_ = GifResult::OutOfMemory;
         if (state_ == GifResult::Ok) {
-            state_ = front.block->outOfMemory ? GifResult::OutOfMemory : Write(front.block->bytes);
+            SetDelay(block.bytes, block.imageStart, front.delay);
+            state_ = Write(block.bytes);
         }
         spareBlocks_.push_back(std::move(front.block));
-        compressing_.pop_front();
+        unwritten_.pop_front();
     }
 }
 
@@ -481,7 +523,7 @@ bool GifEncoder::MapOntoGlobalTable(const IndexedImage& image) {
 GifResult GifEncoder::Close() {
     if (isClosed_) return GifResult::Closed;
     isClosed_ = true;
-    if (threads_) WriteCompressed(0);
+    WriteBlocks(0, 0);
     if (state_ != GifResult::Ok) return state_;
     block_.clear();
     if (!hasPreviousFrame_) AppendHeader(block_);

@@ -22,16 +22,22 @@
 // its own table of at most 256 colours. A frame with at
 // most 256 colours is stored exactly; others are reduced by a variance-splitting
 // median cut, optionally with Floyd-Steinberg dithering. The encoded bytes are
-// handed to the write callback as they are produced: the header with the first
-// frame, one block per frame in AddFrame, the trailer in Close (with the header
-// when no frame came). Once a write fails, or memory
+// handed to the write callback in order, one block per frame: the header with
+// the first frame. A frame's block is written once the next frame is known,
+// as its delay may still grow (see below): by the AddFrame of the next frame
+// that makes an image of its own, the last one by Close, which then writes
+// the trailer (with the header when no frame came). Once a write fails, or memory
 // runs out, the encoder stays failed: every later call returns that error, Close
 // included, so a broken file is never reported as complete.
 //
 // Frame differencing compares with the previous frame's input pixels, of which the
 // encoder keeps a copy (width * height * 3 bytes), and one byte per pixel telling
-// whether the file shows that copy exactly; the compressor keeps a 2 MB table. With both generation flags, a frame
-// that changes nothing is stored as one transparent pixel carrying its delay.
+// whether the file shows that copy exactly; the compressor keeps a 2 MB table. With
+// either generation flag, a frame that changes nothing is no image of its
+// own: its delay is added to the image before, which viewers then show that
+// much longer. Where the sum would pass 65535 hundredths, or either delay is
+// under 2 (viewers play 0 and 1 as a longer pause), it is stored as an image
+// that shows nothing new (with both flags one transparent pixel).
 // Within the changed rectangle unchanged pixels are transparent, except short
 // gaps between changed pixels of a row that can be drawn exactly in their own
 // colours: drawn, they carry the compressor's strings on across the gap. An
@@ -39,8 +45,8 @@
 // compressed with every unchanged pixel the table has the colour of drawn, and
 // the shorter kept. The first frame,
 // often a gradient background, and later images up to a quarter megapixel
-// are compressed in two styles (how far the compressor looks ahead and how
-// long it keeps a full dictionary), and the shorter kept. The global table
+// are compressed in three styles (how far the compressor looks ahead and how
+// long it keeps a full dictionary), and the shortest kept. The global table
 // lists the first frame's black and white (a pointer's colours) first, then
 // its other colours most used first.
 //
@@ -77,8 +83,8 @@ struct GifFileOptions {
     // Threads of its own on which the encoder compresses frames while the
     // caller goes on to the next one (0: each frame is compressed and written
     // in AddFrame). The file's bytes are the same either way and are written
-    // in order, but a failed write may then be reported only by a later
-    // AddFrame, or by Close.
+    // in order, but a failed write may then be reported by an AddFrame later
+    // still, or by Close.
     int compressionThreads = 0;
 };
 
@@ -112,18 +118,22 @@ public:
 
 private:
     struct ImageBlock;
-    struct Compression {
+    // An image not yet written: being compressed (on a thread, with its
+    // ticket) or the last one, whose delay unchanged frames may still lengthen.
+    struct Unwritten {
         std::uint64_t ticket;
         std::unique_ptr<ImageBlock> block;
+        std::uint16_t delay;
     };
 
     explicit GifEncoder(const GifFileOptions& options);
     void AppendHeader(std::vector<std::uint8_t>& out) const;
     GifResult EncodeFrame(const GifFrame& frame);
-    std::unique_ptr<ImageBlock> MakeImageBlock(const GifFrame& frame, const FrameRegion& region);
+    std::unique_ptr<ImageBlock> MakeImageBlock(const FrameRegion& region);
     std::unique_ptr<ImageBlock> TakeSpareBlock();
-    void CompressInThread(std::unique_ptr<ImageBlock> block);
-    void WriteCompressed(std::size_t leaveAtMost);
+    bool LengthensLastImage(const GifFrame& frame);
+    void CompressInThread(std::unique_ptr<ImageBlock> block, std::uint16_t delay);
+    void WriteBlocks(std::size_t leaveAtMost, std::size_t keep);
     bool MapOntoGlobalTable(const IndexedImage& image);
     void NoteUnchangedPixels(const FrameRegion& region, ImageBlock& block);
     GifResult Write(const std::vector<std::uint8_t>& bytes);
@@ -145,9 +155,9 @@ private:
     ColorHistogram globalColors_;          // the global table, by colour
     ColorHistogram localColors_;           // the frame's palette, by colour
     std::vector<std::uint8_t> block_;      // its bytes
-    // With compression threads: the frames being compressed, in order, and
-    // each thread's compressor.
-    std::deque<Compression> compressing_;
+    // The images not yet written, in order, and with compression threads each
+    // thread's compressor.
+    std::deque<Unwritten> unwritten_;
     std::vector<std::unique_ptr<ImageBlock>> spareBlocks_;   // written, their buffers kept for the next frames
     std::vector<LzwEncoder> threadLzw_;
     std::unique_ptr<WorkerThreads> threads_;   // last: ends before what its tasks use

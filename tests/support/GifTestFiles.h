@@ -21,8 +21,9 @@ HostResult MakeImageMagickGif(const std::wstring& path, int frames, int width, i
 int ImageMagickGifDelay(int index);
 
 // PIL opens the GIF and must find the frames of `rgb` (width * height * 3
-// bytes each, back to back, transparent pixels shown white), and, when
-// given, these delays in milliseconds.
+// bytes each, back to back, transparent pixels shown white): one image a
+// frame, or, when delays in milliseconds are given, each frame shown for its
+// delay (frames in a row that look the same may be one image lasting as long).
 HostResult CheckGifFramesWithPil(const std::wstring& gif, const std::vector<std::uint8_t>& rgb, int width,
                                  int height, const std::vector<int>& delaysMs = {});
 

@@ -84,7 +84,10 @@ struct Check {
     int differing;  // pixels of the first frame unlike the picture
 };
 
-Check CheckRecording(const std::wstring& gif, int frames, int delayMs, const std::vector<uint8_t>& rgb,
+// The recording must show `frames` frames of `delayMs` each, in `images`
+// images of the file (-1: any number); frames in a row that look the same
+// are one image.
+Check CheckRecording(const std::wstring& gif, int frames, int delayMs, int images, const std::vector<uint8_t>& rgb,
                      int width = kWidth, int height = kHeight) {
     const std::wstring raw = QelixTest::OutputPath(L"first-frame.rgb");
     ShellTest::WriteFileBytes(raw, rgb.data(), rgb.size());
@@ -93,7 +96,8 @@ Check CheckRecording(const std::wstring& gif, int frames, int delayMs, const std
         std::string(QelixTest::kHostPython) + " " +
         ShellQuote(QelixTest::SourceUnixPath("tests/app/capture/check_recording.py")) + " " +
         ShellQuote(QelixTest::UnixPath(gif)) + " " + std::to_string(width) + " " + std::to_string(height) + " " +
-        std::to_string(frames) + " " + std::to_string(delayMs) + " " + ShellQuote(QelixTest::UnixPath(raw)));
+        std::to_string(frames) + " " + std::to_string(delayMs) + " " + std::to_string(images) + " " +
+        ShellQuote(QelixTest::UnixPath(raw)));
     const size_t marker = result.output.rfind("differing=");
     const int differing = marker == std::string::npos ? -1 : std::atoi(result.output.c_str() + marker + 10);
     return {result.exitCode == 0, result.output, differing};
@@ -139,7 +143,8 @@ TEST(GifRecorder, TimeLimitEndsTheRecordingAtTheNominalFrameCount) {
         EXPECT_EQ(recorder.ElapsedSeconds(), 1) << c.rate;
         const std::wstring path = recorder.Stop();
         ASSERT_FALSE(path.empty()) << c.rate;
-        const Check check = CheckRecording(path, c.frames, c.delayMs, PictureWindow::Rgb());
+        // The window stays still: one image as long as the recording.
+        const Check check = CheckRecording(path, c.frames, c.delayMs, 1, PictureWindow::Rgb());
         EXPECT_TRUE(check.passed) << c.rate << "\n" << check.output;
         EXPECT_EQ(check.differing, 0) << c.rate;
         DeleteFileW(path.c_str());
@@ -163,7 +168,7 @@ TEST(GifRecorder, StopEndsARunningRecordingAndKeepsTheFile) {
     ASSERT_FALSE(path.empty());
     EXPECT_NE(path.find(L"qelix_rec_"), std::wstring::npos);
     EXPECT_GE(recorder.FramesWritten(), 2);
-    const Check check = CheckRecording(path, recorder.FramesWritten(), 100, PictureWindow::Rgb());
+    const Check check = CheckRecording(path, recorder.FramesWritten(), 100, -1, PictureWindow::Rgb());
     EXPECT_TRUE(check.passed) << check.output;
     EXPECT_EQ(check.differing, 0);
     DeleteFileW(path.c_str());
@@ -178,7 +183,7 @@ TEST(GifRecorder, StopEndsARunningRecordingAndKeepsTheFile) {
     const std::wstring second = recorder.Stop();
     ASSERT_FALSE(second.empty());
     EXPECT_EQ(second.rfind(folder, 0), 0u);
-    const Check secondCheck = CheckRecording(second, 25, 40, PictureWindow::Rgb());
+    const Check secondCheck = CheckRecording(second, 25, 40, -1, PictureWindow::Rgb());
     EXPECT_TRUE(secondCheck.passed) << secondCheck.output;
     DeleteFileW(second.c_str());
 }
@@ -194,7 +199,7 @@ TEST(GifRecorder, EndedRecordingWaitsForStopBeforeTheNextStart) {
     EXPECT_FALSE(recorder.Start(window.ScreenRect(), 25, 1));
     const std::wstring path = recorder.Stop();
     ASSERT_FALSE(path.empty());
-    const Check check = CheckRecording(path, 25, 40, PictureWindow::Rgb());
+    const Check check = CheckRecording(path, 25, 40, -1, PictureWindow::Rgb());
     EXPECT_TRUE(check.passed) << check.output;
     DeleteFileW(path.c_str());
 
@@ -227,7 +232,7 @@ TEST(GifRecorder, CursorIsDrawnWhenItReachesIntoTheRectangle) {
         const std::wstring path = recorder.Stop();
         ASSERT_FALSE(path.empty());
         const std::vector<uint8_t> expected(yellow.begin(), yellow.begin() + width * height * 3);
-        const Check check = CheckRecording(path, 1, 1000, expected, width, height);
+        const Check check = CheckRecording(path, 1, 1000, 1, expected, width, height);
         EXPECT_TRUE(check.passed) << check.output;
         EXPECT_EQ(check.differing > 0, c.drawn) << c.outside << ": " << check.differing;
         DeleteFileW(path.c_str());

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <sstream>
 
@@ -152,25 +153,29 @@ TEST(GifRecording, RecordsTheAnimatedWindowForASecond) {
     lines >> size >> loop;
     EXPECT_EQ(size, "size=260x180");
     EXPECT_EQ(loop, "loop=0");
-    int frames = 0, lastStep = 0, stepsSeen = 0;
+    // Frames in a row that show the same step are one image of the file,
+    // lasting as long as they do.
+    int images = 0, shownMs = 0, lastStep = 0, stepsSeen = 0;
     while (lines >> duration >> colour) {
-        ++frames;
-        EXPECT_EQ(duration, "70") << "frame " << frames;
+        ++images;
+        const int lastingMs = std::atoi(duration.c_str());
+        EXPECT_TRUE(lastingMs > 0 && lastingMs % 70 == 0) << "image " << images << " lasts " << duration;
+        shownMs += lastingMs;
         int step = -1;
         for (int i = 0; i < static_cast<int>(std::size(kFrames)); ++i) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "%06X", kFrames[i]);
             if (colour == hex) step = i;
         }
-        ASSERT_GE(step, lastStep) << "frame " << frames << " shows " << colour << "\n" << result.output;
+        ASSERT_GE(step, lastStep) << "image " << images << " shows " << colour << "\n" << result.output;
         if (step > lastStep) ++stepsSeen;
         lastStep = step;
     }
     // A second at 15 frames a second (one frame each 70 ms), or as many more
     // as the time until the stop allowed on a busy machine, and the
     // animation's steps in their order.
-    EXPECT_GE(frames, 13);
-    EXPECT_LE(frames, static_cast<int>(recordedAtMost / 70) + 1);
+    EXPECT_GE(shownMs, 13 * 70);
+    EXPECT_LE(shownMs, (static_cast<int>(recordedAtMost / 70) + 1) * 70);
     EXPECT_GE(stepsSeen, 4);
 }
 

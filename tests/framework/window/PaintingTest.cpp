@@ -121,6 +121,26 @@ TEST(PaintPass, AWindowShowsNothingOfAClosedWindowOfItsSize) {
     EXPECT_EQ(Offscreen(second, 100, 60), 0u);
 }
 
+bool IsCommitted(const void* address) {
+    MEMORY_BASIC_INFORMATION memory{};
+    return VirtualQuery(address, &memory, sizeof memory) == sizeof memory && memory.State == MEM_COMMIT;
+}
+
+// The picture a closed window leaves for the next window of its size goes
+// back to the system once no such window came for a while: a program
+// resting in the tray keeps no window-sized bitmap.
+TEST(PaintPass, TheSparePictureOfAClosedWindowIsGivenBack) {
+    const BYTE* bits = nullptr;
+    {
+        ManagedWindow closed(640, 400);
+        closed.Show(new TestContainer());
+        bits = closed.Manager().GetOffscreenBits();
+        ASSERT_NE(bits, nullptr);
+    }
+    EXPECT_TRUE(IsCommitted(bits)) << "kept for the next window of its size";
+    EXPECT_TRUE(QelixTest::PumpUntil([&] { return !IsCommitted(bits); }, 10000));
+}
+
 TEST(PaintPass, EveryPendingLayoutIsDoneNotOnlyTheFirstFound) {
     ManagedWindow window(200, 100);
     auto* root = new TestContainer();

@@ -60,7 +60,9 @@ std::vector<TestFrame> RecordingFrames(int width, int height) {
     for (int line = 0; line < 3; ++line) frames.push_back({GifTest::TextPage(width, height, line), 7});
     frames.push_back({GifTest::Noise256(width, height, 7), 50});
     frames.push_back({GifTest::UiFrame(width, height, 30, 30), 2});
-    frames.push_back(frames.back());   // unchanged: stored as one transparent pixel
+    // Unchanged, with a delay viewers play longer (which no image's delay may
+    // take up): stored as one transparent pixel.
+    frames.push_back({frames.back().rgb, 1});
     return frames;
 }
 

@@ -76,29 +76,31 @@ TEST(GifEncoder, CreateRefusesUnusableOptions) {
     EXPECT_EQ(sink.writes, 0);
 }
 
-// Header, frame 1, frame 2 and trailer are one write each; whichever fails, the
-// file is never reported complete, and nothing more is written after the failure.
+// A frame is written once the next one is known, as a next one that changes
+// nothing only lengthens its delay: the header with frame 1 when frame 2 comes,
+// frame 2 when frame 3 comes, frame 3 and the trailer in Close, one write
+// each. Whichever fails, the file is never reported complete, and nothing
+// more is written after the failure.
 TEST(GifEncoder, AFailedWriteIsNeverReportedAsSuccess) {
     const GifTest::Pixels first = GifTest::UiFrame(kWidth, kHeight, 40, 60);
     const GifTest::Pixels second = GifTest::UiFrame(kWidth, kHeight, 90, 70);
+    const GifTest::Pixels* const frames[] = {&first, &second, &first};
     struct Case {
         int failingWrite;
-        GifResult firstFrame;
-        GifResult secondFrame;
+        GifResult results[3];   // of adding each frame
     };
-    // The header goes out with the first frame, whose colours make its global table.
     const Case cases[] = {
-        {0, GifResult::WriteFailed, GifResult::WriteFailed},
-        {1, GifResult::Ok, GifResult::WriteFailed},
-        {2, GifResult::Ok, GifResult::Ok},
+        {0, {GifResult::Ok, GifResult::WriteFailed, GifResult::WriteFailed}},
+        {1, {GifResult::Ok, GifResult::Ok, GifResult::WriteFailed}},
+        {2, {GifResult::Ok, GifResult::Ok, GifResult::Ok}},
+        {3, {GifResult::Ok, GifResult::Ok, GifResult::Ok}},
     };
     for (const Case& c : cases) {
         FailingSink sink;
         sink.failingWrite = c.failingWrite;
         std::unique_ptr<GifEncoder> encoder = GifEncoder::Create(OptionsFor(sink));
         ASSERT_NE(encoder, nullptr);
-        EXPECT_EQ(encoder->AddFrame(FrameOf(first)), c.firstFrame) << c.failingWrite;
-        EXPECT_EQ(encoder->AddFrame(FrameOf(second)), c.secondFrame) << c.failingWrite;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(encoder->AddFrame(FrameOf(*frames[i])), c.results[i]) << c.failingWrite;
         EXPECT_EQ(encoder->Close(), GifResult::WriteFailed) << c.failingWrite;
         EXPECT_EQ(sink.attemptsAfterFailure, 0) << c.failingWrite;
     }
@@ -407,6 +409,58 @@ TEST(GifEncoder, EveryFrameShowsWhatWasRecorded) {
             }
             EXPECT_EQ(wrong, 0) << c.name << ", frame " << i;
             before = shown;
+        }
+    }
+}
+
+// A frame that shows nothing new is no image of its own: its delay lengthens
+// the image before it, as far as the delay field reaches and where viewers
+// play both delays as written (they play 0 and 1 as a longer pause). Frames
+// asked to be stored whole are all kept.
+TEST(GifEncoder, AnUnchangedFrameLengthensTheImageBefore) {
+    const GifTest::Pixels a = GifTest::UiFrame(kWidth, kHeight, 40, 60);
+    const GifTest::Pixels b = GifTest::UiFrame(kWidth, kHeight, 44, 62);
+    auto frame = [](const GifTest::Pixels& pixels, std::uint16_t delay, std::uint32_t generationFlags =
+                                                                            Gif::kFrameUseTransparency |
+                                                                            Gif::kFrameUseDiffWindow) {
+        TestFrame made{pixels};
+        made.delay = delay;
+        made.generationFlags = generationFlags;
+        return made;
+    };
+    struct Shown {
+        const GifTest::Pixels* picture;
+        int delay;
+    };
+    struct Case {
+        const char* name;
+        std::vector<TestFrame> frames;
+        std::vector<Shown> images;
+    };
+    const Case cases[] = {
+        {"a repeated frame", {frame(a, 10), frame(a, 20), frame(b, 30)}, {{&a, 30}, {&b, 30}}},
+        {"repeats at the end", {frame(a, 10), frame(b, 20), frame(b, 30), frame(b, 5)}, {{&a, 10}, {&b, 55}}},
+        {"past the longest delay", {frame(a, 65000), frame(a, 600), frame(a, 100), frame(b, 7)},
+         {{&a, 65000}, {&a, 700}, {&b, 7}}},
+        {"delays played longer", {frame(a, 1), frame(a, 1), frame(a, 10), frame(b, 0), frame(b, 10)},
+         {{&a, 1}, {&a, 1}, {&a, 10}, {&b, 0}, {&b, 10}}},
+        {"changed rectangles only", {frame(a, 10), frame(a, 20, Gif::kFrameUseDiffWindow)}, {{&a, 30}}},
+        {"transparency only", {frame(a, 10), frame(a, 20, Gif::kFrameUseTransparency)}, {{&a, 30}}},
+        {"whole frames", {frame(a, 10, 0), frame(a, 20, 0)}, {{&a, 10}, {&a, 20}}},
+    };
+    for (const Case& c : cases) {
+        for (int threads : {0, 2}) {
+            Gif::GifDecoder decoder;
+            ASSERT_EQ(decoder.Open(GifTest::EncodeToMemory(kWidth, kHeight, c.frames, 0, threads),
+                                   Gif::GifDecoderLimits()),
+                      Gif::GifReadResult::Ok)
+                << c.name;
+            ASSERT_EQ(decoder.GetFrameCount(), c.images.size()) << c.name << ", " << threads << " threads";
+            for (std::size_t i = 0; i < c.images.size(); ++i) {
+                ASSERT_EQ(decoder.ComposeFrame(i), Gif::GifReadResult::Ok) << c.name;
+                EXPECT_TRUE(Decoded(decoder) == *c.images[i].picture) << c.name << ", image " << i;
+                EXPECT_EQ(decoder.GetFrame(i).delay, c.images[i].delay) << c.name << ", image " << i;
+            }
         }
     }
 }

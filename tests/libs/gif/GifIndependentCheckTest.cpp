@@ -1,5 +1,5 @@
-// Files the encoder writes, opened by PIL on the host: frame count, size,
-// delays, loop count, and the decoded pixels against the input frames.
+// Files the encoder writes, opened by PIL on the host: size, loop count, and
+// the picture over time against the input frames: what shows for how long.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +26,7 @@ struct CheckCase {
     double maxMeanError = -1;     // per channel; < 0: not checked
     double maxBlockError = -1;    // mean per channel of the 8x8 block averages; < 0: not checked
     std::string exactArea;        // "[left, top, right, bottom]" that must decode exactly, or empty
+    std::vector<int> images;      // how long each image of the file lasts, or empty: not checked
 };
 
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
@@ -60,6 +61,11 @@ std::string WriteCase(const CheckCase& c) {
     if (c.maxMeanError >= 0) json += ", \"max_mean_error\": " + std::to_string(c.maxMeanError);
     if (c.maxBlockError >= 0) json += ", \"max_block_error\": " + std::to_string(c.maxBlockError);
     if (!c.exactArea.empty()) json += ", \"exact_area\": " + c.exactArea;
+    if (!c.images.empty()) {
+        std::string images;
+        for (int delay : c.images) images += (images.empty() ? "" : ",") + std::to_string(delay);
+        json += ", \"images\": [" + images + "]";
+    }
     // With transparency, a pixel that did not change must not change on screen.
     const bool steady = std::all_of(c.frames.begin(), c.frames.end(), [](const TestFrame& frame) {
         return (frame.generationFlags & Gif::kFrameUseTransparency) != 0;
@@ -166,10 +172,13 @@ std::vector<CheckCase> ChangedContentCases() {
 TEST(GifIndependentCheck, PilReadsWhatWasEncoded) {
     constexpr std::uint32_t kDifferences = Gif::kFrameUseTransparency | Gif::kFrameUseDiffWindow;
     std::vector<CheckCase> cases = {
-        {"screen_differences", 160, 120, ScreenRecording(kDifferences)},
-        {"screen_whole_frames", 160, 120, ScreenRecording(0)},
-        {"screen_window_only_loop_3", 160, 120, ScreenRecording(Gif::kFrameUseDiffWindow), 3},
-        {"screen_transparency_only", 160, 120, ScreenRecording(Gif::kFrameUseTransparency)},
+        // The repeated frames lengthen the images before them, unless every frame is stored whole.
+        {"screen_differences", 160, 120, ScreenRecording(kDifferences), 0, 0, -1, -1, "", {107, 4, 257}},
+        {"screen_whole_frames", 160, 120, ScreenRecording(0), 0, 0, -1, -1, "", {100, 7, 4, 2, 255}},
+        {"screen_window_only_loop_3", 160, 120, ScreenRecording(Gif::kFrameUseDiffWindow), 3, 0, -1, -1, "",
+         {107, 4, 257}},
+        {"screen_transparency_only", 160, 120, ScreenRecording(Gif::kFrameUseTransparency), 0, 0, -1, -1, "",
+         {107, 4, 257}},
         // Exactly 256 colours in every frame: long enough for many dictionary
         // resets, and too many colours to spare one for transparency.
         {"noise_256_colours", 320, 200,
@@ -203,6 +212,12 @@ TEST(GifIndependentCheck, PilReadsWhatWasEncoded) {
     }
     cases.push_back({"window_over_wallpaper", 256, 160, {Frame(overWallpaper, 10, kDifferences)}, 0, 16, 3.0, -1,
                      "[48, 20, 208, 140]"});
+    // A frame that shows nothing new lengthens the image before it.
+    const Pixels still = GifTest::UiFrame(160, 120, 40, 60);
+    const Pixels moved = GifTest::UiFrame(160, 120, 70, 30);
+    cases.push_back({"repeated_frame", 160, 120,
+                     {Frame(still, 10, kDifferences), Frame(still, 20, kDifferences), Frame(moved, 30, kDifferences)},
+                     0, 0, -1, -1, "", {30, 30}});
     for (CheckCase& c : ChangedContentCases()) cases.push_back(std::move(c));
     ExpectPilAccepts(cases);
 }

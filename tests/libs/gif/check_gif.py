@@ -4,13 +4,17 @@
 Each argument is a JSON file describing one case:
   gif, frames      the GIF and the raw input frames (width * height * 3 bytes each, back to back)
   width, height    the expected size
-  delays           the expected delay of every frame in hundredths of a second
+  delays           the delay of every input frame in hundredths of a second
   loop             the expected loop count (0 = endless)
+  images           optional: how long each image of the file lasts, in hundredths
   max_error        largest allowed difference of one channel of one pixel
   max_mean_error   optional: largest allowed mean difference per channel
   max_block_error  optional: largest allowed mean difference of 8x8 block averages per channel
   exact_area       optional: [left, top, right, bottom] of every frame that must decode exactly
   steady           optional: true when a pixel equal in two input frames must show the same in both
+The file must show every input frame for its delay: one image of the file
+may last for several input frames in a row that look the same, but no image
+may begin or end within an input frame.
 Besides PIL, which forgives a lot, the file's block structure and every frame's
 LZW data are walked by a strict reader: data must end with the end code at the
 code size a decoder expects, hold exactly the image's pixels and nothing after.
@@ -157,6 +161,26 @@ def check_structure(data, width, height):
         frame, transparent = frame + 1, None
 
 
+def images_shown(delays, durations):
+    """For each input frame the image of the file shown for it, or a problem.
+
+    The images' durations are used up by the frames' delays in turn."""
+    owners, image, left = [], 0, durations[0] if durations else 0
+    for index, delay in enumerate(delays):
+        if image >= len(durations):
+            return None, "the file's images end before frame %d" % index
+        owners.append(image)
+        left -= delay
+        if left < 0:
+            return None, "image %d ends within frame %d" % (image, index)
+        if left == 0:
+            image += 1
+            left = durations[image] if image < len(durations) else 0
+    if image != len(durations):
+        return None, "%d images, but the frames' delays end with image %d" % (len(durations), image)
+    return owners, None
+
+
 def check(case):
     width, height = case["width"], case["height"]
     with open(case["frames"], "rb") as f:
@@ -169,17 +193,21 @@ def check(case):
         return ["not a GIF: %s" % im.format], -1
     if im.size != (width, height):
         problems.append("size %s, expected %dx%d" % (im.size, width, height))
-    delays = case["delays"]
-    if im.n_frames != len(delays):
-        problems.append("%d frames, expected %d" % (im.n_frames, len(delays)))
     if im.info.get("loop") != case["loop"]:
         problems.append("loop %s, expected %s" % (im.info.get("loop"), case["loop"]))
+    durations = []
+    for index in range(im.n_frames):
+        im.seek(index)
+        durations.append(im.info.get("duration"))
+    if "images" in case and durations != [delay * 10 for delay in case["images"]]:
+        problems.append("images last %s ms, expected %s" % (durations, [delay * 10 for delay in case["images"]]))
+    owners, problem = images_shown([delay * 10 for delay in case["delays"]], durations)
+    if problem:
+        return problems + [problem], -1
     worst = 0
     previous = None
-    for index in range(min(im.n_frames, len(delays))):
-        im.seek(index)
-        if im.info.get("duration") != delays[index] * 10:
-            problems.append("frame %d lasts %s ms, expected %d" % (index, im.info.get("duration"), delays[index] * 10))
+    for index, owner in enumerate(owners):
+        im.seek(owner)
         decoded = im.convert("RGB")
         expected = Image.frombytes("RGB", (width, height), raw[index * frame_bytes:(index + 1) * frame_bytes])
         if case.get("steady") and previous is not None:
