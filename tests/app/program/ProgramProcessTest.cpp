@@ -563,14 +563,17 @@ TEST_F(ProgramProcess, SecondStartHandsItsFileToTheFirstAndEnds) {
             EXPECT_TRUE(IsWindowVisible(editor));
             PostMessageW(editor, WM_CLOSE, 0, 0);
             EXPECT_TRUE(QelixTest::PumpUntil([editor] { return IsWindow(editor) == FALSE; }));
-        } else {
-            EXPECT_EQ(first.FindOwnWindow(ProgramTest::kEditorClass), nullptr) << c.arguments;
         }
         if (c.toast.empty()) {
             QelixTest::PumpFor(200);
             EXPECT_EQ(ProgramTest::ShownToastText(), L"") << c.arguments;
         } else {
             EXPECT_TRUE(ProgramTest::WaitForToast(c.toast)) << c.arguments;
+        }
+        if (!c.opensEditor) {
+            // An editor is built hidden while its file is read, and goes when the file cannot be.
+            EXPECT_TRUE(QelixTest::PumpUntil([&] { return first.FindOwnWindow(ProgramTest::kEditorClass) == nullptr; }))
+                << c.arguments;
         }
     }
     EXPECT_EQ(first.WaitForExit(0), static_cast<DWORD>(STILL_ACTIVE));
