@@ -81,11 +81,6 @@ EditImageWnd* FindEditorOf(const std::wstring& path) {
     return nullptr;
 }
 
-void BringForward(HWND window) {
-    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
-    Wui::BringWindowToFront(window);
-}
-
 DWORD MillisecondsUntil(std::chrono::steady_clock::time_point end) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     return static_cast<DWORD>(std::max<long long>(left.count(), 0));
@@ -101,7 +96,7 @@ bool OpenFileInEditor(const std::wstring& path, std::wstring* failure) {
     }
     // Two editors of one file would each save over the other's work.
     if (EditImageWnd* open = FindEditorOf(path)) {
-        BringForward(open->GetHWND());
+        Wui::BringWindowToFront(open->GetHWND());
         return true;
     }
     // The file is read and decoded while the window is built.

@@ -375,6 +375,16 @@ std::vector<std::uint8_t> DragFrame(ScreenPainter& painter, int frame) {
     return painter.Rgb();
 }
 
+using FramePainting = std::vector<std::uint8_t> (*)(ScreenPainter& painter, int frame);
+
+// `count` frames, each painted by `paint` over what the frame before left.
+BenchRecording PaintedRecording(const char* name, int width, int height, int count, FramePainting paint) {
+    BenchRecording recording{name, width, height};
+    ScreenPainter painter(width, height);
+    for (int i = 0; i < count; ++i) recording.frames.push_back(paint(painter, i));
+    return recording;
+}
+
 }  // namespace
 
 BenchRecording TypingRecording() {
@@ -383,19 +393,9 @@ BenchRecording TypingRecording() {
     return recording;
 }
 
-BenchRecording ScrollingListRecording() {
-    BenchRecording recording{"list", 640, 480};
-    ScreenPainter painter(recording.width, recording.height);
-    for (int i = 0; i < 100; ++i) recording.frames.push_back(ListFrame(painter, i));
-    return recording;
-}
+BenchRecording ScrollingListRecording() { return PaintedRecording("list", 640, 480, 100, ListFrame); }
 
-BenchRecording ScrollingEditorRecording() {
-    BenchRecording recording{"editor", 800, 600};
-    ScreenPainter painter(recording.width, recording.height);
-    for (int i = 0; i < 100; ++i) recording.frames.push_back(EditorFrame(painter, i));
-    return recording;
-}
+BenchRecording ScrollingEditorRecording() { return PaintedRecording("editor", 800, 600, 100, EditorFrame); }
 
 BenchRecording DesktopRecording() {
     BenchRecording recording{"desktop", 1920, 1080};
@@ -408,19 +408,9 @@ BenchRecording DesktopRecording() {
     return recording;
 }
 
-BenchRecording TerminalRecording() {
-    BenchRecording recording{"terminal", 720, 440};
-    ScreenPainter painter(recording.width, recording.height);
-    for (int i = 0; i < 150; ++i) recording.frames.push_back(TerminalFrame(painter, i));
-    return recording;
-}
+BenchRecording TerminalRecording() { return PaintedRecording("terminal", 720, 440, 150, TerminalFrame); }
 
-BenchRecording DraggedWindowRecording() {
-    BenchRecording recording{"drag", 960, 640};
-    ScreenPainter painter(recording.width, recording.height);
-    for (int i = 0; i < 100; ++i) recording.frames.push_back(DragFrame(painter, i));
-    return recording;
-}
+BenchRecording DraggedWindowRecording() { return PaintedRecording("drag", 960, 640, 100, DragFrame); }
 
 BenchRecording StillRecording() {
     BenchRecording recording{"still", 800, 600};
