@@ -242,6 +242,7 @@ private:
 
     // Rendering, results and annotation loading (EditImageExport.cpp).
     HBITMAP RenderOver(COLORREF backdrop);
+    HBITMAP CopyOfBaseImage() const;
     void DrawWatermarkInto(HDC dc, const RECT& rect);
     bool CopyRendering();
     void LoadAnnotations(const Json::Value& tools);
