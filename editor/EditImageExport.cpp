@@ -87,8 +87,11 @@ bool EditImageWnd::HasClearParts() const { return stage_ != nullptr && stage_->I
 HBITMAP EditImageWnd::RenderTransparentResult() {
     if (!HasClearParts()) return RenderResult();
     EndEditing();
-    // With nothing drawn over it, the result is the picture itself.
-    if (tools_.GetShapes().empty() && !(watermarkOn_ && !watermarkText_.empty())) return CopyOfBaseImage();
+    // With nothing drawn over it, the result is the picture itself, its
+    // clear parts premultiplied as the stage keeps them.
+    if (tools_.GetShapes().empty() && !(watermarkOn_ && !watermarkText_.empty())) {
+        return CopyToTopDownDib(baseImage_.Get());
+    }
     Wui::UIBitmapHandle overWhite(RenderOver(kWhite));
     Wui::UIBitmapHandle overBlack(RenderOver(kBlack));
     void* white = overWhite ? DibBits(overWhite.Get()) : nullptr;
@@ -98,24 +101,6 @@ HBITMAP EditImageWnd::RenderTransparentResult() {
     AlphaPixels::RecoverFromWhiteAndBlack(static_cast<const uint8_t*>(white), static_cast<uint8_t*>(black),
                                           static_cast<size_t>(imageSize_.cx) * imageSize_.cy);
     return overBlack.Release();
-}
-
-// A bottom-up 32-bit copy of the picture, its clear parts premultiplied as
-// the stage keeps them.
-HBITMAP EditImageWnd::CopyOfBaseImage() const {
-    BYTE* bits = nullptr;
-    Wui::UIBitmapHandle copy(Wui::CUIRenderer::CreateDib32(nullptr, imageSize_.cx, imageSize_.cy, &bits));
-    if (!copy) return nullptr;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = imageSize_.cx;
-    info.bmiHeader.biHeight = imageSize_.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    Wui::UIMemoryDc dc(nullptr);
-    const int rows = GetDIBits(dc.Get(), baseImage_.Get(), 0, imageSize_.cy, bits, &info, DIB_RGB_COLORS);
-    return rows == imageSize_.cy ? copy.Release() : nullptr;
 }
 
 HBITMAP EditImageWnd::RenderOver(COLORREF backdrop) {

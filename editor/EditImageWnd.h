@@ -242,7 +242,6 @@ private:
 
     // Rendering, results and annotation loading (EditImageExport.cpp).
     HBITMAP RenderOver(COLORREF backdrop);
-    HBITMAP CopyOfBaseImage() const;
     void DrawWatermarkInto(HDC dc, const RECT& rect);
     bool CopyRendering();
     void LoadAnnotations(const Json::Value& tools);
