@@ -40,9 +40,9 @@ StitchReaction ReactToStitch(const StitchResult& result, bool* noticeShown) {
         case StitchResult::kRowsAdded:
             reaction.showImage = true;
             break;
-        case StitchResult::kRebaselined:
-            // Three steps in a row matched nothing: the user hears of it, as
-            // what comes next is put below the image without a seam check.
+        case StitchResult::kMissed:
+            // Three steps in a row proved no move: nothing was added, and the
+            // user hears of it so as to scroll back over what was missed.
             reaction.showImage = true;
             reaction.notice = L"长图拼接不上，请放慢滚动速度";
             break;

@@ -14,7 +14,7 @@ constexpr int kMaxOverlayRows = 160;  // at 96 DPI: the tallest floating button
 constexpr int kOverlayMarginRows = 24;  // at 96 DPI: a button's rim around its icon
 constexpr int kMaxStripWidth = 48;      // pixels at 96 DPI: a scroll bar at 200 %, a badge
 constexpr int kUnchangedFramesAtEnd = 3;  // the next unchanged frame ends the capture
-constexpr int kRetriesBeforeRebaseline = 2;
+constexpr int kRetriesBeforeMiss = 2;
 
 size_t RowBytes(int width) {
     return static_cast<size_t>(width) * 4;
@@ -48,7 +48,8 @@ bool ScrollStitcher::Start(const RECT& rectangle) {
     imageWidth_ = frame_.width;
     imageHeight_ = frame_.height;
     firstFrame_ = frame_;
-    ToGreyFrame(frame_, &frameGrey_);
+    placed_.Rebuild(image_.data(), imageWidth_, imageHeight_, nullptr);
+    TakeGreyFrame();
     AcceptFrame();
     active_ = true;
     return true;
@@ -67,7 +68,7 @@ void ScrollStitcher::Reset() {
 void ScrollStitcher::ClearState() {
     headerRows_ = -1;
     headerNeeded_ = true;
-    atBottom_ = false;
+    movingRows_ = RowSpan();
     position_ = 0;
     directionHint_ = 0;
     sameFrameCount_ = 0;
@@ -80,8 +81,12 @@ void ScrollStitcher::Release() {
     std::vector<uint8_t>().swap(image_);
     std::vector<uint8_t>().swap(lastFrame_.pixels);
     std::vector<uint8_t>().swap(frame_.pixels);
+    std::vector<uint8_t>().swap(settled_.pixels);
+    placed_ = PlacedRows();
     firstFrame_ = StitchFrame();
     lastGrey_ = GreyFrame();
+    lastRows_ = RowHashes();
+    frameRows_ = RowHashes();
     frameGrey_ = GreyFrame();
     std::vector<uint16_t>().swap(overlayBands_);
     std::vector<FixedOverlay>().swap(overlays_);
@@ -90,19 +95,25 @@ void ScrollStitcher::Release() {
 StitchResult ScrollStitcher::Step(int direction) {
     if (!active_) return Result(StitchResult::kNotStarted);
     if (direction != 0) directionHint_ = direction;
-    if (!GrabFrame(&frame_)) return Result(StitchResult::kNotStarted);
+    if (!GrabFrame(&frame_) || !GrabFrame(&settled_)) return Result(StitchResult::kNotStarted);
+    // A grab taken while the window redraws may show the page at two places
+    // at once; only a screen that holds still between two grabs is taken.
+    if (!FramesAgree(frame_, settled_)) return MissResult();
 
     // A resized window: the new size becomes the baseline after a wait.
     if (frame_.width != lastFrame_.width || frame_.height != lastFrame_.height) {
-        ToGreyFrame(frame_, &frameGrey_);
+        TakeGreyFrame();
         AcceptFrame();
         headerNeeded_ = true;
+        movingRows_ = RowSpan();
         strips_ = ColumnStrips();
         return Result(StitchResult::kRetry);
     }
     MoveSearch search;
-    if (!DescribeChange(&search)) return NoChangeResult();
-    ToGreyFrame(frame_, &frameGrey_);
+    if (!DescribeChange(&search) || StillButForASmallRegion(lastFrame_, frame_, maxOverlayRows_, 2 * maxStripColumns_)) {
+        return NoChangeResult();
+    }
+    TakeGreyFrame();
     MoveMatch match = FindContentMove(lastGrey_, frameGrey_, search);
     // Strips that change on their own come before fixed overlays: content
     // that repeats in place would pass for overlays all over the frame.
@@ -117,15 +128,22 @@ StitchResult ScrollStitcher::Step(int direction) {
     // room in the frame for the rows the move brought in.
     bool checked = true;
     const int contentTop = FindContentTop(search, match, &checked);
+    if (!KeepsTheRowsThatMoved({contentTop, match.content.end})) return MissResult();
+    movingRows_ = {contentTop, match.content.end};
     if (headerNeeded_) {
         headerRows_ = checked ? contentTop : std::min(contentTop, frame_.height - std::abs(match.move));
         headerNeeded_ = !checked;
+    } else if (checked && contentTop > headerRows_ && position_ == 0) {
+        // Rows under the header that stayed in place where an earlier move
+        // could take them for content (flat rows alike): at the image's top
+        // they are what the last frame showed there, so they join the header.
+        headerRows_ = contentTop;
     }
     sameFrameCount_ = 0;
     retryCount_ = 0;
     if (match.move < 0) return MoveUp(-match.move);
-    const int first = atBottom_ ? imageHeight_ : position_ + headerRows_ + match.move;
-    const int keptRows = atBottom_ ? 0 : contentTop - headerRows_;
+    const int first = position_ + headerRows_ + match.move;
+    const int keptRows = contentTop - headerRows_;
     return AppendRowsBelow(first, first + frame_.height - headerRows_, keptRows);
 }
 
@@ -140,8 +158,11 @@ bool ScrollStitcher::DescribeChange(MoveSearch* search) const {
     search->fixedBottom = frame_.height - CountFixedFooterRows(search->fixedTop);
     if (search->fixedBottom <= search->fixedTop) return false;  // only header rows changed
     search->minOverlap = std::min(minOverlapRows_, (search->bottom - search->top + 1) / 2);
+    search->placed = &placed_;
     search->direction = directionHint_ < 0 ? -1 : (directionHint_ > 0 ? 1 : 0);
-    search->strips = strips_.IsEmpty() ? nullptr : &strips_;
+    search->strips = StripsOrNull();
+    search->lastRows = &lastRows_;
+    search->frameRows = &frameRows_;
     return true;
 }
 
@@ -177,13 +198,26 @@ MoveMatch ScrollStitcher::FindMoveBesideOverlays(const MoveSearch& search, const
     const bool explainsAll = plain.found && plain.mismatches == 0 &&
                              plain.overlapRows * 2 >= search.fixedBottom - search.fixedTop;
     if (explainsAll || !FindFixedOverlays(lastGrey_, frameGrey_, search.fixedTop, search.fixedBottom,
-                                          maxOverlayRows_, overlayMarginRows_, &overlays_)) {
+                                          maxOverlayRows_, overlayMarginRows_, &overlays_, search.strips)) {
         return plain;
     }
-    // Left out of the comparison, page content that passes for an overlay
-    // could hide all that tells a false move from the true one (the labels
-    // of alike rows): regions that hide more than stays in place are
-    // compared again, and the move looked for once more.
+    // Page content that lines up in place (alike rows) may pass for a second
+    // overlay and, left out, let many moves agree: each region found is
+    // also tried alone.
+    const std::vector<FixedOverlay> found = overlays_;
+    MoveMatch beside = MoveBesideOverlays(search);
+    for (size_t i = 0; !beside.found && found.size() > 1 && i < found.size(); ++i) {
+        overlays_.assign(1, found[i]);
+        beside = MoveBesideOverlays(search);
+    }
+    return beside.found ? beside : plain;
+}
+
+// The move found with overlays_ left out of the comparison. Left out, page
+// content that passes for an overlay could hide all that tells a false move
+// from the true one (the labels of alike rows): regions that hide more than
+// stays in place are compared again, and the move looked for once more.
+MoveMatch ScrollStitcher::MoveBesideOverlays(const MoveSearch& search) {
     MoveSearch withOverlays = search;
     withOverlays.overlayBands = &overlayBands_;
     while (!overlays_.empty()) {
@@ -196,7 +230,7 @@ MoveMatch ScrollStitcher::FindMoveBesideOverlays(const MoveSearch& search, const
         if (hidingTooMuch == overlays_.end()) return beside;
         overlays_.erase(hidingTooMuch, overlays_.end());
     }
-    return plain;
+    return MoveMatch();
 }
 
 // When no move explains the new frame, strips that change on their own
@@ -205,6 +239,9 @@ bool ScrollStitcher::FindNewStrips(const MoveSearch& search) {
     ColumnStrips strips;
     if (!FindChangingStrips(lastGrey_, frameGrey_, search, maxStripColumns_, &strips)) return false;
     strips_ = std::move(strips);
+    placed_.Rebuild(image_.data(), imageWidth_, imageHeight_, &strips_);
+    HashRows(lastGrey_, &strips_, &lastRows_);
+    HashRows(frameGrey_, &strips_, &frameRows_);
     return true;
 }
 
@@ -230,6 +267,21 @@ int ScrollStitcher::FindContentTop(const MoveSearch& search, const MoveMatch& ma
     return content.first;
 }
 
+// Rows an earlier proven move showed moving are page content. A move that
+// needs them to stay in place (a header or footer out of nowhere) lines up
+// alike rows a jump brought in place, unless they are flat (rows of a gap
+// that passed for content).
+bool ScrollStitcher::KeepsTheRowsThatMoved(RowSpan content) const {
+    uint64_t hashes[kRowParts];
+    uint8_t flats[kRowParts];
+    for (int row = movingRows_.first; row < movingRows_.end; ++row) {
+        if (row >= content.first && row < content.end) continue;
+        HashGreyRow(frameGrey_.Row(row), frameGrey_.columns, StripsOrNull(), hashes, flats);
+        if (!flats[0]) return false;
+    }
+    return true;
+}
+
 StitchResult ScrollStitcher::NoChangeResult() {
     ++sameFrameCount_;
     retryCount_ = 0;
@@ -239,21 +291,16 @@ StitchResult ScrollStitcher::NoChangeResult() {
     return Result(StitchResult::kNothingNew);
 }
 
-// Content that cannot be matched: retry twice, then continue below the image
-// so that nothing seen is lost.
+// A frame no move is proven for: retry twice, then tell the miss. Nothing is
+// added, and the next step is compared with the last frame placed.
 StitchResult ScrollStitcher::MissResult() {
-    if (retryCount_ < kRetriesBeforeRebaseline) {
+    sameFrameCount_ = 0;
+    if (retryCount_ < kRetriesBeforeMiss) {
         ++retryCount_;
         return Result(StitchResult::kRetry);
     }
-    headerNeeded_ = true;
-    atBottom_ = true;
-    sameFrameCount_ = 0;
     retryCount_ = 0;
-    position_ = imageHeight_ - headerRows_;
-    headerRows_ = -1;
-    AcceptFrame();
-    return Result(StitchResult::kRebaselined);
+    return Result(StitchResult::kMissed);
 }
 
 // A frame that no longer has the image's shape (its width, or a header
@@ -284,9 +331,9 @@ StitchResult ScrollStitcher::AppendRowsBelow(int first, int end, int keptRows) {
         std::memcpy(image_.data() + static_cast<size_t>(copyFirst) * rowBytes, source, overwritten);
         image_.insert(image_.end(), source + overwritten, source + static_cast<size_t>(end - copyFirst) * rowBytes);
         imageHeight_ = end;
+        placed_.Replace(copyFirst, end, frameRows_.Parts(headerRows_ + copyFirst - first));
     }
     position_ = first - headerRows_;
-    atBottom_ = false;
     AcceptFrame();
     const int added = end - oldHeight;
     return added > 0 ? Result(StitchResult::kRowsAdded, added) : Result(StitchResult::kNothingNew);
@@ -296,7 +343,6 @@ StitchResult ScrollStitcher::MoveUp(int rows) {
     const int position = position_ - rows;
     if (position < 0) return AppendRowsAbove(-position);
     position_ = position;
-    atBottom_ = false;
     AcceptFrame();
     return Result(StitchResult::kNothingNew);
 }
@@ -313,17 +359,24 @@ StitchResult ScrollStitcher::AppendRowsAbove(int rows) {
     image_.resize(image_.size() + insertedBytes);
     std::memmove(image_.data() + headerBytes + insertedBytes, image_.data() + headerBytes, movedBytes);
     std::memcpy(image_.data() + headerBytes, frame_.Row(headerRows_), insertedBytes);
+    placed_.Insert(headerRows_, rows, frameRows_.Parts(headerRows_));
     imageHeight_ += rows;
     position_ = 0;
-    atBottom_ = false;
     AcceptFrame();
     return Result(StitchResult::kRowsAdded, rows);
+}
+
+// The grey rows of the new frame and their hashes.
+void ScrollStitcher::TakeGreyFrame() {
+    ToGreyFrame(frame_, &frameGrey_);
+    HashRows(frameGrey_, StripsOrNull(), &frameRows_);
 }
 
 // The new frame and its grey rows become the ones the next step compares with.
 void ScrollStitcher::AcceptFrame() {
     std::swap(lastFrame_, frame_);
     std::swap(lastGrey_, frameGrey_);
+    std::swap(lastRows_, frameRows_);
 }
 
 bool ScrollStitcher::GrabFrame(StitchFrame* frame) {

@@ -24,7 +24,7 @@ struct StitchResult {
         kRowsAdded = 0,
         kRetry = 1,
         kNothingNew = 2,
-        kRebaselined = 3,
+        kMissed = 3,  // no move proven after two retries: nothing added, the user is told
         kBottomReached = 4,
         kTopReached = 5,
         kTooLarge = 6,
@@ -72,6 +72,8 @@ private:
     int FindFixedHeader(const StitchFrame& frame) const;
     int CountFixedFooterRows(int top) const;
     MoveMatch FindMoveBesideOverlays(const MoveSearch& search, const MoveMatch& plain);
+    MoveMatch MoveBesideOverlays(const MoveSearch& search);
+    bool KeepsTheRowsThatMoved(RowSpan content) const;
     bool FindNewStrips(const MoveSearch& search);
     int FindContentTop(const MoveSearch& search, const MoveMatch& match, bool* checked) const;
     StitchResult NoChangeResult();
@@ -80,9 +82,11 @@ private:
     StitchResult MoveUp(int rows);
     StitchResult AppendRowsAbove(int rows);
     bool FitsImageRows() const;
+    const ColumnStrips* StripsOrNull() const { return strips_.IsEmpty() ? nullptr : &strips_; }
     ColumnSpan ResultColumns() const;
     bool ColumnsStayedInPlace(int first, int end) const;
     bool FitsLimits(int rows, int width) const;
+    void TakeGreyFrame();
     void AcceptFrame();
     void ClearState();
 
@@ -97,15 +101,19 @@ private:
     std::vector<uint8_t> image_;
     StitchFrame firstFrame_;  // the grab the capture started with
     StitchFrame lastFrame_;
-    StitchFrame frame_;  // the grab of the current step
+    StitchFrame frame_;    // the grab of the current step
+    StitchFrame settled_;  // grabbed right after it: the screen held still when they agree
+    PlacedRows placed_;    // how often each row's content occurs in the image
     int headerRows_ = -1;
     int position_ = 0;
     bool headerNeeded_ = true;
-    bool atBottom_ = false;
+    RowSpan movingRows_;  // the rows the last proven move showed moving
     int directionHint_ = 0;
     int sameFrameCount_ = 0;
     int retryCount_ = 0;
     GreyFrame lastGrey_;
+    RowHashes lastRows_;   // the grey rows' hashes, strips left out
+    RowHashes frameRows_;
     GreyFrame frameGrey_;
     std::vector<FixedOverlay> overlays_;
     std::vector<uint16_t> overlayBands_;

@@ -16,6 +16,10 @@ constexpr int kOverlayMovedShare = 16; // at most one pixel in this many of an o
 constexpr int kOverlayWidthShare = 4; // an overlay is at most a quarter of the frame wide
 constexpr int kSpreadRows = 16;       // rows between those compared first
 constexpr int kStripWidthShare = 4;   // strips cover at most a quarter of the frame
+constexpr size_t kMaxOverlays = 2;
+constexpr int kWitnessContentRows = 4;  // rows not flat in an overlap that proves a move alone
+constexpr int kWitnessPairs = 2;        // pairs of rows shown once that prove a move among others
+constexpr int kStripSideGap = 4;      // grey columns a scroll bar may lie from the right side (a border)
 
 bool Disagree(int a, int b) {
     return static_cast<unsigned>(a - b + kTolerance) > 2 * kTolerance;
@@ -229,6 +233,52 @@ bool AnotherMoveExplains(const GreyFrame& last, const GreyFrame& frame, const Mo
         }
     }
     return false;
+}
+
+// Whether the overlap of a move, as a run of rows (those no overlay covers),
+// shows nowhere else in the new frame and holds a few rows that are not
+// flat: then no other alignment of the two frames could line it up.
+bool OverlapShownOnceInFrame(const RowHashes& frame, const MoveSearch& search, RowSpan overlap, int move) {
+    std::vector<int> rows;
+    int contentRows = 0;
+    for (int row = overlap.first; row < overlap.end; ++row) {
+        if (OverlayBandsAt(search, row, move) != 0) continue;
+        rows.push_back(row);
+        contentRows += !frame.flat[row];
+    }
+    if (rows.empty() || contentRows < kWitnessContentRows) return false;
+    const int count = static_cast<int>(frame.hashes.size());
+    for (int shift = -rows.front(); shift < count - rows.back(); ++shift) {
+        if (shift == 0) continue;
+        const bool shown = std::all_of(rows.begin(), rows.end(),
+                                       [&](int row) { return frame.hashes[row] == frame.hashes[row + shift]; });
+        if (shown) return false;
+    }
+    return true;
+}
+
+// Whether a move lines up `needed` pairs of rows (no overlay over them, not
+// both flat) that the new frame shows once, the last frame shows once, pixel
+// for pixel, where the move puts them, and the image shows there alone. Rows that repeat (alike list rows, look-alike
+// lines, flat gaps, card edges) line up under many moves, so an overlap of
+// them alone proves none; pairs, not single rows, because a round shape
+// shows each of its rows twice, mirrored.
+bool RestsOnRowsShownOnce(const RowHashes& last, const RowHashes& frame, const MoveSearch& search, RowSpan overlap,
+                          int move, int needed) {
+    int witnesses = 0;
+    for (int row = overlap.first; row + 1 < overlap.end && witnesses < needed; ++row) {
+        if ((OverlayBandsAt(search, row, move) | OverlayBandsAt(search, row + 1, move)) != 0) continue;
+        for (int part = 0; part < kRowParts; ++part) {
+            const uint64_t hash = frame.Pair(row, part);
+            const bool flat = frame.PartFlat(row, part) && frame.PartFlat(row + 1, part);
+            if (!flat && hash == last.Pair(row + move, part) && frame.PairShownOnce(part, hash) &&
+                last.PairShownOnce(part, hash) && (search.placed == nullptr || search.placed->Count(part, hash) <= 1)) {
+                ++witnesses;
+                break;
+            }
+        }
+    }
+    return witnesses >= needed;
 }
 
 // Marks the pixels of a row that agree in both frames.
@@ -466,11 +516,36 @@ std::vector<ColumnSpan> MarkedRuns(const std::vector<uint8_t>& marked) {
     return runs;
 }
 
+// Whether grey columns first .. end - 1 show the same in both frames, in
+// every row.
+bool ColumnsStayInPlace(const GreyFrame& last, const GreyFrame& frame, int first, int end) {
+    for (int row = 0; row < frame.rows && first < end; ++row) {
+        if (std::memcmp(last.Row(row) + first, frame.Row(row) + first, static_cast<size_t>(end - first)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The marked columns as strips: none when one is too wide, or when there
 // are more of them, or all together cover more, than strips may.
-bool MakeStrips(const std::vector<uint8_t>& marked, const GreyFrame& frame, int maxStrips, int maxStripColumns,
-                ColumnStrips* strips) {
+bool MakeStrips(const std::vector<uint8_t>& marked, const GreyFrame& last, const GreyFrame& frame, int maxStrips,
+                int maxStripColumns, ColumnStrips* strips) {
     strips->spans = MarkedRuns(marked);
+    // While the page moves only a scroll bar changes on its own, at the right
+    // side (beyond it at most a border and a sliver of what lies outside the
+    // window, staying in place, narrower than a floating button's margin
+    // from the side): what else disagrees
+    // is page content (a column of line numbers) or a floating button,
+    // looked for once the bar is left out.
+    if (!strips->spans.empty()) {
+        const ColumnSpan bar = strips->spans.back();
+        strips->spans.clear();
+        const bool atTheSide = bar.end + kStripSideGap >= frame.columns ||
+                               (frame.columns - bar.end <= maxStripColumns / 3 &&
+                                ColumnsStayInPlace(last, frame, bar.end, frame.columns));
+        if (atTheSide) strips->spans.push_back(bar);
+    }
     strips->bands = 0;
     int covered = 0;
     for (const ColumnSpan& span : strips->spans) {
@@ -522,7 +597,7 @@ StripCandidate ExamineMove(const StripSearch& search, int move) {
             MarkDisagreeing(frame.Row(row), last.Row(row), 0, frame.columns, &marked);
         }
     }
-    if (!MakeStrips(marked, frame, search.dropped, search.maxStripColumns, &candidate.strips)) return candidate;
+    if (!MakeStrips(marked, last, frame, search.dropped, search.maxStripColumns, &candidate.strips)) return candidate;
 
     for (int row = overlap.first; row < overlap.end; ++row) {
         const uint8_t* pixels = frame.Row(row);
@@ -558,17 +633,191 @@ bool OnlyMoveBesideStrips(const StripSearch& search, const ColumnStrips& strips,
     return !AnotherMoveExplains(search.last, search.frame, beside, move, fixedRows);
 }
 
-// The strips when the frames agree in place but for them.
-bool StripsInPlace(const StripSearch& search, ColumnStrips* strips) {
-    std::vector<uint8_t> marked(search.frame.columns, 0);
-    for (int row = search.all.first; row < search.all.end; ++row) {
-        MarkDisagreeing(search.frame.Row(row), search.last.Row(row), 0, search.frame.columns, &marked);
+}  // namespace
+
+uint8_t GreyOf(const uint8_t* bgra) {
+    uint32_t pixel;
+    std::memcpy(&pixel, bgra, 4);
+    const uint32_t weighted = 299 * (pixel >> 16 & 0xFF) + 587 * (pixel >> 8 & 0xFF) + 114 * (pixel & 0xFF);
+    // weighted / 1000, exact for every weighted sum of 8-bit values.
+    return static_cast<uint8_t>(static_cast<uint64_t>(weighted) * 4294968u >> 32);
+}
+
+namespace {
+
+constexpr uint64_t kHashSeed = 0xCBF29CE484222325ull;
+constexpr uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
+
+// Folds grey columns from .. to - 1 into `hash` eight at a time; `flat`
+// stays true while they all equal `first`.
+void HashGreyRun(const uint8_t* grey, int from, int to, uint64_t* hash, int* first, bool* flat) {
+    if (from >= to) return;
+    if (*first < 0) *first = grey[from];
+    const uint64_t same = 0x0101010101010101ull * static_cast<uint64_t>(*first);
+    int column = from;
+    for (; column + 8 <= to; column += 8) {
+        uint64_t word;
+        std::memcpy(&word, grey + column, 8);
+        *hash = (*hash ^ word) * kHashFactor;
+        *hash ^= *hash >> 29;
+        *flat = *flat && word == same;
     }
-    return MakeStrips(marked, search.frame, search.dropped, search.maxStripColumns, strips) &&
-           OnlyMoveBesideStrips(search, *strips, 0);
+    for (; column < to; ++column) {
+        *hash = (*hash ^ grey[column]) * kHashFactor;
+        *flat = *flat && grey[column] == *first;
+    }
 }
 
 }  // namespace
+
+void HashGreyRow(const uint8_t* grey, int columns, const ColumnStrips* strips, uint64_t* hashes, uint8_t* flats) {
+    const int bands = kRowParts - 1;
+    uint64_t whole = kHashSeed;
+    int wholeFirst = -1;
+    bool wholeFlat = true;
+    for (int band = 0; band < bands; ++band) {
+        uint64_t hash = kHashSeed;
+        int first = -1;
+        bool flat = true;
+        ForColumnsOutside(strips, band * columns / bands, (band + 1) * columns / bands, 1,
+                          [&](int from, int to) { HashGreyRun(grey, from, to, &hash, &first, &flat); });
+        hashes[band + 1] = hash;
+        flats[band + 1] = flat;
+        whole = RowPairHash(whole, hash);
+        if (first < 0) continue;
+        wholeFlat = wholeFlat && flat && (wholeFirst < 0 || first == wholeFirst);
+        wholeFirst = first;
+    }
+    hashes[0] = whole;
+    flats[0] = wholeFlat;
+}
+
+void HashRows(const GreyFrame& frame, const ColumnStrips* strips, RowHashes* rows) {
+    rows->partHashes.resize(static_cast<size_t>(frame.rows) * kRowParts);
+    rows->partFlat.resize(rows->partHashes.size());
+    rows->hashes.resize(frame.rows);
+    rows->flat.resize(frame.rows);
+    for (int row = 0; row < frame.rows; ++row) {
+        const size_t index = static_cast<size_t>(row) * kRowParts;
+        HashGreyRow(frame.Row(row), frame.columns, strips, &rows->partHashes[index], &rows->partFlat[index]);
+        rows->hashes[row] = rows->partHashes[index];
+        rows->flat[row] = rows->partFlat[index];
+    }
+    rows->sortedPairs.resize(kRowParts);
+    for (int part = 0; part < kRowParts; ++part) {
+        std::vector<std::pair<uint64_t, int>>& sorted = rows->sortedPairs[part];
+        sorted.clear();
+        for (int row = 0; row + 1 < frame.rows; ++row) sorted.emplace_back(rows->Pair(row, part), row);
+        std::sort(sorted.begin(), sorted.end());
+    }
+}
+
+int RowHashes::RowOfPairShownOnce(int part, uint64_t hash) const {
+    const std::vector<std::pair<uint64_t, int>>& sorted = sortedPairs[part];
+    const auto first = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(hash, -1));
+    if (first == sorted.end() || first->first != hash) return -1;
+    const auto next = first + 1;
+    return next != sorted.end() && next->first == hash ? -1 : first->second;
+}
+
+uint64_t RowPairHash(uint64_t upper, uint64_t lower) {
+    return (upper ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull + lower;
+}
+
+void PlacedRows::Rebuild(const uint8_t* image, int width, int rows, const ColumnStrips* strips) {
+    parts_.assign(static_cast<size_t>(rows) * kRowParts, 0);
+    counts_.clear();
+    std::vector<uint8_t> grey(static_cast<size_t>(width + 1) / 2);
+    uint8_t flats[kRowParts];
+    for (int row = 0; row < rows; ++row) {
+        const uint8_t* pixels = image + static_cast<size_t>(row) * width * 4;
+        for (size_t column = 0; column < grey.size(); ++column) grey[column] = GreyOf(pixels + column * 8);
+        HashGreyRow(grey.data(), static_cast<int>(grey.size()), strips, &parts_[static_cast<size_t>(row) * kRowParts],
+                    flats);
+    }
+    CountPairs(0, rows, 1);
+}
+
+void PlacedRows::Replace(int first, int end, const uint64_t* parts) {
+    const int known = Rows();
+    // Rows the overlap of a move rewrites mostly hold what they held.
+    for (int row = first; row < std::min(end, known);) {
+        auto changed = [&](int at) {
+            return !std::equal(parts + static_cast<size_t>(at - first) * kRowParts,
+                               parts + static_cast<size_t>(at - first + 1) * kRowParts,
+                               parts_.begin() + static_cast<ptrdiff_t>(at) * kRowParts);
+        };
+        if (!changed(row)) {
+            ++row;
+            continue;
+        }
+        int runEnd = row + 1;
+        while (runEnd < std::min(end, known) && changed(runEnd)) ++runEnd;
+        CountPairs(row - 1, runEnd, -1);
+        std::copy(parts + static_cast<size_t>(row - first) * kRowParts, parts + static_cast<size_t>(runEnd - first) * kRowParts,
+                  parts_.begin() + static_cast<ptrdiff_t>(row) * kRowParts);
+        CountPairs(row - 1, runEnd, 1);
+        row = runEnd;
+    }
+    if (end <= known) return;
+    const int appended = std::max(first, known);
+    parts_.insert(parts_.end(), parts + static_cast<size_t>(appended - first) * kRowParts,
+                  parts + static_cast<size_t>(end - first) * kRowParts);
+    CountPairs(known - 1, end, 1);
+}
+
+void PlacedRows::Insert(int at, int count, const uint64_t* parts) {
+    CountPairs(at - 1, at, -1);
+    parts_.insert(parts_.begin() + static_cast<ptrdiff_t>(at) * kRowParts, parts, parts + static_cast<size_t>(count) * kRowParts);
+    CountPairs(at - 1, at + count, 1);
+}
+
+int PlacedRows::Count(int part, uint64_t pairHash) const {
+    const auto found = counts_.find(Key(part, pairHash));
+    return found == counts_.end() ? 0 : found->second;
+}
+
+void PlacedRows::CountPairs(int first, int end, int change) {
+    for (int row = std::max(0, first); row < std::min(end, Rows() - 1); ++row) {
+        for (int part = 0; part < kRowParts; ++part) {
+            const size_t index = static_cast<size_t>(row) * kRowParts + part;
+            const uint64_t key = Key(part, RowPairHash(parts_[index], parts_[index + kRowParts]));
+            if ((counts_[key] += change) == 0) counts_.erase(key);
+        }
+    }
+}
+
+bool StillButForASmallRegion(const StitchFrame& last, const StitchFrame& frame, int maxRows, int maxColumns) {
+    if (last.width != frame.width || last.height != frame.height) return false;
+    int firstRow = frame.height, endRow = 0, firstColumn = frame.width, endColumn = 0;
+    for (int row = 0; row < frame.height; ++row) {
+        const uint8_t* a = last.Row(row);
+        const uint8_t* b = frame.Row(row);
+        if (std::memcmp(a, b, static_cast<size_t>(frame.width) * 4) == 0) continue;
+        firstRow = std::min(firstRow, row);
+        endRow = row + 1;
+        for (int x = 0; x < frame.width; ++x) {
+            if (std::memcmp(a + x * 4, b + x * 4, 3) == 0) continue;
+            firstColumn = std::min(firstColumn, x);
+            endColumn = std::max(endColumn, x + 1);
+        }
+        if (endRow - firstRow > maxRows || endColumn - firstColumn > maxColumns) return false;
+    }
+    return true;
+}
+
+bool FramesAgree(const StitchFrame& a, const StitchFrame& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return false;
+    if (a.pixels == b.pixels) return true;
+    const size_t pixels = a.pixels.size() / 4;
+    const size_t limit = pixels / kMismatchShare;
+    size_t differing = 0;
+    for (size_t offset = 0; offset < a.pixels.size(); offset += 4) {
+        differing += std::memcmp(&a.pixels[offset], &b.pixels[offset], 4) != 0;
+        if (differing > limit) return false;
+    }
+    return true;
+}
 
 bool BytesAgree(const uint8_t* a, const uint8_t* b, size_t count) {
     for (size_t i = 0; i < count; ++i) {
@@ -633,51 +882,144 @@ RowUnderMove ExplainFixedRow(const RowsMatch& rowsMatch, RowSpan content, int ro
     return checked ? RowUnderMove::kExplained : RowUnderMove::kUnchecked;
 }
 
-MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search) {
-    MoveMatch best;
-    if (!SameShape(last, frame)) return best;
-    const int minOverlap = std::max(1, search.minOverlap);
-    // Smaller moves come first: a larger one must then do strictly better to
-    // win, which the band sums mostly rule out at once.
-    auto tryMove = [&](int move) {
-        const RowSpan content = ContentRows(last, frame, search, move);
-        const int fixedRows = FixedRowsUnder(search, content);
-        int64_t cap = INT64_MAX;
-        if (best.found) cap = fixedRows < best.fixedRows ? best.mismatches : best.mismatches - 1;
-        const MoveTrial trial = TryMove(last, frame, search, content, move, minOverlap, cap);
-        if (!trial.qualifies) return;
-        best.found = true;
-        best.move = move;
-        best.mismatches = trial.mismatches;
-        best.content = content;
-        best.overlapRows = trial.overlap.end - trial.overlap.first;
-        best.fixedRows = fixedRows;
+namespace {
+
+// The moves under which at least `needed` rows of the new frame start a pair
+// of rows (not both flat, whole or in a band) that it shows once and that
+// the last frame shows once, that many rows further.
+std::vector<int> MovesLiningUpPairsShownOnce(const RowHashes& last, const RowHashes& frame, int needed) {
+    struct Lined {
+        int rows = 0;
+        int lastRow = -1;
     };
-    const int largest = search.bottom - search.top - minOverlap;
-    auto canImprove = [&] { return !(best.found && best.mismatches == 0 && best.fixedRows == 0); };
-    if (search.direction != 0) {
-        for (int distance = 1; distance <= largest && canImprove(); ++distance) tryMove(search.direction * distance);
-        for (int distance = 1; distance <= largest && !best.found; ++distance) tryMove(-search.direction * distance);
-    } else {
-        for (int distance = 1; distance <= largest && canImprove(); ++distance) {
-            tryMove(distance);
-            if (canImprove()) tryMove(-distance);
+    std::unordered_map<int, Lined> lined;
+    std::vector<int> moves;
+    const int rows = static_cast<int>(frame.hashes.size());
+    for (int row = 0; row + 1 < rows; ++row) {
+        for (int part = 0; part < kRowParts; ++part) {
+            if (frame.PartFlat(row, part) && frame.PartFlat(row + 1, part)) continue;
+            const uint64_t hash = frame.Pair(row, part);
+            const int lastRow = last.RowOfPairShownOnce(part, hash);
+            if (lastRow < 0 || !frame.PairShownOnce(part, hash)) continue;
+            Lined& move = lined[lastRow - row];
+            if (move.lastRow == row) continue;
+            move.lastRow = row;
+            if (++move.rows == needed) moves.push_back(lastRow - row);
+            // A whole pair shown once in the last frame holds each of its
+            // bands' pairs: those shown once there line up the same move.
+            if (part == 0) break;
         }
     }
-    // Columns left out may be all that tells this move from another: then
-    // the move is a guess.
-    if (best.found && search.strips != nullptr &&
-        AnotherMoveExplains(last, frame, search, best.move, best.fixedRows)) {
-        return MoveMatch();
-    }
-    return best;
+    return moves;
 }
 
+}  // namespace
+
+MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search) {
+    if (!SameShape(last, frame)) return MoveMatch();
+    const int minOverlap = std::max(1, search.minOverlap);
+    RowHashes lastOwn, frameOwn;
+    if (search.lastRows == nullptr) HashRows(last, search.strips, &lastOwn);
+    if (search.frameRows == nullptr) HashRows(frame, search.strips, &frameOwn);
+    const RowHashes& lastRows = search.lastRows != nullptr ? *search.lastRows : lastOwn;
+    const RowHashes& frameRows = search.frameRows != nullptr ? *search.frameRows : frameOwn;
+    MoveMatch agreeing, resting;  // the last move found of each kind
+    int agreeingCount = 0, restingCount = 0;
+    auto tryMove = [&](int move) {
+        const RowSpan content = ContentRows(last, frame, search, move);
+        const MoveTrial trial = TryMove(last, frame, search, content, move, minOverlap, INT64_MAX);
+        if (!trial.qualifies) return;
+        MoveMatch match;
+        match.found = true;
+        match.move = move;
+        match.mismatches = trial.mismatches;
+        match.content = content;
+        match.overlapRows = trial.overlap.end - trial.overlap.first;
+        match.fixedRows = FixedRowsUnder(search, content);
+        ++agreeingCount;
+        agreeing = match;
+        if (RestsOnRowsShownOnce(lastRows, frameRows, search, trial.overlap, move, kWitnessPairs)) {
+            ++restingCount;
+            resting = match;
+        }
+    };
+    // Only a move that lines up pairs each frame shows once can rest on them:
+    // those are tried first, and all moves only when none does.
+    const int largest = search.bottom - search.top - minOverlap;
+    const std::vector<int> lined = MovesLiningUpPairsShownOnce(lastRows, frameRows, kWitnessPairs);
+    for (const int move : lined) {
+        if (move != 0 && std::abs(move) <= largest) tryMove(move);
+    }
+    auto tryUntried = [&](int move) {
+        if (agreeingCount < 2 && std::find(lined.begin(), lined.end(), move) == lined.end()) tryMove(move);
+    };
+    for (int distance = 1; distance <= largest && restingCount == 0 && agreeingCount < 2; ++distance) {
+        tryUntried(distance);
+        tryUntried(-distance);
+    }
+    // A move that lines up rows shown once is proven, unless another does
+    // too. Else a move the way of the scroll is proven when it alone
+    // explains the frames, the rows they share under it show nowhere else in
+    // the new frame, and one pair of them is shown once.
+    if (restingCount > 0) return restingCount == 1 ? resting : MoveMatch();
+    if (agreeingCount != 1) return MoveMatch();
+    const bool wayOfTheScroll = search.direction == 0 || static_cast<int64_t>(agreeing.move) * search.direction > 0;
+    const RowSpan overlap = OverlapOf(agreeing.content, agreeing.move);
+    return wayOfTheScroll && OverlapShownOnceInFrame(frameRows, search, overlap, agreeing.move) &&
+                   RestsOnRowsShownOnce(lastRows, frameRows, search, overlap, agreeing.move, 1)
+               ? agreeing
+               : MoveMatch();
+}
+
+namespace {
+
+// Whether an overlay, margins included, is no larger than a region found
+// alone may be.
+bool IsOverlaySized(const FixedOverlay& overlay, const GreyFrame& frame, int maxRows, int margin) {
+    int bands = 0;
+    for (uint16_t rest = overlay.bands; rest != 0; rest &= static_cast<uint16_t>(rest - 1)) ++bands;
+    const int widestBands = (frame.columns / kOverlayWidthShare + margin) / std::max(1, frame.bandColumns) + 2;
+    return bands <= widestBands && overlay.rows.end - overlay.rows.first <= maxRows + 2 * margin;
+}
+
+// Pieces of one button (its rim, its icon) found apart, with their margins
+// overlapping, become one overlay, as far as it stays no larger than one.
+void MergeTouchingOverlays(const GreyFrame& frame, int maxRows, int margin, std::vector<FixedOverlay>* overlays) {
+    for (size_t i = 0; i < overlays->size(); ++i) {
+        for (size_t j = i + 1; j < overlays->size();) {
+            const FixedOverlay& kept = (*overlays)[i];
+            const FixedOverlay& other = (*overlays)[j];
+            const bool touching = (kept.bands & other.bands) != 0 && other.rows.first <= kept.rows.end &&
+                                  kept.rows.first <= other.rows.end;
+            FixedOverlay merged;
+            merged.rows = {std::min(kept.rows.first, other.rows.first), std::max(kept.rows.end, other.rows.end)};
+            merged.bands = static_cast<uint16_t>(kept.bands | other.bands);
+            if (!touching || !IsOverlaySized(merged, frame, maxRows, margin)) {
+                ++j;
+                continue;
+            }
+            (*overlays)[i] = merged;
+            overlays->erase(overlays->begin() + static_cast<ptrdiff_t>(j));
+            j = i + 1;
+        }
+    }
+}
+
+}  // namespace
+
 bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, int bottom, int maxRows, int margin,
-                       std::vector<FixedOverlay>* overlays) {
+                       std::vector<FixedOverlay>* overlays, const ColumnStrips* strips) {
     overlays->clear();
     if (frame.bands <= 0 || bottom - top < 2) return false;
     CellGrid grid = MarkOverlayCells(last, frame, top, bottom);
+    // A scroll bar's arrows stay in place too; its strip is left out already.
+    if (strips != nullptr) {
+        for (const ColumnSpan& span : strips->spans) {
+            for (int cell = span.first / kCellColumns; cell * kCellColumns < span.end && cell < grid.width; ++cell) {
+                for (int block = 0; block < grid.blocks; ++block) grid.marked[static_cast<size_t>(block) * grid.width + cell] = 0;
+            }
+        }
+    }
     for (size_t start = 0; start < grid.marked.size(); ++start) {
         if (!grid.marked[start]) continue;
         const CellBox box = TakeCluster(&grid, static_cast<int>(start));
@@ -697,6 +1039,10 @@ bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, i
                         std::min(bottom, top + (box.lastBlock + 1) * kCellRows + margin)};
         overlays->push_back(overlay);
     }
+    // More regions in place than a page has floating buttons are page
+    // content that lines up in place (rows alike), not buttons.
+    MergeTouchingOverlays(frame, maxRows, margin, overlays);
+    if (overlays->size() > kMaxOverlays) overlays->clear();
     return !overlays->empty();
 }
 
@@ -773,5 +1119,5 @@ bool FindChangingStrips(const GreyFrame& last, const GreyFrame& frame, const Mov
         *strips = std::move(best.strips);
         return true;
     }
-    return StripsInPlace(stripSearch, strips);
+    return false;
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // 32-bit pixels (blue, green, red, alpha), rows top-down, back to back.
@@ -15,6 +17,15 @@ struct StitchFrame {
 
     const uint8_t* Row(int row) const { return pixels.data() + static_cast<size_t>(row) * width * 4; }
 };
+
+// Whether two frames have one size and agree but for at most one pixel in
+// 1024 (a blinking caret, a small animation).
+bool FramesAgree(const StitchFrame& a, const StitchFrame& b);
+
+// Whether two frames of one size differ at most within a small region (no
+// more than `maxRows` high and `maxColumns` pixels wide): a caret blinking,
+// a spinner turning, on a page that stands still.
+bool StillButForASmallRegion(const StitchFrame& last, const StitchFrame& frame, int maxRows, int maxColumns);
 
 // Two runs of bytes agree when no byte differs by more than a small
 // tolerance (rows of 32-bit pixels, or of grey).
@@ -61,6 +72,67 @@ struct ColumnStrips {
 bool PixelRowsAgree(const uint8_t* a, const uint8_t* b, int width, const ColumnStrips& strips);
 bool PixelRowsEqual(const uint8_t* a, const uint8_t* b, int width, const ColumnStrips& strips);
 
+// Rows are told apart as a whole and in each of four bands of columns:
+// rows alike but for a label at one side differ only there.
+constexpr int kRowParts = 5;
+
+// The grey of a 32-bit pixel, as the grey frames hold it.
+uint8_t GreyOf(const uint8_t* bgra);
+
+// Hashes of a grey row, whole and per band, and whether each is one flat
+// grey (strips left out).
+void HashGreyRow(const uint8_t* grey, int columns, const ColumnStrips* strips, uint64_t* hashes, uint8_t* flats);
+
+// The hash of two rows one above the other, from the hashes of each.
+uint64_t RowPairHash(uint64_t upper, uint64_t lower);
+
+// Hashes of each row of a grey frame, whole and per band, the strips left
+// out, and whether each is one flat grey; rows are also hashed in pairs (a
+// row and the one below it).
+struct RowHashes {
+    std::vector<uint64_t> hashes;  // whole rows
+    std::vector<uint8_t> flat;
+    std::vector<uint64_t> partHashes;  // rows x kRowParts
+    std::vector<uint8_t> partFlat;
+    std::vector<std::vector<std::pair<uint64_t, int>>> sortedPairs;  // per part, (pair hash, first row), sorted
+
+    const uint64_t* Parts(int row) const { return partHashes.data() + static_cast<size_t>(row) * kRowParts; }
+    uint64_t Part(int row, int part) const { return Parts(row)[part]; }
+    bool PartFlat(int row, int part) const { return partFlat[static_cast<size_t>(row) * kRowParts + part] != 0; }
+    uint64_t Pair(int row, int part) const { return RowPairHash(Part(row, part), Part(row + 1, part)); }
+    bool PairShownOnce(int part, uint64_t hash) const { return RowOfPairShownOnce(part, hash) >= 0; }
+    // The first row of the one pair of rows with this hash; -1 when no pair
+    // or more than one has it.
+    int RowOfPairShownOnce(int part, uint64_t hash) const;
+};
+
+void HashRows(const GreyFrame& frame, const ColumnStrips* strips, RowHashes* rows);
+
+// How often each pair of rows (a row and the one below it), whole and per
+// band, occurs among the rows of the stitched image: rows shown once in two
+// frames may be a decoration the page shows often (an empty label box),
+// which the image shows more than once.
+class PlacedRows {
+public:
+    // Hashes the image's rows afresh (with new strips).
+    void Rebuild(const uint8_t* image, int width, int rows, const ColumnStrips* strips);
+    // Image rows first .. end - 1 (some may be new rows) now hold the rows
+    // whose part hashes `parts` gives, back to back.
+    void Replace(int first, int end, const uint64_t* parts);
+    // `count` rows were inserted at image row `at`.
+    void Insert(int at, int count, const uint64_t* parts);
+    int Count(int part, uint64_t pairHash) const;
+
+private:
+    static uint64_t Key(int part, uint64_t hash) { return hash ^ (0x9E3779B97F4A7C15ull * (part + 1)); }
+    int Rows() const { return static_cast<int>(parts_.size() / kRowParts); }
+    // Counts the pairs that start at rows first .. end - 1 in or out.
+    void CountPairs(int first, int end, int change);
+
+    std::vector<uint64_t> parts_;  // image rows x kRowParts
+    std::unordered_map<uint64_t, int> counts_;
+};
+
 // Where to look for the move between the last frame and a new one of the
 // same size. After a move m, row r of the new frame shows what row r + m of
 // the last frame showed: m > 0 when the content moved up (the page was
@@ -75,9 +147,13 @@ struct MoveSearch {
     int fixedBottom = 0;
     int bottom = 0;
     int minOverlap = 1;  // the fewest content rows the two frames must share
-    // +1 or -1: moves this way are taken when any matches, the other way only
-    // when none does (the way the page was scrolled). 0: both ways alike,
-    // down first where a move down and one up match equally.
+    const PlacedRows* placed = nullptr;  // the image's rows so far; null: none
+    // Both frames' row hashes, with the strips below left out; null: worked
+    // out from the frames.
+    const RowHashes* lastRows = nullptr;
+    const RowHashes* frameRows = nullptr;
+    // +1 or -1: the way the page was scrolled; a move the other way is
+    // proven only by rows shown once. 0: both ways alike.
     int direction = 0;
     // Per frame row, a bit per column band covered by something that stays in
     // place while the content moves (a floating button); those bands are not
@@ -113,17 +189,17 @@ using RowsMatch = std::function<bool(int frameRow, int lastRow)>;
 enum class RowUnderMove { kExplained, kContradicted, kUnchecked };
 RowUnderMove ExplainFixedRow(const RowsMatch& rowsMatch, RowSpan content, int row, int move);
 
-// The move under which the two frames agree over their whole overlap: at
-// most one compared pixel in 1024 may disagree (a blinking caret). Rows in
-// place count as content as far as the move explains them. Of the moves
-// that qualify the one with the fewest disagreeing pixels wins, then the one
-// that leaves the fewest rows in place unexplained, then the smallest move
-// (the longest overlap); moves the other way than the search's direction
-// only count when none its way qualifies. With strips left out, nothing is
-// found when another move the same way explains the frames as well and the
-// rest of both frames repeats with the period between the two moves (line
-// numbers beside words that repeat): the strips were all that told them
-// apart.
+// The move the two frames prove. A move qualifies when the frames agree
+// over their whole overlap under it: at most one compared pixel in 1024 may
+// disagree (a blinking caret); rows in place count as content as far as the
+// move explains them. Rows that repeat (alike list rows, look-alike lines,
+// flat gaps, card edges) line up under many moves, so a qualifying move is
+// proven only by rows shown once: pairs of rows that each frame and the
+// image so far show once, lined up pixel for pixel. Two such moves prove
+// neither. With none, a move the way of the search's direction is proven
+// when it alone qualifies, the rows shared under it show nowhere else in
+// the new frame, and one pair of them is shown once. Else nothing is found:
+// a miss, never a guess.
 MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search);
 
 // A small region that stays in place while the content around it moves (a
@@ -140,7 +216,7 @@ struct FixedOverlay {
 // with `margin` pixels more all round (a button's flat rim has no edges of
 // its own). Answers whether any region was found.
 bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, int bottom, int maxRows, int margin,
-                       std::vector<FixedOverlay>* overlays);
+                       std::vector<FixedOverlay>* overlays, const ColumnStrips* strips = nullptr);
 
 // Fills `bandsPerRow` (one entry per frame row) with what the overlays cover,
 // in the form MoveSearch::overlayBands takes.
@@ -156,7 +232,7 @@ bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, co
 
 // Looks for what keeps two frames from agreeing on any move: narrow strips
 // of columns that changed on their own (a scroll bar whose thumb followed
-// the page, a caret, a badge). Outside the strips the frames must agree on
+// the page). Outside the strips the frames must agree on
 // the move as FindContentMove asks, and of the moves that do, the one that
 // explains the most pixels that changed in place wins (a move that only
 // lines up a thumb explains next to nothing). The strips are the columns
@@ -164,12 +240,11 @@ bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, co
 // above or below the page's changed rows that the move does not explain (a
 // thumb beside a fixed header); each is at most `maxStripColumns` grey
 // columns wide, they lie in at most a quarter of the column bands and cover
-// at most a quarter of the frame. With no such move, they are what changed
-// in place, when that is narrow enough (a caret blinking on a page that
-// stands still). Strips are never all that tells one move from another:
-// none are found when, with them left out, another move the same way (or,
-// for frames standing still, any move) explains the frames as well and the
-// rest of both frames repeats with the period between the two. Reads
+// at most a quarter of the frame; only a strip at the right side (where a
+// window's scroll bar lies) is kept. Strips are never all that tells one
+// move from another: none are found when, with them left out, another move
+// the same way explains the frames as well and the rest of both frames
+// repeats with the period between the two. Reads
 // search.top, bottom, minOverlap and direction; answers whether strips were
 // found.
 bool FindChangingStrips(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int maxStripColumns,

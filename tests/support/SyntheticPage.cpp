@@ -317,6 +317,76 @@ void DrawTaggedList(Canvas* page, int width) {
     }
 }
 
+// Paragraphs of 3 to 8 lines of 20 pixels on white, 16 pixels apart.
+void DrawText(Canvas* page, int width, Random* random) {
+    page->Fill(0, 0, width, page->Rows(), kWhite);
+    for (int y = 16; y < page->Rows(); y += 16) {
+        const int lines = random->Between(3, 8);
+        for (int line = 0; line < lines; ++line, y += 20) {
+            const int right = line == lines - 1 ? width / 2 : width - 16;
+            page->Text(16, y + 4, right, 12, 16, kInk, random);
+        }
+    }
+}
+
+// A banner: a gradient both ways between two colours of its own, a big
+// bold title and a subtitle on it.
+int DrawBanner(Canvas* page, int width, int y, Random* random) {
+    const int height = random->Between(180, 280);
+    const int red = random->Between(30, 220), green = random->Between(30, 220), blue = random->Between(30, 220);
+    for (int row = y; row < y + height; ++row) {
+        for (int x = 0; x < width; ++x) {
+            const int shade = (row - y) * 120 / height + x * 40 / width;
+            page->Dot(x, row, Canvas::Rgb(red + shade - 80, green - shade / 2 + 30, blue + shade / 3 - 20));
+        }
+    }
+    page->Text(32, y + height / 3, width - 32, 40, 3, kWhite, random, true);
+    page->Text(32, y + height * 2 / 3, width * 2 / 3, 16, 6, 0xF0F0F0, random);
+    return y + height;
+}
+
+void DrawBanners(Canvas* page, int width, Random* random) {
+    page->Fill(0, 0, width, page->Rows(), kWhite);
+    for (int y = 0; y < page->Rows();) {
+        y = DrawBanner(page, width, y, random) + 16;
+        const int lines = random->Between(1, 3);
+        for (int line = 0; line < lines; ++line, y += 18) page->Text(24, y, width - 24, 12, 14, kGreyInk, random);
+        y += 16;
+    }
+}
+
+const std::vector<int> kInfoWord = {21, 22, 23, 24};
+const std::vector<int> kWorkerWord = {25, 26, 27, 28, 29, 30};
+const std::vector<int> kHeartbeatWord = {31, 32, 33, 34, 35, 36, 37, 38, 39};
+const std::vector<int> kFineWord = {40, 41};
+
+// Lines of 16 pixels in light grey on black: "INFO worker N heartbeat ok",
+// N going round 1, 2, 3, and now and then a line of words of its own.
+void DrawConsole(Canvas* page, int width, Random* random) {
+    const uint32_t ink = 0xC0C0C0;
+    page->Fill(0, 0, width, page->Rows(), 0x000000);
+    for (int line = 0, y = 0; y < page->Rows(); ++line, y += 16) {
+        if (line % 41 == 17 || line % 59 == 3) {
+            page->Text(8, y + 2, width - 8, 12, random->Between(4, 9), ink, random);
+            continue;
+        }
+        page->Letters(8, y + 4, kInfoWord, ink);
+        page->Letters(40, y + 4, kWorkerWord, ink);
+        page->Letters(80, y + 4, {1 + line % 3}, ink);
+        page->Letters(92, y + 4, kHeartbeatWord, ink);
+        page->Letters(150, y + 4, kFineWord, ink);
+    }
+}
+
+// Blocks of 1 to 4 lines between white gaps of 60 to 400 pixels.
+void DrawBlankGaps(Canvas* page, int width, Random* random) {
+    page->Fill(0, 0, width, page->Rows(), kWhite);
+    for (int y = random->Between(40, 200); y < page->Rows(); y += random->Between(60, 400)) {
+        const int lines = random->Between(1, 4);
+        for (int line = 0; line < lines; ++line, y += 18) page->Text(16, y, width - 16, 12, 12, kInk, random);
+    }
+}
+
 // A row of column titles over the item table.
 std::vector<uint8_t> DrawColumnTitles(int width, int rows) {
     Canvas titles(width, rows, 0xE8EAED);
@@ -405,6 +475,10 @@ SyntheticPage::SyntheticPage(const Layout& layout) : layout_(layout) {
         case Content::kNumberedLines: DrawNumberedLines(&page, layout.width); break;
         case Content::kItemTable: DrawItemTable(&page, layout.width); break;
         case Content::kTaggedList: DrawTaggedList(&page, layout.width); break;
+        case Content::kText: DrawText(&page, layout.width, &random); break;
+        case Content::kBanners: DrawBanners(&page, layout.width, &random); break;
+        case Content::kConsole: DrawConsole(&page, layout.width, &random); break;
+        case Content::kBlankGaps: DrawBlankGaps(&page, layout.width, &random); break;
     }
     content_ = page.Take();
     header_ = layout.content == Content::kItemTable ? DrawColumnTitles(layout.width, layout.headerRows)
@@ -429,8 +503,8 @@ void SyntheticPage::View(int offset, std::vector<uint8_t>* pixels) const {
     Canvas view(layout_.width, std::move(*pixels));
     if (layout_.floatingButton) {
         // A round "back to top" button in the bottom right corner, above the footer.
-        const int radius = 22;
-        const int centreX = layout_.width - 24 - radius;
+        const int radius = layout_.buttonDiameter / 2;
+        const int centreX = ButtonLeft() + radius;
         const int centreY = layout_.viewRows - layout_.footerRows - 24 - radius;
         view.Disc(centreX, centreY, radius, 0x1E88E5);
         for (int row = 0; row < 12; ++row) {  // an arrow pointing up
@@ -439,6 +513,10 @@ void SyntheticPage::View(int offset, std::vector<uint8_t>* pixels) const {
     }
     if (layout_.scrollBar != ScrollBar::kNone) DrawScrollBar(&view, *this, offset);
     *pixels = view.Take();
+}
+
+int SyntheticPage::ButtonLeft() const {
+    return layout_.width - 24 - layout_.buttonDiameter;
 }
 
 int SyntheticPage::ScrollBarWidth() const {

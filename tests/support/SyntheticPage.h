@@ -21,6 +21,10 @@ public:
         kNumberedLines,  // a text editor: a gutter of line numbers, words that repeat every dozen lines
         kItemTable,      // "Item NNNN status: OK" rows under a sticky row of column titles (the header)
         kTaggedList,     // alike list rows, each with a short label of its own
+        kText,           // paragraphs of text lines on white
+        kBanners,        // tall gradient banners with big bold titles, short paragraphs between them
+        kConsole,        // light text on pure black: lines alike but for a number, a few of their own
+        kBlankGaps,      // short blocks of text between white gaps taller than many lines
     };
     enum class ScrollBar {
         kNone,
@@ -35,6 +39,7 @@ public:
         int headerRows = 0;  // 0: no sticky header
         int footerRows = 0;  // 0: no sticky footer
         bool floatingButton = false;
+        int buttonDiameter = 44;
         // Down the whole view, header and footer included, as a browser's.
         ScrollBar scrollBar = ScrollBar::kNone;
         int scrollBarScale = 100;  // percent: a classic bar is 17 pixels wide at 100 %, an overlay one 8
@@ -51,6 +56,9 @@ public:
     int ContentColumns() const { return layout_.width - ScrollBarWidth(); }
     int ScrollBarWidth() const;
     size_t RowBytes() const { return static_cast<size_t>(layout_.width) * 4; }
+    // The pixel columns first .. end - 1 that the floating button covers.
+    int ButtonLeft() const;
+    int ButtonRight() const { return ButtonLeft() + layout_.buttonDiameter + 1; }
 
     // The view `offset` content rows down: 32-bit pixels (blue, green, red,
     // alpha), rows top-down. The offset is clamped to 0 .. MaxOffset().

@@ -91,7 +91,7 @@ TEST(LiveCaptureRules, StitchReactions) {
         {StitchResult::kRetry, 0, false, 250, nullptr, false},
         {StitchResult::kRetry, -5, false, 250, nullptr, false},
         {StitchResult::kNothingNew, 0, false, 0, nullptr, false},
-        {StitchResult::kRebaselined, 0, true, 0, L"长图拼接不上，请放慢滚动速度", false},
+        {StitchResult::kMissed, 0, true, 0, L"长图拼接不上，请放慢滚动速度", false},
         {StitchResult::kBottomReached, 0, false, 0, L"已滚动到页面底部，长图拼接完成", true},
         {StitchResult::kTopReached, 0, false, 0, L"已滚动到页面顶部，长图拼接完成", true},
         {StitchResult::kTooLarge, 0, false, 0, L"长图长度已达上限", true},
@@ -127,7 +127,7 @@ TEST(LiveCaptureRules, OnlyTheFirstEndNoticeIsShown) {
     EXPECT_TRUE(ReactToStitch(rows, &noticeShown).showImage);
     // Steps that match nothing are told every time.
     StitchResult rebaselined;
-    rebaselined.type = StitchResult::kRebaselined;
+    rebaselined.type = StitchResult::kMissed;
     EXPECT_NE(ReactToStitch(rebaselined, &noticeShown).notice, nullptr);
     EXPECT_NE(ReactToStitch(rebaselined, &noticeShown).notice, nullptr);
 }

@@ -88,6 +88,13 @@ void ExpectResult(const StitchResult& result, int type, int rows = 0, int delay 
     EXPECT_EQ(result.delay, delay);
 }
 
+// A frame no move is proven for: two retries, then the miss is told.
+void ExpectToldMiss(PageStitcher* stitcher) {
+    ExpectResult(stitcher->Step(1), StitchResult::kRetry, 0, ScrollStitcher::kRetryDelay);
+    ExpectResult(stitcher->Step(1), StitchResult::kRetry, 0, ScrollStitcher::kRetryDelay);
+    ExpectResult(stitcher->Step(1), StitchResult::kMissed);
+}
+
 TEST(ScrollStitcher, UnchangedContentEndsOnTheFourthFrame) {
     const ScrolledPage page(64, 400, 0, 300);
     for (int hint : {1, 0, -1}) {
@@ -196,25 +203,50 @@ TEST(ScrollStitcher, FramesOfAnotherShapeNeverWriteIntoTheImage) {
     }
 }
 
-TEST(ScrollStitcher, UnmatchedContentContinuesBelowAfterTwoRetries) {
+TEST(ScrollStitcher, UnmatchedContentIsToldAfterTwoRetriesAndAddsNothing) {
     const ScrolledPage page(64, 600, 0, 300);
     const ScrolledPage other(64, 600, 0, 300);  // the same noise, so use distant rows of it
     PageStitcher stitcher(page);
     ASSERT_TRUE(stitcher.Begin());
     const StitchFrame unrelated = other.View(299);
     stitcher.replacement = &unrelated;
-    ExpectResult(stitcher.Step(1), StitchResult::kRetry, 0, ScrollStitcher::kRetryDelay);
-    ExpectResult(stitcher.Step(1), StitchResult::kRetry, 0, ScrollStitcher::kRetryDelay);
-    ExpectResult(stitcher.Step(1), StitchResult::kRebaselined);
-    EXPECT_EQ(stitcher.ImageHeight(), 300);
+    ExpectToldMiss(&stitcher);
+    EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(0, 300));
 
-    // The next matched move appends the whole new frame at the bottom.
+    // A frame that follows the unrelated one is compared with the last
+    // placed frame still: another miss.
     const StitchFrame moved = other.View(299 + 30);
     stitcher.replacement = &moved;
-    ExpectResult(stitcher.Step(1), StitchResult::kRowsAdded, 300);
-    std::vector<uint8_t> expected = page.Stitched(0, 300);
-    expected.insert(expected.end(), moved.pixels.begin(), moved.pixels.end());
-    EXPECT_EQ(stitcher.ImagePixels(), expected);
+    ExpectToldMiss(&stitcher);
+    EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(0, 300));
+
+    // Back within reach of it, the rows are added where they belong.
+    stitcher.replacement = nullptr;
+    ExpectResult(stitcher.ScrollTo(40, 1), StitchResult::kRowsAdded, 40);
+    EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(0, 340));
+}
+
+TEST(ScrollStitcher, RowsThatMovedNeverTurnIntoAHeaderOrFooter) {
+    // After a jump over alike rows, a frame may differ from the last one only
+    // in a band, with rows inside the band moved: the rest lines up in place.
+    // Those rows moved under the last proven move, so they are no header or
+    // footer, and the band proves nothing.
+    const ScrolledPage page(64, 600, 0, 300);
+    PageStitcher stitcher(page);
+    ASSERT_TRUE(stitcher.Begin());
+    ExpectResult(stitcher.ScrollTo(40, 1), StitchResult::kRowsAdded, 40);
+    const StitchFrame last = page.View(40);
+    const StitchFrame elsewhere = page.View(400);
+    StitchFrame band = last;
+    const size_t rowBytes = 64 * 4;
+    std::memcpy(&band.pixels[120 * rowBytes], &elsewhere.pixels[120 * rowBytes], 20 * rowBytes);
+    std::memcpy(&band.pixels[140 * rowBytes], &last.pixels[120 * rowBytes], 40 * rowBytes);
+    stitcher.replacement = &band;
+    ExpectToldMiss(&stitcher);
+
+    stitcher.replacement = nullptr;
+    ExpectResult(stitcher.ScrollTo(100, 1), StitchResult::kRowsAdded, 60);
+    EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(0, 400));
 }
 
 TEST(ScrollStitcher, ImageNearTheRowLimitStopsGrowing) {

@@ -71,8 +71,10 @@ TEST(StitchMatching, FindsTheMoveThatExplainsTheWholeOverlap) {
     const Case cases[] = {
         {"down", FrameOf(0), FrameOf(23), WholeFrame(), true, 23},
         {"up", FrameOf(23), FrameOf(0), WholeFrame(), true, -23},
+        // Rows that agree only within the tolerance prove no move: smooth
+        // gradients agree so under many.
         {"brighter by 3", FrameOf(0), FrameOf(23, [](int row, int x) { return NoiseAt(row, x) + 3; }), WholeFrame(),
-         true, 23},
+         false, 0},
         {"down to the smallest overlap", FrameOf(0), FrameOf(104), WholeFrame(), true, 104},
         {"overlap one row too small", FrameOf(0), FrameOf(105), WholeFrame(), false, 0},
         {"no overlap", FrameOf(0), FrameOf(500), WholeFrame(), false, 0},
@@ -80,9 +82,9 @@ TEST(StitchMatching, FindsTheMoveThatExplainsTheWholeOverlap) {
         // marked row decides, far from the top of the new frame.
         {"repeating, one row decides", FrameOf(50, RepeatingWithOneMark), FrameOf(80, RepeatingWithOneMark),
          WholeFrame(), true, 30},
-        // Nothing decides: the smallest move (the longest overlap) wins.
+        // Nothing decides: every move of whole periods agrees, none is taken.
         {"repeating throughout", FrameOf(50, [](int row, int x) { return NoiseAt(row % 10, x); }),
-         FrameOf(80, [](int row, int x) { return NoiseAt(row % 10, x); }), WholeFrame(), true, 10},
+         FrameOf(80, [](int row, int x) { return NoiseAt(row % 10, x); }), WholeFrame(), false, 0},
     };
     for (const Case& c : cases) {
         const MoveMatch match = FindContentMove(c.last, c.frame, c.search);
@@ -109,24 +111,29 @@ TEST(StitchMatching, OnlyACaretsWorthOfPixelsMayDisagree) {
     }
 }
 
-TEST(StitchMatching, MovesTheWayOfTheScrollComeFirst) {
+TEST(StitchMatching, AMoveEitherWayIsTakenOnlyWhereRowsShownOnceProveIt) {
     const std::function<uint8_t(int, int)> periodic = [](int row, int x) { return NoiseAt(row % 10, x); };
     struct Case {
         const char* name;
         std::function<uint8_t(int, int)> page;
-        int lastOffset, offset, direction, move;
+        int lastOffset, offset, direction;
+        bool found;
+        int move;
     };
     const Case cases[] = {
-        {"down", periodic, 50, 70, 1, 10},
-        {"up", periodic, 50, 70, -1, -10},
-        {"either", periodic, 50, 70, 0, 10},
-        {"only up matches", NoiseAt, 80, 50, 1, -30},
+        {"down", NoiseAt, 50, 70, 1, true, 20},
+        {"up, scrolled up", NoiseAt, 80, 50, -1, true, -30},
+        {"up, scrolled down", NoiseAt, 80, 50, 1, true, -30},
+        {"alike rows, scrolled down", periodic, 50, 70, 1, false, 0},
+        {"alike rows, scrolled up", periodic, 50, 70, -1, false, 0},
+        {"alike rows, either way", periodic, 50, 70, 0, false, 0},
     };
     for (const Case& c : cases) {
         MoveSearch search = WholeFrame();
         search.direction = c.direction;
-        EXPECT_EQ(FindContentMove(FrameOf(c.lastOffset, c.page), FrameOf(c.offset, c.page), search).move, c.move)
-            << c.name;
+        const MoveMatch match = FindContentMove(FrameOf(c.lastOffset, c.page), FrameOf(c.offset, c.page), search);
+        EXPECT_EQ(match.found, c.found) << c.name;
+        EXPECT_EQ(match.move, c.found ? c.move : match.move) << c.name;
     }
 }
 
@@ -286,10 +293,11 @@ TEST(StitchMatching, StripsThatChangeOnTheirOwnDoNotVetoTheMove) {
          {0, 40}, -30},
         {"a thin bar beside the only text", FrameWithTextColumn(0), FrameWithTextColumn(30), true, {42, 47},
          {0, 3, 5, 30}, 30},
-        {"a badge whose count changed", FrameWithBadge(0, 10, 20), FrameWithBadge(30, 10, 240), true, {20, 24},
-         {0, 16, 28, 47}, 30},
-        {"a caret on a page that stands still", FrameWithCaret(false), FrameWithCaret(true), true, {30},
-         {0, 27, 33, 47}, 0},
+        // Amid the page, columns that change are page content, not a bar.
+        {"a badge whose count changed", FrameWithBadge(0, 10, 20), FrameWithBadge(30, 10, 240), false, {}, {}, 0},
+        // A caret blinking on a page that stands still is no strip: the
+        // stitcher sees frames that differ only in a small region.
+        {"a caret on a page that stands still", FrameWithCaret(false), FrameWithCaret(true), false, {}, {}, 0},
         {"too wide for a strip", FrameWithBadge(0, 40, 20), FrameWithBadge(30, 40, 240), false, {}, {}, 0},
         {"no overlap", FrameOf(0), FrameOf(500), false, {}, {}, 0},
     };

@@ -1,0 +1,300 @@
+// Scrolling captures of every kind of synthetic page, with every kind of
+// fixed part, under every kind of motion, with grabs torn while the page
+// redraws. A capture must give every row it saw once and in order, or tell
+// of a miss; either way every row in the image must be the page's own row
+// in its place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/capture/ScrollStitcher.h"
+#include "tests/support/SyntheticPage.h"
+
+namespace {
+
+using QelixTest::SyntheticPage;
+using Content = SyntheticPage::Content;
+using Bar = SyntheticPage::ScrollBar;
+
+// What a scripted run saw and what the stitcher made of it.
+struct RunOutcome {
+    bool toldMiss = false;
+    int seenFirst = 0;  // content rows in untorn grabs: seenFirst .. seenEnd - 1
+    int seenEnd = 0;
+    std::vector<uint8_t> image;
+};
+
+enum class Retry { kSameScreen, kNextScroll };
+
+int Clamped(const SyntheticPage& page, int offset) {
+    return std::min(std::max(offset, 0), page.MaxOffset());
+}
+
+constexpr int kNotch = 48;  // three lines of 16 pixels
+
+// A stitcher that grabs whatever the script put up as the screen. A torn
+// screen lasts one grab: the window's redraw then ends where it was going.
+class ScriptedStitcher : public ScrollStitcher {
+public:
+    ScriptedStitcher(const SyntheticPage& page, RunOutcome* outcome) : page_(page), outcome_(outcome) {}
+
+    void Show(int offset) {
+        page_.View(offset, &screen_);
+        offset_ = offset;
+        torn_ = false;
+    }
+    void ShowTorn(std::vector<uint8_t> torn, int redrawnOffset) {
+        screen_ = std::move(torn);
+        offset_ = redrawnOffset;
+        torn_ = true;
+    }
+
+protected:
+    bool GrabFrame(StitchFrame* frame) override {
+        frame->width = page_.GetLayout().width;
+        frame->height = page_.GetLayout().viewRows;
+        frame->pixels = screen_;
+        if (torn_) {
+            Show(offset_);
+        } else {
+            const int clamped = Clamped(page_, offset_);
+            outcome_->seenFirst = std::min(outcome_->seenFirst, clamped);
+            outcome_->seenEnd = std::max(outcome_->seenEnd, clamped + page_.ContentViewRows());
+        }
+        return true;
+    }
+
+private:
+    const SyntheticPage& page_;
+    RunOutcome* outcome_;
+    std::vector<uint8_t> screen_;
+    int offset_ = 0;
+    bool torn_ = false;
+};
+
+// A grab taken while the page redraws on its way from `offset` to the next
+// notch the way of `direction`: its rows from `seam` on show the page there
+// already. The seam lies halfway down the rows the view shares with the
+// one at `before` (half the view when none).
+std::vector<uint8_t> TornView(const SyntheticPage& page, int before, int offset, int direction) {
+    const SyntheticPage::Layout& layout = page.GetLayout();
+    const int shared = page.ContentViewRows() - std::abs(Clamped(page, offset) - Clamped(page, before));
+    const int sharedFirst = offset > before ? 0 : page.ContentViewRows() - std::max(shared, 0);
+    const int seam = shared > 0 ? layout.headerRows + sharedFirst + shared / 2 : layout.viewRows / 2;
+    std::vector<uint8_t> view = page.View(offset);
+    const std::vector<uint8_t> next = page.View(offset + direction * kNotch);
+    const ptrdiff_t seamBytes = static_cast<ptrdiff_t>(page.RowBytes() * seam);
+    std::copy(next.begin() + seamBytes, next.end(), view.begin() + seamBytes);
+    return view;
+}
+
+// Scrolls through `offsets`, one stitch step per scroll. The grabs of the
+// `tornSteps` are torn on the way to the next notch. After a torn grab, and
+// after a retry, the next grab shows the same screen settled, or the next
+// scroll already. Once the
+// offsets run out, retries see the last screen.
+RunOutcome RunScript(const SyntheticPage& page, const std::vector<int>& offsets, const std::vector<size_t>& tornSteps,
+                     Retry retry) {
+    const SyntheticPage::Layout& layout = page.GetLayout();
+    RunOutcome outcome;
+    outcome.seenFirst = outcome.seenEnd = Clamped(page, offsets[0]);
+    ScriptedStitcher stitcher(page, &outcome);
+    stitcher.Show(offsets[0]);
+    stitcher.Start(RECT{0, 0, layout.width, layout.viewRows});
+    int type = StitchResult::kNothingNew;
+    auto step = [&](int direction) {
+        type = stitcher.Step(direction).type;
+        outcome.toldMiss = outcome.toldMiss || type == StitchResult::kMissed;
+    };
+    for (size_t i = 1; i < offsets.size(); ++i) {
+        const int direction = offsets[i] > offsets[i - 1] ? 1 : (offsets[i] < offsets[i - 1] ? -1 : 0);
+        if (std::count(tornSteps.begin(), tornSteps.end(), i) > 0) {
+            const int way = direction != 0 ? direction : 1;
+            const int settled = retry == Retry::kSameScreen ? offsets[i] : offsets[i] + way * kNotch;
+            stitcher.ShowTorn(TornView(page, offsets[i - 1], offsets[i], way), settled);
+        } else {
+            stitcher.Show(offsets[i]);
+        }
+        step(direction);
+        for (int retries = 0; type == StitchResult::kRetry && retry == Retry::kSameScreen && retries < 4; ++retries) {
+            stitcher.Show(offsets[i]);
+            step(0);
+        }
+    }
+    stitcher.Show(offsets.back());
+    for (int retries = 0; type == StitchResult::kRetry && retries < 4; ++retries) step(0);
+    outcome.image = stitcher.ImagePixels();
+    return outcome;
+}
+
+// Whether two rows agree outside the columns a scroll bar or a floating
+// button covers (those show whichever grab wrote the row).
+bool RowsAgree(const SyntheticPage& page, const uint8_t* a, const uint8_t* b) {
+    const SyntheticPage::Layout& layout = page.GetLayout();
+    const int end = page.ContentColumns();
+    const int buttonLeft = layout.floatingButton ? page.ButtonLeft() : end;
+    const int buttonRight = layout.floatingButton ? page.ButtonRight() : end;
+    return std::equal(a, a + buttonLeft * 4, b) &&
+           std::equal(a + buttonRight * 4, a + std::max(buttonRight, end) * 4, b + buttonRight * 4);
+}
+
+// Whether the image is the header, content rows first .. first + n - 1 for
+// some n, and the footer.
+bool ImageShowsRowsFrom(const SyntheticPage& page, const std::vector<uint8_t>& image, int first, int* contentRows) {
+    const SyntheticPage::Layout& layout = page.GetLayout();
+    const size_t rowBytes = page.RowBytes();
+    const int rows = static_cast<int>(image.size() / rowBytes);
+    *contentRows = rows - layout.headerRows - layout.footerRows;
+    if (*contentRows <= 0 || first + *contentRows > layout.contentRows) return false;
+    const std::vector<uint8_t> view = page.View(0);
+    auto imageRow = [&](int row) { return image.data() + row * rowBytes; };
+    for (int row = 0; row < layout.headerRows; ++row) {
+        if (!RowsAgree(page, imageRow(row), view.data() + row * rowBytes)) return false;
+    }
+    for (int row = 0; row < *contentRows; ++row) {
+        if (!RowsAgree(page, imageRow(layout.headerRows + row), page.ContentRow(first + row))) return false;
+    }
+    for (int row = 0; row < layout.footerRows; ++row) {
+        const int viewRow = layout.viewRows - layout.footerRows + row;
+        if (!RowsAgree(page, imageRow(rows - layout.footerRows + row), view.data() + viewRow * rowBytes)) return false;
+    }
+    return true;
+}
+
+// Empty when the outcome holds: every row seen once and in order, or a
+// told miss and only rows of the page in their places (the first view's
+// among them); else what went wrong.
+std::string Judge(const SyntheticPage& page, const RunOutcome& outcome, int firstOffset) {
+    const int start = Clamped(page, firstOffset);
+    int rows = 0;
+    if (!outcome.toldMiss) {
+        if (!ImageShowsRowsFrom(page, outcome.image, outcome.seenFirst, &rows)) {
+            return "no miss told, but the image is not the page's rows from " + std::to_string(outcome.seenFirst);
+        }
+        if (outcome.seenFirst + rows != outcome.seenEnd) {
+            return "no miss told, but rows " + std::to_string(outcome.seenFirst) + ".." +
+                   std::to_string(outcome.seenFirst + rows) + " where " + std::to_string(outcome.seenEnd) +
+                   " were seen";
+        }
+        return "";
+    }
+    for (int first = outcome.seenFirst; first <= start; ++first) {
+        if (ImageShowsRowsFrom(page, outcome.image, first, &rows) && first + rows >= start + page.ContentViewRows()) {
+            return "";
+        }
+    }
+    return "a miss was told, but the image holds rows that are not the page's in their places";
+}
+
+struct Kind {
+    const char* name;
+    Content content;
+};
+struct Fixed {
+    const char* name;
+    int headerRows, footerRows;
+    bool button;
+    Bar bar;
+};
+struct Motion {
+    const char* name;
+    std::vector<int> offsets;
+    size_t tornStep;
+};
+
+SyntheticPage::Layout MatrixLayout(const Kind& kind, const Fixed& fixed) {
+    SyntheticPage::Layout layout;
+    layout.content = kind.content;
+    layout.width = 480;
+    layout.viewRows = 300;
+    layout.contentRows = 1500;
+    // The item table's sticky header is a row of column titles.
+    layout.headerRows = kind.content == Content::kItemTable && fixed.headerRows > 0 ? 24 : fixed.headerRows;
+    layout.footerRows = fixed.footerRows;
+    layout.floatingButton = fixed.button;
+    layout.scrollBar = fixed.bar;
+    return layout;
+}
+
+// The motions for a page whose content view is `view` rows high and whose
+// offsets end at `last`.
+std::vector<Motion> Motions(int view, int last) {
+    return {
+        {"slow wheel", {0, 48, 96, 144, 192, 240, 288}, 3},
+        {"quick spin", {0, 48, view - 40, 2 * view - 90, 3 * view - 150, 3 * view - 100}, 2},
+        {"page steps", {0, view - 24, 2 * view - 48, 3 * view - 72, 4 * view - 96}, 2},
+        {"jump of more than a screen", {0, 48, 96, 96 + view + 100, 96 + view + 148, 96 + view + 196}, 2},
+        {"upward", {900, 852, 804, 700, 600, 500, 452}, 3},
+        {"past the end", {last - 200, last - 104, last - 8, last + 88, last + 184, last + 280}, 2},
+    };
+}
+
+TEST(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
+    const Kind kinds[] = {
+        {"plain text", Content::kText},
+        {"feed", Content::kFeed},
+        {"numbered lines", Content::kNumberedLines},
+        {"item table", Content::kItemTable},
+        {"labelled list", Content::kTaggedList},
+        {"banners", Content::kBanners},
+        {"console", Content::kConsole},
+        {"blank gaps", Content::kBlankGaps},
+    };
+    const Fixed fixedParts[] = {
+        {"none", 0, 0, false, Bar::kNone},
+        {"header", 44, 0, false, Bar::kNone},
+        {"footer", 0, 40, false, Bar::kNone},
+        {"header and footer", 44, 40, false, Bar::kNone},
+        {"floating button", 0, 0, true, Bar::kNone},
+        {"classic bar", 0, 0, false, Bar::kClassic},
+        {"thin bar", 0, 0, false, Bar::kOverlay},
+        {"floating button beside a classic bar", 0, 0, true, Bar::kClassic},
+    };
+    int failures = 0, combinations = 0;
+    for (const Kind& kind : kinds) {
+        for (const Fixed& fixed : fixedParts) {
+            const SyntheticPage page(MatrixLayout(kind, fixed));
+            for (const Motion& motion : Motions(page.ContentViewRows(), page.MaxOffset())) {
+                for (const Retry retry : {Retry::kSameScreen, Retry::kNextScroll}) {
+                    for (const bool torn : {false, true}) {
+                        ++combinations;
+                        const std::vector<size_t> tornSteps =
+                            torn ? std::vector<size_t>{motion.tornStep} : std::vector<size_t>{};
+                        const RunOutcome outcome = RunScript(page, motion.offsets, tornSteps, retry);
+                        const std::string fault = Judge(page, outcome, motion.offsets[0]);
+                        if (fault.empty()) continue;
+                        ++failures;
+                        ADD_FAILURE() << kind.name << " / " << fixed.name << " / " << motion.name << " / "
+                                      << (retry == Retry::kSameScreen ? "retry sees the same screen"
+                                                                      : "retry sees the next scroll")
+                                      << " / " << (torn ? "a torn grab" : "no torn grab") << ": " << fault;
+                    }
+                }
+            }
+        }
+    }
+    std::printf("%d of %d combinations failed\n", failures, combinations);
+}
+
+TEST(StitchedRuns, AQuickSpinOverLookAlikeConsoleLinesAddsNothingWrong) {
+    // Three slow notches of three lines, a burst of twelve whose steps meet
+    // the window still scrolling (some grabs torn), five slow notches.
+    SyntheticPage::Layout layout;
+    layout.content = Content::kConsole;
+    layout.width = 800;
+    layout.viewRows = 640;
+    layout.contentRows = 6400;
+    const SyntheticPage page(layout);
+    const std::vector<int> offsets = {0, 48, 96, 144, 240, 384, 480, 624, 720, 768, 816, 864, 912, 960};
+    for (const Retry retry : {Retry::kSameScreen, Retry::kNextScroll}) {
+        SCOPED_TRACE(retry == Retry::kSameScreen ? "retry sees the same screen" : "retry sees the next scroll");
+        const RunOutcome outcome = RunScript(page, offsets, {4, 6, 7}, retry);
+        EXPECT_EQ(Judge(page, outcome, offsets[0]), "");
+    }
+}
+
+}  // namespace
