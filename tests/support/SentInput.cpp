@@ -26,17 +26,41 @@ bool SendKeyStrokes(const std::vector<KeyStroke>& strokes) {
     return sent;
 }
 
-}  // namespace
-
-bool SendInputs(std::vector<INPUT> inputs) {
+// `send` run on a thread of its own while this one pumps; what it answers.
+UINT SendFromThread(const std::function<UINT()>& send, const std::function<void()>& look) {
     std::atomic<UINT> sent{0};
     std::atomic<bool> done{false};
     std::thread sender([&] {
-        sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        sent = send();
         done = true;
     });
-    PumpUntil([&] { return done.load(); });
+    PumpUntil([&] {
+        look();
+        return done.load();
+    });
     sender.join();
+    return sent;
+}
+
+}  // namespace
+
+bool SendInputs(std::vector<INPUT> inputs) {
+    const UINT sent = SendFromThread(
+        [&] { return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }, [] {});
+    return sent == inputs.size();
+}
+
+bool SendInputsApart(const std::vector<INPUT>& inputs, DWORD gapMs, const std::function<void()>& look) {
+    const UINT sent = SendFromThread(
+        [&] {
+            UINT count = 0;
+            for (INPUT input : inputs) {
+                if (count > 0) Sleep(gapMs);
+                count += SendInput(1, &input, sizeof(INPUT));
+            }
+            return count;
+        },
+        look);
     return sent == inputs.size();
 }
 

@@ -3,6 +3,7 @@
 // window holds the keyboard, whatever process it belongs to.
 #include <windows.h>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct KeyStroke {
 // meanwhile (the system may wait for its hooks to see the input); whether
 // all of it was sent.
 bool SendInputs(std::vector<INPUT> inputs);
+// The inputs one at a time, `gapMs` apart (as a quickly spun wheel gives its
+// notches), from a thread of their own, this one pumping its messages and
+// calling `look` whenever its queue runs dry; whether all were sent.
+bool SendInputsApart(const std::vector<INPUT>& inputs, DWORD gapMs, const std::function<void()>& look);
 // The strokes in order, then what they caused.
 bool SendStrokes(std::initializer_list<KeyStroke> strokes);
 // Presses the keys in order and lets them go in the reverse order (a
