@@ -126,10 +126,10 @@ TEST(LiveCaptureRules, OnlyTheFirstEndNoticeIsShown) {
     rows.type = StitchResult::kRowsAdded;
     EXPECT_TRUE(ReactToStitch(rows, &noticeShown).showImage);
     // Steps that match nothing are told every time.
-    StitchResult rebaselined;
-    rebaselined.type = StitchResult::kMissed;
-    EXPECT_NE(ReactToStitch(rebaselined, &noticeShown).notice, nullptr);
-    EXPECT_NE(ReactToStitch(rebaselined, &noticeShown).notice, nullptr);
+    StitchResult missed;
+    missed.type = StitchResult::kMissed;
+    EXPECT_NE(ReactToStitch(missed, &noticeShown).notice, nullptr);
+    EXPECT_NE(ReactToStitch(missed, &noticeShown).notice, nullptr);
 }
 
 TEST(LiveCaptureRules, LiveModesDropButtonsOffTheBars) {
