@@ -272,12 +272,8 @@ int ScrollStitcher::FindContentTop(const MoveSearch& search, const MoveMatch& ma
 // alike rows a jump brought in place, unless they are flat (rows of a gap
 // that passed for content).
 bool ScrollStitcher::KeepsTheRowsThatMoved(RowSpan content) const {
-    uint64_t hashes[kRowParts];
-    uint8_t flats[kRowParts];
     for (int row = movingRows_.first; row < movingRows_.end; ++row) {
-        if (row >= content.first && row < content.end) continue;
-        HashGreyRow(frameGrey_.Row(row), frameGrey_.columns, StripsOrNull(), hashes, flats);
-        if (!flats[0]) return false;
+        if ((row < content.first || row >= content.end) && !frameRows_.PartFlat(row, 0)) return false;
     }
     return true;
 }

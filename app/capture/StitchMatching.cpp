@@ -244,14 +244,14 @@ bool OverlapShownOnceInFrame(const RowHashes& frame, const MoveSearch& search, R
     for (int row = overlap.first; row < overlap.end; ++row) {
         if (OverlayBandsAt(search, row, move) != 0) continue;
         rows.push_back(row);
-        contentRows += !frame.flat[row];
+        contentRows += !frame.PartFlat(row, 0);
     }
     if (rows.empty() || contentRows < kWitnessContentRows) return false;
-    const int count = static_cast<int>(frame.hashes.size());
+    const int count = frame.Rows();
     for (int shift = -rows.front(); shift < count - rows.back(); ++shift) {
         if (shift == 0) continue;
         const bool shown = std::all_of(rows.begin(), rows.end(),
-                                       [&](int row) { return frame.hashes[row] == frame.hashes[row + shift]; });
+                                       [&](int row) { return frame.Part(row, 0) == frame.Part(row + shift, 0); });
         if (shown) return false;
     }
     return true;
@@ -633,8 +633,7 @@ bool OnlyMoveBesideStrips(const StripSearch& search, const ColumnStrips& strips,
     return !AnotherMoveExplains(search.last, search.frame, beside, move, fixedRows);
 }
 
-}  // namespace
-
+// The grey of a 32-bit pixel: (299 red + 587 green + 114 blue) / 1000.
 uint8_t GreyOf(const uint8_t* bgra) {
     uint32_t pixel;
     std::memcpy(&pixel, bgra, 4);
@@ -642,8 +641,6 @@ uint8_t GreyOf(const uint8_t* bgra) {
     // weighted / 1000, exact for every weighted sum of 8-bit values.
     return static_cast<uint8_t>(static_cast<uint64_t>(weighted) * 4294968u >> 32);
 }
-
-namespace {
 
 constexpr uint64_t kHashSeed = 0xCBF29CE484222325ull;
 constexpr uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
@@ -668,8 +665,8 @@ void HashGreyRun(const uint8_t* grey, int from, int to, uint64_t* hash, int* fir
     }
 }
 
-}  // namespace
-
+// Hashes of a grey row, whole and per band, and whether each is one flat
+// grey (strips left out).
 void HashGreyRow(const uint8_t* grey, int columns, const ColumnStrips* strips, uint64_t* hashes, uint8_t* flats) {
     const int bands = kRowParts - 1;
     uint64_t whole = kHashSeed;
@@ -692,16 +689,14 @@ void HashGreyRow(const uint8_t* grey, int columns, const ColumnStrips* strips, u
     flats[0] = wholeFlat;
 }
 
+}  // namespace
+
 void HashRows(const GreyFrame& frame, const ColumnStrips* strips, RowHashes* rows) {
     rows->partHashes.resize(static_cast<size_t>(frame.rows) * kRowParts);
     rows->partFlat.resize(rows->partHashes.size());
-    rows->hashes.resize(frame.rows);
-    rows->flat.resize(frame.rows);
     for (int row = 0; row < frame.rows; ++row) {
         const size_t index = static_cast<size_t>(row) * kRowParts;
         HashGreyRow(frame.Row(row), frame.columns, strips, &rows->partHashes[index], &rows->partFlat[index]);
-        rows->hashes[row] = rows->partHashes[index];
-        rows->flat[row] = rows->partFlat[index];
     }
     rows->sortedPairs.resize(kRowParts);
     for (int part = 0; part < kRowParts; ++part) {
@@ -853,11 +848,7 @@ void ToGreyFrame(const StitchFrame& frame, GreyFrame* grey) {
         const uint8_t* pixel = frame.Row(row);
         uint8_t* target = grey->grey.data() + static_cast<size_t>(row) * grey->columns;
         for (int column = 0; column < grey->columns; ++column, pixel += 8) {
-            uint32_t bgra;
-            std::memcpy(&bgra, pixel, 4);
-            const uint32_t weighted = 299 * (bgra >> 16 & 0xFF) + 587 * (bgra >> 8 & 0xFF) + 114 * (bgra & 0xFF);
-            // weighted / 1000, exact for every weighted sum of 8-bit values.
-            target[column] = static_cast<uint8_t>(static_cast<uint64_t>(weighted) * 4294968u >> 32);
+            target[column] = GreyOf(pixel);
         }
         uint32_t* sums = grey->bandSums.data() + static_cast<size_t>(row) * grey->bands;
         for (int band = 0; band < grey->bands; ++band) {
@@ -894,7 +885,7 @@ std::vector<int> MovesLiningUpPairsShownOnce(const RowHashes& last, const RowHas
     };
     std::unordered_map<int, Lined> lined;
     std::vector<int> moves;
-    const int rows = static_cast<int>(frame.hashes.size());
+    const int rows = frame.Rows();
     for (int row = 0; row + 1 < rows; ++row) {
         for (int part = 0; part < kRowParts; ++part) {
             if (frame.PartFlat(row, part) && frame.PartFlat(row + 1, part)) continue;

@@ -76,13 +76,6 @@ bool PixelRowsEqual(const uint8_t* a, const uint8_t* b, int width, const ColumnS
 // rows alike but for a label at one side differ only there.
 constexpr int kRowParts = 5;
 
-// The grey of a 32-bit pixel, as the grey frames hold it.
-uint8_t GreyOf(const uint8_t* bgra);
-
-// Hashes of a grey row, whole and per band, and whether each is one flat
-// grey (strips left out).
-void HashGreyRow(const uint8_t* grey, int columns, const ColumnStrips* strips, uint64_t* hashes, uint8_t* flats);
-
 // The hash of two rows one above the other, from the hashes of each.
 uint64_t RowPairHash(uint64_t upper, uint64_t lower);
 
@@ -90,12 +83,11 @@ uint64_t RowPairHash(uint64_t upper, uint64_t lower);
 // out, and whether each is one flat grey; rows are also hashed in pairs (a
 // row and the one below it).
 struct RowHashes {
-    std::vector<uint64_t> hashes;  // whole rows
-    std::vector<uint8_t> flat;
-    std::vector<uint64_t> partHashes;  // rows x kRowParts
+    std::vector<uint64_t> partHashes;  // rows x kRowParts; part 0 is the whole row
     std::vector<uint8_t> partFlat;
     std::vector<std::vector<std::pair<uint64_t, int>>> sortedPairs;  // per part, (pair hash, first row), sorted
 
+    int Rows() const { return static_cast<int>(partHashes.size() / kRowParts); }
     const uint64_t* Parts(int row) const { return partHashes.data() + static_cast<size_t>(row) * kRowParts; }
     uint64_t Part(int row, int part) const { return Parts(row)[part]; }
     bool PartFlat(int row, int part) const { return partFlat[static_cast<size_t>(row) * kRowParts + part] != 0; }
