@@ -34,7 +34,7 @@ HBITMAP ScreenSurface::TakeBitmap() {
 // frames' worth of it once it had ended. A couple of bands' worth is what
 // stays. Few bands keep a picture that changes during the copy from
 // showing more than one moment.
-constexpr size_t kMostBandBytes = 1024 * 1024;
+constexpr size_t kMostBandBytes = 512 * 1024;
 
 bool ScreenSurface::Grab(int left, int top) {
     if (!IsReady()) return false;

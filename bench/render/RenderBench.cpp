@@ -1,5 +1,5 @@
-// Drawing cost of a full-screen frame: a 1920 x 1080 nine-grid image, and
-// 1000 short text runs (plain and markup). Prints the best of 20 frames.
+// Drawing cost of a full-screen frame: a 1920 x 1080 nine-grid image, a
+// fill of one colour, and 1000 short text runs (plain and markup). Prints the best of 20 frames.
 // Also: a long markup paragraph wrapped in a narrow column, and a font
 // lookup among many fonts (what every style tag of markup text does).
 #include <windows.h>
@@ -79,6 +79,8 @@ int wmain() {
     const double tiledGrid = MillisecondsPerFrame([&] {
         CUIRenderer::DrawImageSpec(dc, &manager, all, all, L"file='opaque' corner='8,8,8,8' xtiled='true' ytiled='true'");
     });
+    const double opaqueFill = MillisecondsPerFrame([&] { CUIRenderer::FillRect(dc, all, 0xFF336699); });
+    const double translucentFill = MillisecondsPerFrame([&] { CUIRenderer::FillRect(dc, all, 0x80336699); });
     const double plainText = MillisecondsPerFrame([&] {
         for (int i = 0; i < 1000; ++i) {
             RECT rect{(i % 10) * 190, (i / 10) * 10, (i % 10) * 190 + 180, (i / 10) * 10 + 16};
@@ -114,6 +116,8 @@ int wmain() {
     std::printf("nine-grid image, opaque, shaded: %8.2f ms/frame\n", shadedGrid);
     std::printf("nine-grid image, per-pixel alpha:%8.2f ms/frame\n", alphaGrid);
     std::printf("nine-grid image, tiled centre:   %8.2f ms/frame\n", tiledGrid);
+    std::printf("fill of one colour, opaque:      %8.2f ms/frame\n", opaqueFill);
+    std::printf("fill of one colour, translucent: %8.2f ms/frame\n", translucentFill);
     std::printf("1000 plain text runs:            %8.2f ms/frame\n", plainText);
     std::printf("1000 markup text runs:           %8.2f ms/frame\n", markupText);
     std::printf("20000-character markup paragraph, 200 px wide: %8.2f ms\n", longParagraph);

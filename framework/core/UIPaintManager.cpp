@@ -37,6 +37,22 @@ ProcessState& Process() {
     return state;
 }
 
+// Under Wine the picture of a closed window, as large as the window, stays in
+// memory while a cached DC that drew on it waits to be used again: the
+// window's DCs were released before it went, and a released DC is not told to
+// let go. Taking each cached DC once, for the desktop, which has no picture
+// of its own, makes them let go; Wine keeps at most this many.
+constexpr int kCachedDcsTaken = 64;
+
+void CALLBACK LetGoOfClosedWindowPictures(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    HDC taken[kCachedDcsTaken]{};
+    for (HDC& dc : taken) dc = GetDCEx(nullptr, nullptr, DCX_CACHE | DCX_WINDOW);
+    for (HDC dc : taken) {
+        if (dc != nullptr) ReleaseDC(nullptr, dc);
+    }
+}
+
 CUIString FontKey(int id) {
     wchar_t key[16];
     _itow(id, key, 10);
@@ -153,6 +169,7 @@ CPaintManagerUI::~CPaintManagerUI() {
     offscreen_.Recycle();
     background_.Recycle();
     if (window_ != nullptr && windowDc_ != nullptr) ReleaseDC(window_, windowDc_);
+    if (window_ != nullptr) ::SetTimer(nullptr, 0, 0, LetGoOfClosedWindowPictures);  // once the window has gone
     CUIPtrArray& managers = Process().managers;
     const int index = managers.Find(this);
     if (index >= 0) managers.RemoveAt(index);

@@ -118,18 +118,41 @@ uint32_t Premultiplied(DWORD color, uint32_t alpha) {
            Premultiply(color & 0xFF, alpha);
 }
 
+// A fill is put on the DC a tile at a time, each blit as large as its part
+// of the rect: a blit that stretches one pixel makes the platform first copy
+// the whole rect into memory of its own, which it keeps.
+constexpr int kFillTile = 256;
+
+int FillTileWidth(const RECT& rect) { return std::min(RectWidth(rect), kFillTile); }
+int FillTileHeight(const RECT& rect) { return std::min(RectHeight(rect), kFillTile); }
+
 // Source-over of one colour onto each rect; false when nothing could be drawn.
 bool BlendColor(HDC dc, std::initializer_list<RECT> rects, DWORD color) {
     ScratchSurface& scratch = ScratchSurface::Get();
-    uint32_t* pixel = scratch.Pixels(1, 1);
-    if (pixel == nullptr) return false;
-    *pixel = Premultiplied(color, color >> 24);
+    int widest = 0, tallest = 0;
     for (const RECT& rect : rects) {
-        if (RectWidth(rect) <= 0 || RectHeight(rect) <= 0) continue;
-        if ((color >> 24) == 0xFF) {
-            scratch.CopyOnto(dc, rect, RECT{0, 0, 1, 1});
-        } else {
-            scratch.BlendOnto(dc, rect, RECT{0, 0, 1, 1});
+        widest = std::max(widest, FillTileWidth(rect));
+        tallest = std::max(tallest, FillTileHeight(rect));
+    }
+    if (widest <= 0 || tallest <= 0) return true;
+    if (scratch.Pixels(widest, tallest) == nullptr) return false;
+    const uint32_t pixel = Premultiplied(color, color >> 24);
+    for (const RECT& rect : rects) {
+        const int tileWidth = FillTileWidth(rect), tileHeight = FillTileHeight(rect);
+        if (tileWidth <= 0 || tileHeight <= 0) continue;
+        uint32_t* pixels = scratch.Pixels(tileWidth, tileHeight);
+        for (int y = 0; y < tileHeight; ++y) std::fill_n(pixels + y * scratch.Stride(), tileWidth, pixel);
+        for (LONG top = rect.top; top < rect.bottom; top += tileHeight) {
+            for (LONG left = rect.left; left < rect.right; left += tileWidth) {
+                const RECT part{left, top, std::min<LONG>(left + tileWidth, rect.right),
+                                std::min<LONG>(top + tileHeight, rect.bottom)};
+                const RECT tile{0, 0, RectWidth(part), RectHeight(part)};
+                if ((color >> 24) == 0xFF) {
+                    scratch.CopyOnto(dc, part, tile);
+                } else {
+                    scratch.BlendOnto(dc, part, tile);
+                }
+            }
         }
     }
     return true;

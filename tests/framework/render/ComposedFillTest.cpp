@@ -2,6 +2,8 @@
 // side and put onto the DC by GDI: they must land where GDI+ would draw
 // them, whatever the DC's row order, origin and clip.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <psapi.h>
 
 #include <functional>
 
@@ -35,6 +37,50 @@ TEST(ComposedFill, LandsOnTheLogicalRectOfEitherRowOrder) {
         EXPECT_EQ(at(5, 0), 0u);
         EXPECT_EQ(at(0, 3), 0u);
     }
+}
+
+// A fill larger than the pieces it is put on the DC in: every pixel of the
+// rect once, up to its last partial row and column, and none beyond.
+TEST(ComposedFill, ALargeFillCoversItsRectExactly) {
+    const RECT rect{3, 2, 590, 299};
+    for (const uint32_t color : {0xFF336699u, 0x80336699u}) {
+        Surface surface(600, 300, 0xFFFFFFFF);
+        CUIRenderer::FillRect(surface.Dc(), rect, color);
+        const uint32_t inside = surface.At(rect.left, rect.top);
+        EXPECT_EQ(inside == 0xFF336699u, color == 0xFF336699u) << std::hex << inside;
+        int wrong = 0;
+        for (int y = 0; y < 300; ++y) {
+            for (int x = 0; x < 600; ++x) {
+                const POINT point{x, y};
+                wrong += surface.At(x, y) != (PtInRect(&rect, point) ? inside : 0xFFFFFFFFu);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << std::hex << color;
+    }
+}
+
+size_t WorkingSetBytes() {
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory) ? memory.WorkingSetSize : 0;
+}
+
+// A fill as large as a window leaves no memory of its size behind. Once
+// large blocks have been given back to it, as in a program that has run a
+// while, the platform's allocator keeps what it frees, so a blit that made
+// it copy the whole rect would keep that copy.
+TEST(ComposedFill, AWindowSizedFillLeavesNoMemoryBehind) {
+    {
+        Surface large(2000, 2000);
+        Surface pixel(1, 1, 0xFF000000);
+        StretchBlt(large.Dc(), 0, 0, 2000, 2000, pixel.Dc(), 0, 0, 1, 1, SRCCOPY);
+    }
+    Surface window(1600, 1000);
+    const size_t before = WorkingSetBytes();
+    CUIRenderer::FillRect(window.Dc(), RECT{0, 0, 1600, 1000}, 0xFF336699);
+    CUIRenderer::FillRect(window.Dc(), RECT{0, 0, 1600, 1000}, 0x80FFFFFF);
+    const size_t grown = WorkingSetBytes() - before;
+    EXPECT_LT(grown, size_t{1} << 20) << grown / 1024 << " KB";
 }
 
 TEST(ComposedFill, OutlinesSitInsideTheRectAndBlendOnceAtCorners) {

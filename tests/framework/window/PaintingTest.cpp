@@ -1,6 +1,8 @@
 // The paint pass: layout, the first notifications, the off-screen picture,
 // layered composition with per-pixel alpha, and DPI changes.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <psapi.h>
 
 #include <cstdint>
 #include <string>
@@ -139,6 +141,27 @@ TEST(PaintPass, TheSparePictureOfAClosedWindowIsGivenBack) {
     }
     EXPECT_TRUE(IsCommitted(bits)) << "kept for the next window of its size";
     EXPECT_TRUE(QelixTest::PumpUntil([&] { return !IsCommitted(bits); }, 10000));
+}
+
+size_t WorkingSetBytes() {
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory) ? memory.WorkingSetSize : 0;
+}
+
+// What the system keeps to show a window (a copy of its pixels as large as
+// the window) goes with the window, without waiting for another window to
+// be drawn; the window's spare off-screen picture goes after a while.
+TEST(PaintPass, TheMemoryOfAClosedWindowGoesWithIt) {
+    constexpr int kWidth = 1600, kHeight = 1000;
+    const size_t before = WorkingSetBytes();
+    {
+        ManagedWindow window(kWidth, kHeight);
+        window.Show(new TestContainer());
+    }
+    const size_t allowed = before + size_t{kWidth} * kHeight * 4 / 3;
+    EXPECT_TRUE(QelixTest::PumpUntil([&] { return WorkingSetBytes() < allowed; }, 6000))
+        << "working set " << WorkingSetBytes() / 1024 << " KB, " << before / 1024 << " KB before the window";
 }
 
 TEST(PaintPass, EveryPendingLayoutIsDoneNotOnlyTheFirstFound) {
