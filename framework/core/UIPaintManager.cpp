@@ -41,8 +41,10 @@ ProcessState& Process() {
 // memory while a cached DC that drew on it waits to be used again: the
 // window's DCs were released before it went, and a released DC is not told to
 // let go. Taking each cached DC once, for the desktop, which has no picture
-// of its own, makes them let go; Wine keeps at most this many.
+// of its own, makes them let go; Wine keeps at most this many. It takes a
+// few milliseconds, spent only on windows whose picture is worth it.
 constexpr int kCachedDcsTaken = 64;
+constexpr size_t kPicturePixelsWorthLettingGo = 256 * 1024;
 
 void CALLBACK LetGoOfClosedWindowPictures(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
@@ -166,10 +168,13 @@ CPaintManagerUI::~CPaintManagerUI() {
     for (int i = 0; i < memoryFonts_.GetSize(); ++i) {
         if (HANDLE font = memoryFonts_.GetAt(i)) RemoveFontMemResourceEx(font);
     }
+    const size_t picturePixels = static_cast<size_t>(offscreen_.width) * offscreen_.height;
     offscreen_.Recycle();
     background_.Recycle();
     if (window_ != nullptr && windowDc_ != nullptr) ReleaseDC(window_, windowDc_);
-    if (window_ != nullptr) ::SetTimer(nullptr, 0, 0, LetGoOfClosedWindowPictures);  // once the window has gone
+    if (window_ != nullptr && picturePixels >= kPicturePixelsWorthLettingGo) {
+        ::SetTimer(nullptr, 0, 0, LetGoOfClosedWindowPictures);  // once the window has gone
+    }
     CUIPtrArray& managers = Process().managers;
     const int index = managers.Find(this);
     if (index >= 0) managers.RemoveAt(index);

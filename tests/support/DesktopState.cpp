@@ -1,5 +1,7 @@
 #include "tests/support/DesktopState.h"
 
+#include <psapi.h>
+
 #include "framework/core/UIGdiHolders.h"
 #include "tests/support/HostTools.h"
 
@@ -56,6 +58,12 @@ std::vector<RECT> PendingRepaint(HWND window) {
     const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
     rects.assign(first, first + header->rdh.nCount);
     return rects;
+}
+
+size_t WorkingSetBytes() {
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory) ? memory.WorkingSetSize : 0;
 }
 
 }  // namespace QelixTest

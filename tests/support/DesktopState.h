@@ -1,6 +1,7 @@
 #pragma once
 // What the desktop holds for a test: keys held in the thread's key state,
-// the clipboard's text, and the part of a window still to be repainted.
+// the clipboard's text, the part of a window still to be repainted, and the
+// memory the test's own process holds.
 #include <windows.h>
 
 #include <string>
@@ -38,5 +39,8 @@ void EmptyTheClipboard();
 
 // The rectangles of the window's update region.
 std::vector<RECT> PendingRepaint(HWND window);
+
+// The working set of this process (the memory it holds in RAM), in bytes.
+size_t WorkingSetBytes();
 
 }  // namespace QelixTest

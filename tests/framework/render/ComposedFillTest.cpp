@@ -2,14 +2,13 @@
 // side and put onto the DC by GDI: they must land where GDI+ would draw
 // them, whatever the DC's row order, origin and clip.
 #include <gtest/gtest.h>
-#include <windows.h>
-#include <psapi.h>
 
 #include <functional>
 
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIRenderer.h"
 #include "tests/framework/render/RenderFixtures.h"
+#include "tests/support/DesktopState.h"
 
 namespace {
 
@@ -59,12 +58,6 @@ TEST(ComposedFill, ALargeFillCoversItsRectExactly) {
     }
 }
 
-size_t WorkingSetBytes() {
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    return GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory) ? memory.WorkingSetSize : 0;
-}
-
 // A fill as large as a window leaves no memory of its size behind. Once
 // large blocks have been given back to it, as in a program that has run a
 // while, the platform's allocator keeps what it frees, so a blit that made
@@ -76,10 +69,10 @@ TEST(ComposedFill, AWindowSizedFillLeavesNoMemoryBehind) {
         StretchBlt(large.Dc(), 0, 0, 2000, 2000, pixel.Dc(), 0, 0, 1, 1, SRCCOPY);
     }
     Surface window(1600, 1000);
-    const size_t before = WorkingSetBytes();
+    const size_t before = QelixTest::WorkingSetBytes();
     CUIRenderer::FillRect(window.Dc(), RECT{0, 0, 1600, 1000}, 0xFF336699);
     CUIRenderer::FillRect(window.Dc(), RECT{0, 0, 1600, 1000}, 0x80FFFFFF);
-    const size_t grown = WorkingSetBytes() - before;
+    const size_t grown = QelixTest::WorkingSetBytes() - before;
     EXPECT_LT(grown, size_t{1} << 20) << grown / 1024 << " KB";
 }
 

@@ -1,8 +1,6 @@
 // The paint pass: layout, the first notifications, the off-screen picture,
 // layered composition with per-pixel alpha, and DPI changes.
 #include <gtest/gtest.h>
-#include <windows.h>
-#include <psapi.h>
 
 #include <cstdint>
 #include <string>
@@ -15,6 +13,7 @@
 #include "framework/core/UIRenderer.h"
 #include "framework/core/UIStackLayout.h"
 #include "tests/support/ControlKit.h"
+#include "tests/support/DesktopState.h"
 #include "tests/support/ManagedWindow.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/TestWindow.h"
@@ -143,25 +142,19 @@ TEST(PaintPass, TheSparePictureOfAClosedWindowIsGivenBack) {
     EXPECT_TRUE(QelixTest::PumpUntil([&] { return !IsCommitted(bits); }, 10000));
 }
 
-size_t WorkingSetBytes() {
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    return GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory) ? memory.WorkingSetSize : 0;
-}
-
 // What the system keeps to show a window (a copy of its pixels as large as
 // the window) goes with the window, without waiting for another window to
 // be drawn; the window's spare off-screen picture goes after a while.
 TEST(PaintPass, TheMemoryOfAClosedWindowGoesWithIt) {
     constexpr int kWidth = 1600, kHeight = 1000;
-    const size_t before = WorkingSetBytes();
+    const size_t before = QelixTest::WorkingSetBytes();
     {
         ManagedWindow window(kWidth, kHeight);
         window.Show(new TestContainer());
     }
     const size_t allowed = before + size_t{kWidth} * kHeight * 4 / 3;
-    EXPECT_TRUE(QelixTest::PumpUntil([&] { return WorkingSetBytes() < allowed; }, 6000))
-        << "working set " << WorkingSetBytes() / 1024 << " KB, " << before / 1024 << " KB before the window";
+    EXPECT_TRUE(QelixTest::PumpUntil([&] { return QelixTest::WorkingSetBytes() < allowed; }, 6000))
+        << "working set " << QelixTest::WorkingSetBytes() / 1024 << " KB, " << before / 1024 << " KB before the window";
 }
 
 TEST(PaintPass, EveryPendingLayoutIsDoneNotOnlyTheFirstFound) {
