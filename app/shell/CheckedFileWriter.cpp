@@ -20,11 +20,16 @@ constexpr uint64_t kNearlyFullBytes = 1 << 16;
 
 bool IsLowerHexDigit(wchar_t unit) { return (unit >= L'0' && unit <= L'9') || (unit >= L'a' && unit <= L'f'); }
 
-// The length of the run of lower-case hexadecimal digits at `at`.
-size_t HexRunAt(const std::wstring& text, size_t at) {
-    size_t end = at;
-    while (end < text.size() && IsLowerHexDigit(text[end])) ++end;
-    return end - at;
+// Where the run of lower-case hexadecimal digits that ends at `end` starts.
+size_t HexRunBefore(const std::wstring& text, size_t end) {
+    size_t start = end;
+    while (start > 0 && IsLowerHexDigit(text[start - 1])) --start;
+    return start;
+}
+
+// A number as the writer prints it: digits, no leading zero but for 0.
+bool IsPrintedHex(const std::wstring& text, size_t start, size_t end) {
+    return start < end && end - start <= 8 && (text[start] != L'0' || end - start == 1);
 }
 
 // A name beside the target that no other save (of this or another process)
@@ -75,42 +80,46 @@ bool IsDiskFull(const std::wstring& path, size_t wanted) {
            available.QuadPart < std::max<uint64_t>(wanted, kNearlyFullBytes);
 }
 
-// Removes the temporary files that writes of the target cut short (the
-// process was killed or crashed) left beside it. A write still under way
-// holds its file open without sharing its removal, so it keeps it.
-void RemoveLeftoversOf(const std::wstring& path) {
-    const std::wstring folder = FolderOf(path);
-    const std::wstring targetName = path.substr(folder.size());
-    if (targetName.empty()) return;
+bool IsProcessRunning(unsigned long processId) {
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+}
+
+// Removes the temporary files that writes into the folder left when their
+// process was killed or crashed. A file of a process still running stays:
+// its write may be under way, or the name is only alike.
+void RemoveLeftoversIn(const std::wstring& folder) {
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW((path + L".*.tmp").c_str(), &found);
+    const HANDLE search = FindFirstFileW((folder + L"*.tmp").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-            IsLeftoverOfWrite(targetName, found.cFileName)) {
-            DeleteFileW((folder + found.cFileName).c_str());
-        }
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+        const unsigned long writer = WriterOfTemporaryName(found.cFileName);
+        if (writer != 0 && !IsProcessRunning(writer)) DeleteFileW((folder + found.cFileName).c_str());
     } while (FindNextFileW(search, &found));
     FindClose(search);
 }
 
 }  // namespace
 
-bool IsLeftoverOfWrite(const std::wstring& targetName, const std::wstring& name) {
+unsigned long WriterOfTemporaryName(const std::wstring& name) {
     const std::wstring ending = L".tmp";
-    if (name.size() <= targetName.size() + 1 + ending.size()) return false;
-    if (CompareStringOrdinal(name.c_str(), static_cast<int>(targetName.size()), targetName.c_str(),
-                             static_cast<int>(targetName.size()), TRUE) != CSTR_EQUAL) {
-        return false;
+    if (name.size() <= ending.size() || name.compare(name.size() - ending.size(), ending.size(), ending) != 0) {
+        return 0;
     }
-    size_t at = targetName.size();
-    if (name[at++] != L'.') return false;
-    const size_t process = HexRunAt(name, at);
-    at += process;
-    if (process == 0 || at >= name.size() || name[at++] != L'-') return false;
-    const size_t count = HexRunAt(name, at);
-    at += count;
-    return count > 0 && name.compare(at, std::wstring::npos, ending) == 0;
+    const size_t countEnd = name.size() - ending.size();
+    const size_t countStart = HexRunBefore(name, countEnd);
+    if (!IsPrintedHex(name, countStart, countEnd) || countStart == 0 || name[countStart - 1] != L'-') return 0;
+    const size_t processEnd = countStart - 1;
+    const size_t processStart = HexRunBefore(name, processEnd);
+    // The target's name comes before the dot: at least one unit.
+    if (!IsPrintedHex(name, processStart, processEnd) || processStart < 2 || name[processStart - 1] != L'.') {
+        return 0;
+    }
+    return std::wcstoul(name.substr(processStart, processEnd - processStart).c_str(), nullptr, 16);
 }
 
 CheckedFileWriter::~CheckedFileWriter() {
@@ -121,7 +130,7 @@ bool CheckedFileWriter::Open(const std::wstring& path) {
     Abandon();
     result_ = FileWriteResult::CannotCreate;
     if (path.empty()) return false;
-    RemoveLeftoversOf(path);
+    RemoveLeftoversIn(FolderOf(path));
     temporary_ = ReserveTemporaryPath(path);
     if (temporary_.empty()) {
         result_ = CreateFailure();

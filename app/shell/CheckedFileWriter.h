@@ -6,7 +6,8 @@
 // the target, in one step. Until then the target is untouched; a write that
 // fails or is abandoned leaves the target as it was and no temporary file.
 // A read-only target is never replaced. A write whose process was killed
-// leaves its temporary file; the next write of the same target removes it.
+// leaves its temporary file; the next write into the same folder, whatever
+// its target, removes it.
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -61,11 +62,11 @@ private:
     FileWriteResult result_ = FileWriteResult::CannotCreate;
 };
 
-// Whether a file of that name (without its folder) is the temporary file of
-// a write of the target: the target's name (in any case), ".", the
-// writer's process id and a count (each in lower-case hexadecimal, joined by
-// "-") and ".tmp".
-bool IsLeftoverOfWrite(const std::wstring& targetName, const std::wstring& name);
+// The process whose write made a temporary file of that name (without its
+// folder), or 0 for a name the writer never gives: a target's name, ".",
+// the writer's process id and a count (each in lower-case hexadecimal
+// without leading zeros, joined by "-") and ".tmp".
+unsigned long WriterOfTemporaryName(const std::wstring& name);
 
 // Writes one block as the whole content of a file, through the writer above.
 FileWriteResult WriteWholeFile(const std::wstring& path, const void* data, size_t size);

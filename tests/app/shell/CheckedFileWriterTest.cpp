@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <functional>
 
 #include "app/shell/CheckedFileWriter.h"
@@ -148,42 +149,65 @@ TEST(CheckedFileWriter, DISABLED_KilledWhileWriting) {
     TerminateProcess(GetCurrentProcess(), kKilledExitCode);
 }
 
-// What a killed write left beside its target goes with the next write of
-// that target; files of other names stay, the user's own among them, and
-// so does the file of a write still under way.
-TEST(CheckedFileWriter, NextWriteRemovesWhatAKilledWriteLeft) {
+TEST(CheckedFileWriter, TemporaryNamesTellTheirWriter) {
+    struct Case {
+        const wchar_t* name;
+        unsigned long writer;  // 0: not a name the writer gives
+    };
+    const Case cases[] = {
+        {L"shot.png.1f4-0.tmp", 0x1f4},
+        {L"SHOT.PNG.abcdef01-12.tmp", 0xabcdef01},
+        {L"截图 2026.png.a-ff.tmp", 0xa},
+        {L"a.b.c.qelix.20-1.tmp", 0x20},
+        {L"x.tmp", 0},
+        {L".1f4-0.tmp", 0},
+        {L"shot.png.backup.tmp", 0},
+        {L"shot.png.1f4-0.tmp.txt", 0},
+        {L"shot.png.1f4-0.TMP", 0},
+        {L"shot.png.2AB-0.tmp", 0},
+        {L"shot.png.01f4-0.tmp", 0},
+        {L"shot.png.1f4-00.tmp", 0},
+        {L"shot.png.123456789-0.tmp", 0},
+        {L"shot.png.1f4-.tmp", 0},
+        {L"shot.png.-0.tmp", 0},
+        {L"shot.png.1f4-0-1.tmp", 0},
+        {L"shot.png1f4-0.tmp", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WriterOfTemporaryName(c.name), c.writer) << WideToUtf8(c.name);
+}
+
+// What a killed write left goes with the next write into its folder,
+// whatever that write's target: saves take a new name each time. Files of
+// a process still running stay (a write under way, or a name only alike),
+// and so do the user's own.
+TEST(CheckedFileWriter, NextWriteIntoTheFolderRemovesWhatAKilledWriteLeft) {
     const std::wstring folder = FreshFolder(kKilledWriteFolder);
-    const std::wstring path = folder + L"\\shot.png";
     ASSERT_EQ(QelixTest::RunTestInChild("CheckedFileWriter.DISABLED_KilledWhileWriting"),
               static_cast<int>(kKilledExitCode));
     const std::string killedLeft = ShellTest::Listing(folder);
     ASSERT_EQ(std::count(killedLeft.begin(), killedLeft.end(), '\n'), 1) << killedLeft;
-    ASSERT_TRUE(IsLeftoverOfWrite(L"shot.png", Utf8ToWide(killedLeft.substr(0, killedLeft.size() - 1))))
-        << killedLeft;
+    ASSERT_NE(WriterOfTemporaryName(Utf8ToWide(killedLeft.substr(0, killedLeft.size() - 1))), 0u) << killedLeft;
 
+    wchar_t running[16];
+    std::swprintf(running, 16, L"%lx", GetCurrentProcessId());
     struct Case {
-        const wchar_t* name;
+        std::wstring name;
         bool removed;
     };
     const Case cases[] = {
-        {L"shot.png.1f4-0.tmp", true},
-        {L"SHOT.PNG.abcdef01-12.tmp", true},
+        {L"other.png.fffffff0-3.tmp", true},  // no process has that id
+        {std::wstring(L"other.png.") + running + L"-0.tmp", false},
+        {L"x.tmp", false},
         {L"shot.png.backup.tmp", false},
-        {L"shot.png.1f4-0.tmp.txt", false},
         {L"shot.png.2AB-0.tmp", false},
-        {L"shot.png.1f4-.tmp", false},
-        {L"shot.png.-0.tmp", false},
-        {L"shot.png.1f4-0-1.tmp", false},
-        {L"shot.png1f4-0.tmp", false},
-        {L"other.png.1f4-0.tmp", false},
-        {L"my shot.png.1f4-0.tmp", false},
     };
     for (const Case& c : cases) ShellTest::WriteFileBytes(folder + L"\\" + c.name, "x", 1);
     CheckedFileWriter underWay;
-    ASSERT_TRUE(underWay.Open(path));
+    ASSERT_TRUE(underWay.Open(folder + L"\\shot.png"));
     ASSERT_TRUE(underWay.Write("under way", 9));
 
-    ASSERT_EQ(WriteWholeFile(path, "new", 3), FileWriteResult::Written);
+    const std::wstring next = folder + L"\\qelix_2026-12-14_10-00-00.png";
+    ASSERT_EQ(WriteWholeFile(next, "new", 3), FileWriteResult::Written);
     const std::string after = ShellTest::Listing(folder);
     EXPECT_EQ(after.find(killedLeft), std::string::npos) << after;
     for (const Case& c : cases) {
@@ -191,7 +215,7 @@ TEST(CheckedFileWriter, NextWriteRemovesWhatAKilledWriteLeft) {
         EXPECT_EQ(left, !c.removed) << WideToUtf8(c.name);
     }
     EXPECT_TRUE(underWay.Finish()) << "the write under way lost its file";
-    EXPECT_EQ(ShellTest::ReadFileBytes(path), "under way");
+    EXPECT_EQ(ShellTest::ReadFileBytes(folder + L"\\shot.png"), "under way");
 }
 
 TEST(CheckedFileWriter, MissingFolderCannotBeCreated) {
