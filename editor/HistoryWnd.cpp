@@ -203,11 +203,11 @@ void HistoryWnd::OnSelectionChanged(Wui::UINotifyRecord&) { UpdateStatus(); }
 LRESULT HistoryWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM, bool& handled) {
     handled = false;
     if (message == Wui::kMenuCommandMessage) {
-        std::unique_ptr<Wui::MenuCommandRecord> command(reinterpret_cast<Wui::MenuCommandRecord*>(wParam));
-        const std::wstring name = command != nullptr ? command->itemName : L"";
-        openMenu_ = nullptr;
         handled = true;
-        OnMenuCommand(name);
+        Wui::MenuCommandRecord command{};
+        if (!Wui::TakeMenuCommand(GetHWND(), wParam, command)) return 0;
+        openMenu_ = nullptr;
+        OnMenuCommand(command.itemName);
         return 0;
     }
     if (message != WM_KEYDOWN) return 0;

@@ -81,10 +81,8 @@ LRESULT MainWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             StartCaptureWithAction(0);
             break;
         case Wui::kMenuCommandMessage: {
-            const auto* record = reinterpret_cast<Wui::MenuCommandRecord*>(wParam);
-            const std::wstring itemName = record != nullptr ? record->itemName : L"";
-            delete record;
-            OnMenuCommand(itemName.c_str());
+            Wui::MenuCommandRecord record{};
+            if (Wui::TakeMenuCommand(GetHWND(), wParam, record)) OnMenuCommand(record.itemName);
             break;
         }
         default:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <map>
 
 #include "framework/controls/UIControlText.h"
 #include "framework/controls/UIMenuWnd.h"
@@ -50,7 +51,36 @@ bool HideSubItems(CControlUI* item) {
 
 void Broadcast(int64_t kind, HWND window) { MenuObserverImpl::GetInstance().Broadcast(MenuBroadcastParam{kind, window}); }
 
+struct PostedMenuCommand {
+    HWND window;
+    MenuCommandRecord record;
+};
+
+// The commands posted and not yet taken, by key. Used on the UI thread only.
+std::map<WPARAM, PostedMenuCommand>& PostedMenuCommands() {
+    static std::map<WPARAM, PostedMenuCommand> commands;
+    return commands;
+}
+
 }  // namespace
+
+bool PostMenuCommand(HWND window, const MenuCommandRecord& record) {
+    static WPARAM lastKey = 0;
+    const WPARAM key = ++lastKey;
+    PostedMenuCommands()[key] = PostedMenuCommand{window, record};
+    if (PostMessageW(window, kMenuCommandMessage, key, 0)) return true;
+    PostedMenuCommands().erase(key);
+    return false;
+}
+
+bool TakeMenuCommand(HWND window, WPARAM key, MenuCommandRecord& record) {
+    auto& commands = PostedMenuCommands();
+    const auto posted = commands.find(key);
+    if (posted == commands.end() || posted->second.window != window) return false;
+    record = posted->second.record;
+    commands.erase(posted);
+    return true;
+}
 
 // The list.
 
@@ -194,15 +224,12 @@ void CMenuElementUI::PostCommand() {
         (window != nullptr && window->IsClosing())) {
         return;
     }
-    auto* record = new MenuCommandRecord{};
-    CopyField(record->itemName, GetName());
-    CopyField(record->userData, GetUserData());
-    CopyField(record->text, GetText());
-    record->checked = GetChecked() ? 1 : 0;
-    if (!PostMessageW(receiver->GetWindowHandle(), kMenuCommandMessage, reinterpret_cast<WPARAM>(record),
-                      reinterpret_cast<LPARAM>(this))) {
-        delete record;
-    }
+    MenuCommandRecord record{};
+    CopyField(record.itemName, GetName());
+    CopyField(record.userData, GetUserData());
+    CopyField(record.text, GetText());
+    record.checked = GetChecked() ? 1 : 0;
+    PostMenuCommand(receiver->GetWindowHandle(), record);
 }
 
 void CMenuElementUI::HandleEvent(UIEventRecord& event) {

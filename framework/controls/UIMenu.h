@@ -2,7 +2,7 @@
 // Skinned popup menus: the menu list (a list of menu items that hides its
 // header) and its items. An item holding further "MenuElement" items opens
 // them as a submenu in a window of its own; a click on a leaf item posts a
-// MenuCommandRecord to the window that opened the menu and closes every
+// command to the window that opened the menu and closes every
 // open menu. Windows and the observer that ties them together are in
 // UIMenuWnd.h.
 #include <windows.h>
@@ -17,8 +17,9 @@ namespace Wui {
 
 class CMenuWnd;
 
-// The message a menu posts for a clicked item: wParam is a MenuCommandRecord
-// the receiver frees with delete after reading it; lParam the item.
+// The message a menu posts for a clicked item: wParam is the key under
+// which the process keeps the item's MenuCommandRecord (TakeMenuCommand),
+// lParam 0. Any program can post the message, so it carries no pointer.
 constexpr UINT kMenuCommandMessage = WM_USER + 3;
 
 struct MenuCommandRecord {
@@ -27,6 +28,13 @@ struct MenuCommandRecord {
     wchar_t text[1024];      // its text
     int32_t checked;         // 1 when the item counts as checked after the click
 };
+
+// Keeps the record for the window and posts kMenuCommandMessage with its
+// key; false (nothing kept) when the post fails.
+bool PostMenuCommand(HWND window, const MenuCommandRecord& record);
+// The record posted to the window under the key, given out once; false for
+// a key this process never posted to it (a message from another program).
+bool TakeMenuCommand(HWND window, WPARAM key, MenuCommandRecord& record);
 
 // The check state of one item, kept in a MenuCheckInfo map under the
 // item's name. Records a menu creates stay in the map; its owner frees them.

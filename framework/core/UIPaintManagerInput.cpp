@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 
 #include "framework/core/UIControl.h"
@@ -85,6 +86,35 @@ CControlUI* VisitShortcut(CControlUI* control, void* data) {
 }
 
 constexpr UINT kReflectOffset = 0x2000;
+
+// Whether the window is a child window of the parent made by this process.
+// Any program can post a notification or command naming any window.
+bool IsOwnChildWindow(HWND parent, HWND child) {
+    DWORD process = 0;
+    return child != nullptr && IsChild(parent, child) && GetWindowThreadProcessId(child, &process) != 0 &&
+           process == GetCurrentProcessId();
+}
+
+// Whether the bytes are readable memory of this process.
+bool IsReadable(const void* address, size_t size) {
+    MEMORY_BASIC_INFORMATION region{};
+    if (VirtualQuery(address, &region, sizeof region) != sizeof region || region.State != MEM_COMMIT) return false;
+    constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                                PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    if ((region.Protect & kReadable) == 0 || (region.Protect & PAGE_GUARD) != 0) return false;
+    const auto first = reinterpret_cast<uintptr_t>(address);
+    const auto end = reinterpret_cast<uintptr_t>(region.BaseAddress) + region.RegionSize;
+    return first + size >= first && first + size <= end;
+}
+
+// The header of a notification a child window of this process sent on
+// this thread, as its controls do; null for anything else: a message posted
+// or sent by another program carries no header of this process.
+const NMHDR* OwnChildNotification(HWND parent, LPARAM lParam) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header == nullptr || InSendMessage() || !IsReadable(header, sizeof *header)) return nullptr;
+    return IsOwnChildWindow(parent, header->hwndFrom) ? header : nullptr;
+}
 
 }  // namespace
 
@@ -265,15 +295,16 @@ bool CPaintManagerUI::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lP
         case WM_ERASEBKGND:
             result = 1;
             return true;
-        case WM_NOTIFY:
-            if (lParam == 0) return false;
-            result = ::SendMessageW(reinterpret_cast<NMHDR*>(lParam)->hwndFrom, message + kReflectOffset, wParam,
-                                    lParam);
+        case WM_NOTIFY: {
+            const NMHDR* header = OwnChildNotification(window_, lParam);
+            if (header == nullptr) return false;
+            result = ::SendMessageW(header->hwndFrom, message + kReflectOffset, wParam, lParam);
             return true;
+        }
         case WM_COMMAND:
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC: {
-            if (lParam == 0) return false;
+            if (!IsOwnChildWindow(window_, reinterpret_cast<HWND>(lParam))) return false;
             const LRESULT answer = ::SendMessageW(reinterpret_cast<HWND>(lParam), message + kReflectOffset, wParam,
                                                   lParam);
             if (answer == 0) return false;

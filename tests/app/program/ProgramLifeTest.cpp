@@ -92,9 +92,9 @@ class LoopingFileDialog : public QuitDuringTheDialog {
 public:
     bool GetOpenFileName(OPENFILENAMEW*) override {
         HWND main = FindWindowW(L"MainWnd", nullptr);
-        auto* command = new Wui::MenuCommandRecord{};
-        wcscpy_s(command->itemName, L"btnQuit");
-        PostMessageW(main, Wui::kMenuCommandMessage, reinterpret_cast<WPARAM>(command), 0);
+        Wui::MenuCommandRecord command{};
+        wcscpy_s(command.itemName, L"btnQuit");
+        Wui::PostMenuCommand(main, command);
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
             TranslateMessage(&message);

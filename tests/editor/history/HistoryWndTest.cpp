@@ -145,9 +145,9 @@ protected:
     }
     // What a click on a menu item posts to the window.
     void MenuCommand(const wchar_t* item) {
-        auto* record = new Wui::MenuCommandRecord{};
-        lstrcpynW(record->itemName, item, 256);
-        PostMessageW(Handle(), Wui::kMenuCommandMessage, reinterpret_cast<WPARAM>(record), 0);
+        Wui::MenuCommandRecord record{};
+        lstrcpynW(record.itemName, item, 256);
+        Wui::PostMenuCommand(Handle(), record);
         QelixTest::PumpFor(30);
     }
     int RowNamed(const std::wstring& name) const {
@@ -240,6 +240,22 @@ TEST_F(HistoryWndTest, AClickOnAMenuItemRunsItsCommand) {
     ASSERT_TRUE(QelixTest::PumpUntil([&] { return !dialogs.shellLaunches.empty(); }));
     EXPECT_EQ(dialogs.shellLaunches[0].target, L"explorer.exe");
     EXPECT_EQ(dialogs.shellLaunches[0].parameters, L"/select,\"" + PathOf(1) + L"\"");
+}
+
+// The menu message as another program can post it: no command of this
+// process's menus, so nothing runs and the open menu stays.
+TEST_F(HistoryWndTest, AMenuMessageNotFromItsMenuRunsNothing) {
+    QelixTest::ScriptedDialogs dialogs;
+    RightClickRow(1);
+    HWND menu = history_->GetOpenMenu();
+    ASSERT_TRUE(IsWindow(menu));
+    for (WPARAM value : {WPARAM{0x4141414141}, ~WPARAM{0}, WPARAM{0}, WPARAM{1}}) {
+        PostMessageW(Handle(), Wui::kMenuCommandMessage, value, 0);
+    }
+    QelixTest::PumpFor(50);
+    EXPECT_EQ(history_->GetOpenMenu(), menu);
+    EXPECT_TRUE(dialogs.shellLaunches.empty());
+    EXPECT_TRUE(dialogs.messageBoxes.empty());
 }
 
 TEST_F(HistoryWndTest, EditOpensTheCurrentRowOrSaysWhy) {

@@ -90,9 +90,8 @@ public:
     const wchar_t* GetWindowClassName() const override { return L"QelixMenuReceiver"; }
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == Wui::kMenuCommandMessage) {
-            auto* record = reinterpret_cast<MenuCommandRecord*>(wParam);
-            commands.push_back(*record);
-            delete record;
+            MenuCommandRecord record{};
+            if (Wui::TakeMenuCommand(GetHWND(), wParam, record)) commands.push_back(record);
             return 0;
         }
         LRESULT result = 0;
