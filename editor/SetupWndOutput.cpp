@@ -136,7 +136,18 @@ void SetupWnd::SaveOutputPage() {
     record.quicksave_name = TextOf(quickSaveName_);
     record.autosave_path = StoredFolder(autoSavePath_, GetDefaultAutoSaveFolder());
     record.quicksave_path = StoredFolder(quickSavePath_, GetDefaultQuickSaveFolder());
-    record.Save();
+    if (!record.Save()) ReportOutputNotKept();
+}
+
+void SetupWnd::ReportOutputNotKept() {
+    Wui::SystemDialogs().MessageBox(GetHWND(), kSettingNotKeptText, L"qelix", MB_ICONWARNING);
+    LoadOutputPage();
+    if (saveToClipboard_ != nullptr) {
+        bool copyAfterSave = false;
+        GetAppSettings().GetAutoSaveClipboard(&copyAfterSave);
+        ScopedFlag loading(loading_);
+        saveToClipboard_->Selected(copyAfterSave, false);
+    }
 }
 
 std::wstring SetupWnd::NamePreview(Wui::CEditUI* folder, Wui::CEditUI* name, Wui::CComboUI* format,
@@ -178,7 +189,10 @@ void SetupWnd::ChooseFolder(SaveKind kind) {
     OutputSettings record;
     record.Load();
     (kind == kAutoSave ? record.autosave_path : record.quicksave_path) = path;
-    record.Save();
+    if (!record.Save()) {
+        ReportOutputNotKept();
+        return;
+    }
     {
         ScopedFlag loading(loading_);
         SetEditText(kind == kAutoSave ? autoSavePath_ : quickSavePath_, path);
@@ -220,7 +234,7 @@ void SetupWnd::ResetOutputSettings() {
     record.saveas_name = GetDefaultFileNamePattern();
     record.autosave_name = GetDefaultFileNamePattern();
     record.quicksave_name = GetDefaultFileNamePattern();
-    record.Save();
+    if (!record.Save()) ReportOutputNotKept();
     LoadOutputPage();
     HideVariableHelp();
 }
@@ -239,7 +253,9 @@ bool SetupWnd::DispatchOutputNotify(Wui::UINotifyRecord& record) {
         if (sender == autoSaveEnabled_ || sender == clipAsFile_) {
             SaveOutputPage();
         } else if (sender == saveToClipboard_) {
-            GetAppSettings().SetAutoSaveClipboard(saveToClipboard_->IsSelected());
+            if (!loading_ && !GetAppSettings().SetAutoSaveClipboard(saveToClipboard_->IsSelected())) {
+                ReportOutputNotKept();
+            }
         } else {
             return false;
         }

@@ -246,7 +246,9 @@ bool AppSettings::GetAutoSaveClipboard(bool* flag) const {
 
 bool AppSettings::SetAutoSaveClipboard(bool flag) {
     if (IsIniMode()) WriteIniString(iniPath_, L"AutoSaveClipBoard", L"auto", flag ? L"1" : L"0");
-    return WriteRegistryDword(kAutoSaveClipboardKey, L"Auto", flag ? 1 : 0);
+    WriteRegistryDword(kAutoSaveClipboardKey, L"Auto", flag ? 1 : 0);
+    bool stored = false;
+    return GetAutoSaveClipboard(&stored) && stored == flag;
 }
 
 bool AppSettings::ReadIniOrRegistryInt(const wchar_t* section, const wchar_t* subkey, const wchar_t* name,
@@ -264,7 +266,9 @@ bool AppSettings::ReadIniOrRegistryInt(const wchar_t* section, const wchar_t* su
 bool AppSettings::WriteIniAndRegistryInt(const wchar_t* section, const wchar_t* subkey, const wchar_t* name,
                                          int value) {
     if (IsIniMode()) WriteIniString(iniPath_, section, name, Format(L"%d", value).c_str());
-    return WriteRegistryDword(subkey, name, static_cast<DWORD>(value));
+    WriteRegistryDword(subkey, name, static_cast<DWORD>(value));
+    int stored = 0;
+    return ReadIniOrRegistryInt(section, subkey, name, &stored) && stored == value;
 }
 
 bool AppSettings::GetMosaicAlgorithm(int* value) const {

@@ -70,7 +70,9 @@ public:
     int GetHotKeyIdBase() const { return hotKeyIdBase_; }
 
     // Getters answer false and leave the caller's value when no store holds
-    // one; setters answer whether the registry took the value.
+    // one. The setters of copy-after-save and the mosaic values answer
+    // whether the value reads back as written (the ini file is read first);
+    // the others whether the registry took it.
     bool GetAutoSaveClipboard(bool* flag) const;
     bool SetAutoSaveClipboard(bool flag);
     bool GetMosaicAlgorithm(int* value) const;

@@ -94,5 +94,7 @@ bool WriteIniString(const std::wstring& path, const wchar_t* section, const wcha
     if (!ReadIniText(path, &text, &encoding)) return false;
     // The whole file is replaced in one step.
     const std::string written = EncodeIniText(SetIniValue(text, section, key, value), encoding);
+    // A file the reader would refuse would lose every setting at once.
+    if (written.size() > kMaxIniBytes) return false;
     return WriteWholeFile(path, written.data(), written.size()) == FileWriteResult::Written;
 }

@@ -13,5 +13,6 @@ int ReadIniInt(const std::wstring& path, const wchar_t* section, const wchar_t* 
 // Writes a value, creating the file (in UTF-16) and the section when
 // needed; a null value deletes the key. A file read as UTF-8 (with or
 // without its mark) stays UTF-8, any other becomes UTF-16. A write that
-// fails leaves the file as it was.
+// fails leaves the file as it was; so does one that would make a file too
+// large to be read back.
 bool WriteIniString(const std::wstring& path, const wchar_t* section, const wchar_t* key, const wchar_t* value);

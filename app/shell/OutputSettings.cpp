@@ -49,25 +49,21 @@ void OutputSettings::Load() {
     quicksave_format = format(L"quicksave_format");
 }
 
-void OutputSettings::Save() const {
+bool OutputSettings::Save() const {
     const std::wstring ini = GetIniFilePath();
-    if (ini.empty()) return;
-    auto number = [&](const wchar_t* key, int value) {
-        WriteIniString(ini, kSection, key, std::to_wstring(value).c_str());
+    if (ini.empty()) return false;
+    auto text = [&](const wchar_t* key, const std::wstring& value) {
+        return WriteIniString(ini, kSection, key, value.c_str());
     };
-    auto format = [&](const wchar_t* key, int value) { number(key, ValidFormat(value)); };
-    auto text = [&](const wchar_t* key, const std::wstring& value) { WriteIniString(ini, kSection, key, value.c_str()); };
-    format(L"clip_format", clip_format);
-    number(L"clip_as_file", clip_as_file ? 1 : 0);
-    text(L"saveas_name", saveas_name);
-    format(L"saveas_format", saveas_format);
-    number(L"autosave_enabled", autosave_enabled ? 1 : 0);
-    text(L"autosave_path", autosave_path);
-    text(L"autosave_name", autosave_name);
-    format(L"autosave_format", autosave_format);
-    text(L"quicksave_path", quicksave_path);
-    text(L"quicksave_name", quicksave_name);
-    format(L"quicksave_format", quicksave_format);
+    auto number = [&](const wchar_t* key, int value) { return text(key, std::to_wstring(value)); };
+    auto format = [&](const wchar_t* key, int value) { return number(key, ValidFormat(value)); };
+    // The first field that fails ends the save: the others would too.
+    return format(L"clip_format", clip_format) && number(L"clip_as_file", clip_as_file ? 1 : 0) &&
+           text(L"saveas_name", saveas_name) && format(L"saveas_format", saveas_format) &&
+           number(L"autosave_enabled", autosave_enabled ? 1 : 0) && text(L"autosave_path", autosave_path) &&
+           text(L"autosave_name", autosave_name) && format(L"autosave_format", autosave_format) &&
+           text(L"quicksave_path", quicksave_path) && text(L"quicksave_name", quicksave_name) &&
+           format(L"quicksave_format", quicksave_format);
 }
 
 std::wstring OutputSettings::GetAutoSaveFolder() const {

@@ -24,8 +24,9 @@ struct OutputSettings {
     // Every field from the ini file; a missing file or key gives 0, false
     // or empty, and a format outside 0..3 reads as 0.
     void Load();
-    // Every field to the ini file, which is created when missing.
-    void Save() const;
+    // Every field to the ini file, which is created when missing; false
+    // when a field could not be written.
+    bool Save() const;
     std::wstring GetAutoSaveFolder() const;
     std::wstring GetQuickSaveFolder() const;
 };

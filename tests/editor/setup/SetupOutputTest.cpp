@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "app/shell/AppPaths.h"
 #include "app/shell/FileNamePattern.h"
 #include "app/shell/OutputSettings.h"
 #include "framework/controls/UICombo.h"
@@ -275,6 +276,48 @@ TEST_F(SetupOutputTest, VariableHelpOpensBelowTheHeaderAndClosesWithThePage) {
     setup_->ShowPage(SetupWnd::kOutputPage);
     EXPECT_FALSE(panel->IsVisible());
     EXPECT_EQ(setup_->Text(L"output_var_help"), L"变量说明");
+}
+
+// Writes the whole settings file.
+void WriteIniFile(const std::string& bytes) {
+    HANDLE file = CreateFileW(GetIniFilePath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// A settings file the output page cannot write to: the switch clicked on
+// is told to the user as not kept and shows what is kept; the file stays
+// as it was, and what the program reads from it still reads.
+TEST_F(SetupOutputTest, AChangeThatCannotBeStoredIsToldAndNotShown) {
+    const std::string kept = "[Output]\r\nclip_as_file=0\r\n[Notes]\r\n";
+    const size_t limit = 1 << 20;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"larger than the program reads", kept + "x=" + std::string(limit, 'a') + "\r\n", false},
+        {"so near that size that a write would pass it", kept + "x=" + std::string(limit - kept.size() - 8, 'a'), false},
+        {"read-only", kept, true},
+    };
+    for (const Case& c : cases) {
+        QelixTest::ScriptedDialogs dialogs;
+        SetFileAttributesW(GetIniFilePath().c_str(), FILE_ATTRIBUTE_NORMAL);
+        WriteIniFile(c.bytes);
+        if (c.readOnly) SetFileAttributesW(GetIniFilePath().c_str(), FILE_ATTRIBUTE_READONLY);
+        Open();
+        ASSERT_FALSE(setup_->IsSelected(L"output_clip_as_file")) << c.name;
+        setup_->Click(L"output_clip_as_file");
+        ASSERT_EQ(dialogs.messageBoxes.size(), 1u) << c.name;
+        EXPECT_EQ(dialogs.messageBoxes[0].text, kSettingNotKeptText) << c.name;
+        EXPECT_FALSE(setup_->IsSelected(L"output_clip_as_file")) << c.name;
+        EXPECT_TRUE(ReadIniBytes() == c.bytes) << c.name;
+        EXPECT_FALSE(Stored().clip_as_file) << c.name;
+        setup_.reset();
+    }
+    SetFileAttributesW(GetIniFilePath().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(SetupOutputTest, ResetRestoresThePageButNotCopyAfterSave) {
