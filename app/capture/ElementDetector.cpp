@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "framework/core/UISystemLibrary.h"
+
 namespace {
 
 // {618736e0-3c3d-11cf-810c-00aa00389b71}
@@ -63,7 +65,7 @@ bool LoadAccessibleObjectFromWindow() {
     DetectorState& state = State();
     if (!state.entryLookedUp) {
         state.entryLookedUp = true;
-        if (HMODULE oleacc = LoadLibraryW(L"oleacc.dll")) {
+        if (HMODULE oleacc = Wui::LoadSystemLibrary(L"oleacc.dll")) {
             state.accessibleObjectFromWindow = reinterpret_cast<AccessibleObjectFromWindowFunction>(
                 reinterpret_cast<void*>(GetProcAddress(oleacc, "AccessibleObjectFromWindow")));
         }

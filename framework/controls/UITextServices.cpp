@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "framework/core/UISystemLibrary.h"
+
 namespace Wui {
 
 const IID kIidTextServices = {0x8D33F740, 0xCF58, 0x11CE, {0xA8, 0x9D, 0x00, 0xAA, 0x00, 0x6C, 0xAD, 0xC5}};
@@ -18,7 +20,7 @@ constexpr int kHimetricPerInch = 2540;
 }  // namespace
 
 ITextServices* CreateTextServicesForHost(ITextHost* host) {
-    HMODULE library = LoadLibraryW(L"Msftedit.dll");
+    HMODULE library = Wui::LoadSystemLibrary(L"Msftedit.dll");
     if (library == nullptr) return nullptr;
     auto create = reinterpret_cast<CreateTextServicesFunction>(
         reinterpret_cast<void*>(GetProcAddress(library, "CreateTextServices")));

@@ -1,6 +1,7 @@
 #include "framework/core/UIDpi.h"
 
 #include "framework/core/UISystemDialogs.h"
+#include "framework/core/UISystemLibrary.h"
 
 namespace Wui {
 
@@ -70,7 +71,7 @@ int CUIDpi::GetMonitorDpi(HMONITOR monitor) {
     if (IsWindowsVersionOrGreater(6, 3, 0)) {
         using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
         // Shcore stays loaded: the lookup is made again for every query.
-        HMODULE shcore = LoadLibraryW(L"Shcore.dll");
+        HMODULE shcore = LoadSystemLibrary(L"Shcore.dll");
         auto getDpiForMonitor =
             shcore ? reinterpret_cast<GetDpiForMonitorFunction>(
                          reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))

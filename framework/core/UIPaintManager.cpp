@@ -11,6 +11,7 @@
 #include "framework/core/UIRenderer.h"
 #include "framework/core/UIRichTextControl.h"
 #include "framework/core/UISkinFiles.h"
+#include "framework/core/UISystemLibrary.h"
 
 namespace Wui {
 
@@ -143,7 +144,7 @@ CPaintManagerUI::CPaintManagerUI() {
     resources_.selectedBkColor = process.shared.selectedBkColor;
     if (!process.updatePen) {
         process.updatePen.Reset(CreatePen(PS_SOLID, 1, RGB(220, 0, 0)));
-        LoadLibraryW(L"msimg32.dll");
+        LoadSystemLibrary(L"msimg32.dll");
     }
     CShadowUI::RegisterWindowClass(GetInstanceHandle());
 }

@@ -1,5 +1,7 @@
 #include "framework/core/UISystemDialogs.h"
 
+#include "framework/core/UISystemLibrary.h"
+
 namespace Wui {
 namespace {
 
@@ -8,7 +10,7 @@ namespace {
 // tray never uses. False when the library or the dialog cannot be had.
 bool RunFileDialog(const char* functionName, OPENFILENAMEW* request) {
     using FileDialog = BOOL(WINAPI*)(OPENFILENAMEW*);
-    static const HMODULE library = LoadLibraryW(L"comdlg32.dll");
+    static const HMODULE library = LoadSystemLibrary(L"comdlg32.dll");
     const auto dialog = library != nullptr
                             ? reinterpret_cast<FileDialog>(reinterpret_cast<void*>(GetProcAddress(library, functionName)))
                             : nullptr;

@@ -1,7 +1,9 @@
 // qelix.exe started as a user starts it, watched from this process.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <psapi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "app/shell/AppSettings.h"
+#include "app/shell/TextConversion.h"
 #include "editor/ProjectFile.h"
 #include "framework/core/UIFileHandle.h"
 #include "framework/core/UIGdiHolders.h"
@@ -24,12 +27,14 @@
 
 namespace {
 
-// One start of qelix.exe, in the given current folder (empty: this
-// process's); a process still running at the end is ended.
+// One start of qelix.exe (or of a copy of it), in the given current
+// folder (empty: this process's); a process still running at the end is
+// ended.
 class Program {
 public:
-    explicit Program(const std::wstring& arguments = L"", const std::wstring& folder = L"") {
-        std::wstring commandLine = L"\"" + QelixTest::ProgramPath() + L"\"";
+    explicit Program(const std::wstring& arguments = L"", const std::wstring& folder = L"",
+                     const std::wstring& executable = QelixTest::ProgramPath()) {
+        std::wstring commandLine = L"\"" + executable + L"\"";
         if (!arguments.empty()) commandLine += L" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
@@ -82,6 +87,23 @@ public:
 
     HWND FindOwnWindow(const wchar_t* className) const {
         return QelixTest::FindWindowOfProcess(process_.dwProcessId, className);
+    }
+
+    // The full paths of the libraries the process has loaded.
+    std::vector<std::wstring> LoadedLibraries() const {
+        std::vector<HMODULE> modules(512);
+        DWORD bytes = 0;
+        std::vector<std::wstring> paths;
+        if (!EnumProcessModules(process_.hProcess, modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)),
+                                   &bytes)) {
+            return paths;
+        }
+        modules.resize(std::min<size_t>(modules.size(), bytes / sizeof(HMODULE)));
+        for (HMODULE module : modules) {
+            wchar_t path[MAX_PATH] = {};
+            if (GetModuleFileNameExW(process_.hProcess, module, path, MAX_PATH) > 0) paths.push_back(path);
+        }
+        return paths;
     }
 
 private:
@@ -612,6 +634,137 @@ TEST_F(ProgramProcess, ManyStartsAtOnceOpenEveryFile) {
     PostMessageW(main, WM_CLOSE, 0, 0);
     QelixTest::PumpUntil([] { return !InstanceMutexExists(); }, 20000);
     EXPECT_FALSE(InstanceMutexExists());
+}
+
+// The system libraries the program loads, each placed beside a copy of the
+// program as a library that leaves a mark when it loads. The copy starts
+// and its features that load them work (the settings window with its rich
+// text, the open-file dialog, element detection on the capture overlay,
+// painting with blending), each library from the system folder; no mark
+// is left.
+TEST_F(ProgramProcess, LibrariesPlacedBesideTheProgramNeverLoad) {
+    const std::wstring folder = QelixTest::OutputPath(L"planted");
+    QelixTest::RunHost("rm -rf " + QelixTest::ShellQuote(QelixTest::UnixPath(folder)));
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring copy = folder + L"\\qelix.exe";
+    ASSERT_TRUE(CopyFileW(QelixTest::ProgramPath().c_str(), copy.c_str(), FALSE));
+    const std::wstring planted = QelixTest::WindowsPath(QELIX_PLANTED_LIBRARY);
+    // Shcore is left out: under Wine the system's own libraries that the
+    // program imports load it as the process starts, searching the
+    // program's folder first, before any code of the program runs.
+    const wchar_t* const names[] = {L"msftedit.dll", L"oleacc.dll",   L"msimg32.dll", L"comdlg32.dll",
+                                    L"gdiplus.dll",  L"comctl32.dll", L"ws2_32.dll"};
+    for (const wchar_t* name : names) {
+        ASSERT_TRUE(CopyFileW(planted.c_str(), (folder + L"\\" + name).c_str(), FALSE)) << WideToUtf8(name);
+    }
+    const DWORD on = 1;
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Qelix\\UiStyle", L"UiDetectElement", REG_DWORD, &on, sizeof on);
+
+    Program program(L"", L"", copy);
+    HWND main = program.WaitForWindow(L"MainWnd");
+    ASSERT_NE(main, nullptr);
+    PostMessageW(main, WM_HOTKEY, ProgramTest::HotKeyId(kHotKeySettings), 0);
+    HWND settings = program.WaitForWindow(L"SetupWnd");
+    ASSERT_NE(settings, nullptr);
+    QelixTest::PumpFor(300);
+    RECT frame{};
+    GetWindowRect(settings, &frame);
+    QelixTest::SaveScreenPng(frame, QelixTest::ArtifactPath(L"planted-libraries-settings.png"));
+    PostMessageW(settings, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(QelixTest::PumpUntil([settings] { return IsWindow(settings) == FALSE; }));
+
+    PostMessageW(main, WM_HOTKEY, ProgramTest::HotKeyId(kHotKeyOpenFile), 0);
+    HWND dialog = program.WaitForWindow(L"#32770");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(QelixTest::PumpUntil([dialog] { return IsWindowVisible(dialog) != FALSE; }));
+    GetWindowRect(dialog, &frame);
+    QelixTest::SaveScreenPng(frame, QelixTest::ArtifactPath(L"planted-libraries-open-dialog.png"));
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(QelixTest::PumpUntil([dialog] { return IsWindow(dialog) == FALSE; }));
+
+    QelixTest::TestWindow shown(320, 200, PaintQuarters);
+    SetWindowPos(shown.Handle(), HWND_TOPMOST, 200, 150, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    PostMessageW(main, WM_HOTKEY, ProgramTest::HotKeyId(kHotKeyCapture), 0);
+    HWND overlay = WaitForOverlay(program);
+    ASSERT_NE(overlay, nullptr);
+    QelixTest::RunHost("xdotool mousemove 300 220 sleep 0.3 mousemove 320 240 sleep 0.5");
+    QelixTest::PumpFor(300);
+    QelixTest::SendChord({VK_ESCAPE});
+    PostMessageW(overlay, WM_CLOSE, 0, 0);
+    QelixTest::PumpUntil([overlay] { return IsWindow(overlay) == FALSE; });
+
+    wchar_t systemFolder[MAX_PATH] = {};
+    GetSystemDirectoryW(systemFolder, MAX_PATH);
+    // What it loads itself comes from the system folder.
+    const std::vector<std::wstring> loaded = program.LoadedLibraries();
+    for (const wchar_t* name : {L"msftedit.dll", L"oleacc.dll", L"msimg32.dll", L"comdlg32.dll"}) {
+        const auto found = std::find_if(loaded.begin(), loaded.end(), [name](const std::wstring& path) {
+            return lstrcmpiW(path.substr(path.find_last_of(L'\\') + 1).c_str(), name) == 0;
+        });
+        ASSERT_NE(found, loaded.end()) << WideToUtf8(name) << " was not loaded";
+        EXPECT_EQ(lstrcmpiW(found->substr(0, found->find_last_of(L'\\')).c_str(), systemFolder), 0)
+            << WideToUtf8(*found);
+    }
+    for (const wchar_t* name : names) {
+        const std::wstring mark = folder + L"\\" + name + L".mark";
+        EXPECT_EQ(GetFileAttributesW(mark.c_str()), INVALID_FILE_ATTRIBUTES) << WideToUtf8(name) << " was loaded";
+    }
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(), 0u);
+}
+
+// Whether the window's thread answers a message within a moment.
+bool Answers(HWND window) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+}
+
+// Another program posts and sends the program's own message numbers to its
+// windows with values that are no pointer of the program, or point
+// anywhere: it keeps running and answering, and does nothing it was not
+// asked to by its user.
+TEST_F(ProgramProcess, MessagesFromAnotherProgramWithHostileValuesLeaveItRunning) {
+    Program program;
+    HWND main = program.WaitForWindow(L"MainWnd");
+    ASSERT_NE(main, nullptr);
+    Program second(L"\"" + ProgramTest::GoodImagePath() + L"\"");
+    EXPECT_EQ(second.WaitForExit(), 0u);
+    HWND editor = program.WaitForShownWindow(ProgramTest::kEditorClass);
+    ASSERT_NE(editor, nullptr);
+
+    std::vector<UINT> messages = {WM_NOTIFY, WM_COMMAND, WM_CTLCOLOREDIT, WM_CTLCOLORSTATIC,
+                                  RegisterWindowMessageW(L"TaskbarCreated"),
+                                  RegisterWindowMessageW(L"WuiShadowPendingUpdate"),
+                                  RegisterWindowMessageW(L"qelix.history.thumbnails")};
+    for (UINT user : {2u, 3u, 1000u, 1001u, 0xC0Bu, 1203u, 1208u, 1209u}) messages.push_back(WM_USER + user);
+    for (UINT app : {1u, 0x3Cu, 0x3Du, 0x3Eu, 0x3Fu, 0x40u, 4609u}) messages.push_back(WM_APP + app);
+    // Foreign, all ones, none, small numbers, and this program's own image.
+    const uintptr_t values[] = {0x4141414141, static_cast<uintptr_t>(-1), 0, 1, 3,
+                                reinterpret_cast<uintptr_t>(GetModuleHandleW(nullptr))};
+    const HWND targets[] = {main, editor};
+    for (HWND target : targets) {
+        for (UINT message : messages) {
+            for (uintptr_t wParam : values) {
+                for (uintptr_t lParam : values) {
+                    PostMessageW(target, message, wParam, static_cast<LPARAM>(lParam));
+                    DWORD_PTR result = 0;
+                    SendMessageTimeoutW(target, message, wParam, static_cast<LPARAM>(lParam), SMTO_ABORTIFHUNG, 2000,
+                                        &result);
+                }
+            }
+            ASSERT_EQ(program.WaitForExit(0), static_cast<DWORD>(STILL_ACTIVE)) << std::hex << message;
+        }
+    }
+    QelixTest::PumpFor(500);
+    EXPECT_EQ(program.WaitForExit(0), static_cast<DWORD>(STILL_ACTIVE));
+    EXPECT_TRUE(Answers(main));
+    EXPECT_TRUE(Answers(editor));
+    EXPECT_EQ(program.FindOwnWindow(L"MainWnd"), main);
+    EXPECT_TRUE(InstanceMutexExists());
+    if (HWND overlay = program.FindOwnWindow(L"UIScrCaptureFrame")) PostMessageW(overlay, WM_CLOSE, 0, 0);
+    PostMessageW(editor, WM_CLOSE, 0, 0);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(), 0u);
 }
 
 TEST_F(ProgramProcess, QuitsWhileTheOpenFileDialogIsOpen) {
