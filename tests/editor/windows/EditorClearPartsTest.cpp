@@ -195,6 +195,12 @@ void Export(Editor& editor, const std::wstring& path, int filter) {
     EXPECT_EQ(editor.TextOf(L"info_label"), L"已保存：" + FixExportPathForFilter(path, filter));
 }
 
+Picture ExportAndReadBack(Editor& editor, const wchar_t* name, int filter) {
+    const std::wstring path = QelixTest::OutputPath(name);
+    Export(editor, path, filter);
+    return ReadBack(path);
+}
+
 bool IsLight(uint32_t argb) {
     return ((argb >> 16) & 0xFF) >= 0xD0 && ((argb >> 8) & 0xFF) >= 0xD0 && (argb & 0xFF) >= 0xD0;
 }
@@ -349,9 +355,7 @@ TEST_F(EditorClearPartsTest, ShapesOverClearPartsComeOutAsDrawn) {
     ClickOnScreen(*editor, L"select_button");
     ASSERT_EQ(editor->Window().GetTools().GetShapeCount(), 2u);
 
-    const std::wstring path = QelixTest::OutputPath(L"shapes-out.png");
-    Export(*editor, path, kExportFilterPng);
-    const Picture file = ReadBack(path);
+    const Picture file = ExportAndReadBack(*editor, L"shapes-out.png", kExportFilterPng);
     ASSERT_EQ(file.width, kWidth);
     // The middle row of the rectangle's top edge, over clear and opaque parts alike.
     const RECT edgeInside{12, 45, 138, 46};
@@ -441,9 +445,7 @@ TEST_F(EditorClearPartsTest, MosaicsOverClearPartsKeepTheirAlpha) {
         ClickOnScreen(*editor, L"select_button");
         ASSERT_EQ(editor->Window().GetTools().GetShapeCount(), 1u);
 
-        const std::wstring png = QelixTest::OutputPath(L"mosaic-out.png");
-        Export(*editor, png, kExportFilterPng);
-        const Picture file = ReadBack(png);
+        const Picture file = ExportAndReadBack(*editor, L"mosaic-out.png", kExportFilterPng);
         ASSERT_EQ(file.width, kWidth);
         if (c.artifact != nullptr) SaveOverCheckerboard(file, c.artifact);
         struct Tally {
@@ -490,9 +492,7 @@ TEST_F(EditorClearPartsTest, MosaicsOverClearPartsKeepTheirAlpha) {
         for (const auto& format : {std::make_pair(L"mosaic-out.jpg", kExportFilterJpeg),
                                    std::make_pair(L"mosaic-out.pdf", kExportFilterPdf)}) {
             SCOPED_TRACE(testing::PrintToString(std::wstring(format.first)));
-            const std::wstring path = QelixTest::OutputPath(format.first);
-            Export(*editor, path, format.second);
-            const Picture flat = ReadBack(path);
+            const Picture flat = ExportAndReadBack(*editor, format.first, format.second);
             ASSERT_EQ(flat.width, kWidth);
             const Rgba shown = flat.At(clearCell.x, clearCell.y);
             EXPECT_GE(std::min({shown.r, shown.g, shown.b}), 245) << int(shown.r) << "," << int(shown.g) << ","
