@@ -31,16 +31,22 @@ ScreenTexturePtr ScreenTexture::FromBitmap(HBITMAP bitmap) {
                   DIB_RGB_COLORS) != info.bmHeight) {
         return nullptr;
     }
-    return Make(info.bmWidth, info.bmHeight, std::move(pixels));
+    return Make(info.bmWidth, info.bmHeight, std::move(pixels), true);
 }
 
 ScreenTexturePtr ScreenTexture::FromPixels(int width, int height, std::vector<uint32_t> pixels) {
-    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) return nullptr;
-    return Make(width, height, std::move(pixels));
+    return Make(width, height, std::move(pixels), true);
 }
 
-ScreenTexturePtr ScreenTexture::Make(int width, int height, std::vector<uint32_t> pixels) {
-    for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;
+ScreenTexturePtr ScreenTexture::FromTranslucentPixels(int width, int height, std::vector<uint32_t> pixels) {
+    return Make(width, height, std::move(pixels), false);
+}
+
+ScreenTexturePtr ScreenTexture::Make(int width, int height, std::vector<uint32_t> pixels, bool opaque) {
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) return nullptr;
+    if (opaque) {
+        for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;
+    }
     return ScreenTexturePtr(new ScreenTexture(width, height, std::move(pixels)));
 }
 

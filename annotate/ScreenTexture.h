@@ -18,6 +18,10 @@ public:
     // Takes the pixels (width x height, the same format); null when their
     // count does not match.
     static std::shared_ptr<const ScreenTexture> FromPixels(int width, int height, std::vector<uint32_t> pixels);
+    // The same, keeping the pixels' alpha: a picture with clear parts,
+    // which shapes paint with only once it is laid over what shows behind.
+    static std::shared_ptr<const ScreenTexture> FromTranslucentPixels(int width, int height,
+                                                                      std::vector<uint32_t> pixels);
 
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
@@ -33,8 +37,8 @@ public:
     const uint32_t* Row(int x, int y) const { return &pixels_[static_cast<size_t>(y) * width_ + x]; }
 
 private:
-    // Makes every pixel opaque.
-    static std::shared_ptr<const ScreenTexture> Make(int width, int height, std::vector<uint32_t> pixels);
+    static std::shared_ptr<const ScreenTexture> Make(int width, int height, std::vector<uint32_t> pixels,
+                                                     bool opaque);
     ScreenTexture(int width, int height, std::vector<uint32_t> pixels)
         : width_(width), height_(height), pixels_(std::move(pixels)) {}
 

@@ -122,9 +122,8 @@ HBITMAP EditImageWnd::RenderOver(COLORREF backdrop) {
     if (mosaics) RefreshMosaicSource();
     {
         ImageSizedStage imageSized(*stage_, imageSize_, backdrop);
-        records_.Place(tools_.GetShapes(), StageView{}, [&](Wui::CControlUI* shape) {
-            GiveTexture(shape, mosaics ? mosaicSource_ : nullptr);
-        });
+        const ScreenTexturePtr texture = mosaics ? MosaicSourceAtImageSize() : nullptr;
+        records_.Place(tools_.GetShapes(), StageView{}, [&](Wui::CControlUI* shape) { GiveTexture(shape, texture); });
         stage_->Paint(dc.Get(), image, nullptr);
     }
     PlaceShapes();

@@ -7,6 +7,7 @@
 
 #include "annotate/BoxToolUI.h"
 #include "annotate/MosaicToolUI.h"
+#include "app/shell/AlphaPixels.h"
 #include "app/shell/BitmapUtils.h"
 #include "editor/EditImageWnd.h"
 #include "editor/EditStageUI.h"
@@ -23,10 +24,26 @@ void GiveTexture(Wui::CControlUI* shape, const ScreenTexturePtr& texture) {
     if (auto* box = dynamic_cast<CMosaicRectToolUI*>(shape)) box->SetTextureBitmap(texture);
 }
 
-// The image as the mosaic shapes show it, in image coordinates.
-ScreenTexturePtr ProcessForMosaics(HBITMAP image, int level, bool frosted) {
+ScreenTexturePtr ProcessOpaque(HBITMAP image, int level, bool frosted) {
     Wui::UIBitmapHandle processed(frosted ? BlurBitmap(image, level) : PixelateBitmap(image, level));
     return ScreenTexture::FromBitmap(processed.Get());
+}
+
+// The image as the mosaic shapes show it, in image coordinates. What the
+// processing makes of clear parts is told by processing the picture over
+// black (premultiplied pixels as they are) and over white: the white that
+// comes through is what the processed pixel leaves clear.
+ScreenTexturePtr ProcessForMosaics(HBITMAP image, int level, bool frosted, bool translucent) {
+    ScreenTexturePtr overBlack = ProcessOpaque(image, level, frosted);
+    if (!translucent || !overBlack) return overBlack;
+    Wui::UIBitmapHandle onWhite(CopyLaidOnWhite(image));
+    ScreenTexturePtr overWhite = onWhite ? ProcessOpaque(onWhite.Get(), level, frosted) : nullptr;
+    if (!overWhite) return nullptr;
+    const size_t count = static_cast<size_t>(overBlack->GetWidth()) * overBlack->GetHeight();
+    std::vector<uint32_t> pixels(overBlack->Row(0, 0), overBlack->Row(0, 0) + count);
+    AlphaPixels::RecoverFromWhiteAndBlack(reinterpret_cast<const uint8_t*>(overWhite->Row(0, 0)),
+                                          reinterpret_cast<uint8_t*>(pixels.data()), count);
+    return ScreenTexture::FromTranslucentPixels(overBlack->GetWidth(), overBlack->GetHeight(), std::move(pixels));
 }
 
 }  // namespace
@@ -161,7 +178,7 @@ void EditImageWnd::RefreshMosaicSource() {
     }
     ScreenTexturePtr source = preparedMosaicSource_.valid()
                                   ? preparedMosaicSource_.get()
-                                  : ProcessForMosaics(baseImage_.Get(), mosaicLevel_, frosted_);
+                                  : ProcessForMosaics(baseImage_.Get(), mosaicLevel_, frosted_, HasClearParts());
     if (!source) return;
     mosaicSource_ = std::move(source);
     mosaicSourceImage_ = baseImage_.Get();
@@ -172,8 +189,8 @@ void EditImageWnd::RefreshMosaicSource() {
 void EditImageWnd::PrepareMosaicSource() {
     if (!baseImage_ || !HasMosaicShape()) return;
     try {
-        preparedMosaicSource_ =
-            std::async(std::launch::async, ProcessForMosaics, baseImage_.Get(), mosaicLevel_, frosted_);
+        preparedMosaicSource_ = std::async(std::launch::async, ProcessForMosaics, baseImage_.Get(), mosaicLevel_,
+                                           frosted_, HasClearParts());
     } catch (const std::system_error&) {
         // No thread to spare: it is processed when asked for.
     }
@@ -190,13 +207,24 @@ void EditImageWnd::RebuildMosaicTexture() {
         const PixelView source{mosaicSource_->Row(0, 0), mosaicSource_->GetWidth(), mosaicSource_->GetHeight(),
                                mosaicSource_->GetWidth()};
         std::vector<uint32_t> pixels(static_cast<size_t>(visible.right) * visible.bottom);
-        DrawImageScaled(source, stage_->GetPos(), visible,
-                        pixels.data() + static_cast<ptrdiff_t>(visible.top) * visible.right + visible.left,
-                        visible.right);
+        uint32_t* shown = pixels.data() + static_cast<ptrdiff_t>(visible.top) * visible.right + visible.left;
+        DrawImageScaled(source, stage_->GetPos(), visible, shown, visible.right);
+        stage_->LayOverBackdrop(shown, visible, visible.right);
         mosaicTexture_ = ScreenTexture::FromPixels(visible.right, visible.bottom, std::move(pixels));
         if (mosaicTexture_) mosaicTextureArea_ = visible;
     }
     ApplyMosaicTexture(mosaicTexture_);
+}
+
+// The processed image as the mosaics show it on the stage placed over the
+// whole image at (0, 0).
+ScreenTexturePtr EditImageWnd::MosaicSourceAtImageSize() const {
+    if (!mosaicSource_ || !HasClearParts()) return mosaicSource_;
+    const int width = mosaicSource_->GetWidth();
+    const int height = mosaicSource_->GetHeight();
+    std::vector<uint32_t> pixels(mosaicSource_->Row(0, 0), mosaicSource_->Row(0, 0) + static_cast<size_t>(width) * height);
+    stage_->LayOverBackdrop(pixels.data(), RECT{0, 0, width, height}, width);
+    return ScreenTexture::FromPixels(width, height, std::move(pixels));
 }
 
 void EditImageWnd::ApplyMosaicTexture(const ScreenTexturePtr& texture) {

@@ -215,6 +215,7 @@ private:
     // elsewhere meanwhile.
     void PrepareMosaicSource();
     void RebuildMosaicTexture();
+    ScreenTexturePtr MosaicSourceAtImageSize() const;
     void ApplyMosaicTexture(const ScreenTexturePtr& texture);
     void ReleaseMosaic();
 
@@ -282,7 +283,7 @@ private:
     // Stage state.
     double zoom_ = 1.0;
     ShapeImageRecords records_;
-    ScreenTexturePtr mosaicSource_;  // the processed image, image coordinates
+    ScreenTexturePtr mosaicSource_;  // the processed image, image coordinates, clear where the image is
     HBITMAP mosaicSourceImage_ = nullptr;
     int mosaicSourceLevel_ = 0;
     bool mosaicSourceFrosted_ = false;

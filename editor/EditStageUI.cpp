@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <system_error>
 
+#include "app/shell/AlphaPixels.h"
 #include "app/shell/BitmapUtils.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
@@ -40,6 +41,13 @@ constexpr int kCheckerCell = 8;
 constexpr COLORREF kCheckerLight = RGB(255, 255, 255);
 constexpr COLORREF kCheckerDark = RGB(0xD6, 0xD6, 0xD6);
 
+uint32_t ToRgb(COLORREF color) { return GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color); }
+
+// The checkerboard's colour at a point from its top left corner.
+uint32_t CheckerAt(int x, int y) {
+    return ToRgb((x / kCheckerCell + y / kCheckerCell) % 2 == 0 ? kCheckerLight : kCheckerDark);
+}
+
 // A brush of two by two cells.
 HBRUSH MakeCheckerBrush() {
     BYTE* bits = nullptr;
@@ -47,11 +55,7 @@ HBRUSH MakeCheckerBrush() {
     if (!tile) return nullptr;
     auto* pixels = reinterpret_cast<uint32_t*>(bits);
     for (int y = 0; y < 2 * kCheckerCell; ++y) {
-        for (int x = 0; x < 2 * kCheckerCell; ++x) {
-            const COLORREF color = (x / kCheckerCell + y / kCheckerCell) % 2 == 0 ? kCheckerLight : kCheckerDark;
-            pixels[y * 2 * kCheckerCell + x] =
-                0xFF000000u | GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color);
-        }
+        for (int x = 0; x < 2 * kCheckerCell; ++x) pixels[y * 2 * kCheckerCell + x] = 0xFF000000u | CheckerAt(x, y);
     }
     return CreatePatternBrush(tile.Get());
 }
@@ -162,6 +166,20 @@ void CEditStageUI::PaintBackdrop(HDC dc, const RECT& area) {
     SetBrushOrgEx(dc, GetPos().left, GetPos().top, &previous);
     FillRect(dc, &area, checkerBrush_ ? checkerBrush_.Get() : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     SetBrushOrgEx(dc, previous.x, previous.y, nullptr);
+}
+
+uint32_t CEditStageUI::BackdropAt(int x, int y) const {
+    return plainBackdrop_ ? ToRgb(*plainBackdrop_) : CheckerAt(x - GetPos().left, y - GetPos().top);
+}
+
+void CEditStageUI::LayOverBackdrop(uint32_t* pixels, const RECT& area, ptrdiff_t stride) const {
+    if (!translucent_) return;
+    for (int y = area.top; y < area.bottom; ++y, pixels += stride) {
+        for (int x = area.left; x < area.right; ++x) {
+            uint32_t& pixel = pixels[x - area.left];
+            pixel = AlphaPixels::LayOver(pixel, BackdropAt(x, y));
+        }
+    }
 }
 
 bool CEditStageUI::UpdateScaledCopy(HDC dc, const RECT& visible) {

@@ -44,6 +44,10 @@ public:
     // The backdrop: one colour, or the checkerboard again.
     void SetPlainBackdrop(COLORREF color) { plainBackdrop_ = color; }
     void SetCheckeredBackdrop() { plainBackdrop_.reset(); }
+    // Lays premultiplied pixels of the stage's `area` (client coordinates,
+    // rows `stride` pixels apart) over the backdrop, in place: how such
+    // pixels of the picture show. Nothing for a picture without clear parts.
+    void LayOverBackdrop(uint32_t* pixels, const RECT& area, ptrdiff_t stride) const;
     HBITMAP GetImage() const { return image_; }
     SIZE GetImageSize() const { return SIZE{pixels_.width, pixels_.height}; }
     const PixelView& GetPixels() const { return pixels_; }
@@ -72,6 +76,8 @@ private:
     // lies at `sourceOrigin`: copied, or laid over the backdrop.
     void ShowArea(HDC dc, const RECT& area, HDC source, POINT sourceOrigin);
     void PaintBackdrop(HDC dc, const RECT& area);
+    // The backdrop's colour (0x00RRGGBB) at a point of the stage.
+    uint32_t BackdropAt(int x, int y) const;
     void PaintScaledImage(HDC dc, const RECT& area);
     bool UpdateScaledCopy(HDC dc, const RECT& visible);
     bool MakeScaledBuffer(HDC dc, int width, int height);

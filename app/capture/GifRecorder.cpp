@@ -8,8 +8,9 @@
 #include <new>
 #include <vector>
 
-#include "app/shell/ScreenSurface.h"
+#include "app/capture/RecordingTimeline.h"
 #include "app/shell/CheckedFileWriter.h"
+#include "app/shell/ScreenSurface.h"
 
 namespace {
 
@@ -139,10 +140,9 @@ void GifRecorder::Run() {
 }
 
 // Grabs and encodes frames until asked to stop or the time limit is reached;
-// false when a frame could not be encoded.
+// false when a frame could not be encoded. A frame is encoded once the next
+// grab, or the end, tells how long it was shown.
 bool GifRecorder::RecordFrames(Gif::GifEncoder& encoder, ScreenSurface& surface) {
-    const int delay = RecordingFrameDelay(rate_);
-    const uint64_t interval = static_cast<uint64_t>(delay) * 10;
     const size_t pixels = static_cast<size_t>(width_) * height_;
     // An exception must not leave the worker: a large rectangle that leaves
     // no room for the frame buffer fails the recording instead.
@@ -152,34 +152,42 @@ bool GifRecorder::RecordFrames(Gif::GifEncoder& encoder, ScreenSurface& surface)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const uint64_t first = GetTickCount64Compat();
+    RecordingTimeline timeline(RecordingFrameDelay(rate_), GetTickCount64Compat());
+    bool holdsFrame = false;
     while (!stop_.load()) {
-        surface.Grab(rectangle_.left, rectangle_.top);
-        DrawCursor(surface.Dc());
-        GdiFlush();
+        const int delay = timeline.Mark(GetTickCount64Compat());
+        GrabFrame(surface);
+        if (holdsFrame && !AddFrame(encoder, rgb.data(), delay)) return false;
         BgraToRgb(surface.Bits(), rgb.data(), pixels);
-
-        Gif::GifFrame frame;
-        frame.rgb = rgb.data();
-        frame.attributeFlags = Gif::kFrameNoDither;
-        frame.generationFlags = Gif::kFrameUseTransparency | Gif::kFrameUseDiffWindow;
-        frame.delay = static_cast<uint16_t>(delay);
-        if (encoder.AddFrame(frame) != Gif::GifResult::Ok) return false;
-        const int frames = frames_.fetch_add(1) + 1;
-        const int elapsed = static_cast<int>(static_cast<uint64_t>(frames) * interval / 1000);
+        holdsFrame = true;
+        const int elapsed = timeline.ElapsedSeconds();
         elapsed_.store(elapsed);
         if (limitSeconds_ > 0 && elapsed >= limitSeconds_) break;
 
-        // Frame n is due n intervals after the first: a late frame (a slow
-        // grab, a long sleep) is followed at once and never delays the rest,
-        // so the file holds as many frames as the time recorded asks for.
-        const int64_t due = static_cast<int64_t>(first + frames * interval);
+        const int64_t due = static_cast<int64_t>(timeline.NextDue());
         for (int64_t remaining = due - static_cast<int64_t>(GetTickCount64Compat()); remaining > 0 && !stop_.load();
              remaining = due - static_cast<int64_t>(GetTickCount64Compat())) {
             Sleep(static_cast<DWORD>(std::min<int64_t>(remaining, kSleepSlice)));
         }
     }
+    return !holdsFrame || AddFrame(encoder, rgb.data(), timeline.Mark(GetTickCount64Compat()));
+}
+
+bool GifRecorder::AddFrame(Gif::GifEncoder& encoder, const uint8_t* rgb, int delay) {
+    Gif::GifFrame frame;
+    frame.rgb = rgb;
+    frame.attributeFlags = Gif::kFrameNoDither;
+    frame.generationFlags = Gif::kFrameUseTransparency | Gif::kFrameUseDiffWindow;
+    frame.delay = static_cast<uint16_t>(delay);
+    if (encoder.AddFrame(frame) != Gif::GifResult::Ok) return false;
+    frames_.fetch_add(1);
     return true;
+}
+
+void GifRecorder::GrabFrame(ScreenSurface& surface) {
+    surface.Grab(rectangle_.left, rectangle_.top);
+    DrawCursor(surface.Dc());
+    GdiFlush();
 }
 
 void GifRecorder::DrawCursor(HDC dc) const {

@@ -14,7 +14,8 @@
 class ScreenSurface;
 
 // Hundredths of a second each frame of a recording at `rate` frames per
-// second (1..25) is shown; the capture interval is ten times as many ms.
+// second (1..25) is shown while the grabs keep up; grabs are due ten times
+// as many ms apart.
 int RecordingFrameDelay(int rate);
 
 // "<temporary folder>qelix_rec_<process id>_<tick count>.gif"; empty when
@@ -35,7 +36,7 @@ public:
     static constexpr int kMaxRate = 25;
 
     GifRecorder() = default;
-    ~GifRecorder();  // stops a recording; a finished file stays on disk
+    virtual ~GifRecorder();  // stops a recording; a finished file stays on disk
     GifRecorder(const GifRecorder&) = delete;
     GifRecorder& operator=(const GifRecorder&) = delete;
 
@@ -52,12 +53,20 @@ public:
 
     bool IsRunning() const { return running_.load(); }
     int FramesWritten() const { return frames_.load(); }
+    // The time recorded so far, as the file will show it.
     int ElapsedSeconds() const { return elapsed_.load(); }
+
+protected:
+    // Grabs the rectangle, cursor included, into `surface` (on the worker
+    // thread). A class that overrides it stops the recording in its own
+    // destructor.
+    virtual void GrabFrame(ScreenSurface& surface);
 
 private:
     static unsigned __stdcall ThreadEntry(void* recorder);
     void Run();
     bool RecordFrames(Gif::GifEncoder& encoder, ScreenSurface& surface);
+    bool AddFrame(Gif::GifEncoder& encoder, const uint8_t* rgb, int delay);
     void DrawCursor(HDC dc) const;
 
     RECT rectangle_ = {};

@@ -47,6 +47,16 @@ void FlattenOnWhite(uint8_t* bgra, size_t count) {
     }
 }
 
+uint32_t LayOver(uint32_t pixel, uint32_t backdrop) {
+    const uint32_t showing = 255u - (pixel >> 24);
+    uint32_t shown = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t channel = ((pixel >> shift) & 0xFF) + (((backdrop >> shift) & 0xFF) * showing + 127) / 255;
+        shown |= std::min<uint32_t>(channel, 255) << shift;
+    }
+    return shown;
+}
+
 void RecoverFromWhiteAndBlack(const uint8_t* overWhite, uint8_t* overBlack, size_t count) {
     for (size_t i = 0; i < count; ++i, overWhite += 4, overBlack += 4) {
         // The white that shows through is the part the picture leaves clear;

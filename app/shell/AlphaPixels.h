@@ -18,6 +18,10 @@ void Unpremultiply(uint8_t* bgra, size_t count);
 // The pixels laid over white, in place, and opaque.
 void FlattenOnWhite(uint8_t* bgra, size_t count);
 
+// One pixel (0xAARRGGBB) laid over an opaque colour (0x00RRGGBB): what it
+// shows there, opaque.
+uint32_t LayOver(uint32_t pixel, uint32_t backdrop);
+
 // The premultiplied picture that shows as `overWhite` over white and as
 // `overBlack` over black, written over `overBlack`: where both agree the
 // picture is opaque, where they differ by the whole range it is clear.

@@ -168,14 +168,23 @@ bool ReadBitmapPixels(HBITMAP bitmap, std::vector<uint8_t>* pixels, int* width, 
     return true;
 }
 
-HBITMAP CopyToTopDownDib(HBITMAP bitmap) {
+namespace {
+
+HBITMAP CopyPixels(HBITMAP bitmap, void (*change)(uint8_t* bgra, size_t count)) {
     const SIZE size = HoldableSize(bitmap);
     if (size.cx == 0) return nullptr;
     uint8_t* bits = nullptr;
     Wui::UIBitmapHandle copy(CreateTopDownDib(size.cx, size.cy, &bits));
     if (!copy || !ReadPixelsInto(bitmap, size, bits)) return nullptr;
+    if (change != nullptr) change(bits, static_cast<size_t>(size.cx) * size.cy);
     return copy.Release();
 }
+
+}  // namespace
+
+HBITMAP CopyToTopDownDib(HBITMAP bitmap) { return CopyPixels(bitmap, nullptr); }
+
+HBITMAP CopyLaidOnWhite(HBITMAP bitmap) { return CopyPixels(bitmap, AlphaPixels::FlattenOnWhite); }
 
 bool HasTranslucentPixel(HBITMAP bitmap) {
     // A DIB section is read where it lies.

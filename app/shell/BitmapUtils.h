@@ -37,6 +37,8 @@ bool ReadBitmapPixels(HBITMAP bitmap, std::vector<uint8_t>* pixels, int* width, 
 // be read in order, which a bitmap from elsewhere does not tell); null as
 // for ReadBitmapPixels.
 HBITMAP CopyToTopDownDib(HBITMAP bitmap);
+// The same copy of a picture with premultiplied alpha, laid on white.
+HBITMAP CopyLaidOnWhite(HBITMAP bitmap);
 // Whether the bitmap's pixels hold an alpha below 255; false for one that
 // cannot be read.
 bool HasTranslucentPixel(HBITMAP bitmap);

@@ -82,7 +82,13 @@ struct Check {
     bool passed;
     std::string output;
     int differing;  // pixels of the first frame unlike the picture
+    int shownMs;    // how long the images last in all
 };
+
+int NumberAfter(const std::string& output, const std::string& name) {
+    const size_t marker = output.rfind(name + "=");
+    return marker == std::string::npos ? -1 : std::atoi(output.c_str() + marker + name.size() + 1);
+}
 
 // The recording must show `frames` frames of `delayMs` each, in `images`
 // images of the file (-1: any number); frames in a row that look the same
@@ -98,9 +104,8 @@ Check CheckRecording(const std::wstring& gif, int frames, int delayMs, int image
         ShellQuote(QelixTest::UnixPath(gif)) + " " + std::to_string(width) + " " + std::to_string(height) + " " +
         std::to_string(frames) + " " + std::to_string(delayMs) + " " + std::to_string(images) + " " +
         ShellQuote(QelixTest::UnixPath(raw)));
-    const size_t marker = result.output.rfind("differing=");
-    const int differing = marker == std::string::npos ? -1 : std::atoi(result.output.c_str() + marker + 10);
-    return {result.exitCode == 0, result.output, differing};
+    return {result.exitCode == 0, result.output, NumberAfter(result.output, "differing"),
+            NumberAfter(result.output, "shown")};
 }
 
 void MoveCursorAway() {
@@ -149,6 +154,40 @@ TEST(GifRecorder, TimeLimitEndsTheRecordingAtTheNominalFrameCount) {
         EXPECT_EQ(check.differing, 0) << c.rate;
         DeleteFileW(path.c_str());
     }
+}
+
+// A recorder whose every grab takes as long as a large screen's does.
+class SlowGrabRecorder : public GifRecorder {
+public:
+    static constexpr DWORD kGrabMs = 150;
+
+    ~SlowGrabRecorder() override { Stop(); }
+
+protected:
+    void GrabFrame(ScreenSurface& surface) override {
+        Sleep(kGrabMs);
+        GifRecorder::GrabFrame(surface);
+    }
+};
+
+// Grabs slower than the frame rate asks for: fewer frames, each shown for
+// the time that really passed until the next, so the file plays as long
+// as the recording took.
+TEST(GifRecorder, SlowGrabsStillPlayForTheTimeRecorded) {
+    PictureWindow window(Solid(0x20, 0x70, 0xB0));
+    MoveCursorAway();
+    SlowGrabRecorder recorder;
+    const uint64_t started = GetTickCount64Compat();
+    ASSERT_TRUE(recorder.Start(window.ScreenRect(), 15, 0));
+    QelixTest::PumpFor(2000);
+    EXPECT_GE(recorder.ElapsedSeconds(), 1);
+    const std::wstring path = recorder.Stop();
+    const int recordedMs = static_cast<int>(GetTickCount64Compat() - started);
+    ASSERT_FALSE(path.empty());
+    const Check check = CheckRecording(path, -1, 10, 1, PictureWindow::Rgb());
+    EXPECT_TRUE(check.passed) << check.output;
+    EXPECT_NEAR(check.shownMs, recordedMs, SlowGrabRecorder::kGrabMs) << check.output;
+    DeleteFileW(path.c_str());
 }
 
 TEST(GifRecorder, StopEndsARunningRecordingAndKeepsTheFile) {

@@ -47,6 +47,7 @@ def main():
     for problem in problems:
         print(problem)
     print("images=%d" % count)
+    print("shown=%d" % shown)
     print("differing=%d" % differing)
     sys.exit(1 if problems else 0)
 

@@ -74,6 +74,33 @@ TEST(AlphaPixelsTest, RenderingsOverWhiteAndBlackGiveThePictureBack) {
     EXPECT_EQ(wrong, 0);
 }
 
+TEST(AlphaPixelsTest, APixelLaidOverAColourShowsThatColourWhereItIsClear) {
+    struct Case {
+        const char* what;
+        uint32_t pixel, backdrop, shown;
+    };
+    const Case cases[] = {
+        {"clear over the checkerboard's grey", 0x00000000u, 0xD6D6D6u, 0xFFD6D6D6u},
+        {"half clear over grey", 0x800A1E7Du, 0xD6D6D6u, 0xFF7589E8u},
+        {"half clear over black", 0x800A1E7Du, 0x000000u, 0xFF0A1E7Du},
+        {"opaque over anything", 0xFF102030u, 0xFFFFFFu, 0xFF102030u},
+        {"a value above its alpha stops at 255", 0x10FF0000u, 0xFFFFFFu, 0xFFFFEFEFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AlphaPixels::LayOver(c.pixel, c.backdrop), c.shown);
+    }
+    // Over white, as a picture is laid on white for a file without alpha.
+    int wrong = 0;
+    ForEveryPremultipliedPixel([&](uint8_t value, uint8_t alpha) {
+        Pixel flat{value, value, value, alpha};
+        AlphaPixels::FlattenOnWhite(&flat.blue, 1);
+        const uint32_t pixel = uint32_t{alpha} << 24 | uint32_t{value} << 16 | uint32_t{value} << 8 | value;
+        if ((AlphaPixels::LayOver(pixel, 0xFFFFFFu) & 0xFF) != flat.blue) ++wrong;
+    });
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(AlphaPixelsTest, OnlyAPixelBelowOpaqueIsTranslucent) {
     struct Case {
         Pixel pixels[3];

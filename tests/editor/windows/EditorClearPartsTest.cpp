@@ -5,9 +5,13 @@
 // made and read back by independent tools on the host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <utility>
 
 #include "app/capture/CaptureSaveDialog.h"
 #include "app/shell/BitmapUtils.h"
@@ -191,6 +195,12 @@ void Export(Editor& editor, const std::wstring& path, int filter) {
     EXPECT_EQ(editor.TextOf(L"info_label"), L"已保存：" + FixExportPathForFilter(path, filter));
 }
 
+Picture ExportAndReadBack(Editor& editor, const wchar_t* name, int filter) {
+    const std::wstring path = QelixTest::OutputPath(name);
+    Export(editor, path, filter);
+    return ReadBack(path);
+}
+
 bool IsLight(uint32_t argb) {
     return ((argb >> 16) & 0xFF) >= 0xD0 && ((argb >> 8) & 0xFF) >= 0xD0 && (argb & 0xFF) >= 0xD0;
 }
@@ -345,9 +355,7 @@ TEST_F(EditorClearPartsTest, ShapesOverClearPartsComeOutAsDrawn) {
     ClickOnScreen(*editor, L"select_button");
     ASSERT_EQ(editor->Window().GetTools().GetShapeCount(), 2u);
 
-    const std::wstring path = QelixTest::OutputPath(L"shapes-out.png");
-    Export(*editor, path, kExportFilterPng);
-    const Picture file = ReadBack(path);
+    const Picture file = ExportAndReadBack(*editor, L"shapes-out.png", kExportFilterPng);
     ASSERT_EQ(file.width, kWidth);
     // The middle row of the rectangle's top edge, over clear and opaque parts alike.
     const RECT edgeInside{12, 45, 138, 46};
@@ -369,6 +377,128 @@ TEST_F(EditorClearPartsTest, ShapesOverClearPartsComeOutAsDrawn) {
     EXPECT_EQ(file.At(5, 5).a, 0);
     EXPECT_EQ(file.At(40, 53).a, 0) << "inside the rectangle";
     EXPECT_EQ(file.At(150, 5).a, 128);
+}
+
+// What the source holds in one mosaic cell.
+enum class CellKind { kClear, kHalfClear, kOpaque, kMixed };
+
+constexpr int kMosaicCell = 10;  // the editor's mosaic level at first
+
+CellKind KindOfCell(int x, int y) {
+    const int left = x / kMosaicCell * kMosaicCell, top = y / kMosaicCell * kMosaicCell;
+    int clear = 0, halfClear = 0, opaque = 0;
+    for (int cy = top; cy < top + kMosaicCell; ++cy) {
+        for (int cx = left; cx < left + kMosaicCell; ++cx) {
+            const uint8_t alpha = SourcePixel(cx, cy).a;
+            clear += alpha == 0 ? 1 : 0;
+            halfClear += alpha == 128 ? 1 : 0;
+            opaque += alpha == 255 ? 1 : 0;
+        }
+    }
+    const int all = kMosaicCell * kMosaicCell;
+    if (clear == all) return CellKind::kClear;
+    if (halfClear == all) return CellKind::kHalfClear;
+    return opaque == all ? CellKind::kOpaque : CellKind::kMixed;
+}
+
+// The file over the editor's checkerboard, three times the size.
+void SaveOverCheckerboard(const Picture& file, const wchar_t* name) {
+    constexpr int kZoom = 3;
+    std::vector<uint32_t> shown(static_cast<size_t>(file.width) * file.height * kZoom * kZoom);
+    for (int y = 0; y < file.height * kZoom; ++y) {
+        for (int x = 0; x < file.width * kZoom; ++x) {
+            const double backdrop = (x / 24 + y / 24) % 2 == 0 ? 255.0 : 214.0;
+            const Rgba pixel = file.At(x / kZoom, y / kZoom);
+            auto channel = [&](uint8_t Rgba::*c) { return static_cast<uint32_t>(Over(pixel, c, backdrop) + 0.5); };
+            shown[static_cast<size_t>(y) * file.width * kZoom + x] =
+                0xFF000000u | channel(&Rgba::r) << 16 | channel(&Rgba::g) << 8 | channel(&Rgba::b);
+        }
+    }
+    EXPECT_TRUE(QelixTest::SaveBgraPng(shown.data(), file.width * kZoom, file.height * kZoom,
+                                       QelixTest::ArtifactPath(name)));
+}
+
+// A brush stroke and a rectangle of mosaic drawn across the clear part,
+// the letters on it, the half-clear band and the opaque part: each cell
+// shows the mosaic of what lies under it at that part's alpha, so the
+// clear part stays clear in the PNG and white in JPEG and PDF, and the
+// window shows its checkerboard through it.
+TEST_F(EditorClearPartsTest, MosaicsOverClearPartsKeepTheirAlpha) {
+    struct Case {
+        const wchar_t* option;
+        POINT from, to;  // on the image
+        RECT covered;    // wholly under the mosaic
+        const wchar_t* artifact;
+    };
+    const Case cases[] = {
+        {L"pencil_type_option", {8, 25}, {152, 25}, {12, 17, 148, 33}, L"editor-mosaic-clear.png"},
+        {L"rect_type_option", {4, 4}, {156, 96}, {10, 10, 150, 90}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.option)));
+        auto editor = Editor::OpenFile(WriteSource("png8", L"mosaic.png"));
+        ASSERT_TRUE(editor);
+        SetForegroundWindow(editor->Handle());
+        ClickOnScreen(*editor, L"mosaic_button");
+        ClickOnScreen(*editor, c.option);
+        DragOnScreen(editor->Handle(), editor->OnImage(c.from.x, c.from.y), editor->OnImage(c.to.x, c.to.y));
+        ClickOnScreen(*editor, L"select_button");
+        ASSERT_EQ(editor->Window().GetTools().GetShapeCount(), 1u);
+
+        const Picture file = ExportAndReadBack(*editor, L"mosaic-out.png", kExportFilterPng);
+        ASSERT_EQ(file.width, kWidth);
+        if (c.artifact != nullptr) SaveOverCheckerboard(file, c.artifact);
+        struct Tally {
+            int checked = 0;
+            int wrong = 0;
+        };
+        std::map<CellKind, Tally> tallies;
+        for (int y = c.covered.top; y < c.covered.bottom; ++y) {
+            for (int x = c.covered.left; x < c.covered.right; ++x) {
+                const CellKind kind = KindOfCell(x, y);
+                const Rgba pixel = file.At(x, y);
+                // Every pixel of a cell alike: the mosaic is there.
+                const int cornerX = std::max<int>(x / kMosaicCell * kMosaicCell, c.covered.left);
+                const int cornerY = std::max<int>(y / kMosaicCell * kMosaicCell, c.covered.top);
+                const Rgba corner = file.At(cornerX, cornerY);
+                bool right = pixel.r == corner.r && pixel.g == corner.g && pixel.b == corner.b && pixel.a == corner.a;
+                switch (kind) {
+                    case CellKind::kClear: right = right && pixel.a == 0; break;
+                    case CellKind::kHalfClear:
+                        right = right && std::abs(pixel.a - 128) <= 2 && std::abs(pixel.r - 20) <= 4 &&
+                                std::abs(pixel.g - 60) <= 4 && std::abs(pixel.b - 250) <= 4;
+                        break;
+                    case CellKind::kOpaque: right = right && pixel.a == 255; break;
+                    // The letters' black, at the alpha the mosaic gives the cell.
+                    case CellKind::kMixed: right = right && std::max({pixel.r, pixel.g, pixel.b}) < 8; break;
+                }
+                ++tallies[kind].checked;
+                if (!right) ++tallies[kind].wrong;
+            }
+        }
+        for (CellKind kind : {CellKind::kClear, CellKind::kHalfClear, CellKind::kOpaque, CellKind::kMixed}) {
+            const Tally& tally = tallies[kind];
+            EXPECT_GT(tally.checked, 0) << "cells of kind " << static_cast<int>(kind);
+            EXPECT_EQ(tally.wrong, 0) << "of " << tally.checked << " pixels in cells of kind " << static_cast<int>(kind);
+        }
+
+        // The clear cells shown: the checkerboard in the window, white where
+        // the format has no alpha.
+        const POINT clearCell{c.covered.left + 5, c.covered.top + 3};
+        ASSERT_EQ(KindOfCell(clearCell.x, clearCell.y), CellKind::kClear);
+        const POINT onScreen = editor->OnImage(clearCell.x, clearCell.y);
+        EXPECT_TRUE(IsLight(editor->Pixel(onScreen.x, onScreen.y) & 0xFFFFFF))
+            << std::hex << editor->Pixel(onScreen.x, onScreen.y);
+        for (const auto& format : {std::make_pair(L"mosaic-out.jpg", kExportFilterJpeg),
+                                   std::make_pair(L"mosaic-out.pdf", kExportFilterPdf)}) {
+            SCOPED_TRACE(testing::PrintToString(std::wstring(format.first)));
+            const Picture flat = ExportAndReadBack(*editor, format.first, format.second);
+            ASSERT_EQ(flat.width, kWidth);
+            const Rgba shown = flat.At(clearCell.x, clearCell.y);
+            EXPECT_GE(std::min({shown.r, shown.g, shown.b}), 245) << int(shown.r) << "," << int(shown.g) << ","
+                                                                   << int(shown.b);
+        }
+    }
 }
 
 // A screen grab leaves its alpha bytes at 0: it is opaque whatever they
