@@ -45,7 +45,7 @@ void CanvasViewWnd::ShowGifBar() {
     if (watermarkBar_->IsVisible()) SetWatermarkBarOpen(false);
     palette_->SetVisible(false);
     toolBox_->SetVisible(false);
-    countdownLeft_ = 0;
+    CancelCountdown();
     gifBar_->SetFrameRate(frameRate_);
     gifBar_->SetState(CGifBarUI::kIdle);
     gifBar_->SetVisible(true);

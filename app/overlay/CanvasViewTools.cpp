@@ -119,7 +119,14 @@ bool CanvasViewWnd::RunHotKeyAction(int action) {
     switch (action) {
         case kHotKeyPin: OnPinClicked(); break;
         case kHotKeyScrollingCapture: OnLongCaptureClicked(); break;
-        case kHotKeyGifRecording: OnGifClicked(); break;
+        case kHotKeyGifRecording:
+            // While recording the GIF key is the bar's stop button.
+            if (recording_) {
+                OnGifActionClicked();
+            } else {
+                OnGifClicked();
+            }
+            break;
         case kHotKeyQrRecognition: OnQrCodeClicked(); break;
         case kHotKeyQuickSave: QuickSave(); break;
         default: return false;

@@ -94,7 +94,12 @@ CanvasViewWnd* CanvasViewWnd::GetOpen() {
 
 CanvasViewWnd* CanvasViewWnd::StartCapture(int action, BackgroundScreenGrab::Steps grab) {
     if (CanvasViewWnd* open = GetOpen()) {
-        if (action != kHotKeyCapture) open->RunHotKeyAction(action);
+        if (action == kHotKeyCapture) {
+            // The keyboard may have gone to another window since it opened.
+            Wui::BringWindowToFront(open->GetHWND());
+        } else {
+            open->RunHotKeyAction(action);
+        }
         return open;
     }
     CanvasViewWnd* overlay = Instance();

@@ -27,6 +27,14 @@ UINT PendingUpdateMessage() {
     return message;
 }
 
+// A shadow is only a picture behind its owner: it never takes the
+// activation or the keyboard, not from a click and not from the window
+// system looking for a window to activate when another one closes.
+LRESULT CALLBACK ShadowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 HINSTANCE ClassInstance() {
     HINSTANCE instance = CPaintManagerUI::GetInstanceHandle();
     return instance != nullptr ? instance : GetModuleHandleW(nullptr);
@@ -66,7 +74,7 @@ void CShadowUI::RegisterWindowClass(HINSTANCE instance) {
     if (registered) return;
     WNDCLASSW windowClass{};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpfnWndProc = ShadowProcedure;
     windowClass.hInstance = instance != nullptr ? instance : GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -153,9 +161,11 @@ void CShadowUI::Create(CPaintManagerUI* manager) {
     manager_ = manager;
     HWND owner = manager->GetWindowHandle();
     const DWORD ownerStyle = static_cast<DWORD>(GetWindowLongW(owner, GWL_STYLE));
-    window_ = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT, WindowClassName(), nullptr,
-                              WS_POPUPWINDOW | (ownerStyle & WS_DLGFRAME), CW_USEDEFAULT, 0, 0, 0, owner, nullptr,
-                              ClassInstance(), nullptr);
+    // Disabled as well as never activated: the window system passes over a
+    // disabled window when it looks for one to activate.
+    window_ = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE, WindowClassName(), nullptr,
+                              WS_POPUPWINDOW | WS_DISABLED | (ownerStyle & WS_DLGFRAME), CW_USEDEFAULT, 0, 0, 0,
+                              owner, nullptr, ClassInstance(), nullptr);
     if (window_ == nullptr) return;
     owner_ = owner;
     Registry()[owner] = this;

@@ -34,6 +34,19 @@ int RoundUpTo16(int value) { return (value + 15) / 16 * 16; }
 
 constexpr WPARAM kIconKinds[] = {ICON_BIG, ICON_SMALL};
 
+// The window of the program that had the keyboard when a window was made
+// or brought to the front, kept as a property of that window.
+constexpr wchar_t kCameFromProperty[] = L"WuiKeyboardCameFrom";
+
+void RememberWhereTheKeyboardWas(HWND window);
+void HandKeyboardBack(HWND window);
+
+bool IsHidingInFront(HWND window, UINT message, LPARAM lParam) {
+    if (message != WM_WINDOWPOSCHANGED) return false;
+    const auto* change = reinterpret_cast<const WINDOWPOS*>(lParam);
+    return (change->flags & SWP_HIDEWINDOW) != 0 && GetForegroundWindow() == window;
+}
+
 // WM_SETICON answers the icon the window held, which SetIcon loaded: it is
 // freed here, as a window never frees its icons itself.
 void FreeReplacedIcon(LRESULT held, HICON icon) {
@@ -55,11 +68,14 @@ template <typename Store>
 LRESULT CWindowWnd::Route(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     CWindowWnd* object = nullptr;
     if (message == WM_NCCREATE) {
-        object = static_cast<CWindowWnd*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        const auto* creation = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        object = static_cast<CWindowWnd*>(creation->lpCreateParams);
         object->window_ = window;
         Store::Set(window, object);
+        if ((creation->style & WS_CHILD) == 0) RememberWhereTheKeyboardWas(window);
     } else {
         object = Store::Get(window);
+        if (message == WM_NCDESTROY) RemovePropW(window, kCameFromProperty);
         if (message == WM_NCDESTROY && object != nullptr) {
             object->FreeOwnIcons(window);
             const LRESULT result = CallWindowProcW(object->oldProcedure_, window, message, wParam, lParam);
@@ -69,8 +85,13 @@ LRESULT CWindowWnd::Route(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return result;
         }
     }
-    return object != nullptr ? object->HandleMessage(message, wParam, lParam)
-                             : DefWindowProcW(window, message, wParam, lParam);
+    // A window in front that hides or closes hands the keyboard back before
+    // the window system gives it to whatever window lies next below it.
+    const bool handBack = IsHidingInFront(window, message, lParam);
+    const LRESULT result = object != nullptr ? object->HandleMessage(message, wParam, lParam)
+                                             : DefWindowProcW(window, message, wParam, lParam);
+    if (handBack) HandKeyboardBack(window);
+    return result;
 }
 
 void CWindowWnd::FreeOwnIcons(HWND window) {
@@ -203,11 +224,41 @@ void RenewKeyboardFocus(HWND window) {
     SetFocus(focus);
 }
 
+bool IsProgramWindow(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process == GetCurrentProcessId() &&
+           reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC)) == &CWindowWnd::WindowProc;
+}
+
+// Noted as the window is made and again when it is brought forward: a
+// window brought forward again while it is in front keeps where it came
+// from. The keyboard is handed back only to a window of the program.
+void RememberWhereTheKeyboardWas(HWND window) {
+    HWND from = GetForegroundWindow();
+    if (from == window) return;
+    if (from != nullptr && IsProgramWindow(from)) {
+        SetPropW(window, kCameFromProperty, from);
+    } else {
+        RemovePropW(window, kCameFromProperty);
+    }
+}
+
+void HandKeyboardBack(HWND window) {
+    HWND to = static_cast<HWND>(GetPropW(window, kCameFromProperty));
+    if (to == nullptr || to == window || !IsWindow(to) || !IsWindowVisible(to) || !IsWindowEnabled(to)) return;
+    SetWindowPos(to, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    TakeForeground(to);
+    RenewKeyboardFocus(to);
+}
+
 }  // namespace
 
 // The window comes up in front holding the keyboard and the mouse, whatever
-// window of another program had them.
+// window of another program had them. The window of the program that had
+// the keyboard gets it back when this one closes.
 void BringWindowToFront(HWND window) {
+    RememberWhereTheKeyboardWas(window);
     EndOtherProgramsHoldOnTheMouse(window);
     ::ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);

@@ -635,4 +635,25 @@ TEST_F(HistoryWndTest, TheViewerComesToTheFrontWithTheKeyboardHoweverItOpens) {
     }
 }
 
+// Keys of the user's hand after the viewer closed by Escape go to the
+// history window again, not to its shadow: Ctrl+A selects every row.
+TEST_F(HistoryWndTest, TheKeyboardComesBackFromTheViewer) {
+    ClickRow(2);
+    QelixTest::PumpFor(100);
+    ASSERT_EQ(GetForegroundWindow(), Handle());
+    QelixTest::PressKey("Return");
+    ASSERT_TRUE(QelixTest::PumpUntil([] { return ImageViewerWnd::GetInstance() != nullptr; }, 2000));
+    QelixTest::PumpFor(200);
+    QelixTest::PressKey("Escape");
+    ASSERT_TRUE(QelixTest::PumpUntil([] { return ImageViewerWnd::GetInstance() == nullptr; }, 2000));
+    QelixTest::PumpFor(100);
+    ASSERT_TRUE(IsWindow(Handle()));
+    QelixTest::PressKey("ctrl+a");
+    EXPECT_TRUE(QelixTest::PumpUntil([this] { return Status() == L"已选择 12 张图片 · 共 12 张"; }, 2000))
+        << Status();
+    wchar_t name[64] = {};
+    GetClassNameW(GetForegroundWindow(), name, 64);
+    EXPECT_EQ(GetForegroundWindow(), Handle()) << "the keyboard is with a window of the class " << name;
+}
+
 }  // namespace
