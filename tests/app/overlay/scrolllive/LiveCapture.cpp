@@ -307,12 +307,18 @@ Judgement JudgeLiveCapture(const LiveCapture& capture, QelixTest::LivePageKind k
     }
     if (firstWrong >= 0) {
         const RowFinder finder(kind, capture.lines, first + shift);
-        const int pageRow = top + firstWrong;
+        const int pageRow = top + firstWrong, imageRow = topFixed + firstWrong;
+        int left = end, right = first;
+        for (int x = first; x < end && top + firstWrong >= 0; ++x) {
+            if (image.Rgb(x, imageRow) == page.Rgb(x + shift, pageRow - std::max(0, top))) continue;
+            left = std::min(left, x);
+            right = x + 1;
+        }
         judgement.faults.push_back(
             std::to_string(judgement.wrongRows) + " rows are not the page's; the first, image row " +
-            std::to_string(topFixed + firstWrong) + ", should be line " + std::to_string(pageRow / lineRows) +
-            " row " + std::to_string(pageRow % lineRows) + " and shows " +
-            finder.Find(image, topFixed + firstWrong, first));
+            std::to_string(imageRow) + ", should be line " + std::to_string(pageRow / lineRows) + " row " +
+            std::to_string(pageRow % lineRows) + "; it differs in image columns " + std::to_string(left) + ".." +
+            std::to_string(right) + ", and its first columns show " + finder.Find(image, imageRow, first));
     }
     if (!buttonRows.empty() && (buttonRows.back() - buttonRows.front() + 1 != static_cast<int>(buttonRows.size()) ||
                                 static_cast<int>(buttonRows.size()) > QelixTest::LivePageRows::kButtonDiameter + 2)) {
