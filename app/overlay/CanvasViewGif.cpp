@@ -145,7 +145,7 @@ void CanvasViewWnd::StartRecording() {
     gifBar_->SetState(CGifBarUI::kRecording);
     UpdateRecordingClock();
     ::SetTimer(GetHWND(), kTimerRecordingClock, kSecondMs, nullptr);
-    ::SetTimer(GetHWND(), kTimerKeepOnTop, kKeepOnTopMs, nullptr);
+    KeepAboveOtherWindows();
     ShowToast(L"正在录制 GIF，点录制条上的停止按钮结束");
     // The recorder's first frame is grabbed once the screen shows the live
     // area inside the frame rather than the frozen picture.
@@ -212,23 +212,31 @@ void CanvasViewWnd::ShapeForRecording() {
     if (SetWindowRgn(GetHWND(), shape.Get(), TRUE) != 0) shape.Release();
 }
 
-// While recording, the frame and the bars stay above every window another
-// program brings up or drags across them, or the stop button could be lost
-// under it. Being topmost is not enough under Wine without a window manager:
-// a window dragged by its title bar is raised on the X server while Wine's
-// own order still has the overlay first, so that re-asserting the topmost
-// place changes nothing and is never passed on to the X server. Leaving the
-// topmost band and taking it again is a change Wine stacks on top there.
-// Neither step activates the overlay: the program under the selection keeps
-// the keyboard.
+// While a live mode runs, the overlay stays above every window another
+// program brings up or drags across it, or the stop button, the finishing
+// bar and the dim layer could be lost under it. Being topmost is not enough
+// under Wine without a window manager: a window dragged by its title bar,
+// or one that opens, is raised on the X server while Wine's own order still
+// has the overlay first, so that re-asserting the topmost place changes
+// nothing and is never passed on to the X server. Leaving the topmost band
+// and taking it again is a change Wine stacks on top there. While
+// recording, neither step activates the overlay: the program under the
+// selection keeps the keyboard. During scrolling capture the keyboard is
+// the overlay's (Return and Escape end the capture): a window that took it
+// gives it back. A dialog of the overlay's own (it is disabled meanwhile)
+// stays above it with the keyboard.
+void CanvasViewWnd::KeepAboveOtherWindows() { ::SetTimer(GetHWND(), kTimerKeepOnTop, kKeepOnTopMs, nullptr); }
+
 void CanvasViewWnd::StackAboveOtherWindows() {
-    if (!recording_) {
+    if (!recording_ && !longCapture_) {
         KillTimer(GetHWND(), kTimerKeepOnTop);
         return;
     }
+    if (!IsWindowEnabled(GetHWND())) return;
     constexpr UINT kOrderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
     SetWindowPos(GetHWND(), HWND_NOTOPMOST, 0, 0, 0, 0, kOrderOnly);
     SetWindowPos(GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, kOrderOnly);
+    if (longCapture_ && GetForegroundWindow() != GetHWND()) Wui::BringWindowToFront(GetHWND());
 }
 
 // The frozen screen, the dim layer and the selection's own frame come back.

@@ -94,13 +94,14 @@ void CanvasViewWnd::OnLongCaptureClicked() {
     longCapture_ = true;
     noticeShown_ = false;
     SetAutoScroll(false);
+    KeepAboveOtherWindows();
     toolBox_->SetLongCaptureMode(true);
     toolBarRect_ = GetToolBarRect();
     toolBox_->SetPos(toolBarRect_, true);
     manager_.RequestLayout();
     ShowToast(L"滚动鼠标或者单击，开始截长图");
     InvalidateRect(GetHWND(), nullptr, FALSE);
-    UpdateWindow(GetHWND());
+    HideOwnPartsFromGrabs();
     // The first frame is grabbed once the screen shows the live page
     // through the selection rather than the frozen picture and its frame.
     ScheduleStitch(0, kLiveAreaShownMs);
@@ -111,6 +112,7 @@ void CanvasViewWnd::StartStitcher() {
     GetSelectionScreenRect(&screenRect);
     if (stitcher_.Start(screenRect)) {
         ShowStitchedImage(stitcher_.GetResultBitmap());
+        ShowOwnPartsAfterGrabs();
         return;
     }
     StopLongCapture();
@@ -125,28 +127,27 @@ void CanvasViewWnd::StitchStep(int direction) {
     if (reaction.retryMs > 0) {
         ScheduleStitch(0, reaction.retryMs);
     } else {
-        ShowPreviewAfterGrabs();
+        ShowOwnPartsAfterGrabs();
     }
     if (reaction.notice != nullptr) ShowToast(reaction.notice);
 }
 
-// With no room beside the selection the preview lies inside it, where the
-// grabs would take it with the page. It goes from the screen as the wheel
-// turn that scrolls the page is handed on, so that the page repaints under
-// it while it scrolls, and comes back once the stitch step after the turn
-// has run (not after a step that waits to grab again).
-void CanvasViewWnd::HidePreviewFromGrabs() {
-    if (previewer_ == nullptr || !previewer_->IsVisible()) return;
-    RECT selection, overlap;
+// Nothing the overlay shows may be in a grab of the selection: not the
+// toast, the bars, the size label, the preview or the loupe, which lie over
+// it when there is no room beside it, nor anything else the window paints
+// there. While the stitcher grabs, the selection shows only the windows
+// below it: from the start until the first frame is grabbed, and from each
+// wheel turn handed on (so that the page repaints under it as it scrolls)
+// until the stitch step after it has run (not a step that waits to grab
+// again). Between grabs the overlay shows everything where it lies.
+void CanvasViewWnd::HideOwnPartsFromGrabs() {
+    RECT selection;
     GetSelectionRect(&selection);
-    if (!IntersectRect(&overlap, &previewer_->GetPos(), &selection)) return;
-    previewer_->SetVisible(false);
+    manager_.SetSeeThroughRect(selection);
     UpdateWindow(GetHWND());
 }
 
-void CanvasViewWnd::ShowPreviewAfterGrabs() {
-    if (previewer_ != nullptr && !previewer_->IsVisible()) previewer_->SetVisible(true);
-}
+void CanvasViewWnd::ShowOwnPartsAfterGrabs() { manager_.SetSeeThroughRect(RECT{}); }
 
 void CanvasViewWnd::ScheduleStitch(int direction, UINT delayMs) {
     if (direction != 0) lastDirection_ = direction;
@@ -175,6 +176,7 @@ void CanvasViewWnd::ShowStitchedImage(HBITMAP bitmap) {
 void CanvasViewWnd::StopLongCapture() {
     if (!longCapture_) return;
     KillTimer(GetHWND(), kTimerStitchRetry);
+    KillTimer(GetHWND(), kTimerKeepOnTop);
     SetAutoScroll(false);
     noticeShown_ = false;
     stitcher_.Reset();
@@ -189,7 +191,7 @@ void CanvasViewWnd::StopLongCapture() {
         previewer_->ShowBitmap(nullptr);
         previewer_->SetPos(RECT{}, true);
     }
-    ShowPreviewAfterGrabs();
+    ShowOwnPartsAfterGrabs();
     if (stitched_ != nullptr) DeleteObject(stitched_);
     stitched_ = nullptr;
     previewImage_ = SIZE{};
@@ -248,7 +250,7 @@ bool CanvasViewWnd::OnHookLeftClick(POINT screenPoint) {
 // desktop); the grab follows with a timer once the page had time to move.
 void CanvasViewWnd::RelayWheel(int turn) {
     if (!longCapture_) return;
-    HidePreviewFromGrabs();
+    HideOwnPartsFromGrabs();
     POINT cursor{};
     GetCursorPos(&cursor);
     if (HWND target = WindowBeneath(GetHWND(), cursor)) {

@@ -330,8 +330,8 @@ private:
     // Live modes.
     void RelayWheel(int turn);
     void ScheduleStitch(int direction, UINT delayMs);
-    void HidePreviewFromGrabs();
-    void ShowPreviewAfterGrabs();
+    void HideOwnPartsFromGrabs();
+    void ShowOwnPartsAfterGrabs();
     void SetAutoScroll(bool on);
     HBITMAP CopyStitchedResult();
     // The result of the finishing actions: the stitched image during
@@ -342,6 +342,7 @@ private:
     void StartRecorder();
     LRESULT HitTestWhileRecording(LPARAM lParam);
     void ShapeForRecording();
+    void KeepAboveOtherWindows();
     void StackAboveOtherWindows();
     void RestoreAfterRecording();
     bool IsLiveMode() const;

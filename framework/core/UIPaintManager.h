@@ -230,6 +230,11 @@ public:
     bool RemoveLayeredChildWindow(HWND window);
     void SetLayered(bool on);
     bool IsLayered() const { return layered_; }
+    // A part of a layered window that shows nothing of the window, whatever
+    // its controls paint there: the windows below show through it, and a
+    // grab of the screen there holds only them. An empty rectangle: none.
+    void SetSeeThroughRect(const RECT& rect);
+    const RECT& GetSeeThroughRect() const { return seeThrough_; }
     void SetOpacity(BYTE alpha);
     void SetLayeredOpacity(BYTE alpha);
     void SetLayeredImage(const wchar_t* image);
@@ -366,6 +371,7 @@ private:
     BYTE opacity_ = 255;
     bool layered_ = false;
     bool layeredRepaint_ = false;
+    RECT seeThrough_{};
     RECT pendingUpdate_{};
     int invalidateBatches_ = 0;    // open batches
     std::vector<RECT> batched_;    // what they gathered

@@ -267,6 +267,13 @@ void CPaintManagerUI::SetLayered(bool on) {
     InvalidateWindow();
 }
 
+void CPaintManagerUI::SetSeeThroughRect(const RECT& rect) {
+    if (EqualRect(&rect, &seeThrough_) || (IsRectEmpty(&rect) && IsRectEmpty(&seeThrough_))) return;
+    Invalidate(seeThrough_);
+    seeThrough_ = rect;
+    Invalidate(seeThrough_);
+}
+
 void CPaintManagerUI::SetOpacity(BYTE alpha) {
     opacity_ = alpha;
     if (window_ == nullptr) return;
@@ -382,6 +389,10 @@ void CPaintManagerUI::OnPaint() {
         if (layered_) ComposeLayeredChildren(update);
         for (size_t i = 0; i < afterPaint_.size(); ++i) afterPaint_[i]->PaintOverlay(dc, update);
         RestoreDC(dc, saved);
+        RECT seeThrough{};
+        if (layered_ && IntersectRect(&seeThrough, &seeThrough_, &update)) {
+            ForEachRow(offscreen_.bits, offscreen_.width, offscreen_.height, seeThrough, ClearPixels);
+        }
 
         // Pass 3: to the screen.
         if (layered_) {

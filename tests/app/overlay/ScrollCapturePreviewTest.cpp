@@ -1,6 +1,8 @@
-// The preview of a scrolling capture as the screen shows it: a selection
-// that leaves it no room beside it still stitches the page alone, row for
-// row, and a black page previews black, not see-through.
+// What the overlay shows during a scrolling capture, as the screen shows
+// it: a selection that leaves the preview, the toast, the tool box or the
+// size label no room beside it (a tall one, the whole screen) still
+// stitches the page alone, row for row, and a black page previews black,
+// not see-through.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,13 +33,15 @@ uint32_t NumberedLineColor(int x, int y) {
 }
 
 // The page in a maximised window of its own, scrolled kNotchRows a wheel
-// notch.
+// notch: with a title bar and a frame, or borderless (a page shown full
+// screen).
 class MaximisedPage {
 public:
-    MaximisedPage() : window_(RECT{100, 100, 700, 500}, [](int x, int y) { return NumberedLineColor(x, y + offset_); }) {
+    explicit MaximisedPage(DWORD style = WS_OVERLAPPEDWINDOW)
+        : window_(RECT{100, 100, 700, 500}, [](int x, int y) { return NumberedLineColor(x, y + offset_); }) {
         offset_ = 0;
         const HWND handle = window_.Handle();
-        SetWindowLongPtrW(handle, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        SetWindowLongPtrW(handle, GWL_STYLE, style | WS_VISIBLE);
         pattern_ = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure)));
         ShowWindow(handle, SW_MAXIMIZE);
@@ -48,6 +52,10 @@ public:
     HWND Handle() const { return window_.Handle(); }
     RECT ClientRect() const { return window_.ClientRect(); }
     static int Offset() { return offset_; }
+    void ScrollToTop() const {
+        offset_ = 0;
+        RedrawWindow(window_.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -117,6 +125,64 @@ TEST(ScrollCapturePreview, WithNoRoomBesideTheSelectionTheImageHoldsEachRowOnceA
     EXPECT_EQ(CountDifferences(image, image.width, NumberedLineColor, client, selection), 0);
     const RECT whole{0, 0, image.width, image.height};
     EXPECT_EQ(image.Count(whole, [](uint32_t rgb) { return Near(rgb, kPreviewFrame, 24); }), 0);
+}
+
+// The long image the overlay put on the clipboard as it closed.
+Picture CopiedImage() {
+    if (!OpenClipboard(nullptr)) return Picture{};
+    HBITMAP copied = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    const Picture image = copied != nullptr ? ReadPicture(copied) : Picture{};
+    CloseClipboard();
+    return image;
+}
+
+// A selection too tall for the toast, the tool box and the size label to
+// find room above or below it, and one of the whole screen over a
+// maximised page: they lie over the page there while it is grabbed, and
+// none of their pixels may reach the long image that Return copies.
+TEST(ScrollCapturePreview, NothingTheOverlayShowsOverTheSelectionIsInTheLongImage) {
+    ClearSettingsFile();
+    MaximisedPage page(WS_POPUP);
+    ASSERT_TRUE(IsZoomed(page.Handle()));
+    const RECT client = page.ClientRect();
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_EQ(Text(client), Text(RECT{0, 0, screenWidth, screenHeight}));
+    struct Case {
+        const char* name;
+        const wchar_t* artifact;
+        POINT from, to;  // the selection dragged, in client coordinates of the overlay
+    };
+    const Case cases[] = {
+        {"tall", L"scroll-capture-tall.png", POINT{820, screenHeight - 984}, POINT{1100, screenHeight - 10}},
+        {"whole screen", L"scroll-capture-whole-screen.png", POINT{0, 0}, POINT{screenWidth, screenHeight}},
+    };
+    for (const Case& c : cases) {
+        const char* const name = c.name;
+        page.ScrollToTop();
+        Overlay overlay;
+        overlay.Select(c.from, c.to);
+        overlay->OnLongCaptureClicked();
+        ASSERT_TRUE(overlay->IsLongCaptureActive()) << name;
+        ASSERT_TRUE(QelixTest::PumpUntil([&] { return overlay->GetStitchedImage() != nullptr; }, 1500)) << name;
+        const RECT selected = SelectionOf(overlay), toast = overlay.PosOf(L"toast");
+        RECT overlap;
+        ASSERT_TRUE(IntersectRect(&overlap, &toast, &selected)) << name << ": the toast lies beside the selection";
+        RECT selection;
+        overlay->GetSelectionScreenRect(&selection);
+        const POINT centre = Centre(selection);
+        SetCursorPos(centre.x, centre.y);
+
+        constexpr int kTurns = 6;
+        for (int i = 0; i < kTurns; ++i) TurnTheWheel(overlay);
+        ASSERT_EQ(MaximisedPage::Offset(), kTurns * kNotchRows) << name;
+        EXPECT_NE(overlay.ToastText(), L"长图拼接不上，请放慢滚动速度") << name;
+        ASSERT_TRUE(PressKeys("Return", [&] { return !overlay.IsOpen(); })) << name;
+        const Picture image = CopiedImage();
+        QelixTest::SaveBgraPng(image.pixels.data(), image.width, image.height, QelixTest::ArtifactPath(c.artifact));
+        ASSERT_EQ(image.width, selection.right - selection.left) << name;
+        EXPECT_EQ(image.height, selection.bottom - selection.top + kTurns * kNotchRows) << name;
+        EXPECT_EQ(CountDifferences(image, image.width, NumberedLineColor, client, selection), 0) << name;
+    }
 }
 
 // Console text: light grey strokes on pure black.

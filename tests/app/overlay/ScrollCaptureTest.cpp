@@ -5,7 +5,8 @@
 // told; the hook's
 // answers for presses on the overlay's own controls; a hung window never
 // holds up the relay; the selection survives a right click; finishing
-// actions use the stitched image.
+// actions use the stitched image; a window that opens meanwhile goes under
+// the overlay and leaves it the keyboard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "editor/EditImageWnd.h"
 #include "tests/app/overlay/OverlayKit.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/NotepadWindow.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/SentInput.h"
 #include "tests/support/SyntheticPage.h"
@@ -616,6 +618,45 @@ TEST(ScrollCapture, PinShowsTheStitchedImageWhereTheSelectionIs) {
     const RECT& selection = scrolling.selection_;
     EXPECT_EQ(Text(frame),
               Text(RECT{selection.left, selection.top, selection.left + image.width, selection.top + image.height}));
+}
+
+// Another program's window that opens during a scrolling capture and takes
+// the keyboard ends up under the overlay, which has the keyboard back:
+// Escape and Return from the keyboard end the capture as they always do.
+TEST(ScrollCapture, AWindowOpeningDuringItGoesUnderTheOverlayAndLeavesItTheKeys) {
+    struct Case {
+        const char* key;
+        bool closes;  // else only the capture ends
+    };
+    const Case cases[] = {{"Escape", false}, {"Return", true}};
+    for (const Case& c : cases) {
+        ScrollingList scrolling;
+        Overlay& overlay = scrolling.overlay_;
+        ASSERT_TRUE(overlay->IsLongCaptureActive()) << c.key;
+        // Below the tool box, the toast and the preview: only the dim layer
+        // lies there.
+        RECT beside{700, 600, 1100, 900};
+        OffsetRect(&beside, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN));
+        QelixTest::NotepadWindow notepad(beside);
+        ASSERT_NE(notepad.Handle(), nullptr) << c.key;
+        notepad.TakeKeyboard();
+        const RECT inside = Deflated(beside, 2);
+        const int area = (inside.right - inside.left) * (inside.bottom - inside.top);
+        const auto dimmed = [&] {
+            const Picture shown = QelixTest::ScreenPicture(inside);
+            return shown.Count(RECT{0, 0, shown.width, shown.height}, 0x000000u) == area;
+        };
+        EXPECT_TRUE(QelixTest::PumpUntil(dimmed, 2000)) << c.key << ": the window lies over the overlay";
+        if (c.closes) {
+            const Picture screen = GrabScreen();
+            QelixTest::SaveBgraPng(screen.pixels.data(), screen.width, screen.height,
+                                   QelixTest::ArtifactPath(L"scroll-capture-window-opened.png"));
+        }
+        PressKeys(c.key, [&] { return c.closes ? !overlay.IsOpen() : !overlay->IsLongCaptureActive(); });
+        EXPECT_FALSE(overlay.IsOpen() && overlay->IsLongCaptureActive()) << c.key << " did not reach the overlay";
+        EXPECT_EQ(overlay.IsOpen(), !c.closes) << c.key;
+        EXPECT_EQ(notepad.Text(), L"") << c.key;
+    }
 }
 
 TEST(ScrollCapture, TheHookTurnsRealInputIntoRelaysAndToggles) {
