@@ -1,0 +1,112 @@
+// Pages whose pixels alone leave the stitcher in doubt, captured from the
+// tests' page program through the overlay with slow notches of the real
+// wheel: lines all alike between markers further apart than the selection
+// shows, a head of alike lines over unique ones, a clock ticking in a fixed
+// header. The page itself is checked first: what it shows is what the
+// judge holds the long images against.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/app/overlay/scrolllive/LiveCapture.h"
+#include "tests/support/TestWindow.h"
+
+namespace OverlayTest {
+namespace {
+
+using QelixTest::LivePage;
+using QelixTest::LivePageKind;
+using QelixTest::LivePageRows;
+
+using LivePageCapture = LivePageTest;
+
+// The view the page shows from `topLine`, but for the clock's place.
+QelixTest::Picture KnownView(const LivePageRows& rows, int topLine, int lines, int height) {
+    const int header = rows.HeaderRows();
+    QelixTest::Picture view = rows.ContentRows(topLine * LivePageRows::kLineRows, height - header, lines);
+    if (header > 0) {
+        const QelixTest::Picture top = rows.Header();
+        view.pixels.insert(view.pixels.begin(), top.pixels.begin(), top.pixels.end());
+        view.height += header;
+    }
+    return view;
+}
+
+TEST_F(LivePageCapture, ThePageShowsItsKnownRows) {
+    for (LivePageKind kind : {LivePageKind::kUniqueRows, LivePageKind::kMarkers, LivePageKind::kClockHeader,
+                              LivePageKind::kFloatingButton, LivePageKind::kGrowing, LivePageKind::kIdenticalHead}) {
+        SCOPED_TRACE(KindName(kind));
+        page_->Show(kind, 57);
+        QelixTest::PumpFor(100);
+        const RECT client = page_->ClientRect();
+        const LivePageRows rows(kind, client.right - client.left);
+        const QelixTest::Picture shown = QelixTest::ScreenPicture(client);
+        const QelixTest::Picture known = KnownView(rows, page_->TopLine(), page_->Lines(), shown.height);
+        ASSERT_EQ(known.height, shown.height);
+        const RECT clock = rows.ClockRect(), button = rows.ButtonRect(shown.height);
+        int differences = 0;
+        for (int y = 0; y < shown.height; ++y) {
+            for (int x = 0; x < shown.width; ++x) {
+                const POINT at{x, y};
+                if (PtInRect(&clock, at) || PtInRect(&button, at)) continue;
+                differences += shown.Rgb(x, y) != known.Rgb(x, y);
+            }
+        }
+        EXPECT_EQ(differences, 0);
+        EXPECT_GT(page_->TopLine(), 0);
+    }
+    // Three lines a notch, as the scroll bar tells.
+    page_->Show(LivePageKind::kUniqueRows, 0);
+    const RECT client = page_->ClientRect();
+    SetCursorPos((client.left + client.right) / 2, (client.top + client.bottom) / 2);
+    PostMessageW(page_->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)), 0);
+    EXPECT_TRUE(QelixTest::PumpUntil([] { return page_->TopLine() == 2 * LivePage::kLinesANotch; }, 1000));
+}
+
+// Every frame between two markers shows alike lines only: the notches and
+// the scroll bar tell how far each step went.
+TEST_F(LivePageCapture, MarkersFurtherApartThanTheSelectionShowsAreStitchedInPlace) {
+    const LiveCapture capture =
+        CaptureLive(*page_, LivePageKind::kMarkers, 0, Area::kPartOfWindow, [](Hand& hand) { hand.Slow(25); });
+    KeepImage(capture, L"scroll-capture-markers.png");
+    EXPECT_EQ(capture.highestLine, 25 * LivePage::kLinesANotch);
+    const Judgement judgement = JudgeLiveCapture(capture, LivePageKind::kMarkers, false, LivePage::kLinesANotch);
+    EXPECT_TRUE(judgement.Passed()) << judgement.Summary();
+    EXPECT_EQ(judgement.rows, judgement.expectedRows);
+}
+
+// Over the alike head a step that moved looks like one that did not: the
+// page's end is where the page stopped, not where the pixels stopped
+// changing.
+TEST_F(LivePageCapture, AHeadOfAlikeLinesIsNotTheBottom) {
+    const LiveCapture capture =
+        CaptureLive(*page_, LivePageKind::kIdenticalHead, 0, Area::kPartOfWindow, [](Hand& hand) {
+            for (int notch = 0; notch < 80 && page_->TopLine() < page_->LastTopLine(); ++notch) hand.Slow(1);
+            hand.Slow(5);
+        });
+    KeepImage(capture, L"scroll-capture-alike-head.png");
+    EXPECT_EQ(capture.highestLine, capture.lastTopLine);
+    const Judgement judgement = JudgeLiveCapture(capture, LivePageKind::kIdenticalHead, false, LivePage::kLinesANotch);
+    EXPECT_TRUE(judgement.Passed()) << judgement.Summary();
+    EXPECT_EQ(judgement.rows, judgement.expectedRows);
+    EXPECT_TRUE(capture.Told(L"已滚动到页面底部，长图拼接完成")) << "the real bottom is told";
+}
+
+// The clock changes between any two grabs: every step still adds the rows
+// the notch brought, and the header is in the image once, at its top.
+TEST_F(LivePageCapture, AClockTickingInTheHeaderDoesNotStopTheCapture) {
+    const LiveCapture capture =
+        CaptureLive(*page_, LivePageKind::kClockHeader, 0, Area::kSmall, [](Hand& hand) { hand.Slow(9); });
+    KeepImage(capture, L"scroll-capture-clock.png");
+    const Judgement judgement = JudgeLiveCapture(capture, LivePageKind::kClockHeader, false, LivePage::kLinesANotch);
+    EXPECT_TRUE(judgement.Passed()) << judgement.Summary();
+    int height = capture.selection.bottom - capture.selection.top;
+    for (size_t step = 0; step < capture.steps.size(); ++step) {
+        EXPECT_EQ(capture.steps[step].imageHeight, height + LivePage::kLinesANotch * LivePageRows::kLineRows)
+            << "step " << step + 1;
+        height = capture.steps[step].imageHeight;
+    }
+}
+
+}  // namespace
+}  // namespace OverlayTest
