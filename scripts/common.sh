@@ -51,37 +51,19 @@ qelix_build() {
         || { grep -E -B2 -A12 "error|Error" "$QELIX_BUILD/logs/build.log" | head -150; return 1; }
 }
 
-# Starts Xvfb on a free display when there is no display; qelix_stop_all ends
-# exactly that process. QELIX_SCREEN sets its size (default 1920x1080x24).
-QELIX_XVFB_PID=
+source "$QELIX_ROOT/scripts/display.sh"
+
+# Starts Xvfb when there is no display; qelix_stop_all ends exactly that
+# process. Test folders that use the desktop start displays of their own
+# (scripts/wine-emulator.sh).
 qelix_start_display() {
     [ -n "${DISPLAY:-}" ] && return 0
-    local n
-    for n in $(seq 90 190); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 "${QELIX_SCREEN:-1920x1080x24}" -nolisten tcp >"$QELIX_BUILD/logs/xvfb.log" 2>&1 &
-        QELIX_XVFB_PID=$!
-        local tries
-        for tries in $(seq 100); do
-            [ -e "/tmp/.X11-unix/X$n" ] && break
-            kill -0 "$QELIX_XVFB_PID" 2>/dev/null || break
-            sleep 0.05
-        done
-        if kill -0 "$QELIX_XVFB_PID" 2>/dev/null; then
-            export DISPLAY=":$n"
-            return 0
-        fi
-    done
-    echo "cannot start Xvfb" >&2
-    return 1
+    qelix_start_xvfb "$QELIX_BUILD/logs/xvfb.log"
 }
 
 qelix_stop_all() {
     wineserver -k >/dev/null 2>&1 || true
-    if [ -n "$QELIX_XVFB_PID" ]; then
-        kill "$QELIX_XVFB_PID" 2>/dev/null || true
-        wait "$QELIX_XVFB_PID" 2>/dev/null || true
-    fi
+    qelix_stop_xvfb
 }
 
 # Keeps one wineserver alive for the whole run, so each Wine process starts warm.

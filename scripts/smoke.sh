@@ -9,6 +9,9 @@ mkdir -p "$out" "$shots"
 QELIX_BUILD=$(cd "$(dirname "$exe")" && pwd)
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 qelix_ensure_prefix || exit 1
+# A copy of its own: the settings file it keeps beside itself is not the one
+# the program's tests keep beside the build's.
+cp "$exe" "$out/qelix.exe" && exe=$out/qelix.exe || exit 1
 # A GUI-subsystem x86-64 program that imports nothing but Windows' own DLLs.
 file "$exe" | grep -q "PE32+ executable (GUI) x86-64" || { echo "not a 64-bit GUI program: $(file "$exe")"; exit 1; }
 foreign=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' |
