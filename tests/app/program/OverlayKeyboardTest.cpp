@@ -12,6 +12,7 @@
 
 #include "app/overlay/CanvasViewWnd.h"
 #include "app/program/MainWnd.h"
+#include "app/shell/AppSettings.h"
 #include "tests/app/shell/settings/SettingsTestSupport.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ScreenCapture.h"
@@ -94,6 +95,30 @@ LRESULT CALLBACK PaintWhite(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return 1;
 }
 
+// A borderless window of Wine takes the X keyboard whenever it is given the
+// focus, with or without a window manager.
+class Desk {
+public:
+    Desk() {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = PaintWhite;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"QelixTestDesk";
+        RegisterClassW(&windowClass);
+        handle_ = CreateWindowExW(0, L"QelixTestDesk", L"desk", WS_POPUP | WS_VISIBLE, 200, 150, 600, 400, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+        UpdateWindow(handle_);
+    }
+    ~Desk() { DestroyWindow(handle_); }
+    Desk(const Desk&) = delete;
+    Desk& operator=(const Desk&) = delete;
+
+    HWND Handle() const { return handle_; }
+
+private:
+    HWND handle_ = nullptr;
+};
+
 // Ends what the overlay and the GIF editor left open.
 void CloseOverlayAndEditors() {
     if (CanvasViewWnd* open = CanvasViewWnd::GetOpen()) {
@@ -122,9 +147,9 @@ protected:
         main->ShowWindow(false, true);
         // Hot keys reach the program only while a window of Wine holds the
         // keyboard: the user works in this one.
-        desk_ = std::make_unique<QelixTest::TestWindow>(600, 400, PaintWhite);
-        SetWindowPos(desk_->Handle(), HWND_TOP, 200, 150, 0, 0, SWP_NOSIZE);
-        GiveTheKeyboardToTheDesk();
+        ASSERT_TRUE(GetAppSettings().IsHotKeyRegistered(kHotKeyCapture));
+        desk_ = std::make_unique<Desk>();
+        ClickTheDesk();
     }
     void TearDown() override {
         CloseOverlayAndEditors();
@@ -133,6 +158,12 @@ protected:
         QelixTest::PumpFor(30);
     }
 
+    // The user's click: the X keyboard comes too, wherever an earlier
+    // program left it.
+    void ClickTheDesk() {
+        XInput(MoveWords(POINT{210, 160}) + "click 1", [this] { return GetForegroundWindow() == desk_->Handle(); });
+        QelixTest::PumpFor(100);
+    }
     void GiveTheKeyboardToTheDesk() {
         SetForegroundWindow(desk_->Handle());
         SetFocus(desk_->Handle());
@@ -145,7 +176,16 @@ protected:
             CanvasViewWnd* overlay = CanvasViewWnd::GetOpen();
             return overlay != nullptr && GetForegroundWindow() == overlay->GetHWND();
         });
-        if (!open) return nullptr;
+        if (!open) {
+            wchar_t name[64] = {};
+            GetClassNameW(GetForegroundWindow(), name, 64);
+            DWORD process = 0;
+            GetWindowThreadProcessId(GetForegroundWindow(), &process);
+            ADD_FAILURE() << "no overlay in front; the foreground window's class " << name
+                          << (process == GetCurrentProcessId() ? " (this process)" : " (another process)")
+                          << (CanvasViewWnd::GetOpen() != nullptr ? ", an overlay is open" : "");
+            return nullptr;
+        }
         QelixTest::PumpFor(200);
         const POINT from = ToScreen(POINT{selection_.left, selection_.top});
         const POINT to = ToScreen(POINT{selection_.right, selection_.bottom});
@@ -182,7 +222,7 @@ protected:
                     leftTop.y + client.bottom - client.top};
     }
 
-    std::unique_ptr<QelixTest::TestWindow> desk_;
+    std::unique_ptr<Desk> desk_;
     const RECT selection_{260, 200, 700, 500};
 };
 
@@ -254,7 +294,7 @@ TEST_F(OverlayKeyboard, TheKeyboardEndsARecordingOnceSettingsClosed) {
     const Way ways[] = {{kGifKey, true}, {"Escape", false}};
     for (const Way& way : ways) {
         SCOPED_TRACE(way.keys);
-        GiveTheKeyboardToTheDesk();
+        ClickTheDesk();
         CanvasViewWnd* overlay = OpenOverlayWithSelection();
         ASSERT_NE(overlay, nullptr);
         ASSERT_TRUE(StartCountdown(overlay));
