@@ -647,8 +647,11 @@ TEST(ScrollCapture, AWindowOpeningDuringItGoesUnderTheOverlayAndLeavesItTheKeys)
             return shown.Count(RECT{0, 0, shown.width, shown.height}, 0x000000u) == area;
         };
         EXPECT_TRUE(QelixTest::PumpUntil(dimmed, 2000)) << c.key << ": the window lies over the overlay";
+        QelixTest::PumpFor(600);
+        EXPECT_TRUE(dimmed()) << c.key << ": the window came back over the overlay";
         if (c.closes) {
-            const Picture screen = GrabScreen();
+            const RECT whole{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+            const Picture screen = QelixTest::ScreenPicture(whole);
             QelixTest::SaveBgraPng(screen.pixels.data(), screen.width, screen.height,
                                    QelixTest::ArtifactPath(L"scroll-capture-window-opened.png"));
         }
