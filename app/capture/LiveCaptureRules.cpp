@@ -43,8 +43,10 @@ StitchReaction ReactToStitch(const StitchResult& result, bool* noticeShown) {
         case StitchResult::kMissed:
             // Three steps in a row proved no move: nothing was added, and the
             // user hears of it so as to scroll back over what was missed.
+            // Rows alike that leave the distance open are no matter of speed.
             reaction.showImage = true;
-            reaction.notice = L"长图拼接不上，请放慢滚动速度";
+            reaction.notice = result.cause == StitchResult::kAlikeRows ? L"页面内容重复，看不出滚动了多少，这段没有拼接"
+                                                                       : L"长图拼接不上，请放慢滚动速度";
             break;
         case StitchResult::kRetry:
             reaction.retryMs = result.delay > 0 ? static_cast<UINT>(result.delay) : ScrollStitcher::kRetryDelay;

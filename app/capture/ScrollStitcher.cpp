@@ -1,6 +1,7 @@
 #include "app/capture/ScrollStitcher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,9 +21,10 @@ size_t RowBytes(int width) {
     return static_cast<size_t>(width) * 4;
 }
 
-StitchResult Result(int type, int rows = 0) {
+StitchResult Result(int type, int rows = 0, int cause = StitchResult::kLostTrack) {
     StitchResult result;
     result.type = type;
+    result.cause = cause;
     result.rows = rows;
     result.delay = type == StitchResult::kRetry ? ScrollStitcher::kRetryDelay : 0;
     return result;
@@ -30,7 +32,7 @@ StitchResult Result(int type, int rows = 0) {
 
 }  // namespace
 
-bool ScrollStitcher::Start(const RECT& rectangle) {
+bool ScrollStitcher::Start(const RECT& rectangle, const ScrollEvidence& evidence) {
     Reset();
     if (rectangle.right <= rectangle.left || rectangle.bottom <= rectangle.top) return false;
     rectangle_ = rectangle;
@@ -49,6 +51,7 @@ bool ScrollStitcher::Start(const RECT& rectangle) {
     imageHeight_ = frame_.height;
     firstFrame_ = frame_;
     placed_.Rebuild(image_.data(), imageWidth_, imageHeight_, nullptr);
+    evidence_ = evidence;
     TakeGreyFrame();
     AcceptFrame();
     active_ = true;
@@ -74,6 +77,11 @@ void ScrollStitcher::ClearState() {
     sameFrameCount_ = 0;
     retryCount_ = 0;
     strips_ = ColumnStrips();
+    changing_.clear();
+    changingBands_.clear();
+    evidence_ = ScrollEvidence();
+    positionSeenMoving_ = false;
+    pixelsPerUnit_ = 0;
 }
 
 void ScrollStitcher::Release() {
@@ -92,13 +100,15 @@ void ScrollStitcher::Release() {
     std::vector<FixedOverlay>().swap(overlays_);
 }
 
-StitchResult ScrollStitcher::Step(int direction) {
+StitchResult ScrollStitcher::Step(int direction, const ScrollEvidence& evidence) {
     if (!active_) return Result(StitchResult::kNotStarted);
     if (direction != 0) directionHint_ = direction;
+    TakeEvidence(evidence);
     if (!GrabFrame(&frame_) || !GrabFrame(&settled_)) return Result(StitchResult::kNotStarted);
     // A grab taken while the window redraws may show the page at two places
-    // at once; only a screen that holds still between two grabs is taken.
-    if (!FramesAgree(frame_, settled_)) return MissResult();
+    // at once; only a screen that holds still between two grabs is taken,
+    // but for a small region that changes on its own (a caret, a clock).
+    if (!LearnChangeInPlace(frame_, settled_)) return MissResult(StitchResult::kLostTrack);
 
     // A resized window: the new size becomes the baseline after a wait.
     if (frame_.width != lastFrame_.width || frame_.height != lastFrame_.height) {
@@ -107,12 +117,14 @@ StitchResult ScrollStitcher::Step(int direction) {
         headerNeeded_ = true;
         movingRows_ = RowSpan();
         strips_ = ColumnStrips();
+        changing_.clear();
+        changingBands_.clear();
         return Result(StitchResult::kRetry);
     }
+    // A window that was not scrolled shows what changed on its own.
+    if (WindowHeldStill() && LearnChangeInPlace(lastFrame_, frame_)) return NoChangeResult();
     MoveSearch search;
-    if (!DescribeChange(&search) || StillButForASmallRegion(lastFrame_, frame_, maxOverlayRows_, 2 * maxStripColumns_)) {
-        return NoChangeResult();
-    }
+    if (!DescribeChange(&search)) return PositionMoved() ? MoveOverAlikeRows() : NoChangeResult();
     TakeGreyFrame();
     MoveMatch match = FindContentMove(lastGrey_, frameGrey_, search);
     // Strips that change on their own come before fixed overlays: content
@@ -122,13 +134,35 @@ StitchResult ScrollStitcher::Step(int direction) {
         match = FindContentMove(lastGrey_, frameGrey_, search);
     }
     match = FindMoveBesideOverlays(search, match);
-    if (!match.found) return MissResult();
+    if (!match.found && headerNeeded_) {
+        const MoveMatch beside = MoveBesideAChangeAtTheTop(&search);
+        if (beside.found) match = beside;
+    }
+    if (!match.found) return MissResult(match.ambiguous ? StitchResult::kAlikeRows : StitchResult::kLostTrack);
+    return PlaceMove(search, match);
+}
+
+// Frames that agree in place although the window's position moved: the
+// page moved over rows alike (a whole number of them). Only the position
+// tells how far.
+StitchResult ScrollStitcher::MoveOverAlikeRows() {
+    const int top = headerNeeded_ ? 0 : headerRows_;
+    MoveSearch search;
+    DescribeSearch(top, top, frame_.height, &search);
+    TakeGreyFrame();
+    const MoveMatch match = FindContentMove(lastGrey_, frameGrey_, search);
+    if (!match.found) return MissResult(StitchResult::kAlikeRows);
+    return PlaceMove(search, match);
+}
+
+// Writes the rows a found move brought in.
+StitchResult ScrollStitcher::PlaceMove(const MoveSearch& search, const MoveMatch& match) {
     // The header is what stays in place above the content. Rows the move
     // cannot check serve as header for this step only, as far as they leave
     // room in the frame for the rows the move brought in.
     bool checked = true;
     const int contentTop = FindContentTop(search, match, &checked);
-    if (!KeepsTheRowsThatMoved({contentTop, match.content.end})) return MissResult();
+    if (!KeepsTheRowsThatMoved({contentTop, match.content.end})) return MissResult(StitchResult::kLostTrack);
     movingRows_ = {contentTop, match.content.end};
     if (headerNeeded_) {
         headerRows_ = checked ? contentTop : std::min(contentTop, frame_.height - std::abs(match.move));
@@ -141,29 +175,137 @@ StitchResult ScrollStitcher::Step(int direction) {
     }
     sameFrameCount_ = 0;
     retryCount_ = 0;
+    LearnFromMove(match.move);
     if (match.move < 0) return MoveUp(-match.move);
     const int first = position_ + headerRows_ + match.move;
     const int keptRows = contentTop - headerRows_;
     return AppendRowsBelow(first, first + frame_.height - headerRows_, keptRows);
 }
 
-// Where the new frame changed against the last one, as the move search
-// takes it; false when it did not change (outside the strips).
-bool ScrollStitcher::DescribeChange(MoveSearch* search) const {
-    const int fixedTop = FindFixedHeader(frame_);
-    if (fixedTop < 0) return false;
-    search->top = headerNeeded_ ? 0 : headerRows_;
-    search->fixedTop = std::max(search->top, fixedTop);
+// Adds what the caller knows of this step to what is known since the last
+// frame placed.
+void ScrollStitcher::TakeEvidence(const ScrollEvidence& evidence) {
+    evidence_ = evidence;
+    notchesKnown_ = notchesKnown_ && evidence.notchesKnown;
+    notchesDown_ += evidence.notchesDown;
+    notchesUp_ += evidence.notchesUp;
+    positionSeenMoving_ = positionSeenMoving_ || PositionMoved();
+}
+
+// Whether the window's scroll position moved since the last frame placed.
+bool ScrollStitcher::PositionMoved() const {
+    return evidence_.hasPosition && placedHasPosition_ && evidence_.position != placedPosition_;
+}
+
+// Whether the window cannot have scrolled since the last frame placed: no
+// notch was relayed, or its position, known to follow the page, stayed.
+bool ScrollStitcher::WindowHeldStill() const {
+    if (positionSeenMoving_ && evidence_.hasPosition && placedHasPosition_) return !PositionMoved();
+    return notchesKnown_ && notchesDown_ == 0 && notchesUp_ == 0;
+}
+
+// The way the page can have moved (that of every notch since the last frame
+// placed), and how far where that is known: from the window's position at
+// the pixels per unit proven so far (or, before any, as its view's height
+// over the units it shows, give or take a tenth).
+void ScrollStitcher::AddExpectation(MoveSearch* search) const {
+    if (notchesKnown_ && notchesDown_ > 0 && notchesUp_ == 0) search->onlyWay = 1;
+    if (notchesKnown_ && notchesUp_ > 0 && notchesDown_ == 0) search->onlyWay = -1;
+    if (PositionMoved()) {
+        const int units = evidence_.position - placedPosition_;
+        search->onlyWay = units > 0 ? 1 : -1;
+        if (pixelsPerUnit_ > 0) {
+            const double expected = units * pixelsPerUnit_;
+            search->expectedMove = static_cast<int>(std::lround(expected));
+            search->expectedSlack = expected == search->expectedMove ? 0 : 1;
+        } else if (evidence_.pageUnits > 0 && evidence_.viewPixels > 0) {
+            const double expected = static_cast<double>(units) * evidence_.viewPixels / evidence_.pageUnits;
+            search->expectedMove = static_cast<int>(std::lround(expected));
+            search->expectedSlack = std::max(2, static_cast<int>(std::abs(expected) / 10));
+        }
+    }
+}
+
+// What a move placed tells of the window: the pixels per unit of its
+// position. (Notches tell only the way: a window moves less for the last
+// ones before the end of its page, and some move smoothly.)
+void ScrollStitcher::LearnFromMove(int move) {
+    const int units = evidence_.position - placedPosition_;
+    if (PositionMoved() && static_cast<int64_t>(units) * move > 0) {
+        pixelsPerUnit_ = static_cast<double>(move) / units;
+    }
+}
+
+// Compares two grabs of one scroll position: where they differ only within
+// a small region, it changes on its own (a caret, a clock) and is left out
+// of every comparison from now on. False when they differ more widely.
+bool ScrollStitcher::LearnChangeInPlace(const StitchFrame& a, const StitchFrame& b) {
+    if (a.width != b.width || a.height != b.height) return false;
+    PixelBox box;
+    if (SmallChangeEnd(a, b, 0, a.height, 0, maxOverlayRows_, a.width / 4, &box) < a.height) return false;
+    if (!box.IsEmpty()) AddChangingRegion(box, a.width, a.height);
+    return true;
+}
+
+void ScrollStitcher::AddChangingRegion(const PixelBox& box, int width, int height) {
+    FixedOverlay region;
+    region.rows = {box.firstRow, box.endRow};
+    region.bands = BandsOfColumns(width, box.firstColumn, box.endColumn);
+    changing_.push_back(region);
+    MarkOverlayBands(changing_, height, &changingBands_);
+}
+
+uint16_t ScrollStitcher::ChangingBandsAt(int row) const {
+    return changingBands_.empty() ? 0 : changingBands_[row];
+}
+
+void ScrollStitcher::DescribeSearch(int top, int fixedTop, int fixedBottom, MoveSearch* search) const {
+    search->top = top;
+    search->fixedTop = fixedTop;
     search->bottom = frame_.height;
-    search->fixedBottom = frame_.height - CountFixedFooterRows(search->fixedTop);
-    if (search->fixedBottom <= search->fixedTop) return false;  // only header rows changed
+    search->fixedBottom = fixedBottom;
     search->minOverlap = std::min(minOverlapRows_, (search->bottom - search->top + 1) / 2);
     search->placed = &placed_;
     search->direction = directionHint_ < 0 ? -1 : (directionHint_ > 0 ? 1 : 0);
     search->strips = StripsOrNull();
     search->lastRows = &lastRows_;
     search->frameRows = &frameRows_;
+    search->overlayBands = changing_.empty() ? nullptr : &changingBands_;
+    AddExpectation(search);
+}
+
+// Where the new frame changed against the last one, as the move search
+// takes it; false when it did not change (outside the strips and the
+// regions that change on their own).
+bool ScrollStitcher::DescribeChange(MoveSearch* search) const {
+    int fixedTop = FindFixedHeader(frame_);
+    if (fixedTop < 0) return false;
+    const int top = headerNeeded_ ? 0 : headerRows_;
+    fixedTop = std::max(top, fixedTop);
+    const int fixedBottom = frame_.height - CountFixedFooterRows(fixedTop);
+    if (fixedBottom <= fixedTop) return false;  // only header rows changed
+    DescribeSearch(top, fixedTop, fixedBottom, search);
     return true;
+}
+
+// Before the header is known, a frame no move explains may show a region
+// that changed on its own above the rows that moved (a clock in a
+// toolbar): rows from the first that changed down to those that changed
+// widely differ only within a small box. Left out, the move is looked for
+// once more; the region stays left out when one is found.
+MoveMatch ScrollStitcher::MoveBesideAChangeAtTheTop(MoveSearch* search) {
+    PixelBox box;
+    const int end = SmallChangeEnd(lastFrame_, frame_, search->fixedTop, frame_.height, 0, maxOverlayRows_,
+                                   frame_.width / 4, &box);
+    if (end >= frame_.height || box.IsEmpty()) return MoveMatch();
+    AddChangingRegion(box, frame_.width, frame_.height);
+    MoveMatch match;
+    if (DescribeChange(search)) match = FindContentMove(lastGrey_, frameGrey_, *search);
+    if (!match.found) {
+        changing_.pop_back();
+        MarkOverlayBands(changing_, frame_.height, &changingBands_);
+    }
+    return match;
 }
 
 // The number of leading rows in which the new frame equals the last one
@@ -171,7 +313,9 @@ bool ScrollStitcher::DescribeChange(MoveSearch* search) const {
 int ScrollStitcher::FindFixedHeader(const StitchFrame& frame) const {
     if (frame.width != lastFrame_.width || frame.height != lastFrame_.height) return 0;
     for (int row = 0; row < frame.height; ++row) {
-        if (!PixelRowsAgree(frame.Row(row), lastFrame_.Row(row), frame.width, strips_)) return row;
+        if (!PixelRowsAgreeBeside(frame.Row(row), lastFrame_.Row(row), frame.width, strips_, ChangingBandsAt(row))) {
+            return row;
+        }
     }
     return -1;
 }
@@ -180,7 +324,7 @@ int ScrollStitcher::FindFixedHeader(const StitchFrame& frame) const {
 int ScrollStitcher::CountFixedFooterRows(int top) const {
     int rows = 0;
     for (int row = frame_.height - 1; row >= top; --row, ++rows) {
-        if (!PixelRowsAgree(frame_.Row(row), lastFrame_.Row(row), frame_.width, strips_)) break;
+        if (!PixelRowsAgreeBeside(frame_.Row(row), lastFrame_.Row(row), frame_.width, strips_, ChangingBandsAt(row))) break;
     }
     return rows;
 }
@@ -222,6 +366,7 @@ MoveMatch ScrollStitcher::MoveBesideOverlays(const MoveSearch& search) {
     withOverlays.overlayBands = &overlayBands_;
     while (!overlays_.empty()) {
         MarkOverlayBands(overlays_, frame_.height, &overlayBands_);
+        for (size_t row = 0; row < changingBands_.size(); ++row) overlayBands_[row] |= changingBands_[row];
         const MoveMatch beside = FindContentMove(lastGrey_, frameGrey_, withOverlays);
         if (!beside.found) break;
         const auto hidingTooMuch = std::remove_if(overlays_.begin(), overlays_.end(), [&](const FixedOverlay& overlay) {
@@ -259,6 +404,10 @@ int ScrollStitcher::FindContentTop(const MoveSearch& search, const MoveMatch& ma
     *checked = true;
     for (; content.first > search.top; --content.first) {
         const RowUnderMove relation = ExplainFixedRow(identicalRows, content, content.first - 1, match.move);
+        // Rows the search found to hold content under the move, that this
+        // check cannot reach, stay content (rows alike in place over a move
+        // that only the window's position tells).
+        if (relation == RowUnderMove::kUnchecked && content.first > match.content.first) continue;
         if (relation != RowUnderMove::kExplained) {
             *checked = relation != RowUnderMove::kUnchecked;
             break;
@@ -289,14 +438,14 @@ StitchResult ScrollStitcher::NoChangeResult() {
 
 // A frame no move is proven for: retry twice, then tell the miss. Nothing is
 // added, and the next step is compared with the last frame placed.
-StitchResult ScrollStitcher::MissResult() {
+StitchResult ScrollStitcher::MissResult(int cause) {
     sameFrameCount_ = 0;
     if (retryCount_ < kRetriesBeforeMiss) {
         ++retryCount_;
         return Result(StitchResult::kRetry);
     }
     retryCount_ = 0;
-    return Result(StitchResult::kMissed);
+    return Result(StitchResult::kMissed, 0, cause);
 }
 
 // A frame that no longer has the image's shape (its width, or a header
@@ -370,6 +519,10 @@ void ScrollStitcher::TakeGreyFrame() {
 
 // The new frame and its grey rows become the ones the next step compares with.
 void ScrollStitcher::AcceptFrame() {
+    notchesKnown_ = true;
+    notchesDown_ = notchesUp_ = 0;
+    placedHasPosition_ = evidence_.hasPosition;
+    placedPosition_ = evidence_.position;
     std::swap(lastFrame_, frame_);
     std::swap(lastGrey_, frameGrey_);
     std::swap(lastRows_, frameRows_);

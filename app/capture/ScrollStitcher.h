@@ -13,11 +13,38 @@
 // desktop), is left out of the result with what lies beyond it: pieced
 // together from many grabs, a bar would show its thumb and arrows over and
 // over.
+//
+// Pixels alone cannot tell some moves apart (rows alike over more than a
+// view, labels more than a view apart), nor the end of a page from a move
+// over rows alike. The caller hands each step what it knows besides: the
+// wheel notches it relayed to the scrolled window and that window's own
+// scroll position where it has a standard scroll bar (ScrollEvidence). A
+// move against the way all notches since the last placed frame went is
+// never taken; where the window's position (at the pixels per unit proven
+// so far) leaves one of the moves the pixels allow, that move is taken;
+// where more than one is left, the step is a miss told as such
+// (StitchResult::kAlikeRows).
 #include <windows.h>
 
 #include <vector>
 
 #include "app/capture/StitchMatching.h"
+
+// What the caller knows of a step besides the pixels. Counts are of the
+// time since the previous call of Start or Step.
+struct ScrollEvidence {
+    // Whether the caller relays every notch and counted them (then no notch
+    // means the window was not scrolled); false: only the pixels decide.
+    bool notchesKnown = false;
+    int notchesDown = 0;  // notches that scroll the page down (content moves up)
+    int notchesUp = 0;
+    // The scrolled window's vertical scroll position (GetScrollInfo, SB_VERT)
+    // just before the step's grab, where it has a standard scroll bar.
+    bool hasPosition = false;
+    int position = 0;    // nPos, in the window's own units (lines, pixels)
+    int pageUnits = 0;   // nPage: the units its view shows
+    int viewPixels = 0;  // its client area's height: pixels per unit ~ viewPixels / pageUnits
+};
 
 struct StitchResult {
     enum Type {
@@ -30,7 +57,15 @@ struct StitchResult {
         kTooLarge = 6,
         kNotStarted = 7,
     };
+    // Why a miss was told: the frames shared too little (scrolled too far at
+    // once, or the page changed), or more than one move explains them and
+    // nothing the caller knows picks one (rows alike).
+    enum Cause {
+        kLostTrack = 0,
+        kAlikeRows = 1,
+    };
     int type = kNotStarted;
+    int cause = kLostTrack;  // for kMissed
     int rows = 0;   // rows added
     int delay = 0;  // milliseconds before the next attempt
 };
@@ -46,10 +81,11 @@ public:
     ScrollStitcher(const ScrollStitcher&) = delete;
     ScrollStitcher& operator=(const ScrollStitcher&) = delete;
 
-    bool Start(const RECT& rectangle);
+    // `evidence`: the scrolled window's position as the capture starts.
+    bool Start(const RECT& rectangle, const ScrollEvidence& evidence = ScrollEvidence());
     // direction > 0: the content was scrolled down (new rows expected at the
     // bottom), < 0: up; 0 keeps the last direction.
-    StitchResult Step(int direction);
+    StitchResult Step(int direction, const ScrollEvidence& evidence = ScrollEvidence());
     void Reset();
     void Release();  // Reset and free the pixel buffers
     // A new 32-bit top-down DIB section holding the image (opaque) but for
@@ -68,7 +104,19 @@ protected:
     virtual bool GrabFrame(StitchFrame* frame);
 
 private:
+    void TakeEvidence(const ScrollEvidence& evidence);
+    bool PositionMoved() const;
+    bool WindowHeldStill() const;
+    void AddExpectation(MoveSearch* search) const;
+    void LearnFromMove(int move);
+    bool LearnChangeInPlace(const StitchFrame& a, const StitchFrame& b);
+    uint16_t ChangingBandsAt(int row) const;
+    void DescribeSearch(int top, int fixedTop, int fixedBottom, MoveSearch* search) const;
     bool DescribeChange(MoveSearch* search) const;
+    MoveMatch MoveBesideAChangeAtTheTop(MoveSearch* search);
+    void AddChangingRegion(const PixelBox& box, int width, int height);
+    StitchResult MoveOverAlikeRows();
+    StitchResult PlaceMove(const MoveSearch& search, const MoveMatch& match);
     int FindFixedHeader(const StitchFrame& frame) const;
     int CountFixedFooterRows(int top) const;
     MoveMatch FindMoveBesideOverlays(const MoveSearch& search, const MoveMatch& plain);
@@ -77,7 +125,7 @@ private:
     bool FindNewStrips(const MoveSearch& search);
     int FindContentTop(const MoveSearch& search, const MoveMatch& match, bool* checked) const;
     StitchResult NoChangeResult();
-    StitchResult MissResult();
+    StitchResult MissResult(int cause);
     StitchResult AppendRowsBelow(int first, int end, int keptRows);
     StitchResult MoveUp(int rows);
     StitchResult AppendRowsAbove(int rows);
@@ -117,5 +165,18 @@ private:
     GreyFrame frameGrey_;
     std::vector<FixedOverlay> overlays_;
     std::vector<uint16_t> overlayBands_;
+    // Regions that changed on their own while the page stood still (a
+    // caret, a clock), left out of every comparison by their place.
+    std::vector<FixedOverlay> changing_;
+    std::vector<uint16_t> changingBands_;  // per frame row, as MoveSearch::overlayBands
+    // What is known besides the pixels since the last frame placed.
+    ScrollEvidence evidence_;  // the current step's
+    bool notchesKnown_ = true;
+    int notchesDown_ = 0;
+    int notchesUp_ = 0;
+    bool placedHasPosition_ = false;
+    int placedPosition_ = 0;       // the window's scroll position at the last frame placed
+    bool positionSeenMoving_ = false;  // the window's position is known to follow the page
+    double pixelsPerUnit_ = 0;     // of the window's position, as proven moves showed; 0: not yet
     ColumnStrips strips_;  // kept from step to step: the bar stays where it is
 };

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int kTolerance = 8;         // grey levels (or bytes) within which two pixels agree
-constexpr int kMismatchShare = 1024;  // at most one compared pixel in this many may disagree
+constexpr int kMismatchShare = 1024;  // strips and overlays are looked for where no more pixels beside them disagree
 constexpr int kCellRows = 8;          // rows and grey columns per cell when fixed overlays are looked for
 constexpr int kCellColumns = 8;
 constexpr int kEdgeStep = 32;         // grey step between two rows that makes an edge
@@ -55,6 +55,26 @@ uint16_t OverlayBandsAt(const MoveSearch& search, int row, int move) {
 
 bool HasBand(uint16_t bands, int band) {
     return (bands >> band) & 1;
+}
+
+// How ToGreyFrame splits the grey columns of a frame `width` pixels wide
+// into bands.
+struct GreyBands {
+    int columns = 0;
+    int count = 0;
+    int columnsPerBand = 0;
+};
+GreyBands GreyBandsOf(int width) {
+    GreyBands bands;
+    bands.columns = (width + 1) / 2;
+    bands.count = std::min(GreyFrame::kMaxBands, bands.columns);
+    bands.columnsPerBand = bands.count > 0 ? bands.columns / bands.count : 0;
+    return bands;
+}
+
+int BandOfGreyColumn(int width, int column) {
+    const GreyBands bands = GreyBandsOf(width);
+    return bands.columnsPerBand > 0 ? std::min(bands.count - 1, column / bands.columnsPerBand) : 0;
 }
 
 // Calls visit(first, end) for each run of columns begin .. end - 1 outside
@@ -176,14 +196,14 @@ struct MoveTrial {
 };
 
 // Whether the frames agree under a move over the overlap of `content`: it
-// holds at least `minOverlap` rows, and at most one compared pixel in
-// kMismatchShare, and no more than `cap`, disagrees.
+// holds at least `minOverlap` rows, and no compared pixel disagrees. A
+// share of pixels let through would let a changed word through as well.
 MoveTrial TryMove(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, RowSpan content,
-                  int move, int minOverlap, int64_t cap) {
+                  int move, int minOverlap) {
     MoveTrial trial;
     trial.overlap = OverlapOf(content, move);
     if (trial.overlap.end - trial.overlap.first < minOverlap) return trial;
-    const int64_t limit = std::min(cap, MismatchLimit(trial.overlap, frame.columns));
+    const int64_t limit = 0;
     if (limit < 0 || MismatchBound(last, frame, search, trial.overlap, move, limit) > limit) return trial;
     trial.mismatches = CountMismatches(last, frame, search, trial.overlap, move, limit);
     trial.qualifies = trial.mismatches <= limit;
@@ -202,7 +222,7 @@ bool RepeatsEvery(const GreyFrame& frame, const MoveSearch& search, int period) 
     MoveSearch self;
     self.strips = search.strips;
     const RowSpan changed = {search.fixedTop, search.fixedBottom};
-    return TryMove(frame, frame, self, changed, period, std::max(1, search.minOverlap), INT64_MAX).qualifies;
+    return TryMove(frame, frame, self, changed, period, std::max(1, search.minOverlap)).qualifies;
 }
 
 // Whether a move other than `move` (0: the frames standing still) explains
@@ -222,10 +242,10 @@ bool AnotherMoveExplains(const GreyFrame& last, const GreyFrame& frame, const Mo
         for (const int other : {distance, -distance}) {
             if (other == move || static_cast<int64_t>(other) * move < 0) continue;
             // The rows that changed rule most moves out at once.
-            if (!TryMove(last, frame, search, changed, other, minOverlap, INT64_MAX).qualifies) continue;
+            if (!TryMove(last, frame, search, changed, other, minOverlap).qualifies) continue;
             const RowSpan content = ContentRows(last, frame, search, other);
             if (FixedRowsUnder(search, content) <= fixedRows &&
-                TryMove(last, frame, search, content, other, minOverlap, INT64_MAX).qualifies &&
+                TryMove(last, frame, search, content, other, minOverlap).qualifies &&
                 RepeatsEvery(last, search, std::abs(other - move)) &&
                 RepeatsEvery(frame, search, std::abs(other - move))) {
                 return true;
@@ -782,36 +802,55 @@ void PlacedRows::CountPairs(int first, int end, int change) {
     }
 }
 
-bool StillButForASmallRegion(const StitchFrame& last, const StitchFrame& frame, int maxRows, int maxColumns) {
-    if (last.width != frame.width || last.height != frame.height) return false;
-    int firstRow = frame.height, endRow = 0, firstColumn = frame.width, endColumn = 0;
-    for (int row = 0; row < frame.height; ++row) {
-        const uint8_t* a = last.Row(row);
-        const uint8_t* b = frame.Row(row);
-        if (std::memcmp(a, b, static_cast<size_t>(frame.width) * 4) == 0) continue;
-        firstRow = std::min(firstRow, row);
-        endRow = row + 1;
-        for (int x = 0; x < frame.width; ++x) {
-            if (std::memcmp(a + x * 4, b + x * 4, 3) == 0) continue;
-            firstColumn = std::min(firstColumn, x);
-            endColumn = std::max(endColumn, x + 1);
+int SmallChangeEnd(const StitchFrame& a, const StitchFrame& b, int first, int end, uint16_t skippedBands, int maxRows,
+                   int maxColumns, PixelBox* box) {
+    *box = PixelBox();
+    for (int row = first; row < end; ++row) {
+        const uint8_t* pixelA = a.Row(row);
+        const uint8_t* pixelB = b.Row(row);
+        if (std::memcmp(pixelA, pixelB, static_cast<size_t>(a.width) * 4) == 0) continue;
+        PixelBox grown = *box;
+        for (int x = 0; x < a.width; ++x) {
+            if (std::memcmp(pixelA + x * 4, pixelB + x * 4, 3) == 0 ||
+                HasBand(skippedBands, BandOfGreyColumn(a.width, x / 2))) {
+                continue;
+            }
+            if (grown.IsEmpty()) {
+                grown = {row, row + 1, x, x + 1};
+                continue;
+            }
+            grown.endRow = row + 1;
+            grown.firstColumn = std::min(grown.firstColumn, x);
+            grown.endColumn = std::max(grown.endColumn, x + 1);
         }
-        if (endRow - firstRow > maxRows || endColumn - firstColumn > maxColumns) return false;
+        if (grown.endRow - grown.firstRow > maxRows || grown.endColumn - grown.firstColumn > maxColumns) return row;
+        *box = grown;
     }
-    return true;
+    return end;
 }
 
-bool FramesAgree(const StitchFrame& a, const StitchFrame& b) {
-    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return false;
-    if (a.pixels == b.pixels) return true;
-    const size_t pixels = a.pixels.size() / 4;
-    const size_t limit = pixels / kMismatchShare;
-    size_t differing = 0;
-    for (size_t offset = 0; offset < a.pixels.size(); offset += 4) {
-        differing += std::memcmp(&a.pixels[offset], &b.pixels[offset], 4) != 0;
-        if (differing > limit) return false;
+uint16_t BandsOfColumns(int width, int first, int end) {
+    uint16_t bands = 0;
+    if (end <= first) return bands;
+    for (int band = BandOfGreyColumn(width, first / 2); band <= BandOfGreyColumn(width, (end - 1) / 2); ++band) {
+        bands = static_cast<uint16_t>(bands | (1u << band));
     }
-    return true;
+    return bands;
+}
+
+bool PixelRowsAgreeBeside(const uint8_t* a, const uint8_t* b, int width, const ColumnStrips& strips,
+                          uint16_t skippedBands) {
+    if (skippedBands == 0) return PixelRowsAgree(a, b, width, strips);
+    const GreyBands bands = GreyBandsOf(width);
+    bool agree = true;
+    for (int band = 0; band < bands.count && agree; ++band) {
+        if (HasBand(skippedBands, band)) continue;
+        const int end = band == bands.count - 1 ? bands.columns : (band + 1) * bands.columnsPerBand;
+        ForColumnsOutside(&strips, 2 * band * bands.columnsPerBand, std::min(width, 2 * end), 2, [&](int first, int last) {
+            agree = agree && BytesAgree(a + first * 4, b + first * 4, static_cast<size_t>(last - first) * 4);
+        });
+    }
+    return agree;
 }
 
 bool BytesAgree(const uint8_t* a, const uint8_t* b, size_t count) {
@@ -838,10 +877,11 @@ bool PixelRowsEqual(const uint8_t* a, const uint8_t* b, int width, const ColumnS
 }
 
 void ToGreyFrame(const StitchFrame& frame, GreyFrame* grey) {
-    grey->columns = (frame.width + 1) / 2;
+    const GreyBands bands = GreyBandsOf(frame.width);
+    grey->columns = bands.columns;
     grey->rows = frame.height;
-    grey->bands = std::min(GreyFrame::kMaxBands, grey->columns);
-    grey->bandColumns = grey->bands > 0 ? grey->columns / grey->bands : 0;
+    grey->bands = bands.count;
+    grey->bandColumns = bands.columnsPerBand;
     grey->grey.resize(static_cast<size_t>(grey->rows) * grey->columns);
     grey->bandSums.resize(static_cast<size_t>(grey->rows) * grey->bands);
     for (int row = 0; row < frame.height; ++row) {
@@ -914,35 +954,49 @@ MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const M
     if (search.frameRows == nullptr) HashRows(frame, search.strips, &frameOwn);
     const RowHashes& lastRows = search.lastRows != nullptr ? *search.lastRows : lastOwn;
     const RowHashes& frameRows = search.frameRows != nullptr ? *search.frameRows : frameOwn;
-    MoveMatch agreeing, resting;  // the last move found of each kind
-    int agreeingCount = 0, restingCount = 0;
-    auto tryMove = [&](int move) {
-        const RowSpan content = ContentRows(last, frame, search, move);
-        const MoveTrial trial = TryMove(last, frame, search, content, move, minOverlap, INT64_MAX);
-        if (!trial.qualifies) return;
+    const int largest = search.bottom - search.top - minOverlap;
+    // A move the page cannot have made (against the way of every notch, or
+    // beyond the frames) is never tried.
+    auto possible = [&](int move) {
+        return move != 0 && std::abs(move) <= largest && static_cast<int64_t>(move) * search.onlyWay >= 0;
+    };
+    auto examine = [&](int move, bool* rests) {
         MoveMatch match;
+        const RowSpan content = ContentRows(last, frame, search, move);
+        const MoveTrial trial = TryMove(last, frame, search, content, move, minOverlap);
+        if (!trial.qualifies) return match;
         match.found = true;
         match.move = move;
         match.mismatches = trial.mismatches;
         match.content = content;
         match.overlapRows = trial.overlap.end - trial.overlap.first;
         match.fixedRows = FixedRowsUnder(search, content);
+        *rests = RestsOnRowsShownOnce(lastRows, frameRows, search, trial.overlap, move, kWitnessPairs);
+        return match;
+    };
+    MoveMatch agreeing, resting;  // the last move found of each kind
+    int agreeingCount = 0, restingCount = 0;
+    auto tryMove = [&](int move) {
+        bool rests = false;
+        const MoveMatch match = examine(move, &rests);
+        if (!match.found) return;
         ++agreeingCount;
         agreeing = match;
-        if (RestsOnRowsShownOnce(lastRows, frameRows, search, trial.overlap, move, kWitnessPairs)) {
+        if (rests) {
             ++restingCount;
             resting = match;
         }
     };
     // Only a move that lines up pairs each frame shows once can rest on them:
     // those are tried first, and all moves only when none does.
-    const int largest = search.bottom - search.top - minOverlap;
     const std::vector<int> lined = MovesLiningUpPairsShownOnce(lastRows, frameRows, kWitnessPairs);
     for (const int move : lined) {
-        if (move != 0 && std::abs(move) <= largest) tryMove(move);
+        if (possible(move)) tryMove(move);
     }
     auto tryUntried = [&](int move) {
-        if (agreeingCount < 2 && std::find(lined.begin(), lined.end(), move) == lined.end()) tryMove(move);
+        if (agreeingCount < 2 && possible(move) && std::find(lined.begin(), lined.end(), move) == lined.end()) {
+            tryMove(move);
+        }
     };
     for (int distance = 1; distance <= largest && restingCount == 0 && agreeingCount < 2; ++distance) {
         tryUntried(distance);
@@ -952,14 +1006,36 @@ MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const M
     // too. Else a move the way of the scroll is proven when it alone
     // explains the frames, the rows they share under it show nowhere else in
     // the new frame, and one pair of them is shown once.
-    if (restingCount > 0) return restingCount == 1 ? resting : MoveMatch();
-    if (agreeingCount != 1) return MoveMatch();
+    if (restingCount == 1) return resting;
     const bool wayOfTheScroll = search.direction == 0 || static_cast<int64_t>(agreeing.move) * search.direction > 0;
-    const RowSpan overlap = OverlapOf(agreeing.content, agreeing.move);
-    return wayOfTheScroll && OverlapShownOnceInFrame(frameRows, search, overlap, agreeing.move) &&
-                   RestsOnRowsShownOnce(lastRows, frameRows, search, overlap, agreeing.move, 1)
-               ? agreeing
-               : MoveMatch();
+    if (restingCount == 0 && agreeingCount == 1 && wayOfTheScroll) {
+        const RowSpan overlap = OverlapOf(agreeing.content, agreeing.move);
+        if (OverlapShownOnceInFrame(frameRows, search, overlap, agreeing.move) &&
+            RestsOnRowsShownOnce(lastRows, frameRows, search, overlap, agreeing.move, 1)) {
+            return agreeing;
+        }
+    }
+    // The pixels leave more than one move, or one their rules do not prove
+    // (rows alike): the move the caller expects picks one, when only one
+    // lies within its slack.
+    MoveMatch picked;
+    picked.ambiguous = agreeingCount > 1 || (agreeingCount == 1 && wayOfTheScroll);
+    if (agreeingCount == 0 || search.expectedSlack < 0) return picked;
+    // Moved further than the frames reach: what they share is no overlap.
+    if (std::abs(search.expectedMove) - search.expectedSlack > largest) return MoveMatch();
+    int pickedCount = 0;
+    for (int move = search.expectedMove - search.expectedSlack;
+         move <= search.expectedMove + search.expectedSlack && pickedCount < 2; ++move) {
+        bool rests = false;
+        const MoveMatch match = possible(move) ? examine(move, &rests) : MoveMatch();
+        if (!match.found) continue;
+        ++pickedCount;
+        picked = match;
+    }
+    if (pickedCount == 1) return picked;
+    MoveMatch none;
+    none.ambiguous = true;
+    return none;
 }
 
 namespace {

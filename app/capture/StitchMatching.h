@@ -18,14 +18,25 @@ struct StitchFrame {
     const uint8_t* Row(int row) const { return pixels.data() + static_cast<size_t>(row) * width * 4; }
 };
 
-// Whether two frames have one size and agree but for at most one pixel in
-// 1024 (a blinking caret, a small animation).
-bool FramesAgree(const StitchFrame& a, const StitchFrame& b);
+// The box around the pixels in which two frames of one size differ.
+struct PixelBox {
+    int firstRow = 0;
+    int endRow = 0;
+    int firstColumn = 0;
+    int endColumn = 0;
 
-// Whether two frames of one size differ at most within a small region (no
-// more than `maxRows` high and `maxColumns` pixels wide): a caret blinking,
-// a spinner turning, on a page that stands still.
-bool StillButForASmallRegion(const StitchFrame& last, const StitchFrame& frame, int maxRows, int maxColumns);
+    bool IsEmpty() const { return endRow <= firstRow; }
+};
+// Compares rows first .. end - 1 of two frames of one size, the column
+// bands `skippedBands` (of the frame's grey bands, see GreyFrame) left out:
+// the first row at which the pixels that differ no longer fit in a box of
+// `maxRows` rows and `maxColumns` pixels (`end` when they all fit), and in
+// `box` the box of those in the rows before it.
+int SmallChangeEnd(const StitchFrame& a, const StitchFrame& b, int first, int end, uint16_t skippedBands, int maxRows,
+                   int maxColumns, PixelBox* box);
+// The grey column bands (see GreyFrame) that hold pixel columns first ..
+// end - 1 of a frame `width` pixels wide.
+uint16_t BandsOfColumns(int width, int first, int end);
 
 // Two runs of bytes agree when no byte differs by more than a small
 // tolerance (rows of 32-bit pixels, or of grey).
@@ -71,6 +82,10 @@ struct ColumnStrips {
 // and 2c + 1).
 bool PixelRowsAgree(const uint8_t* a, const uint8_t* b, int width, const ColumnStrips& strips);
 bool PixelRowsEqual(const uint8_t* a, const uint8_t* b, int width, const ColumnStrips& strips);
+// Whether two rows of 32-bit pixels agree (within the tolerance) outside the
+// strips and the grey column bands `skippedBands`.
+bool PixelRowsAgreeBeside(const uint8_t* a, const uint8_t* b, int width, const ColumnStrips& strips,
+                          uint16_t skippedBands);
 
 // Rows are told apart as a whole and in each of four bands of columns:
 // rows alike but for a label at one side differ only there.
@@ -153,6 +168,14 @@ struct MoveSearch {
     const std::vector<uint16_t>* overlayBands = nullptr;
     // Columns not compared in any row. Null: none.
     const ColumnStrips* strips = nullptr;
+    // What the caller knows besides the pixels. onlyWay +1: no move m < 0
+    // is taken (the page was only scrolled down), -1: no m > 0; 0: either.
+    // expectedSlack >= 0: the move lies within expectedSlack rows of
+    // expectedMove; it picks among moves the pixels leave open, never
+    // overrules a move they prove.
+    int onlyWay = 0;
+    int expectedMove = 0;
+    int expectedSlack = -1;
 };
 
 // Rows first .. end - 1 of a frame.
@@ -168,6 +191,7 @@ struct MoveMatch {
     RowSpan content;         // the rows that hold content under the move
     int overlapRows = 0;     // content rows the two frames share under the move
     int fixedRows = 0;       // rows in place that the move leaves unexplained
+    bool ambiguous = false;  // not found: more than one move explains the frames
 };
 
 // Whether row `frameRow` of the new frame shows what row `lastRow` of the
@@ -182,16 +206,18 @@ enum class RowUnderMove { kExplained, kContradicted, kUnchecked };
 RowUnderMove ExplainFixedRow(const RowsMatch& rowsMatch, RowSpan content, int row, int move);
 
 // The move the two frames prove. A move qualifies when the frames agree
-// over their whole overlap under it: at most one compared pixel in 1024 may
-// disagree (a blinking caret); rows in place count as content as far as the
-// move explains them. Rows that repeat (alike list rows, look-alike lines,
+// pixel for pixel over their whole overlap under it, but for what the
+// search leaves out (overlays, regions that change on their own, strips);
+// rows in place count as content as far as the move explains them. Rows that repeat (alike list rows, look-alike lines,
 // flat gaps, card edges) line up under many moves, so a qualifying move is
 // proven only by rows shown once: pairs of rows that each frame and the
 // image so far show once, lined up pixel for pixel. Two such moves prove
 // neither. With none, a move the way of the search's direction is proven
 // when it alone qualifies, the rows shared under it show nowhere else in
 // the new frame, and one pair of them is shown once. Else nothing is found:
-// a miss, never a guess.
+// a miss, never a guess. Where the pixels leave more than one move (or one
+// that none of their rules proves) the search's expected move picks the one
+// within its slack, when only one is.
 MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search);
 
 // A small region that stays in place while the content around it moves (a
@@ -216,7 +242,7 @@ void MarkOverlayBands(const std::vector<FixedOverlay>& overlays, int rows, std::
 
 // Whether the overlay hides nothing the move leaves unexplained: of the
 // pairs of pixels it leaves out of the comparison under the move, all but
-// one in 1024 (as FindContentMove allows) agree, or one of the two stayed in
+// one in 1024 agree, or one of the two stayed in
 // place (the overlay covers it). Rows alike a whole number of rows apart
 // line up in place and pass for an overlay; their labels nearby tell the
 // false move.

@@ -67,6 +67,20 @@ HWND WindowBeneath(HWND above, POINT point) {
     return nullptr;
 }
 
+// The window's vertical scroll position where it has a standard scroll bar.
+void ReadScrollPosition(HWND window, ScrollEvidence* evidence) {
+    if (window == nullptr || !IsWindow(window) || (GetWindowLongW(window, GWL_STYLE) & WS_VSCROLL) == 0) return;
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS | SIF_PAGE | SIF_RANGE;
+    RECT client{};
+    if (!GetScrollInfo(window, SB_VERT, &info) || info.nPage == 0 || !GetClientRect(window, &client)) return;
+    evidence->hasPosition = true;
+    evidence->position = info.nPos;
+    evidence->pageUnits = static_cast<int>(info.nPage);
+    evidence->viewPixels = client.bottom - client.top;
+}
+
 }  // namespace
 
 bool CanvasViewWnd::IsAutoScrolling() { return autoScrolling; }
@@ -110,7 +124,17 @@ void CanvasViewWnd::OnLongCaptureClicked() {
 void CanvasViewWnd::StartStitcher() {
     RECT screenRect;
     GetSelectionScreenRect(&screenRect);
-    if (stitcher_.Start(screenRect)) {
+    // The window the notches will go to: the one under the cursor, or under
+    // the selection's middle while the cursor is elsewhere.
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (!PtInRect(&screenRect, cursor)) {
+        cursor = POINT{(screenRect.left + screenRect.right) / 2, (screenRect.top + screenRect.bottom) / 2};
+    }
+    scrolledWindow_ = WindowBeneath(GetHWND(), cursor);
+    scrolledWindowChanged_ = false;
+    notchesDown_ = notchesUp_ = 0;
+    if (stitcher_.Start(screenRect, TakeScrollEvidence())) {
         ShowStitchedImage(stitcher_.GetResultBitmap());
         ShowOwnPartsAfterGrabs();
         return;
@@ -122,7 +146,7 @@ void CanvasViewWnd::StartStitcher() {
 void CanvasViewWnd::StitchStep(int direction) {
     if (!longCapture_) return;
     if (direction != 0) lastDirection_ = direction;
-    const StitchReaction reaction = ReactToStitch(stitcher_.Step(lastDirection_), &noticeShown_);
+    const StitchReaction reaction = ReactToStitch(stitcher_.Step(lastDirection_, TakeScrollEvidence()), &noticeShown_);
     if (reaction.showImage) ShowStitchedImage(stitcher_.GetResultBitmap());
     if (reaction.retryMs > 0) {
         ScheduleStitch(0, reaction.retryMs);
@@ -197,6 +221,8 @@ void CanvasViewWnd::StopLongCapture() {
     previewImage_ = SIZE{};
     longCapture_ = false;
     lastDirection_ = 0;
+    scrolledWindow_ = nullptr;
+    notchesDown_ = notchesUp_ = 0;
     toolBox_->SetLongCaptureMode(false);
     toolBarRect_ = GetToolBarRect();
     toolBox_->SetPos(toolBarRect_, true);
@@ -255,8 +281,22 @@ void CanvasViewWnd::RelayWheel(int turn) {
     GetCursorPos(&cursor);
     if (HWND target = WindowBeneath(GetHWND(), cursor)) {
         ::PostMessageW(target, WM_MOUSEWHEEL, WheelWParam(turn), WheelLParam(cursor));
+        scrolledWindowChanged_ = scrolledWindowChanged_ || target != scrolledWindow_;
+        (turn > 0 ? notchesUp_ : notchesDown_) += 1;
     }
     ScheduleStitch(StitchDirectionOfTurn(turn), kRelayWaitMs);
+}
+
+// The notches relayed since the last step (taken: the next step counts
+// afresh) and the scroll position of the window they went to.
+ScrollEvidence CanvasViewWnd::TakeScrollEvidence() {
+    ScrollEvidence evidence;
+    evidence.notchesKnown = true;
+    evidence.notchesDown = notchesDown_;
+    evidence.notchesUp = notchesUp_;
+    notchesDown_ = notchesUp_ = 0;
+    if (!scrolledWindowChanged_) ReadScrollPosition(scrolledWindow_, &evidence);
+    return evidence;
 }
 
 HBITMAP CanvasViewWnd::CopyStitchedResult() {

@@ -329,6 +329,7 @@ private:
 
     // Live modes.
     void RelayWheel(int turn);
+    ScrollEvidence TakeScrollEvidence();
     void ScheduleStitch(int direction, UINT delayMs);
     void HideOwnPartsFromGrabs();
     void ShowOwnPartsAfterGrabs();
@@ -510,6 +511,13 @@ private:
     bool longCapture_ = false;
     HBITMAP stitched_ = nullptr;
     int lastDirection_ = 0;
+    // What the stitcher is told besides the pixels: the notches relayed
+    // since its last step and the window they went to, whose scroll
+    // position it is told while every notch goes to that one window.
+    HWND scrolledWindow_ = nullptr;
+    bool scrolledWindowChanged_ = false;
+    int notchesDown_ = 0;
+    int notchesUp_ = 0;
     bool noticeShown_ = false;
     bool paletteBeforeLongCapture_ = false;
 

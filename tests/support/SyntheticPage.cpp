@@ -387,6 +387,84 @@ void DrawBlankGaps(Canvas* page, int width, Random* random) {
     }
 }
 
+const std::vector<int> kMarkerWord = {42, 43, 44, 45, 46, 47};
+
+// Alike lines of 20 pixels; every 50th is the label "== Marker N ==".
+void DrawMarkedLines(Canvas* page, int width) {
+    const int lineHeight = 20;
+    page->Fill(0, 0, width, page->Rows(), kWhite);
+    for (int line = 0, y = 0; y < page->Rows(); ++line, y += lineHeight) {
+        if (line % 50 != 0) {
+            Random alike(0xA11CE);
+            page->Text(16, y + 4, width - 16, 12, 9, kInk, &alike);
+            continue;
+        }
+        // The number stands apart from the rest of the label, as in a
+        // centred title.
+        page->Fill(16, y + 9, 40, y + 11, kInk);
+        page->Letters(48, y + 6, kMarkerWord, kInk);
+        int digits = 1;
+        for (int rest = line / 50 / 10; rest > 0; rest /= 10) ++digits;
+        const int number = width / 4 + 16;
+        page->Letters(number, y + 6, Digits(line / 50, digits), kInk);
+        page->Fill(width / 2 + 16, y + 9, width / 2 + 40, y + 11, kInk);
+    }
+}
+
+const std::vector<int> kCompanyWord = {21, 27, 33, 39, 45, 22, 28};
+const std::vector<int> kAmountWord = {3, 1, 4, 1, 5};
+const std::vector<int> kPaidWord = {19, 20, 26};
+
+// Alike rows of 32 pixels; every tenth row carries its number in the first
+// column.
+void DrawSparseNumbers(Canvas* page, int width) {
+    const int rowHeight = 32;
+    page->Fill(0, 0, width, page->Rows(), kWhite);
+    for (int row = 0, y = 0; y < page->Rows(); ++row, y += rowHeight) {
+        Random alike(0x7AB1E);
+        if (row % 10 == 0) RightAlignedNumber(page, 44, y + 12, row, kGreyInk);
+        page->Fill(56, y, 57, y + rowHeight, kLine);
+        page->Text(64, y + 10, width / 2 - 16, 12, 3, kInk, &alike);
+        page->Letters(width / 2, y + 12, kCompanyWord, kInk);
+        page->Letters(width - 200, y + 12, kAmountWord, kInk);
+        page->Fill(width - 110, y + 8, width - 50, y + 24, 0xE6F4EA);
+        page->Letters(width - 100, y + 12, kPaidWord, 0x2E7D32);
+        page->Fill(0, y + rowHeight - 1, width, y + rowHeight, kLine);
+    }
+}
+
+// A badge at the top right of a card that starts at `y`.
+void DrawBadge(Canvas* page, int width, int y, Random* random) {
+    page->Fill(width - 96, y + 10, width - 32, y + 28, 0xFDECEA);
+    page->Text(width - 90, y + 12, width - 36, 12, 1, 0xC62828, random);
+}
+
+void DrawArticle(Canvas* page, int width, Random* random) {
+    page->Fill(0, 0, width, page->Rows(), kWhite);
+    for (int y = 16; y < page->Rows();) {
+        for (int line = 0; line < 5; ++line, y += 20) page->Text(16, y, width - 16, 12, 16, kInk, random);
+        y += 16;
+        for (int card = 0; card < 2; ++card) {
+            const int top = y;
+            y = DrawCard(page, width, y, random);
+            DrawBadge(page, width, top, random);
+        }
+        for (int line = 0; line < 3; ++line, y += 44) page->Text(16, y, width - 16, 36, 5, kInk, random, true);
+        y += 70;  // a blank gap
+        for (int line = 0; line < 4; ++line, y += 20) page->Text(16, y, width - 16, 12, 16, kInk, random);
+        y += 16;
+        for (int banner = 0; banner < 2; ++banner) y = DrawBanner(page, width, y, random) + 12;
+        for (int row = 0; row < 6; ++row, y += 40) {
+            page->Disc(28, y + 20, 12, Canvas::Rgb(random->Below(200), 120, random->Below(200)));
+            page->Text(52, y + 12, width - 140, 12, 6, kInk, random);
+            page->Fill(width - 100, y + 12, width - 40, y + 28, 0xE3F2FD);
+            page->Text(width - 94, y + 14, width - 44, 12, 1, 0x1565C0, random);
+            page->Fill(52, y + 39, width, y + 40, kLine);
+        }
+        y += 24;
+    }
+}
+
 // A row of column titles over the item table.
 std::vector<uint8_t> DrawColumnTitles(int width, int rows) {
     Canvas titles(width, rows, 0xE8EAED);
@@ -479,6 +557,9 @@ SyntheticPage::SyntheticPage(const Layout& layout) : layout_(layout) {
         case Content::kBanners: DrawBanners(&page, layout.width, &random); break;
         case Content::kConsole: DrawConsole(&page, layout.width, &random); break;
         case Content::kBlankGaps: DrawBlankGaps(&page, layout.width, &random); break;
+        case Content::kMarkedLines: DrawMarkedLines(&page, layout.width); break;
+        case Content::kSparseNumbers: DrawSparseNumbers(&page, layout.width); break;
+        case Content::kArticle: DrawArticle(&page, layout.width, &random); break;
     }
     content_ = page.Take();
     header_ = layout.content == Content::kItemTable ? DrawColumnTitles(layout.width, layout.headerRows)
@@ -492,15 +573,25 @@ std::vector<uint8_t> SyntheticPage::View(int offset) const {
     return pixels;
 }
 
-void SyntheticPage::View(int offset, std::vector<uint8_t>* pixels) const {
+void SyntheticPage::View(int offset, std::vector<uint8_t>* pixels, int tick) const {
     offset = std::min(std::max(offset, 0), MaxOffset());
     pixels->clear();
     pixels->insert(pixels->end(), header_.begin(), header_.end());
     const auto first = content_.begin() + static_cast<ptrdiff_t>(offset * RowBytes());
     pixels->insert(pixels->end(), first, first + static_cast<ptrdiff_t>(ContentViewRows() * RowBytes()));
     pixels->insert(pixels->end(), footer_.begin(), footer_.end());
-    if (!layout_.floatingButton && layout_.scrollBar == ScrollBar::kNone) return;
+    const bool clock = layout_.clock && layout_.headerRows >= 16;
+    if (!layout_.floatingButton && layout_.scrollBar == ScrollBar::kNone && !clock) return;
     Canvas view(layout_.width, std::move(*pixels));
+    if (clock) {
+        // "hh:mm:ss" in the header's middle, a tick a second.
+        const int left = layout_.width / 2, top = (layout_.headerRows - 14) / 2;
+        view.Fill(left - 4, top - 2, left + 100, top + 16, 0x2B3A4F);
+        const int seconds = 9 * 3600 + tick;
+        view.Letters(left, top, Digits(seconds / 3600 % 24, 2), kWhite, 2);
+        view.Letters(left + 34, top, Digits(seconds / 60 % 60, 2), kWhite, 2);
+        view.Letters(left + 68, top, Digits(seconds % 60, 2), kWhite, 2);
+    }
     if (layout_.floatingButton) {
         // A round "back to top" button in the bottom right corner, above the footer.
         const int radius = layout_.buttonDiameter / 2;

@@ -25,6 +25,17 @@ public:
         kBanners,        // tall gradient banners with big bold titles, short paragraphs between them
         kConsole,        // light text on pure black: lines alike but for a number, a few of their own
         kBlankGaps,      // short blocks of text between white gaps taller than many lines
+        // Alike lines of 20 pixels with a label "== Marker N ==" every 50th
+        // line: labels more than a view apart, alike but for their number.
+        kMarkedLines,
+        // Alike table rows of 32 pixels (text, a company name, an amount, a
+        // status badge); only every tenth row carries a number, in its first
+        // column.
+        kSparseNumbers,
+        // Paragraphs, two cards with a badge, a block of large text, a blank
+        // gap of 70 rows, a paragraph, gradient banners with titles and a
+        // list of rows with icons and badges, over and over.
+        kArticle,
     };
     enum class ScrollBar {
         kNone,
@@ -40,6 +51,7 @@ public:
         int footerRows = 0;  // 0: no sticky footer
         bool floatingButton = false;
         int buttonDiameter = 44;
+        bool clock = false;  // a clock in the header, its digits showing the tick View is given
         // Down the whole view, header and footer included, as a browser's.
         ScrollBar scrollBar = ScrollBar::kNone;
         int scrollBarScale = 100;  // percent: a classic bar is 17 pixels wide at 100 %, an overlay one 8
@@ -63,7 +75,7 @@ public:
     // The view `offset` content rows down: 32-bit pixels (blue, green, red,
     // alpha), rows top-down. The offset is clamped to 0 .. MaxOffset().
     std::vector<uint8_t> View(int offset) const;
-    void View(int offset, std::vector<uint8_t>* pixels) const;  // into a buffer that may be reused
+    void View(int offset, std::vector<uint8_t>* pixels, int tick = 0) const;  // into a buffer that may be reused
     // Row `row` (0 .. contentRows - 1) of the page below the header, as no
     // scroll bar or button covers it.
     const uint8_t* ContentRow(int row) const { return content_.data() + static_cast<size_t>(row) * RowBytes(); }

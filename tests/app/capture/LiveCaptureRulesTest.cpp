@@ -79,6 +79,7 @@ TEST(LiveCaptureRules, WheelTurnsAndTheirNotches) {
 TEST(LiveCaptureRules, StitchReactions) {
     struct Case {
         int type;
+        int cause;
         int delay;
         bool showImage;
         UINT retryMs;
@@ -86,20 +87,22 @@ TEST(LiveCaptureRules, StitchReactions) {
         bool endNotice;  // shown once per capture
     };
     const Case cases[] = {
-        {StitchResult::kRowsAdded, 0, true, 0, nullptr, false},
-        {StitchResult::kRetry, 120, false, 120, nullptr, false},
-        {StitchResult::kRetry, 0, false, 250, nullptr, false},
-        {StitchResult::kRetry, -5, false, 250, nullptr, false},
-        {StitchResult::kNothingNew, 0, false, 0, nullptr, false},
-        {StitchResult::kMissed, 0, true, 0, L"长图拼接不上，请放慢滚动速度", false},
-        {StitchResult::kBottomReached, 0, false, 0, L"已滚动到页面底部，长图拼接完成", true},
-        {StitchResult::kTopReached, 0, false, 0, L"已滚动到页面顶部，长图拼接完成", true},
-        {StitchResult::kTooLarge, 0, false, 0, L"长图长度已达上限", true},
-        {StitchResult::kNotStarted, 0, false, 0, nullptr, false},
+        {StitchResult::kRowsAdded, StitchResult::kLostTrack, 0, true, 0, nullptr, false},
+        {StitchResult::kRetry, StitchResult::kLostTrack, 120, false, 120, nullptr, false},
+        {StitchResult::kRetry, StitchResult::kLostTrack, 0, false, 250, nullptr, false},
+        {StitchResult::kRetry, StitchResult::kLostTrack, -5, false, 250, nullptr, false},
+        {StitchResult::kNothingNew, StitchResult::kLostTrack, 0, false, 0, nullptr, false},
+        {StitchResult::kMissed, StitchResult::kLostTrack, 0, true, 0, L"长图拼接不上，请放慢滚动速度", false},
+        {StitchResult::kMissed, StitchResult::kAlikeRows, 0, true, 0, L"页面内容重复，看不出滚动了多少，这段没有拼接", false},
+        {StitchResult::kBottomReached, StitchResult::kLostTrack, 0, false, 0, L"已滚动到页面底部，长图拼接完成", true},
+        {StitchResult::kTopReached, StitchResult::kLostTrack, 0, false, 0, L"已滚动到页面顶部，长图拼接完成", true},
+        {StitchResult::kTooLarge, StitchResult::kLostTrack, 0, false, 0, L"长图长度已达上限", true},
+        {StitchResult::kNotStarted, StitchResult::kLostTrack, 0, false, 0, nullptr, false},
     };
     for (const Case& c : cases) {
         StitchResult result;
         result.type = c.type;
+        result.cause = c.cause;
         result.delay = c.delay;
         bool noticeShown = false;
         const StitchReaction reaction = ReactToStitch(result, &noticeShown);

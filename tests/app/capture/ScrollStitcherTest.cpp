@@ -113,13 +113,17 @@ TEST(ScrollStitcher, ACaretBlinkingOnAStillPageEndsItToo) {
     for (int row = 120; row < 136; ++row) {
         for (int x = 20; x < 22; ++x) std::memset(&caret.pixels[(static_cast<size_t>(row) * 64 + x) * 4], 0, 3);
     }
+    // No notch was relayed: the page stood still, and what changed changes
+    // on its own.
+    ScrollEvidence still;
+    still.notchesKnown = true;
     PageStitcher stitcher(page);
     ASSERT_TRUE(stitcher.Begin());
     for (int i = 0; i < 3; ++i) {
         stitcher.replacement = i % 2 == 0 ? &caret : nullptr;
-        ExpectResult(stitcher.Step(1), StitchResult::kNothingNew);
+        ExpectResult(stitcher.Step(1, still), StitchResult::kNothingNew);
     }
-    ExpectResult(stitcher.Step(1), StitchResult::kBottomReached);
+    ExpectResult(stitcher.Step(1, still), StitchResult::kBottomReached);
     EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(0, 300));
 }
 

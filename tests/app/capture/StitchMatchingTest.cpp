@@ -93,19 +93,24 @@ TEST(StitchMatching, FindsTheMoveThatExplainsTheWholeOverlap) {
     }
 }
 
-TEST(StitchMatching, OnlyACaretsWorthOfPixelsMayDisagree) {
-    // A move of 30 rows leaves 90 rows of 48 compared columns: one pixel in
-    // 1024 of them is 4.
+TEST(StitchMatching, NoPixelMayDisagreeOutsideWhatIsLeftOut) {
+    // A move of 30 rows; row 70 of the new frame has a few pixels changed: a
+    // changed word, or a caret where the search leaves a region out.
     struct Case {
         int changedPixels;
+        bool leftOut;
         bool found;
     };
-    const Case cases[] = {{4, true}, {5, false}, {16, false}};
+    const Case cases[] = {{1, false, false}, {4, false, false}, {16, true, true}};
     for (const Case& c : cases) {
         const GreyFrame frame = FrameOf(30, [&](int row, int x) {
             return row == 70 && x < 2 * c.changedPixels ? static_cast<uint8_t>(0) : NoiseAt(row, x);
         });
-        const MoveMatch match = FindContentMove(FrameOf(0), frame, WholeFrame());
+        std::vector<uint16_t> leftOut(frame.rows, 0);
+        leftOut[70] = static_cast<uint16_t>((1u << frame.bands) - 1);
+        MoveSearch search = WholeFrame();
+        if (c.leftOut) search.overlayBands = &leftOut;
+        const MoveMatch match = FindContentMove(FrameOf(0), frame, search);
         EXPECT_EQ(match.found, c.found) << c.changedPixels;
         EXPECT_EQ(match.move, c.found ? 30 : match.move) << c.changedPixels;
     }

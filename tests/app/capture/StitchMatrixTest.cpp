@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@ using Bar = SyntheticPage::ScrollBar;
 // What a scripted run saw and what the stitcher made of it.
 struct RunOutcome {
     bool toldMiss = false;
+    int toldMisses = 0;
     int seenFirst = 0;  // content rows in untorn grabs: seenFirst .. seenEnd - 1
     int seenEnd = 0;
     std::vector<uint8_t> image;
@@ -52,6 +55,16 @@ public:
         offset_ = redrawnOffset;
         torn_ = true;
     }
+    // The notches the overlay relayed since the last step: those that took
+    // the page to where it is now (or is going, while a grab is torn).
+    ScrollEvidence Notches() {
+        ScrollEvidence evidence;
+        evidence.notchesKnown = true;
+        const int notches = (std::abs(offset_ - told_) + kNotch - 1) / kNotch;
+        (offset_ > told_ ? evidence.notchesDown : evidence.notchesUp) = notches;
+        told_ = offset_;
+        return evidence;
+    }
 
 protected:
     bool GrabFrame(StitchFrame* frame) override {
@@ -73,6 +86,7 @@ private:
     RunOutcome* outcome_;
     std::vector<uint8_t> screen_;
     int offset_ = 0;
+    int told_ = 0;  // where the notches told so far took the page
     bool torn_ = false;
 };
 
@@ -104,10 +118,12 @@ RunOutcome RunScript(const SyntheticPage& page, const std::vector<int>& offsets,
     outcome.seenFirst = outcome.seenEnd = Clamped(page, offsets[0]);
     ScriptedStitcher stitcher(page, &outcome);
     stitcher.Show(offsets[0]);
+    stitcher.Notches();
     stitcher.Start(RECT{0, 0, layout.width, layout.viewRows});
     int type = StitchResult::kNothingNew;
     auto step = [&](int direction) {
-        type = stitcher.Step(direction).type;
+        type = stitcher.Step(direction, stitcher.Notches()).type;
+        outcome.toldMisses += type == StitchResult::kMissed;
         outcome.toldMiss = outcome.toldMiss || type == StitchResult::kMissed;
     };
     for (size_t i = 1; i < offsets.size(); ++i) {
@@ -190,6 +206,31 @@ std::string Judge(const SyntheticPage& page, const RunOutcome& outcome, int firs
     return "a miss was told, but the image holds rows that are not the page's in their places";
 }
 
+// Whether every step of the motion is slow (the views before and after
+// share half the view or more) and shares a content row that the page
+// shows only once: then no step has a reason to be a miss.
+bool EveryStepSharesARowShownOnce(const SyntheticPage& page, const std::vector<int>& offsets) {
+    const SyntheticPage::Layout& layout = page.GetLayout();
+    const size_t rowBytes = page.RowBytes();
+    std::map<std::string, int> seen;
+    std::vector<std::string> rows(layout.contentRows);
+    for (int row = 0; row < layout.contentRows; ++row) {
+        rows[row].assign(reinterpret_cast<const char*>(page.ContentRow(row)), rowBytes);
+        ++seen[rows[row]];
+    }
+    const int view = page.ContentViewRows();
+    for (size_t i = 1; i < offsets.size(); ++i) {
+        const int from = Clamped(page, offsets[i - 1]), to = Clamped(page, offsets[i]);
+        if (std::abs(to - from) * 2 > view) return false;
+        bool shownOnce = false;
+        for (int row = std::max(from, to); row < std::min(from, to) + view && !shownOnce; ++row) {
+            shownOnce = seen[rows[row]] == 1;
+        }
+        if (!shownOnce) return false;
+    }
+    return true;
+}
+
 struct Kind {
     const char* name;
     Content content;
@@ -211,7 +252,8 @@ SyntheticPage::Layout MatrixLayout(const Kind& kind, const Fixed& fixed) {
     layout.content = kind.content;
     layout.width = 480;
     layout.viewRows = 300;
-    layout.contentRows = 1500;
+    layout.contentRows = kind.content == Content::kSparseNumbers ? 10000 : 1500;
+    layout.buttonDiameter = kind.content == Content::kArticle ? 56 : layout.buttonDiameter;
     // The item table's sticky header is a row of column titles.
     layout.headerRows = kind.content == Content::kItemTable && fixed.headerRows > 0 ? 24 : fixed.headerRows;
     layout.footerRows = fixed.footerRows;
@@ -220,11 +262,19 @@ SyntheticPage::Layout MatrixLayout(const Kind& kind, const Fixed& fixed) {
     return layout;
 }
 
+// Turns of the wheel of `step` rows from `first` to `last`.
+std::vector<int> Wheel(int first, int last, int step) {
+    std::vector<int> offsets;
+    for (int offset = first; offset <= last; offset += step) offsets.push_back(offset);
+    return offsets;
+}
+
 // The motions for a page whose content view is `view` rows high and whose
-// offsets end at `last`.
+// offsets end at `last`. A long page is scrolled slowly all the way down,
+// three notches a turn.
 std::vector<Motion> Motions(int view, int last) {
     return {
-        {"slow wheel", {0, 48, 96, 144, 192, 240, 288}, 3},
+        {"slow wheel", last > 5000 ? Wheel(0, last, 3 * kNotch) : Wheel(0, 288, kNotch), 3},
         {"quick spin", {0, 48, view - 40, 2 * view - 90, 3 * view - 150, 3 * view - 100}, 2},
         {"page steps", {0, view - 24, 2 * view - 48, 3 * view - 72, 4 * view - 96}, 2},
         {"jump of more than a screen", {0, 48, 96, 96 + view + 100, 96 + view + 148, 96 + view + 196}, 2},
@@ -243,6 +293,8 @@ TEST(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
         {"banners", Content::kBanners},
         {"console", Content::kConsole},
         {"blank gaps", Content::kBlankGaps},
+        {"alike rows numbered every tenth", Content::kSparseNumbers},
+        {"article with a blank gap", Content::kArticle},
     };
     const Fixed fixedParts[] = {
         {"none", 0, 0, false, Bar::kNone},
@@ -255,27 +307,51 @@ TEST(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
         {"floating button beside a classic bar", 0, 0, true, Bar::kClassic},
     };
     int failures = 0, combinations = 0;
+    std::map<std::string, int> missesPerMotion, combinationsMissing;
     for (const Kind& kind : kinds) {
         for (const Fixed& fixed : fixedParts) {
             const SyntheticPage page(MatrixLayout(kind, fixed));
             for (const Motion& motion : Motions(page.ContentViewRows(), page.MaxOffset())) {
                 for (const Retry retry : {Retry::kSameScreen, Retry::kNextScroll}) {
                     for (const bool torn : {false, true}) {
+                        // A retry that sees the next scroll takes the page a
+                        // notch further than the motion says.
+                        std::vector<int> shown = motion.offsets;
+                        if (torn && retry == Retry::kNextScroll) {
+                            const size_t i = motion.tornStep;
+                            shown[i] += shown[i] >= shown[i - 1] ? kNotch : -kNotch;
+                        }
+                        // A floating button over rows that line up in place
+                        // is not always told from them yet: those misses
+                        // are printed, not failed.
+                        const bool missNeedless = !fixed.button && EveryStepSharesARowShownOnce(page, shown);
                         ++combinations;
                         const std::vector<size_t> tornSteps =
                             torn ? std::vector<size_t>{motion.tornStep} : std::vector<size_t>{};
                         const RunOutcome outcome = RunScript(page, motion.offsets, tornSteps, retry);
-                        const std::string fault = Judge(page, outcome, motion.offsets[0]);
+                        std::string fault = Judge(page, outcome, motion.offsets[0]);
+                        if (fault.empty() && outcome.toldMiss && missNeedless) {
+                            fault = "a miss was told where every step shares a row the page shows once";
+                        }
+                        const std::string name = std::string(kind.name) + " / " + fixed.name + " / " + motion.name +
+                                                 " / " +
+                                                 (retry == Retry::kSameScreen ? "retry sees the same screen"
+                                                                              : "retry sees the next scroll") +
+                                                 " / " + (torn ? "a torn grab" : "no torn grab");
+                        missesPerMotion[motion.name] += outcome.toldMisses;
+                        combinationsMissing[motion.name] += outcome.toldMiss;
+                        if (outcome.toldMiss) std::printf("%s: %d told misses\n", name.c_str(), outcome.toldMisses);
                         if (fault.empty()) continue;
                         ++failures;
-                        ADD_FAILURE() << kind.name << " / " << fixed.name << " / " << motion.name << " / "
-                                      << (retry == Retry::kSameScreen ? "retry sees the same screen"
-                                                                      : "retry sees the next scroll")
-                                      << " / " << (torn ? "a torn grab" : "no torn grab") << ": " << fault;
+                        ADD_FAILURE() << name << ": " << fault;
                     }
                 }
             }
         }
+    }
+    for (const auto& motion : missesPerMotion) {
+        std::printf("%s: %d told misses in %d combinations\n", motion.first.c_str(), motion.second,
+                    combinationsMissing[motion.first]);
     }
     std::printf("%d of %d combinations failed\n", failures, combinations);
 }

@@ -4,6 +4,7 @@
 // page's own columns are compared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -25,12 +26,13 @@ public:
     explicit PageStitcher(const SyntheticPage& page) : page_(page) {}
 
     int offset = 0;
+    int tick = 0;  // what a clock in the header shows
 
 protected:
     bool GrabFrame(StitchFrame* frame) override {
         frame->width = page_.GetLayout().width;
         frame->height = page_.GetLayout().viewRows;
-        frame->pixels = page_.View(offset);
+        page_.View(offset, &frame->pixels, tick);
         return true;
     }
 
@@ -438,6 +440,125 @@ TEST(StitchedPages, EndOfThePageIsDetected) {
         EXPECT_TRUE(stitcher.ImagePixels() == stitched);
         EXPECT_TRUE(SameRows(stitched, ExpectedImage(page, offsets), page));
     }
+}
+
+// The window a capture scrolls: each wheel notch moves its page `notch`
+// rows; with a standard scroll bar (`unit` > 0) its position counts lines of
+// `unit` rows, of which its view shows viewRows / unit.
+struct ScrolledWindow {
+    int notch = 60;
+    int unit = 0;
+};
+
+int Clamped(const SyntheticPage& page, int offset) {
+    return std::min(std::max(offset, 0), page.MaxOffset());
+}
+
+// What the overlay tells the stitcher of a step from `from` to `to` (where
+// the wheel was meant to take the page; it stops at the page's ends).
+ScrollEvidence EvidenceOf(const SyntheticPage& page, const ScrolledWindow& window, int from, int to) {
+    ScrollEvidence evidence;
+    evidence.notchesKnown = true;
+    (to > from ? evidence.notchesDown : evidence.notchesUp) = std::abs(to - from) / window.notch;
+    if (window.unit > 0) {
+        evidence.hasPosition = true;
+        evidence.position = Clamped(page, to) / window.unit;
+        evidence.viewPixels = page.ContentViewRows();
+        evidence.pageUnits = page.ContentViewRows() / window.unit;
+    }
+    return evidence;
+}
+
+// Steps from the first offset to the others, each with its evidence (none
+// when `window` is null) and up to two retries at the same place; a clock in
+// the header ticks at every step. Answers the result of each step.
+std::vector<StitchResult> StepThrough(PageStitcher* stitcher, const SyntheticPage& page,
+                                      const ScrolledWindow* window, const std::vector<int>& offsets) {
+    stitcher->offset = Clamped(page, offsets[0]);
+    const SyntheticPage::Layout& layout = page.GetLayout();
+    const ScrollEvidence start = window != nullptr ? EvidenceOf(page, *window, offsets[0], offsets[0]) : ScrollEvidence();
+    std::vector<StitchResult> results;
+    if (!stitcher->Start(RECT{0, 0, layout.width, layout.viewRows}, start)) return results;
+    for (size_t i = 1; i < offsets.size(); ++i) {
+        stitcher->offset = Clamped(page, offsets[i]);
+        ++stitcher->tick;
+        const int direction = offsets[i] > offsets[i - 1] ? 1 : -1;
+        ScrollEvidence evidence = window != nullptr ? EvidenceOf(page, *window, offsets[i - 1], offsets[i]) : ScrollEvidence();
+        StitchResult result = stitcher->Step(direction, evidence);
+        evidence.notchesDown = evidence.notchesUp = 0;
+        for (int retries = 0; result.type == StitchResult::kRetry && retries < 2; ++retries) {
+            result = stitcher->Step(0, evidence);
+        }
+        results.push_back(result);
+    }
+    return results;
+}
+
+TEST(StitchedPages, LabelsAlikeButForTheirNumberNeverLineUp) {
+    // Alike lines with a label every 50 lines. The capture starts with
+    // "Marker 1" near the view's top; the next grab, 87 lines further down,
+    // shows "Marker 3" near its bottom. Lined up, the two labels would make a
+    // move of 13 lines up, against the scroll, and put 260 rows above the
+    // page's top; they differ in one digit. Nothing the frames share tells
+    // how far the page went: a miss, told as one of rows alike.
+    SyntheticPage::Layout layout = Page(Content::kMarkedLines, 0, 0, false, 300);
+    layout.contentRows = 4000;
+    const SyntheticPage page(layout);
+    const ScrolledWindow wheel = {60, 0};
+    for (const ScrolledWindow* window : {static_cast<const ScrolledWindow*>(nullptr), &wheel}) {
+        SCOPED_TRACE(window != nullptr ? "notches told" : "pixels alone");
+        PageStitcher stitcher(page);
+        const std::vector<StitchResult> results = StepThrough(&stitcher, page, window, {980, 2720});
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].type, StitchResult::kMissed);
+        EXPECT_EQ(results[0].cause, StitchResult::kAlikeRows);
+        EXPECT_TRUE(SameRows(stitcher.ImagePixels(), page.View(980), page));
+    }
+}
+
+TEST(StitchedPages, AWindowWhoseScrollBarMovedOverAlikeLinesHasNotReachedItsEnd) {
+    // The view shows 15 lines of 20 rows; the 49 lines after the first label
+    // are alike, so the grabs of the first notches of 3 lines look the same.
+    // The window's scroll bar tells that the page moved, and how far; at
+    // the page's end it no longer moves, and the fourth step there ends the
+    // capture.
+    SyntheticPage::Layout layout = Page(Content::kMarkedLines, 0, 0, false, 300);
+    layout.contentRows = 3000;
+    const SyntheticPage page(layout);
+    const ScrolledWindow window = {60, 20};
+    std::vector<int> offsets;
+    for (int offset = 20; offset < page.MaxOffset() + 4 * window.notch; offset += window.notch) offsets.push_back(offset);
+    PageStitcher stitcher(page);
+    const std::vector<StitchResult> results = StepThrough(&stitcher, page, &window, offsets);
+    ASSERT_EQ(results.size(), offsets.size() - 1);
+    std::vector<int> taken = {offsets[0]};
+    for (size_t i = 1; i < offsets.size(); ++i) {
+        const bool moved = Clamped(page, offsets[i]) != Clamped(page, offsets[i - 1]);
+        if (moved) {
+            EXPECT_EQ(results[i - 1].type, StitchResult::kRowsAdded) << "to offset " << offsets[i];
+            taken.push_back(Clamped(page, offsets[i]));
+        } else {
+            const bool fourthStill = i >= 4 && Clamped(page, offsets[i - 4]) == Clamped(page, offsets[i]);
+            EXPECT_EQ(results[i - 1].type, fourthStill ? StitchResult::kBottomReached : StitchResult::kNothingNew)
+                << "to offset " << offsets[i];
+        }
+    }
+    EXPECT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, taken), page));
+}
+
+TEST(StitchedPages, AClockTickingInTheHeaderStopsNothing) {
+    // The header's clock shows another second at every grab after the first.
+    SyntheticPage::Layout layout = Page(Content::kText, 44);
+    layout.clock = true;
+    const SyntheticPage page(layout);
+    const std::vector<int> offsets = {0, 48, 96, 144, 192, 240, 288, 336, 384, 432};
+    PageStitcher stitcher(page);
+    const std::vector<StitchResult> results = StepThrough(&stitcher, page, nullptr, offsets);
+    ASSERT_EQ(results.size(), offsets.size() - 1);
+    for (size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].type, StitchResult::kRowsAdded) << "to offset " << offsets[i + 1];
+    }
+    EXPECT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, offsets), page));
 }
 
 }  // namespace
