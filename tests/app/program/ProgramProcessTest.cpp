@@ -713,7 +713,8 @@ OpenCost WatchOpen(Program& program, HWND main, const std::wstring& path, size_t
 // answering. A project with as many shapes and points as a project may
 // have opens, and costs as little.
 TEST_F(ProgramProcess, ProjectsAskingForGigabytesAreRefusedWithoutHoldingTheProgram) {
-    constexpr uint64_t kGigabyte = uint64_t{1} << 30;
+    // Each entry within what one entry may hold.
+    constexpr uint64_t kNearlyAGigabyte = (uint64_t{1} << 30) - (uint64_t{1} << 20);
     const std::string strokes = QelixTest::StrokesJson(2, ProjectFile::kMaxProjectPoints / 2);
     const std::string rectangles = QelixTest::RectanglesJson(ProjectFile::kMaxProjectShapes - 2);
     struct Case {
@@ -723,7 +724,7 @@ TEST_F(ProgramProcess, ProjectsAskingForGigabytesAreRefusedWithoutHoldingTheProg
     };
     const Case cases[] = {
         {L"三百万点.qelix", {QelixTest::StrokesJson(3, 1000000)}, false},
-        {L"千兆零.qelix", {"[]", "", kGigabyte, kGigabyte}, false},
+        {L"千兆零.qelix", {"[]", "", kNearlyAGigabyte, kNearlyAGigabyte}, false},
         {L"二十万矩形.qelix", {QelixTest::RectanglesJson(200000)}, false},
         {L"满额.qelix", {strokes.substr(0, strokes.size() - 1) + "," + rectangles.substr(1)}, true},
     };

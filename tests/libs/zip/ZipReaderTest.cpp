@@ -324,8 +324,8 @@ TEST(ZipReader, AnEntryTakesOnlyTheMemoryItsBytesFill) {
         uint32_t recorded;
     };
     const Case cases[] = {
-        {"beyond what its compressed bytes can inflate to", std::string(1000, 'a'), 1u << 30},
         {"within reach, but the bytes end first", incompressible, 512u << 20},
+        {"beyond what its compressed bytes can inflate to", std::string(1000, 'a'), 1u << 30},
     };
     for (const Case& c : cases) {
         const std::string made = QelixTest::DeflatedArchive({{"a.txt", c.data}});
