@@ -70,10 +70,12 @@ bool ReadJpegSize(const uint8_t* bytes, size_t count, Size& size) {
 }
 
 // The size shown: a photo turned a quarter by its EXIF orientation swaps
-// the frame's sides.
+// the frame's sides. Bytes that end before the orientation is settled tell
+// nothing, since the decode reads the rest of the file.
 bool ReadUprightJpegSize(const uint8_t* bytes, size_t count, Size& size) {
-    if (!ReadJpegSize(bytes, count, size)) return false;
-    if (OrientationSwapsSides(ReadJpegOrientation(bytes, count))) std::swap(size.width, size.height);
+    int orientation = kUprightOrientation;
+    if (!ReadJpegSize(bytes, count, size) || !ReadJpegOrientationWithin(bytes, count, &orientation)) return false;
+    if (OrientationSwapsSides(orientation)) std::swap(size.width, size.height);
     return true;
 }
 

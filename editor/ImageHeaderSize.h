@@ -2,7 +2,8 @@
 // The pixel size of an image read from the first bytes of its file: PNG,
 // GIF, BMP, WebP (VP8X, VP8L and VP8 headers) and JPEG (the first frame
 // header, its sides swapped when the EXIF orientation turns the photo a
-// quarter). Nothing is decoded.
+// quarter; nothing when the bytes end before the orientation is settled).
+// Nothing is decoded.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -4,6 +4,7 @@
 
 #include "app/shell/FilePaths.h"
 #include "editor/EditorPaths.h"
+#include "editor/ProjectBounds.h"
 #include "editor/ProjectContainer.h"
 #include "framework/core/UIFileHandle.h"
 
@@ -44,7 +45,7 @@ const wchar_t* DescribeAccessProblem(const std::wstring& path) {
 
 const wchar_t* Reason(const std::wstring& path, const std::string& error) {
     if (ProjectFile::IsNewerVersionError(error)) return L"它由更新版本的 qelix 保存，请先升级 qelix 再打开";
-    if (error == "out of memory") return L"图片太大，内存不够";
+    if (error == "out of memory" || error == ProjectFile::kTooLargeError) return L"图片太大，内存不够";
     if (const wchar_t* problem = DescribeAccessProblem(path)) return problem;
     if (EndsWithNoCase(path, L".qelix") && !error.empty() && !IsReadFailure(error)) {
         return L"这个 .qelix 文件已损坏，无法读取";

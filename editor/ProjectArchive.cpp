@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 
+#include "editor/ProjectBounds.h"
 #include "editor/ProjectContainer.h"
 #include "libs/json/JsonReader.h"
 #include "libs/json/JsonWriter.h"
@@ -102,7 +103,7 @@ std::vector<ManifestEntry> ReadManifest(Zip::Reader& reader) {
     if (!ExtractEntry(reader, kManifestName, kMaxJsonEntryBytes, text)) return manifest;
     Json::Value root;
     const char* begin = reinterpret_cast<const char*>(text.data());
-    if (!Json::Reader().parse(begin, begin + text.size(), root) || !root.isObject()) return manifest;
+    if (!Json::Reader(kMaxProjectValues).parse(begin, begin + text.size(), root) || !root.isObject()) return manifest;
     const Json::Value& rows = root["entries"];
     if (!rows.isArray()) return manifest;
     for (Json::ArrayIndex i = 0; i < rows.size(); ++i) {

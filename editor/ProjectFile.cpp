@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <new>
 #include <set>
+#include <utility>
 
 #include "app/shell/BitmapUtils.h"
 #include "app/shell/CheckedFileWriter.h"
@@ -13,6 +14,7 @@
 #include "app/shell/ErrorText.h"
 #include "app/shell/WebPImage.h"
 #include "editor/ImageHeaderSize.h"
+#include "editor/ProjectBounds.h"
 #include "editor/ProjectImage.h"
 #include "framework/core/UIFileHandle.h"
 #include "libs/json/JsonReader.h"
@@ -184,9 +186,13 @@ int LooseInt(const Json::Value& value) {
     return number <= INT_MAX ? static_cast<int>(number) : 0;
 }
 
-bool ParseJson(const std::vector<uint8_t>& bytes, Json::Value& root) {
+enum class JsonRead { kRead, kBroken, kTooLarge };
+
+JsonRead ParseJson(const std::vector<uint8_t>& bytes, Json::Value& root) {
     const char* text = reinterpret_cast<const char*>(bytes.data());
-    return Json::Reader().parse(text, text + bytes.size(), root);
+    Json::Reader reader(kMaxProjectValues);
+    if (reader.parse(text, text + bytes.size(), root)) return JsonRead::kRead;
+    return reader.exceededMaxValues() ? JsonRead::kTooLarge : JsonRead::kBroken;
 }
 
 // The entry of the manifest's role, else the first fixed name that is found.
@@ -217,12 +223,13 @@ void TellImageSize(const std::vector<uint8_t>& imageBytes, const ImageSizeTold& 
     }
 }
 
-bool ParseArchive(const ByteSpan& payload, const std::wstring& path, LoadedProject& project,
+bool ParseArchive(const ByteSpan& payload, uint64_t fileBytes, const std::wstring& path, LoadedProject& project,
                   const ImageSizeTold& sizeTold) {
     Zip::Reader reader;
     if (reader.OpenMemory(payload.data, payload.size) != Zip::Status::Ok) {
         return Fail(&project.error, "broken qelix file (bad zip segment)");
     }
+    if (!EntriesFitFile(reader, fileBytes)) return Fail(&project.error, kTooLargeError);
     const std::vector<ManifestEntry> manifest = ReadManifest(reader);
     if (!CheckRequiredRoles(manifest, project.error)) return false;
     std::vector<uint8_t> imageBytes;
@@ -235,6 +242,14 @@ bool ParseArchive(const ByteSpan& payload, const std::wstring& path, LoadedProje
     }
     project.foreignEntries = CollectForeignEntries(reader, manifest, kMaxFileBytes);
     reader.Close();
+    // The tools are counted before the picture takes its memory.
+    Json::Value root;
+    JsonRead read = ParseJson(projectBytes, root);
+    projectBytes = {};
+    if (read == JsonRead::kRead && root.isObject() && !ToolsWithinBounds(std::as_const(root)["tools"])) {
+        read = JsonRead::kTooLarge;
+    }
+    if (read == JsonRead::kTooLarge) return Fail(&project.error, kTooLargeError);
     TellImageSize(imageBytes, sizeTold);
 
     if (!DecodeImage(imageBytes, mediaType, kMaxImagePixelBytes, project.baseImage, project.error,
@@ -243,12 +258,11 @@ bool ParseArchive(const ByteSpan& payload, const std::wstring& path, LoadedProje
     }
     imageBytes = {};
     project.baseImageTranslucent = HasTranslucentPixel(project.baseImage.Get());
-    Json::Value root;
-    if (!ParseJson(projectBytes, root) || !root.isObject()) {
+    if (read != JsonRead::kRead || !root.isObject()) {
         project.baseImage.Reset();
         return Fail(&project.error, "broken tool data");
     }
-    project.tools = root["tools"];
+    project.tools = std::move(root["tools"]);
     project.path = path;
     BITMAP size = {};
     if (GetObjectW(project.baseImage.Get(), sizeof size, &size)) {
@@ -266,7 +280,7 @@ bool OpenProject(const std::wstring& path, LoadedProject& project, const ImageSi
     ByteSpan data;
     return ReadWholeFile(path, bytes, project.error) &&
            ParseContainer(bytes, true, &project.foreignSegments, data, project.error) &&
-           ParseArchive(data, path, project, sizeTold);
+           ParseArchive(data, bytes.size(), path, project, sizeTold);
 }
 
 bool ReadProjectThumbnail(const std::wstring& path, ProjectThumbnail& thumbnail) {
@@ -284,7 +298,7 @@ bool ReadProjectThumbnail(const std::wstring& path, ProjectThumbnail& thumbnail)
     }
     std::vector<uint8_t> projectBytes;
     Json::Value root;
-    if (ExtractProjectText(reader, manifest, projectBytes) && ParseJson(projectBytes, root)) {
+    if (ExtractProjectText(reader, manifest, projectBytes) && ParseJson(projectBytes, root) == JsonRead::kRead) {
         thumbnail.width = root.isObject() ? LooseInt(root["width"]) : 0;
         thumbnail.height = root.isObject() ? LooseInt(root["height"]) : 0;
     }

@@ -11,6 +11,7 @@
 #include "app/shell/AlphaPixels.h"
 #include "app/shell/BitmapUtils.h"
 #include "app/shell/ErrorText.h"
+#include "app/shell/UprightBitmap.h"
 #include "app/shell/WebPImage.h"
 #include "framework/core/UIGdiplusDecode.h"
 #include "framework/core/UIPixels.h"
@@ -80,7 +81,9 @@ bool DecodeThroughGdiplus(const std::vector<uint8_t>& bytes, uint64_t maxPixelBy
     if (PngSize(bytes, width, height) && !FitsLimit(width, height, maxPixelBytes)) {
         return Fail(&error, "cannot decode image");
     }
-    std::unique_ptr<Gdiplus::Bitmap> image = Wui::DecodeGdiplusBitmap(bytes.data(), bytes.size());
+    // A photo is shown upright, as its file would open and as its header
+    // told the size.
+    std::unique_ptr<Gdiplus::Bitmap> image = TurnedUpright(Wui::DecodeGdiplusBitmap(bytes.data(), bytes.size()), bytes);
     if (!image || !FitsLimit(image->GetWidth(), image->GetHeight(), maxPixelBytes) || !ToBitmapHandle(*image, bitmap)) {
         return Fail(&error, "cannot decode image");
     }

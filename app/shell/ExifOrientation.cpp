@@ -84,11 +84,12 @@ std::pair<int, int> UprightPlace(int x, int y, int width, int height, int orient
 
 }  // namespace
 
-int ReadJpegOrientation(const uint8_t* bytes, size_t count) {
-    if (bytes == nullptr || count < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return kUprightOrientation;
+bool ReadJpegOrientationWithin(const uint8_t* bytes, size_t count, int* orientation) {
+    *orientation = kUprightOrientation;
+    if (bytes == nullptr || count < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return true;
     size_t offset = 2;
     while (offset + 2 <= count) {
-        if (bytes[offset] != 0xFF) return kUprightOrientation;
+        if (bytes[offset] != 0xFF) return true;
         const uint8_t code = bytes[offset + 1];
         if (code == 0xFF) {
             ++offset;  // a fill byte
@@ -98,18 +99,27 @@ int ReadJpegOrientation(const uint8_t* bytes, size_t count) {
             offset += 2;
             continue;
         }
-        if (code == 0xD9 || code == 0xDA || offset + 4 > count) return kUprightOrientation;
+        if (code == 0xD9 || code == 0xDA) return true;
+        if (offset + 4 > count) return false;
         const size_t length = ReadBigEndian16(bytes + offset + 2);
-        if (length < 2 || length > count - offset - 2) return kUprightOrientation;
+        if (length < 2) return true;
+        if (length > count - offset - 2) return false;
         const uint8_t* data = bytes + offset + 4;
         const size_t dataBytes = length - 2;
         if (code == 0xE1 && dataBytes >= kExifSignatureBytes &&
             std::memcmp(data, kExifSignature, kExifSignatureBytes) == 0) {
-            return ReadTiffOrientation(data + kExifSignatureBytes, dataBytes - kExifSignatureBytes);
+            *orientation = ReadTiffOrientation(data + kExifSignatureBytes, dataBytes - kExifSignatureBytes);
+            return true;
         }
         offset += 2 + length;
     }
-    return kUprightOrientation;
+    return false;
+}
+
+int ReadJpegOrientation(const uint8_t* bytes, size_t count) {
+    int orientation = kUprightOrientation;
+    ReadJpegOrientationWithin(bytes, count, &orientation);
+    return orientation;
 }
 
 bool OrientationSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }

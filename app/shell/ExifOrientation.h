@@ -15,6 +15,10 @@ constexpr int kUprightOrientation = 1;
 // bytes; 1 when the bytes are no JPEG, hold no EXIF block before the image
 // data, or name no orientation in 1..8. Nothing past `count` is read.
 int ReadJpegOrientation(const uint8_t* bytes, size_t count);
+// The same read from the first bytes of a file: false when they end before
+// the orientation is settled (the EXIF block, the image data, or the end of
+// the headers), so that more of the file could still name another one.
+bool ReadJpegOrientationWithin(const uint8_t* bytes, size_t count, int* orientation);
 
 // True for 5..8, whose upright width is the stored height.
 bool OrientationSwapsSides(int orientation);

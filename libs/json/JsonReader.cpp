@@ -23,13 +23,16 @@ int HexValue(char c) {
 
 class Parser {
 public:
-    Parser(const char* begin, const char* end) : begin_(begin), pos_(begin), end_(end) {}
+    Parser(const char* begin, const char* end, size_t maxValues)
+        : begin_(begin), pos_(begin), end_(end), valuesLeft_(maxValues) {}
 
     bool ParseDocument(Value& root) {
         if (!ParseValue(root, 0)) return false;
         SkipWhiteSpace();
         return pos_ == end_ || Fail("Extra text after the JSON value");
     }
+
+    bool ExceededMaxValues() const { return exceededMaxValues_; }
 
     std::string FormattedError() const {
         int line = 1;
@@ -59,6 +62,11 @@ private:
     bool ParseValue(Value& out, int depth) {
         SkipWhiteSpace();
         if (pos_ == end_) return Fail("Unexpected end of text: a value was expected");
+        if (valuesLeft_ == 0) {
+            exceededMaxValues_ = true;
+            return Fail("More values than the reader accepts");
+        }
+        --valuesLeft_;
         switch (*pos_) {
             case '{': return ParseObject(out, depth + 1);
             case '[': return ParseArray(out, depth + 1);
@@ -304,6 +312,8 @@ private:
     const char* end_;
     std::string error_;
     const char* errorAt_ = nullptr;
+    size_t valuesLeft_;
+    bool exceededMaxValues_ = false;
 };
 
 }  // namespace
@@ -314,12 +324,14 @@ bool Reader::parse(const std::string& document, Value& root) {
 
 bool Reader::parse(const char* beginDoc, const char* endDoc, Value& root) {
     errors_.clear();
+    exceededMaxValues_ = false;
     root = Value();
     if (!beginDoc || endDoc < beginDoc) endDoc = beginDoc = "";
-    Parser parser(beginDoc, endDoc);
+    Parser parser(beginDoc, endDoc, maxValues_);
     Value parsed;
     if (!parser.ParseDocument(parsed)) {
         errors_ = parser.FormattedError();
+        exceededMaxValues_ = parser.ExceededMaxValues();
         return false;
     }
     root = std::move(parsed);

@@ -15,6 +15,22 @@ namespace {
 using namespace Format;
 
 constexpr size_t kInputChunk = 64 * 1024;
+// Deflate codes at best 258 repeated bytes in two bits: no stream inflates
+// beyond 1032 times its own size (plus the bytes of its first block).
+constexpr uint64_t kMostInflatedPerByte = 1032;
+constexpr uint64_t kFirstExtractBytes = 1 << 20;
+
+uint64_t MostInflatedFrom(uint64_t compressed) {
+    return compressed > UINT64_MAX / kMostInflatedPerByte - 1 ? UINT64_MAX : (compressed + 1) * kMostInflatedPerByte;
+}
+
+// The next size of a buffer that holds `filled` bytes of an entry of
+// `recorded` bytes: doubled, at most the recorded size.
+size_t NextExtractSize(size_t filled, uint64_t recorded) {
+    const uint64_t wanted = std::max<uint64_t>(kFirstExtractBytes, uint64_t{2} * filled);
+    return static_cast<size_t>(std::min(wanted, recorded));
+}
+
 constexpr uint32_t kSaturated32 = 0xFFFFFFFFu;
 constexpr uint16_t kSaturated16 = 0xFFFFu;
 
@@ -462,6 +478,7 @@ Status Reader::OpenCurrentEntry(const char* password) {
         if (header[kEncryptionHeaderSize - 1] != check) return Status::WrongPassword;
     }
     if (record.method == kMethodDeflated) {
+        if (record.uncompressedSize > MostInflatedFrom(stream->compressedLeft)) return Status::DataError;
         if (inflateInit2(&stream->zstream, -MAX_WBITS) != Z_OK) return Status::DataError;
         stream->deflated = stream->inflateReady = true;
     } else if (stream->compressedLeft != record.uncompressedSize) {
@@ -495,16 +512,25 @@ bool Reader::IsEntryOpen() const { return stream_ != nullptr; }
 Status Reader::ExtractCurrentEntry(std::vector<unsigned char>& data, size_t limit, const char* password) {
     data.clear();
     if (!directory_ || directory_->current < 0) return Status::BadArgument;
-    uint64_t size = directory_->Current().uncompressedSize;
+    const uint64_t size = directory_->Current().uncompressedSize;
     if (size > limit) return Status::TooLarge;
     Status status = OpenCurrentEntry(password);
     if (status != Status::Ok) return status;
-    data.resize(static_cast<size_t>(size));
+    // A stored entry's bytes are all there; a deflated one's buffer grows
+    // with the bytes that really come out, so a recorded size the data does
+    // not bear out costs no memory.
     size_t got = 0;
     bool atEnd = false;
-    status = ReadCurrentEntry(data.data(), data.size(), got, atEnd);
+    while (status == Status::Ok && !atEnd) {
+        if (got == data.size()) {
+            data.resize(stream_->deflated ? NextExtractSize(got, size) : static_cast<size_t>(size));
+        }
+        size_t piece = 0;
+        status = ReadCurrentEntry(data.data() + got, data.size() - got, piece, atEnd);
+        got += piece;
+        if (status == Status::Ok && !atEnd && piece == 0) status = Status::DataError;
+    }
     stream_.reset();
-    if (status == Status::Ok && !atEnd) status = Status::DataError;
     if (status != Status::Ok) data.clear();
     return status;
 }

@@ -89,6 +89,8 @@ public:
 
     // Prepares the current entry for reading. password may be nullptr; an
     // encrypted entry opened without one, or with a wrong one, gives WrongPassword.
+    // A deflated entry that records more bytes than its compressed data can
+    // inflate to gives DataError.
     Status OpenCurrentEntry(const char* password = nullptr);
     // Reads up to size bytes of the entry's data. bytesRead tells how many;
     // atEnd turns true with the call that delivers the last byte (at once for
@@ -99,7 +101,9 @@ public:
     bool IsEntryOpen() const;
 
     // Reads the whole current entry into data, refusing (TooLarge) an entry
-    // whose recorded size exceeds limit before allocating anything.
+    // whose recorded size exceeds limit before allocating anything. The
+    // memory taken follows the bytes that come out, whatever size the
+    // archive records.
     Status ExtractCurrentEntry(std::vector<unsigned char>& data, size_t limit, const char* password = nullptr);
 
 private:

@@ -1,9 +1,11 @@
 // Every refusal of the project reader, each reached by a small hand-made file.
 #include <gtest/gtest.h>
 
+#include "editor/ProjectBounds.h"
 #include "editor/ProjectFile.h"
 #include "tests/app/shell/ShellTestFiles.h"
 #include "tests/editor/ProjectTestFiles.h"
+#include "tests/support/HostileProjects.h"
 
 namespace {
 
@@ -100,6 +102,40 @@ TEST(ProjectFileErrors, EveryBrokenFileGivesItsReason) {
         EXPECT_FALSE(project.baseImage) << c.what;
         EXPECT_EQ(project.width, 0) << c.what;
         EXPECT_TRUE(project.foreignSegments.empty()) << c.what;
+    }
+}
+
+// What one project may cost is bounded as a whole: the bytes its archive
+// holds beyond the file's own, the values of its text, its shapes and the
+// points of all its strokes together. A project at the bounds opens.
+TEST(ProjectFileErrors, ProjectsBeyondWhatAnOpenMayCostAreRefused) {
+    using namespace ProjectFile;
+    using QelixTest::RepeatedJson;
+    auto project = [](const std::string& tools, uint64_t extraZeros = 0) {
+        return QelixTest::HostileProjectFile({tools, "", 0, extraZeros});
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"entries holding more than the file and the allowance beyond it",
+         project("[]", kMaxBytesBeyondFile + (8 << 20)), false},
+        {"entries within the allowance", project("[]", kMaxBytesBeyondFile - (1 << 20)), true},
+        {"a text of more values than allowed", project(RepeatedJson("0", kMaxProjectValues)), false},
+        {"more shapes than allowed", project(RepeatedJson("{}", kMaxProjectShapes + 1)), false},
+        {"as many shapes as allowed", project(RepeatedJson("{}", kMaxProjectShapes)), true},
+        {"more points than allowed among strokes", project(QelixTest::StrokesJson(2, kMaxProjectPoints / 2 + 1)),
+         false},
+        {"as many points as allowed", project(QelixTest::StrokesJson(2, kMaxProjectPoints / 2)), true},
+    };
+    const std::wstring path = ShellTest::FreshPath(L"large.qelix");
+    for (const Case& c : cases) {
+        ShellTest::WriteFileBytes(path, c.file.data(), c.file.size());
+        LoadedProject loaded;
+        EXPECT_EQ(ProjectFile::Open(path, loaded), c.opens) << c.what;
+        EXPECT_EQ(loaded.error, c.opens ? "" : kTooLargeError) << c.what;
     }
 }
 

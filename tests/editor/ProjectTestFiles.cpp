@@ -6,6 +6,7 @@
 #include "app/shell/WebPImage.h"
 #include "libs/zip/ZipWriter.h"
 #include "tests/app/shell/BitmapTestSupport.h"
+#include "tests/support/DeflatedArchive.h"
 
 namespace ProjectTest {
 namespace {
@@ -118,17 +119,8 @@ std::string BlackPng(int width, int height) {
     std::string compressed;
     z_stream stream{};
     deflateInit(&stream, Z_BEST_SPEED);
-    char buffer[1 << 16];
     for (int y = 0; y < height; ++y) {
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
-        stream.avail_in = static_cast<uInt>(row.size());
-        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(buffer);
-            stream.avail_out = sizeof buffer;
-            deflate(&stream, flush);
-            compressed.append(buffer, sizeof buffer - stream.avail_out);
-        } while (stream.avail_out == 0);
+        QelixTest::DeflatePiece(stream, row.data(), row.size(), y + 1 == height ? Z_FINISH : Z_NO_FLUSH, compressed);
     }
     deflateEnd(&stream);
     std::string png("\x89PNG\r\n\x1a\n", 8);

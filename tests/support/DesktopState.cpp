@@ -60,10 +60,21 @@ std::vector<RECT> PendingRepaint(HWND window) {
     return rects;
 }
 
-size_t WorkingSetBytes() {
+namespace {
+
+PROCESS_MEMORY_COUNTERS MemoryOf(HANDLE process) {
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
-    return GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory) ? memory.WorkingSetSize : 0;
+    if (!GetProcessMemoryInfo(process != nullptr ? process : GetCurrentProcess(), &memory, sizeof memory)) {
+        memory = PROCESS_MEMORY_COUNTERS{};
+    }
+    return memory;
 }
+
+}  // namespace
+
+size_t WorkingSetBytes(HANDLE process) { return MemoryOf(process).WorkingSetSize; }
+
+size_t PeakWorkingSetBytes(HANDLE process) { return MemoryOf(process).PeakWorkingSetSize; }
 
 }  // namespace QelixTest

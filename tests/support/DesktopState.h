@@ -40,7 +40,11 @@ void EmptyTheClipboard();
 // The rectangles of the window's update region.
 std::vector<RECT> PendingRepaint(HWND window);
 
-// The working set of this process (the memory it holds in RAM), in bytes.
-size_t WorkingSetBytes();
+// The working set of `process` (this one when null): the memory it holds
+// in RAM, in bytes; 0 when it cannot be read.
+size_t WorkingSetBytes(HANDLE process = nullptr);
+// The most that `process` (this one when null) has held in RAM at any one
+// time since it started, in bytes; 0 when it cannot be read.
+size_t PeakWorkingSetBytes(HANDLE process = nullptr);
 
 }  // namespace QelixTest

@@ -6,12 +6,13 @@
 
 namespace QelixTest {
 
-std::wstring MakeOrientedJpeg(const std::wstring& fileName, int width, int height, int orientation) {
+std::wstring MakeOrientedJpeg(const std::wstring& fileName, int width, int height, int orientation,
+                              bool exifBehindFrame) {
     const std::wstring path = OutputPath(fileName);
     const HostResult result =
         RunHost(std::string(kHostPython) + " " + ShellQuote(SourceUnixPath("tests/support/make_oriented_jpeg.py")) +
                 " " + ShellQuote(UnixPath(path)) + " " + std::to_string(width) + " " + std::to_string(height) + " " +
-                std::to_string(orientation));
+                std::to_string(orientation) + (exifBehindFrame ? " late-exif" : ""));
     return result.exitCode == 0 ? path : std::wstring();
 }
 

@@ -15,7 +15,10 @@ constexpr uint32_t kUprightBottomRight = 0xFFFF00;
 
 // The JPEG in the test's output folder, upright `width` × `height` once
 // turned as `orientation` (1..8) says; empty when the host could not make it.
-std::wstring MakeOrientedJpeg(const std::wstring& fileName, int width, int height, int orientation);
+// With `exifBehindFrame` the EXIF block follows the frame header, behind
+// 128 KiB of other application data.
+std::wstring MakeOrientedJpeg(const std::wstring& fileName, int width, int height, int orientation,
+                              bool exifBehindFrame = false);
 
 // Whether two colours (0xRRGGBB) differ by at most `tolerance` in every channel.
 bool NearColor(uint32_t a, uint32_t b, int tolerance = 48);

@@ -4,22 +4,28 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/shell/AppSettings.h"
 #include "app/shell/TextConversion.h"
+#include "editor/ProjectBounds.h"
 #include "editor/ProjectFile.h"
 #include "framework/core/UIFileHandle.h"
 #include "framework/core/UIGdiHolders.h"
 #include "tests/app/program/ProgramTestSupport.h"
+#include "tests/app/shell/ShellTestFiles.h"
 #include "tests/app/shell/settings/SettingsTestSupport.h"
 #include "tests/editor/setup/SetupWindowKit.h"
 #include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/HostileProjects.h"
 #include "tests/support/NotepadWindow.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/SentInput.h"
@@ -777,6 +783,129 @@ TEST_F(ProgramProcess, QuitsWhileTheOpenFileDialogIsOpen) {
     EXPECT_TRUE(QelixTest::PumpUntil([dialog] { return IsWindowVisible(dialog) != FALSE; }));
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.WaitForExit(), 0u);
+}
+
+// What handing a file to the running program cost it: the most memory its
+// process held, and the longest its main window (the tray's) took to
+// answer while the file was read.
+struct OpenCost {
+    size_t peakBytes = 0;
+    DWORD longestHoldMs = 0;
+    bool endedForMemory = false;
+    std::wstring toast;
+    bool editorShown = false;
+};
+
+// Whether the window shows the red ink of the test's annotations.
+bool ShowsRedInk(HWND window) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const QelixTest::Picture shown = QelixTest::ScreenPicture(frame);
+    int red = 0;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            const uint32_t rgb = shown.Rgb(x, y);
+            if ((rgb >> 16) > 200 && ((rgb >> 8) & 0xFF) < 80 && (rgb & 0xFF) < 80) ++red;
+        }
+    }
+    return red > 100;
+}
+
+// Hands the file over as a second start does and watches until the program
+// says it cannot open it or shows an editor with the annotations drawn. A
+// program that takes more than `endAtBytes` is ended there, so a fault
+// never takes the machine's memory.
+OpenCost WatchOpen(Program& program, HWND main, const std::wstring& path, size_t endAtBytes) {
+    OpenCost cost;
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_TERMINATE, FALSE, program.Id());
+    std::atomic<bool> watching{true};
+    std::atomic<DWORD> longest{0};
+    std::thread probe([&] {
+        while (watching) {
+            const DWORD start = GetTickCount();
+            DWORD_PTR result = 0;
+            SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+            const DWORD held = GetTickCount() - start;
+            if (held > longest) longest = held;
+            Sleep(5);
+        }
+    });
+    Program second(L"\"" + path + L"\"");
+    const DWORD started = GetTickCount();
+    int rounds = 0;
+    while (GetTickCount() - started < 90000) {
+        QelixTest::PumpFor(20);
+        cost.toast = ProgramTest::ShownToastText();
+        if (!cost.toast.empty()) break;
+        const HWND editor = QelixTest::FindWindowOfProcess(program.Id(), ProgramTest::kEditorClass, true);
+        // The screen is read now and then: reading it takes a while.
+        if (editor != nullptr && ++rounds % 10 == 0 && ShowsRedInk(editor)) {
+            cost.editorShown = true;
+            break;
+        }
+        if (QelixTest::WorkingSetBytes(process) > endAtBytes) {
+            cost.endedForMemory = true;
+            break;
+        }
+    }
+    // The window answers once more, however long it was held.
+    QelixTest::PumpFor(200);
+    watching = false;
+    probe.join();
+    cost.longestHoldMs = longest;
+    cost.peakBytes = QelixTest::PeakWorkingSetBytes(process);
+    if (cost.endedForMemory) TerminateProcess(process, 98);
+    CloseHandle(process);
+    return cost;
+}
+
+// Small project files that ask for gigabytes: a million points in each of
+// three strokes, a picture and an extra entry of a gigabyte of zeros each,
+// and two hundred thousand rectangles. The program says it cannot open
+// them, holds little memory while it finds out, and its tray window keeps
+// answering. A project with as many shapes and points as a project may
+// have opens, and costs as little.
+TEST_F(ProgramProcess, ProjectsAskingForGigabytesAreRefusedWithoutHoldingTheProgram) {
+    // Each entry within what one entry may hold.
+    constexpr uint64_t kNearlyAGigabyte = (uint64_t{1} << 30) - (uint64_t{1} << 20);
+    const std::string strokes = QelixTest::StrokesJson(2, ProjectFile::kMaxProjectPoints / 2);
+    const std::string rectangles = QelixTest::RectanglesJson(ProjectFile::kMaxProjectShapes - 2);
+    struct Case {
+        const wchar_t* name;
+        QelixTest::HostileProject project;
+        bool opens;
+    };
+    const Case cases[] = {
+        {L"三百万点.qelix", {QelixTest::StrokesJson(3, 1000000)}, false},
+        {L"千兆零.qelix", {"[]", "", kNearlyAGigabyte, kNearlyAGigabyte}, false},
+        {L"二十万矩形.qelix", {QelixTest::RectanglesJson(200000)}, false},
+        {L"满额.qelix", {strokes.substr(0, strokes.size() - 1) + "," + rectangles.substr(1)}, true},
+    };
+    // A program at rest holds about 40 MiB. Making an editor window holds
+    // its thread half a second on a busy test machine, and the shapes of a
+    // project at the bounds a few seconds more.
+    constexpr size_t kMostMemory = size_t{256} << 20;
+    constexpr DWORD kLongestHoldMs = 3000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
+        const std::wstring path = QelixTest::OutputPath(c.name);
+        const std::string file = QelixTest::HostileProjectFile(c.project);
+        ShellTest::WriteFileBytes(path, file.data(), file.size());
+        Program program;
+        ASSERT_TRUE(program.Started());
+        HWND main = program.WaitForWindow(L"MainWnd");
+        ASSERT_NE(main, nullptr);
+        const OpenCost cost = WatchOpen(program, main, path, 3 * kMostMemory);
+        std::cout << testing::PrintToString(std::wstring(c.name)) << " (" << (file.size() >> 10)
+                  << " KiB): peak working set " << (cost.peakBytes >> 20) << " MiB, window held at most "
+                  << cost.longestHoldMs << " ms" << (cost.endedForMemory ? ", ended for its memory" : "") << std::endl;
+        EXPECT_FALSE(cost.endedForMemory);
+        EXPECT_EQ(cost.editorShown, c.opens);
+        EXPECT_EQ(cost.toast, c.opens ? L"" : ProgramTest::CannotOpenText(path, ProgramTest::kTooLargeReason));
+        EXPECT_LT(cost.peakBytes, kMostMemory);
+        EXPECT_LT(cost.longestHoldMs, kLongestHoldMs);
+        ProgramTest::CloseToast();
+    }
 }
 
 }  // namespace

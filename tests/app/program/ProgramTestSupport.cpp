@@ -100,6 +100,7 @@ const wchar_t kNoPictureReason[] = L"它不是可以读取的图片或 .qelix �
 const wchar_t kMissingReason[] = L"文件不存在";
 const wchar_t kInUseReason[] = L"它正被其他程序占用，请关闭那个程序后再试";
 const wchar_t kFolderReason[] = L"它是一个文件夹";
+const wchar_t kTooLargeReason[] = L"图片太大，内存不够";
 
 std::wstring CannotOpenText(const std::wstring& path, const wchar_t* reason) {
     return L"无法打开“" + std::wstring(PathFindFileNameW(path.c_str())) + L"”：" + reason;

@@ -30,6 +30,7 @@ extern const wchar_t kNoPictureReason[];
 extern const wchar_t kMissingReason[];
 extern const wchar_t kInUseReason[];
 extern const wchar_t kFolderReason[];
+extern const wchar_t kTooLargeReason[];
 std::wstring CannotOpenText(const std::wstring& path, const wchar_t* reason);
 // The image editor's window class.
 extern const wchar_t kEditorClass[];

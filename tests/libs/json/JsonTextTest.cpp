@@ -206,6 +206,33 @@ TEST(JsonText, NestingIsBoundedWithoutExhaustingTheStack) {
     EXPECT_FALSE(reader.parse(nested(200000, "[{\"a\":", "}]"), root));
 }
 
+// A reader given a number of values refuses a text of more, wherever they
+// lie, and reads one of exactly that many as any reader does.
+TEST(JsonText, ValuesAreBoundedWhenTheReaderIsToldHowMany) {
+    struct Case {
+        const char* text;
+        size_t values;
+    };
+    const Case cases[] = {
+        {"1", 1},
+        {"[]", 1},
+        {"[1,2,3]", 4},
+        {"{\"a\":1,\"b\":[true,null]}", 5},
+        {"[{\"x\":1,\"y\":2},{\"x\":3,\"y\":4}]", 7},
+    };
+    for (const Case& c : cases) {
+        Value root;
+        Json::Reader enough(c.values);
+        EXPECT_TRUE(enough.parse(c.text, root)) << c.text;
+        EXPECT_FALSE(enough.exceededMaxValues());
+        EXPECT_EQ(Json::FastWriter().write(root), std::string(c.text) + "\n");
+        Json::Reader tooFew(c.values - 1);
+        EXPECT_FALSE(tooFew.parse(c.text, root)) << c.text;
+        EXPECT_TRUE(tooFew.exceededMaxValues()) << c.text;
+        EXPECT_TRUE(root.isNull()) << c.text;
+    }
+}
+
 TEST(JsonText, ParsesFromAPointerRange) {
     const char text[] = "[1,2]trailing";
     Value root;

@@ -6,6 +6,8 @@
 
 #include "libs/zip/ZipReader.h"
 #include "tests/libs/zip/ZipTestSupport.h"
+#include "tests/support/DeflatedArchive.h"
+#include "tests/support/DesktopState.h"
 
 namespace {
 
@@ -214,7 +216,7 @@ struct TinyLayout {
 TinyLayout Layout(const Bytes& archive) {
     TinyLayout layout;
     layout.end = archive.size() - 22;
-    layout.central = archive[layout.end + 16] | archive[layout.end + 17] << 8;
+    for (int i = 3; i >= 0; --i) layout.central = layout.central << 8 | archive[layout.end + 16 + i];
     return layout;
 }
 
@@ -303,6 +305,43 @@ TEST(ZipReader, DamagedArchivesGiveTheirErrors) {
             if (status == Status::Ok) status = reader.ExtractCurrentEntry(data, 1 << 20);
         }
         EXPECT_EQ(status, c.expected) << c.what;
+    }
+}
+
+// An archive may record any size for an entry: one its compressed bytes
+// cannot inflate to is refused before anything is read, and one they could
+// reach but do not costs only the bytes that came out.
+TEST(ZipReader, AnEntryTakesOnlyTheMemoryItsBytesFill) {
+    uint32_t noise = 12345;
+    std::string incompressible(1 << 20, '\0');
+    for (char& byte : incompressible) {
+        noise = noise * 1103515245u + 12345u;
+        byte = static_cast<char>(noise >> 24);
+    }
+    struct Case {
+        const char* what;
+        std::string data;
+        uint32_t recorded;
+    };
+    const Case cases[] = {
+        {"within reach, but the bytes end first", incompressible, 512u << 20},
+        {"beyond what its compressed bytes can inflate to", std::string(1000, 'a'), 1u << 30},
+    };
+    for (const Case& c : cases) {
+        const std::string made = QelixTest::DeflatedArchive({{"a.txt", c.data}});
+        Bytes archive(made.begin(), made.end());
+        const TinyLayout at = Layout(archive);
+        Put32(archive, at.local + 22, c.recorded);
+        Put32(archive, at.central + 24, c.recorded);
+        const size_t peakBefore = QelixTest::PeakWorkingSetBytes();
+        Zip::Reader reader;
+        ASSERT_EQ(reader.OpenMemory(archive.data(), archive.size()), Status::Ok) << c.what;
+        ASSERT_EQ(reader.Locate("a.txt", Zip::NameMatch::Exact), Status::Ok) << c.what;
+        Bytes data;
+        EXPECT_EQ(reader.ExtractCurrentEntry(data, size_t{1} << 31), Status::DataError) << c.what;
+        EXPECT_TRUE(data.empty()) << c.what;
+        const size_t grown = QelixTest::PeakWorkingSetBytes() - peakBefore;
+        EXPECT_LT(grown, size_t{64} << 20) << c.what << ": the peak grew by " << (grown >> 20) << " MiB";
     }
 }
 

@@ -1,0 +1,32 @@
+#include "editor/ProjectBounds.h"
+
+namespace ProjectFile {
+
+bool EntriesFitFile(Zip::Reader& reader, uint64_t fileBytes) {
+    const uint64_t allowed = fileBytes + kMaxBytesBeyondFile;
+    uint64_t recorded = 0;
+    for (Zip::Status status = reader.GoToFirstEntry(); status == Zip::Status::Ok; status = reader.GoToNextEntry()) {
+        Zip::EntryInfo info;
+        if (reader.GetCurrentEntryInfo(info) != Zip::Status::Ok) continue;
+        if (info.uncompressedSize > allowed - recorded) return false;
+        recorded += info.uncompressedSize;
+    }
+    return true;
+}
+
+bool ToolsWithinBounds(const Json::Value& tools) {
+    if (!tools.isArray()) return true;
+    if (tools.size() > kMaxProjectShapes) return false;
+    size_t points = 0;
+    for (Json::ArrayIndex i = 0; i < tools.size(); ++i) {
+        const Json::Value& record = tools[i];
+        if (!record.isObject()) continue;
+        const Json::Value& list = record["points"];
+        if (!list.isArray()) continue;
+        if (list.size() > kMaxProjectPoints - points) return false;
+        points += list.size();
+    }
+    return true;
+}
+
+}  // namespace ProjectFile
