@@ -22,6 +22,7 @@ constexpr int kLongestExportDelay = 65535;
 // Compressing a frame takes longer than rendering and quantizing the next
 // one; this many threads keep up with them.
 constexpr unsigned kMostCompressionThreads = 3;
+constexpr std::size_t kCopyBlockBytes = std::size_t{1} << 20;
 
 GifDocumentError FromReadResult(Gif::GifReadResult result) {
     switch (result) {
@@ -131,6 +132,7 @@ void GifFrameDocument::Clear() {
     previewBits_ = nullptr;
     error_ = GifDocumentError::None;
     errorFrame_ = 0;
+    brokenFrameFound_ = false;
 }
 
 void GifFrameDocument::Fail(GifDocumentError error, int frame) {
@@ -155,6 +157,7 @@ bool GifFrameDocument::Compose(int index) {
     const Gif::GifReadResult result = decoder_.ComposeFrame(static_cast<std::size_t>(frame));
     if (result == Gif::GifReadResult::Ok) return true;
     Fail(FromReadResult(result), static_cast<int>(decoder_.GetErrorFrame()));
+    if (error_ == GifDocumentError::BrokenData) brokenFrameFound_ = true;
     return false;
 }
 
@@ -182,6 +185,11 @@ bool GifFrameDocument::ExportRange(int a, int b, const std::wstring& path, int* 
     if (!file.Open(path)) {
         Fail(GifDocumentError::CannotWrite);
         return false;
+    }
+    if (first == 0 && last == GetFrameCount() - 1 && !brokenFrameFound_) {
+        if (!CopyLoadedFile(file)) return false;
+        *framesWritten = GetFrameCount();
+        return true;
     }
     Gif::GifFileOptions options;
     options.write = WriteGifBytes;
@@ -215,6 +223,24 @@ bool GifFrameDocument::ExportRange(int a, int b, const std::wstring& path, int* 
         return false;
     }
     *framesWritten = written;
+    return true;
+}
+
+bool GifFrameDocument::CopyLoadedFile(CheckedFileWriter& target) {
+    const std::uint64_t size = file_.GetSize();
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::uint64_t>(size, kCopyBlockBytes)));
+    for (std::uint64_t at = 0; at < size; at += block.size()) {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - at));
+        if (!file_.Read(at, block.data(), count)) {
+            Fail(GifDocumentError::CannotRead);
+            return false;   // the writer leaves the target as it was
+        }
+        if (!target.Write(block.data(), count)) break;
+    }
+    if (!target.Finish()) {
+        Fail(GifDocumentError::CannotWrite);
+        return false;
+    }
     return true;
 }
 

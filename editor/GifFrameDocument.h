@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "annotate/PreviewerUI.h"
+#include "app/shell/CheckedFileWriter.h"
 #include "editor/GifFileSource.h"
 #include "framework/core/UIGdiHolders.h"
 #include "libs/gif/GifDecoder.h"
@@ -71,7 +72,9 @@ public:
     bool RenderFrame(int index, std::vector<std::uint8_t>& rgb);
     // Writes frames a..b (either order, clamped) as an endlessly looping GIF
     // with each frame's delay; on failure the file that was at `path`
-    // stays as it was (nothing when there was none).
+    // stays as it was (nothing when there was none). All the frames of a
+    // file none of whose frames was found broken are that file already: its
+    // bytes are copied as they are.
     bool ExportRange(int a, int b, const std::wstring& path, int* framesWritten);
 
     // "<temporary folder>qelix_edit_<process id>_<tick count>_<n>.gif", n
@@ -86,6 +89,7 @@ private:
     // Composes frame `index` (clamped); false, with the error noted, when its
     // data (or an earlier frame's) is broken.
     bool Compose(int index);
+    bool CopyLoadedFile(CheckedFileWriter& target);
     void Fail(GifDocumentError error, int frame = 0);
 
     GifFileSource file_;   // read by the decoder
@@ -96,4 +100,5 @@ private:
     std::uint8_t* previewBits_ = nullptr;
     GifDocumentError error_ = GifDocumentError::None;
     int errorFrame_ = 0;
+    bool brokenFrameFound_ = false;
 };

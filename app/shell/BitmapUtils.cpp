@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -368,9 +369,10 @@ void PrepareForFile(uint8_t* bgra, size_t count, BitmapAlpha alpha, bool formatK
     }
 }
 
-// Encodes the bitmap a band of rows at a time: however tall, it is never
-// copied whole.
-bool EncodePngFile(PngStreamEncoder& encoder, HBITMAP bitmap, SIZE size, BitmapAlpha alpha) {
+// Hands over the bitmap's rows top to bottom as a file is to hold them, read
+// a band of rows at a time: however tall, it is never copied whole. Stops
+// where `take` returns false; whether every row was read and taken.
+bool ForEachFileRow(HBITMAP bitmap, SIZE size, BitmapAlpha alpha, const std::function<bool(const uint8_t*)>& take) {
     const size_t rowBytes = static_cast<size_t>(size.cx) * 4;
     std::vector<uint8_t> band(rowBytes * kRowsPerBand);
     for (LONG top = 0; top < size.cy; top += kRowsPerBand) {
@@ -378,10 +380,19 @@ bool EncodePngFile(PngStreamEncoder& encoder, HBITMAP bitmap, SIZE size, BitmapA
         if (!ReadBandBottomUp(bitmap, size, top, rows, band.data())) return false;
         PrepareForFile(band.data(), static_cast<size_t>(size.cx) * rows, alpha, true);
         for (int row = rows - 1; row >= 0; --row) {
-            if (!encoder.AddRow(band.data() + rowBytes * row)) return false;
+            if (!take(band.data() + rowBytes * row)) return false;
         }
     }
-    return encoder.Finish();
+    return true;
+}
+
+// An opaque picture of few colours is stored as a palette, found in a
+// first reading of its rows; any other opaque one without alpha.
+PngColors PngFileColors(HBITMAP bitmap, SIZE size, BitmapAlpha alpha) {
+    if (alpha != BitmapAlpha::kIgnored) return PngColors::WithAlpha();
+    PngPaletteFinder palette;
+    ForEachFileRow(bitmap, size, alpha, [&](const uint8_t* row) { return palette.AddRow(row, size.cx); });
+    return palette.Result();
 }
 
 SaveFailure WritePngFile(const std::wstring& path, HBITMAP bitmap, BitmapAlpha alpha) {
@@ -389,8 +400,11 @@ SaveFailure WritePngFile(const std::wstring& path, HBITMAP bitmap, BitmapAlpha a
     if (size.cx == 0) return SaveFailure::kNoPicture;
     CheckedFileWriter writer;
     if (!writer.Open(path)) return SaveFailureOf(writer.GetResult());
-    PngStreamEncoder encoder(size.cx, size.cy, [&](const void* data, size_t bytes) { return writer.Write(data, bytes); });
-    if (!EncodePngFile(encoder, bitmap, size, alpha)) return StoppedEncodingFailure(writer);
+    PngStreamEncoder encoder(
+        size.cx, size.cy, [&](const void* data, size_t bytes) { return writer.Write(data, bytes); },
+        PngFileColors(bitmap, size, alpha));
+    const bool encoded = ForEachFileRow(bitmap, size, alpha, [&](const uint8_t* row) { return encoder.AddRow(row); });
+    if (!encoded || !encoder.Finish()) return StoppedEncodingFailure(writer);
     writer.Finish();
     return SaveFailureOf(writer.GetResult());
 }

@@ -281,16 +281,11 @@ void BenchWriters() {
         fwrite(png.data(), 1, png.size(), file);
         fclose(file);
     }
-    using QelixTest::ShellQuote;
-    const auto host = QelixTest::RunHost(
-        std::string(QelixTest::kHostPython) +
-        " -c 'import os,subprocess,sys,time; t=time.perf_counter(); "
-        "subprocess.run([\"cwebp\",\"-quiet\",\"-lossless\",\"-m\",\"1\",sys.argv[1],\"-o\",sys.argv[2]],check=True); "
-        "print(\"%.1f %d\" % ((time.perf_counter()-t)*1000, os.path.getsize(sys.argv[2])))' " +
-        ShellQuote(QelixTest::UnixPath(pngPath)) + " " + ShellQuote(QelixTest::UnixPath(cwebpPath)));
-    double cwebpMs = 0;
-    unsigned long cwebpBytes = 0;
-    std::sscanf(host.output.c_str(), "%lf %lu", &cwebpMs, &cwebpBytes);
+    const QelixTest::TimedToolRun cwebp =
+        QelixTest::RunTimedTool(R"(["cwebp","-quiet","-lossless","-m","1",sys.argv[1],"-o",sys.argv[2]])", pngPath,
+                                cwebpPath);
+    const double cwebpMs = cwebp.milliseconds;
+    const unsigned long cwebpBytes = cwebp.outputBytes;
 
     std::printf("webp: 1920x1080 lossless method 1: %.1f ms, %zu bytes; cwebp -lossless -m 1: %.1f ms (process), "
                 "%lu bytes; time ratio %.2f, size ratio %.3f\n",

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/gif/GlyphCanvas.h"
-#include "bench/gif/ScreenPainter.h"
+#include "tests/support/ScreenPainter.h"
 #include "tests/support/BitMix.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // Figures for the GIF editor on a 100-frame 1280 x 720 recording: opening it
 // to its first frame (the document alone, and the whole editor window to its
-// first paint), stepping through it as playback does, going back, and
-// exporting 50 frames. Two recordings: screen-like content where a part of
-// each frame changes, and a worst case where every pixel changes every frame.
+// first paint), stepping through it as playback does, going back,
+// exporting 50 frames, and saving it untrimmed against trimmed by a frame.
+// Two recordings: screen-like content where a part of each frame changes,
+// and a worst case where every pixel changes every frame.
 #include <windows.h>
 
 #include <algorithm>
@@ -139,6 +140,22 @@ void Measure(const char* name, const std::wstring& path) {
     });
     std::printf("  export of 50 frames (25..74):        %8.1f ms\n", exporting);
     QelixTest::ReportGoal(std::string("gifedit: 50-frame export, ") + name, exporting, 500, "ms");
+
+    // A save of every frame copies the file; one frame fewer is encoded
+    // again, as every save was before.
+    const std::wstring whole = QelixTest::OutputPath(L"whole.gif");
+    const double copying = QelixTest::BestMilliseconds(3, [&] {
+        int written = 0;
+        if (!document.ExportRange(0, kFrames - 1, whole, &written) || written != kFrames) std::printf("  save failed\n");
+    });
+    const double encoding = QelixTest::BestMilliseconds(1, [&] {
+        int written = 0;
+        if (!document.ExportRange(0, kFrames - 2, exported, &written)) std::printf("  save failed\n");
+    });
+    std::printf("  save of all %d frames (untrimmed):  %8.1f ms\n", kFrames, copying);
+    std::printf("  save of %d frames (trimmed by one):  %8.1f ms\n", kFrames - 1, encoding);
+    QelixTest::ReportGoal(std::string("gifedit: untrimmed save / save trimmed by one frame, ") + name,
+                          copying / encoding, 0.1, "");
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // Figures for the capture overlay on the virtual screen (1920 x 1080 unless
 // QELIX_SCREEN says otherwise):
-//   from the capture request to the overlay shown and painted once, beside
-//   the grab of the virtual screen alone;
+//   from the capture request to the overlay shown and painted once, less
+//   the overlay's own grab of the virtual screen;
 //   a new-selection drag and a move of the selection by its body: the time
 //   of one move with its repaint, and how much of the screen each move
 //   repaints.
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -56,22 +57,27 @@ LRESULT CALLBACK MeasuringProcedure(HWND window, UINT message, WPARAM wParam, LP
     return CallWindowProcW(overlayProcedure, window, message, wParam, lParam);
 }
 
-// The grab alone (the overlay's own grab of the virtual screen) and the
-// overlay shown and painted from the capture request, in turns, so that
-// both meet the same load; what the overlay adds is their difference.
-void ShowAndFirstPaint() {
-    std::vector<double> grabs, shown;
-    for (int round = 0; round < 12; ++round) {
-        Clock::time_point start = Clock::now();
-        Wui::UIBitmapHandle grab(CaptureVirtualScreen());
-        grabs.push_back(MillisecondsSince(start));
-        if (!grab) {
-            std::printf("the screen could not be grabbed\n");
-            return;
-        }
+// How long the overlay's own grab took: its grabber times itself on the
+// grab's thread, and the overlay waits for that thread before it shows.
+std::atomic<double> lastGrabMs{0};
 
-        start = Clock::now();
-        CanvasViewWnd* overlay = CanvasViewWnd::StartCapture(0);
+HBITMAP TimedGrab() {
+    const Clock::time_point start = Clock::now();
+    HBITMAP grab = CaptureVirtualScreen();
+    lastGrabMs = MillisecondsSince(start);
+    return grab;
+}
+
+// The overlay shown and painted from the capture request, each time with
+// the grab it made itself: what the overlay adds is the time it takes less
+// its own grab, taken round by round, so the grab's spread from one round
+// to the next cannot hide the overlay's cost or make it negative.
+void ShowAndFirstPaint() {
+    std::vector<double> grabs, shown, added;
+    for (int round = 0; round < 12; ++round) {
+        lastGrabMs = -1;
+        const Clock::time_point start = Clock::now();
+        CanvasViewWnd* overlay = CanvasViewWnd::StartCapture(0, BackgroundScreenGrab::Steps(TimedGrab));
         if (overlay == nullptr) {
             std::printf("the overlay could not be opened\n");
             return;
@@ -79,19 +85,29 @@ void ShowAndFirstPaint() {
         HWND window = overlay->GetHWND();
         UpdateWindow(window);
         GdiFlush();
-        shown.push_back(MillisecondsSince(start));
+        const double total = MillisecondsSince(start);
         CloseOverlay(window);
+        if (lastGrabMs < 0) {
+            std::printf("the overlay showed without its grab\n");
+            return;
+        }
+        grabs.push_back(lastGrabMs);
+        shown.push_back(total);
+        added.push_back(total - lastGrabMs);
     }
     // The first round loads the skin's images.
     grabs.erase(grabs.begin());
     shown.erase(shown.begin());
-    const double grab = Percentile(grabs, 50), overlay = Percentile(shown, 50);
-    std::printf("grab of the virtual screen alone: median %.1f ms, best %.1f ms\n", grab,
+    added.erase(added.begin());
+    const double ours = Percentile(added, 50);
+    std::printf("the overlay's own grab of the virtual screen: median %.1f ms, best %.1f ms\n", Percentile(grabs, 50),
                 *std::min_element(grabs.begin(), grabs.end()));
-    std::printf("overlay shown and painted from the capture request: median %.1f ms, best %.1f ms\n", overlay,
-                *std::min_element(shown.begin(), shown.end()));
-    std::printf("ours (shown and painted less the grab, medians): %.1f ms (goal <= 30 ms)\n", overlay - grab);
-    QelixTest::ReportGoal("overlay shown and painted less the grab", overlay - grab, 30, "ms");
+    std::printf("overlay shown and painted from the capture request: median %.1f ms, best %.1f ms\n",
+                Percentile(shown, 50), *std::min_element(shown.begin(), shown.end()));
+    std::printf("ours (shown and painted less its own grab, round by round): median %.1f ms, best %.1f ms, "
+                "worst %.1f ms (goal <= 30 ms)\n",
+                ours, *std::min_element(added.begin(), added.end()), *std::max_element(added.begin(), added.end()));
+    QelixTest::ReportGoal("overlay shown and painted less its own grab", ours, 30, "ms");
 }
 
 // A left-button drag from `from` along `pointAt(1..moves)`, each move with

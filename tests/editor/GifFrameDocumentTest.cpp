@@ -213,10 +213,57 @@ TEST(GifFrameDocument, AnExportThatFailsPartWayKeepsTheFileItWouldReplace) {
     int written = -1;
     ASSERT_TRUE(document.ExportRange(0, 1, path, &written));
     const std::string old = ShellTest::ReadFileBytes(path);
-    EXPECT_FALSE(document.ExportRange(0, 4, path, &written));
+    EXPECT_FALSE(document.ExportRange(1, 4, path, &written));
     EXPECT_EQ(document.GetLastError(), GifDocumentError::BrokenData);
     EXPECT_TRUE(ShellTest::ReadFileBytes(path) == old) << "the old file changed";
     EXPECT_EQ(ShellTest::Listing(folder), "kept.gif\n");
+}
+
+// Every frame, in whatever order or beyond the ends they are asked for, is
+// the loaded file as it is; fewer frames are a new file.
+TEST(GifFrameDocument, ASaveOfEveryFrameCopiesTheLoadedFile) {
+    const std::wstring source = SaveFile(L"whole-source.gif", ColourFrames({2, 1, 9, 7}));
+    const std::string sourceBytes = ShellTest::ReadFileBytes(source);
+    GifFrameDocument document;
+    ASSERT_TRUE(document.Load(source));
+    struct Case {
+        int a, b;
+        int written;
+        bool copied;
+    };
+    const Case cases[] = {{0, 3, 4, true}, {3, 0, 4, true}, {-2, 40, 4, true}, {0, 2, 3, false}, {1, 3, 3, false}};
+    for (const Case& c : cases) {
+        const std::wstring path = OutputPath(L"whole-" + std::to_wstring(c.a) + L"-" + std::to_wstring(c.b) + L".gif");
+        int written = -1;
+        ASSERT_TRUE(document.ExportRange(c.a, c.b, path, &written)) << c.a << ".." << c.b;
+        EXPECT_EQ(written, c.written) << c.a << ".." << c.b;
+        EXPECT_EQ(ShellTest::ReadFileBytes(path) == sourceBytes, c.copied) << c.a << ".." << c.b;
+        GifFrameDocument saved;
+        ASSERT_TRUE(saved.Load(path)) << c.a << ".." << c.b;
+        const int first = std::max(0, std::min(c.a, c.b));
+        EXPECT_TRUE(AllFrames(saved, 0, written - 1) == AllFrames(document, first, first + written - 1))
+            << c.a << ".." << c.b;
+    }
+}
+
+// A copy that cannot replace the file it is to replace says so and leaves
+// that file as it was, and nothing beside it.
+TEST(GifFrameDocument, ACopyThatFailsKeepsTheFileItWouldReplace) {
+    GifFrameDocument document;
+    ASSERT_TRUE(document.Load(SaveFile(L"copy-source.gif", ColourFrames({4, 4, 4}))));
+    const std::wstring folder = OutputPath(L"kept-copy");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring path = folder + L"\\kept.gif";
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_EQ(WriteWholeFile(path, "old", 3), FileWriteResult::Written);
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    int written = -1;
+    EXPECT_FALSE(document.ExportRange(0, 2, path, &written));
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(document.GetLastError(), GifDocumentError::CannotWrite);
+    EXPECT_EQ(ShellTest::ReadFileBytes(path), "old");
+    EXPECT_EQ(ShellTest::Listing(folder), "kept.gif\n");
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // The document reads its file as frames are asked for; a save over that

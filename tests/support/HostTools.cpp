@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -143,6 +144,21 @@ HostResult RunHost(const std::string& shellCommand, unsigned timeoutMs) {
     }
     for (const std::wstring& file : {script, output, code}) DeleteFileW(file.c_str());
     return result;
+}
+
+TimedToolRun RunTimedTool(const std::string& arguments, const std::wstring& input, const std::wstring& output,
+                          unsigned timeoutMs) {
+    const HostResult host = RunHost(
+        std::string(kHostPython) + " -c 'import os,subprocess,sys,time; t=time.perf_counter(); subprocess.run(" +
+            arguments +
+            ",check=True); print(\"%.1f %d\" % ((time.perf_counter()-t)*1000, os.path.getsize(sys.argv[2])))' " +
+            ShellQuote(UnixPath(input)) + " " + ShellQuote(UnixPath(output)),
+        timeoutMs);
+    TimedToolRun run;
+    run.output = host.output;
+    run.ran = host.exitCode == 0 &&
+              std::sscanf(host.output.c_str(), "%lf %lu", &run.milliseconds, &run.outputBytes) == 2;
+    return run;
 }
 
 }  // namespace QelixTest

@@ -35,6 +35,18 @@ struct HostResult {
 // Runs a /bin/sh command line on the host and waits for it to finish.
 HostResult RunHost(const std::string& shellCommand, unsigned timeoutMs = 120000);
 
+// Runs a host tool that reads `input` and writes `output`, timing it as a
+// process: `arguments` is its command as a Python list, naming the files
+// sys.argv[1] and sys.argv[2], e.g. ["optipng","-out",sys.argv[2],sys.argv[1]].
+struct TimedToolRun {
+    bool ran = false;
+    double milliseconds = 0;
+    unsigned long outputBytes = 0;
+    std::string output;   // what the run printed
+};
+TimedToolRun RunTimedTool(const std::string& arguments, const std::wstring& input, const std::wstring& output,
+                          unsigned timeoutMs = 120000);
+
 // Quotes one argument for /bin/sh.
 std::string ShellQuote(const std::string& argument);
 

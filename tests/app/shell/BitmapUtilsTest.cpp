@@ -336,9 +336,50 @@ TEST(BitmapUtils, TallPngHoldsEveryRowInOrderAndIsOpaque) {
     stbi_uc* decoded = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.data()), static_cast<int>(file.size()),
                                              &decodedWidth, &decodedHeight, &channels, 4);
     ASSERT_NE(decoded, nullptr);
-    EXPECT_EQ(channels, 4);
+    EXPECT_EQ(channels, 3);   // no alpha channel at all
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), decoded));
     stbi_image_free(decoded);
+}
+
+// An opaque picture is stored without alpha, as a palette when it has few
+// colours; a picture with clear parts keeps its alpha. PIL reads the colours
+// of each back exactly.
+TEST(BitmapUtils, PngKeepsOnlyTheChannelsThePictureNeeds) {
+    const int width = 61, height = 37;
+    auto fewColors = [](int x, int y) { return static_cast<uint32_t>((x / 8 * 40) << 16 | (y / 8 * 50) << 8 | 0x33); };
+    auto manyColors = [](int x, int y) { return static_cast<uint32_t>(x * 4 << 16 | y * 6 << 8 | (x * y) % 251); };
+    // A clear band on the left, opaque colours beside it.
+    auto translucent = [](int x, int y) { return x < 20 ? 0u : 0xFF000000u | (y * 6) << 8 | x * 3; };
+    struct Case {
+        const wchar_t* name;
+        std::function<uint32_t(int, int)> color;
+        BitmapAlpha alpha;
+        int colorType;   // of the file's header: 3 palette, 2 RGB, 6 RGBA
+    };
+    const Case cases[] = {
+        {L"few-colours.png", fewColors, BitmapAlpha::kIgnored, 3},
+        {L"many-colours.png", manyColors, BitmapAlpha::kIgnored, 2},
+        {L"clear-parts.png", translucent, BitmapAlpha::kPremultiplied, 6},
+    };
+    for (const Case& c : cases) {
+        auto bitmap = ShellTest::MakeBitmap(width, height, c.color);
+        std::vector<uint8_t> expected(static_cast<size_t>(width) * height * 4);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const uint32_t value = c.color(x, y);
+                uint8_t* p = &expected[(static_cast<size_t>(y) * width + x) * 4];
+                for (int channel = 0; channel < 3; ++channel) p[channel] = static_cast<uint8_t>(value >> (16 - 8 * channel));
+                p[3] = 255;
+            }
+        }
+        const std::wstring path = ShellTest::FreshPath(c.name);
+        ASSERT_TRUE(SaveBitmapToFile(path, bitmap.Get(), 0, nullptr, c.alpha)) << path;
+        const std::string file = ShellTest::ReadFileBytes(path);
+        ASSERT_GT(file.size(), 25u);
+        EXPECT_EQ(file[25], c.colorType) << path;
+        const auto result = ShellTest::CheckImage("format", path, expected, width, height, "PNG");
+        EXPECT_EQ(result.exitCode, 0) << path << ": " << result.output;
+    }
 }
 
 TEST(BitmapUtils, JpegQualityFollowsTheCaller) {

@@ -1,15 +1,18 @@
 // The row-by-row PNG writer, read back by an independent decoder: exact
-// pixels (alpha included) for odd sizes and for rows that call for every
-// filter, and failures that are never reported as success.
+// pixels (alpha included) for odd sizes, with and without alpha and with a
+// palette; the filter each kind of row gets; failures that are never
+// reported as success.
 #include "app/shell/PngStreamEncoder.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,12 +48,15 @@ Image Varied(int width, int height) {
     return image;
 }
 
-std::vector<uint8_t> Encode(const Image& image) {
+std::vector<uint8_t> Encode(const Image& image, PngColors colors = PngColors::WithAlpha()) {
     std::vector<uint8_t> file;
-    PngStreamEncoder encoder(image.width, image.height, [&](const void* data, size_t size) {
-        file.insert(file.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-        return true;
-    });
+    PngStreamEncoder encoder(
+        image.width, image.height,
+        [&](const void* data, size_t size) {
+            file.insert(file.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+            return true;
+        },
+        std::move(colors));
     for (int y = 0; y < image.height; ++y) {
         EXPECT_TRUE(encoder.AddRow(&image.bgra[static_cast<size_t>(y) * image.width * 4])) << y;
     }
@@ -65,7 +71,7 @@ std::vector<uint8_t> AsRgba(const Image& image) {
 }
 
 // The filter byte of every row, from the file's joined and inflated IDAT data.
-std::set<int> FiltersUsed(const std::vector<uint8_t>& file, const Image& image) {
+std::vector<int> FiltersUsed(const std::vector<uint8_t>& file, const Image& image, size_t bytesPerPixel) {
     std::vector<uint8_t> deflated;
     for (size_t at = 8; at + 12 <= file.size();) {
         const uint32_t length = uint32_t{file[at]} << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3];
@@ -74,13 +80,34 @@ std::set<int> FiltersUsed(const std::vector<uint8_t>& file, const Image& image) 
         }
         at += 12 + length;
     }
-    const size_t rowBytes = static_cast<size_t>(image.width) * 4 + 1;
+    const size_t rowBytes = static_cast<size_t>(image.width) * bytesPerPixel + 1;
     std::vector<uint8_t> raw(rowBytes * image.height);
     uLongf rawSize = static_cast<uLongf>(raw.size());
     EXPECT_EQ(uncompress(raw.data(), &rawSize, deflated.data(), static_cast<uLong>(deflated.size())), Z_OK);
-    std::set<int> filters;
-    for (int y = 0; y < image.height; ++y) filters.insert(raw[rowBytes * y]);
+    std::vector<int> filters;
+    for (int y = 0; y < image.height; ++y) filters.push_back(raw[rowBytes * y]);
     return filters;
+}
+
+// The image with every pixel opaque.
+Image Opaque(Image image) {
+    for (size_t i = 3; i < image.bgra.size(); i += 4) image.bgra[i] = 255;
+    return image;
+}
+
+// The image's distinct colours (0xRRGGBB) when opaque.
+std::vector<uint32_t> PaletteOf(const Image& image) {
+    std::set<uint32_t> colors;
+    for (size_t i = 0; i < image.bgra.size(); i += 4) {
+        colors.insert(uint32_t{image.bgra[i + 2]} << 16 | uint32_t{image.bgra[i + 1]} << 8 | image.bgra[i]);
+    }
+    return std::vector<uint32_t>(colors.begin(), colors.end());
+}
+
+// The image with each channel cut to its top two bits: at most 64 colours.
+Image FewColors(Image image) {
+    for (uint8_t& value : image.bgra) value &= 0xC0;
+    return Opaque(image);
 }
 
 TEST(PngStreamEncoder, DecodesToTheSamePixels) {
@@ -88,23 +115,97 @@ TEST(PngStreamEncoder, DecodesToTheSamePixels) {
         int width, height;
     } sizes[] = {{1, 1}, {3, 2}, {1, 40}, {37, 70}, {257, 13}};
     for (const auto& size : sizes) {
-        const Image image = Varied(size.width, size.height);
-        const std::vector<uint8_t> file = Encode(image);
-        int width = 0, height = 0, channels = 0;
-        stbi_uc* decoded = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, 4);
-        ASSERT_NE(decoded, nullptr) << size.width << "x" << size.height << ": " << stbi_failure_reason();
-        EXPECT_EQ(width, size.width);
-        EXPECT_EQ(height, size.height);
-        EXPECT_EQ(channels, 4);
-        const std::vector<uint8_t> expected = AsRgba(image);
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), decoded)) << size.width << "x" << size.height;
-        stbi_image_free(decoded);
+        const Image varied = Varied(size.width, size.height);
+        const Image few = FewColors(varied);
+        const struct {
+            const char* kind;
+            Image image;
+            PngColors colors;
+            int channels;
+        } cases[] = {
+            {"alpha", varied, PngColors::WithAlpha(), 4},
+            {"opaque", Opaque(varied), PngColors::Opaque(), 3},
+            {"palette", few, PngColors::Indexed(PaletteOf(few)), 3},
+        };
+        for (const auto& c : cases) {
+            const std::vector<uint8_t> file = Encode(c.image, c.colors);
+            int width = 0, height = 0, channels = 0;
+            stbi_uc* decoded = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, 4);
+            ASSERT_NE(decoded, nullptr) << c.kind << " " << size.width << "x" << size.height << ": " << stbi_failure_reason();
+            EXPECT_EQ(width, size.width);
+            EXPECT_EQ(height, size.height);
+            EXPECT_EQ(channels, c.channels) << c.kind;
+            const std::vector<uint8_t> expected = AsRgba(c.image);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), decoded)) << c.kind << " " << size.width << "x" << size.height;
+            stbi_image_free(decoded);
+        }
     }
 }
 
-TEST(PngStreamEncoder, EveryFilterIsChosenWhereItFits) {
-    const Image image = Varied(64, 60);
-    EXPECT_EQ(FiltersUsed(Encode(image), image), (std::set<int>{0, 1, 2, 3, 4}));
+// Rows of many colours each made to be predicted best by one filter, each
+// below a row of noise; and rows of few colours, which are left
+// as they are whatever a filter would make of them.
+TEST(PngStreamEncoder, EachRowGetsTheFilterThatFitsIt) {
+    const int width = 300;
+    enum Row { kNoise, kSmall, kLeft, kAbove, kMean, kPaeth, kStripes, kFlat };
+    const struct {
+        Row row;
+        int filter;   // -1: any
+    } rows[] = {
+        {kNoise, -1}, {kSmall, 0}, {kNoise, -1}, {kLeft, 1},    {kNoise, -1}, {kAbove, 2}, {kNoise, -1},
+        {kMean, 3},   {kNoise, -1}, {kPaeth, 4}, {kNoise, -1}, {kStripes, 0}, {kFlat, 0},
+    };
+    const int height = static_cast<int>(sizeof rows / sizeof rows[0]);
+    Image image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
+    uint32_t seed = 99;
+    auto random = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<uint8_t>(seed >> 16);
+    };
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = &image.bgra[rowBytes * y];
+        const uint8_t* above = y > 0 ? row - rowBytes : nullptr;
+        for (size_t i = 0; i < rowBytes; ++i) {
+            // The byte's neighbours as the filters see them, 0 outside.
+            const int left = i >= 4 ? row[i - 4] : 0, up = above ? above[i] : 0;
+            const int upLeft = above && i >= 4 ? above[i - 4] : 0;
+            switch (rows[y].row) {
+                case kNoise: row[i] = random(); break;
+                case kSmall: row[i] = static_cast<uint8_t>(random() % 5 - 2); break;
+                case kLeft: row[i] = static_cast<uint8_t>(i < 4 ? random() : left + random() % 2); break;
+                case kAbove: row[i] = static_cast<uint8_t>(up); break;
+                case kMean: row[i] = static_cast<uint8_t>((left + up) / 2); break;
+                case kPaeth: {
+                    // Every fourth pixel anew: else the row soon follows the one above.
+                    if (i / 4 % 4 == 0) {
+                        row[i] = random();
+                        break;
+                    }
+                    const int estimate = left + up - upLeft;
+                    const int toLeft = std::abs(estimate - left), toUp = std::abs(estimate - up);
+                    const int toUpLeft = std::abs(estimate - upLeft);
+                    row[i] = static_cast<uint8_t>(toLeft <= toUp && toLeft <= toUpLeft ? left : toUp <= toUpLeft ? up : upLeft);
+                    break;
+                }
+                case kStripes: row[i] = static_cast<uint8_t>(i / 4 % 3 * 90 + i % 4); break;
+                case kFlat: row[i] = 200; break;
+            }
+        }
+    }
+    for (const bool alpha : {true, false}) {
+        const Image encoded = alpha ? image : Opaque(image);
+        const std::vector<int> filters =
+            FiltersUsed(Encode(encoded, alpha ? PngColors::WithAlpha() : PngColors::Opaque()), encoded, alpha ? 4 : 3);
+        ASSERT_EQ(filters.size(), static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            if (rows[y].filter < 0) continue;
+            EXPECT_EQ(filters[y], rows[y].filter) << "row " << y << (alpha ? " alpha" : " opaque");
+        }
+    }
+    // Indexes are never filtered.
+    const Image few = FewColors(Varied(64, 30));
+    for (int filter : FiltersUsed(Encode(few, PngColors::Indexed(PaletteOf(few))), few, 1)) EXPECT_EQ(filter, 0);
 }
 
 TEST(PngStreamEncoder, FailuresAreNeverSuccess) {
@@ -135,6 +236,19 @@ TEST(PngStreamEncoder, FailuresAreNeverSuccess) {
     PngStreamEncoder empty(0, 3, keep);
     EXPECT_FALSE(empty.AddRow(row));
     EXPECT_FALSE(empty.Finish());
+
+    // A palette that lacks a colour of the rows, one without colours and
+    // one of more than 256.
+    std::vector<uint32_t> lacking = PaletteOf(Opaque(image));
+    lacking.pop_back();
+    std::vector<uint32_t> overfull(257);
+    for (uint32_t i = 0; i < overfull.size(); ++i) overfull[i] = i;
+    for (const std::vector<uint32_t>& palette : {lacking, std::vector<uint32_t>{}, overfull}) {
+        PngStreamEncoder indexed(20, 3, keep, PngColors::Indexed(palette));
+        bool ok = true;
+        for (int y = 0; y < 3; ++y) ok = indexed.AddRow(row + y * 80) && ok;
+        EXPECT_FALSE(indexed.Finish() && ok) << palette.size();
+    }
 
     // A sink that stops taking bytes at any point fails the image.
     const size_t whole = Encode(image).size();

@@ -19,6 +19,7 @@
 #include "editor/RangeSliderUI.h"
 #include "framework/core/UIControl.h"
 #include "framework/core/UIPaintManager.h"
+#include "tests/app/shell/ShellTestFiles.h"
 #include "tests/support/GifFileBuilder.h"
 #include "tests/support/GifTestFiles.h"
 #include "tests/support/HostTools.h"
@@ -384,11 +385,14 @@ TEST_F(GifEditWndTest, ASaveIntoADeepFolderNamesTheWholePath) {
     const std::wstring saved = folder + L"kept.gif";
     QelixTest::ScriptedDialogs dialogs;
     dialogs.fileAnswer = saved;
-    Editor editor(WriteColourGif(L"deep-source.gif", 2));
+    const std::wstring source = WriteColourGif(L"deep-source.gif", 2);
+    const std::string sourceBytes = ShellTest::ReadFileBytes(source);
+    Editor editor(source);
     ASSERT_TRUE(editor.Loaded());
     editor.Click(L"save_button");
-    EXPECT_TRUE(Exists(saved));
     EXPECT_EQ(editor.Text(L"status_label"), L"已保存 2 帧：" + saved);
+    // Nothing was trimmed: the saved file is the recording itself.
+    EXPECT_TRUE(ShellTest::ReadFileBytes(saved) == sourceBytes);
 }
 
 TEST_F(GifEditWndTest, RecordingsItCannotReadOpenNoEditorAndAreRemoved) {

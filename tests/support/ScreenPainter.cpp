@@ -1,4 +1,4 @@
-#include "bench/gif/ScreenPainter.h"
+#include "tests/support/ScreenPainter.h"
 
 #include <cwchar>
 
