@@ -96,7 +96,13 @@ qelix_make_derived_prefix() {
     local WINEPREFIX=$final.making
     export WINEPREFIX
     rm -rf "$WINEPREFIX" "$final"
-    cp -a "$QELIX_BASE_PREFIX" "$WINEPREFIX" || return 1
+    # The system's files are shared through hard links (no test writes into
+    # them); the registry, which every prefix keeps of its own, is copied.
+    cp -al "$QELIX_BASE_PREFIX" "$WINEPREFIX" || return 1
+    local hive
+    for hive in "$QELIX_BASE_PREFIX"/*.reg; do
+        cp --remove-destination "$hive" "$WINEPREFIX/" || return 1
+    done
     rm -f "$WINEPREFIX"/.qelix-ready*
     if [ -n "${QELIX_WINE_DPI:-}" ]; then
         timeout 120 wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$QELIX_WINE_DPI" /f \
