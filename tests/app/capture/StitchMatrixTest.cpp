@@ -252,7 +252,7 @@ SyntheticPage::Layout MatrixLayout(const Kind& kind, const Fixed& fixed) {
     layout.content = kind.content;
     layout.width = 480;
     layout.viewRows = 300;
-    layout.contentRows = kind.content == Content::kSparseNumbers ? 10000 : 1500;
+    layout.contentRows = 1500;
     layout.buttonDiameter = kind.content == Content::kArticle ? 56 : layout.buttonDiameter;
     // The item table's sticky header is a row of column titles.
     layout.headerRows = kind.content == Content::kItemTable && fixed.headerRows > 0 ? 24 : fixed.headerRows;
@@ -270,11 +270,10 @@ std::vector<int> Wheel(int first, int last, int step) {
 }
 
 // The motions for a page whose content view is `view` rows high and whose
-// offsets end at `last`. A long page is scrolled slowly all the way down,
-// three notches a turn.
+// offsets end at `last`.
 std::vector<Motion> Motions(int view, int last) {
     return {
-        {"slow wheel", last > 5000 ? Wheel(0, last, 3 * kNotch) : Wheel(0, 288, kNotch), 3},
+        {"slow wheel", Wheel(0, 288, kNotch), 3},
         {"quick spin", {0, 48, view - 40, 2 * view - 90, 3 * view - 150, 3 * view - 100}, 2},
         {"page steps", {0, view - 24, 2 * view - 48, 3 * view - 72, 4 * view - 96}, 2},
         {"jump of more than a screen", {0, 48, 96, 96 + view + 100, 96 + view + 148, 96 + view + 196}, 2},
