@@ -263,10 +263,12 @@ TEST_F(Finish, QuickSaveNeverOverwrites) {
 }
 
 // A quick save that does not fit on the disk says so, and the overlay
-// stays open with the capture.
+// stays open with the capture. The disk is full before the save: the
+// capture's file is small enough to fit on what it has.
 TEST_F(Finish, AFailedQuickSaveSaysWhy) {
     ShellTest::SmallDisk disk;
     ASSERT_TRUE(disk.IsMounted()) << "no small file system to fill";
+    ShellTest::WriteFileBytes(disk.Path(L"已有的文件"), "x", 1);
     SaveInto(disk.Path(L""), false);
     KeyHeld shift(VK_SHIFT);
     overlay->Click(L"save_button");
