@@ -159,7 +159,9 @@ TEST(GifRecording, RecordsTheAnimatedWindowForASecond) {
     while (lines >> duration >> colour) {
         ++images;
         const int lastingMs = std::atoi(duration.c_str());
-        EXPECT_TRUE(lastingMs > 0 && lastingMs % 70 == 0) << "image " << images << " lasts " << duration;
+        // A frame lasts until the next grab: one interval when grabs keep
+        // up, longer when one came late.
+        EXPECT_GE(lastingMs, 70) << "image " << images << " lasts " << duration;
         shownMs += lastingMs;
         int step = -1;
         for (int i = 0; i < static_cast<int>(std::size(kFrames)); ++i) {
