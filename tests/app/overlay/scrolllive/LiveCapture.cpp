@@ -238,6 +238,8 @@ std::string Judgement::Summary() const {
     return summary;
 }
 
+constexpr char kNeedlessMiss[] = "where every step moved the page less than the selection shows";
+
 Judgement JudgeLiveCapture(const LiveCapture& capture, QelixTest::LivePageKind kind, bool upward,
                            int largestStepLines) {
     Judgement judgement;
@@ -339,7 +341,7 @@ Judgement JudgeLiveCapture(const LiveCapture& capture, QelixTest::LivePageKind k
     }
     if (!misses.empty() && largestStepLines * lineRows < shown) {
         judgement.faults.push_back("told " + std::to_string(misses.size()) + " misses (\"" + WideToUtf8(misses.front()) +
-                                   "\") where every step moved the page less than the selection shows");
+                                   "\") " + kNeedlessMiss);
     }
     for (const ToldNotice& notice : capture.notices) {
         if ((notice.text == kBottomNotice && notice.topLine < capture.lastTopLine) ||
@@ -384,8 +386,6 @@ std::string StepsText(const LiveCapture& capture) {
     }
     return text;
 }
-
-constexpr char kNeedlessMiss[] = "where every step moved the page less than the selection shows";
 
 // A combination whose needless told miss is known and not mended yet: its
 // only faults are such misses, printed and not failed.
