@@ -1,21 +1,19 @@
 #include "app/shell/PngStreamEncoder.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include "app/shell/PngRowFilter.h"
+
 namespace {
 
 constexpr size_t kChunkBytes = 1 << 16;
-constexpr int kFilterCount = 5;
-// The strongest level. Blocks of about 16000 symbols, each coded for its
-// own stretch of the screen, suit colour rows; index rows, a third as long,
-// do better with blocks of four times that (bench/shell, against optipng).
-constexpr int kDeflateLevel = 9;
-constexpr int kColorMemoryLevel = 7;
-constexpr int kIndexMemoryLevel = 9;
-constexpr int kWindowBits = 15;
+// Blocks of up to 32768 symbols (bench/shell, against optipng).
+constexpr int kMemoryLevel = 9;
 // A row of at most this many colours is stored unfiltered.
 constexpr size_t kFewColors = 256;
 const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -25,47 +23,6 @@ void PutBigEndian(uint8_t* at, uint32_t value) {
     at[1] = static_cast<uint8_t>(value >> 16);
     at[2] = static_cast<uint8_t>(value >> 8);
     at[3] = static_cast<uint8_t>(value);
-}
-
-uint8_t Paeth(int left, int up, int upLeft) {
-    const int estimate = left + up - upLeft;
-    const int toLeft = std::abs(estimate - left);
-    const int toUp = std::abs(estimate - up);
-    const int toUpLeft = std::abs(estimate - upLeft);
-    if (toLeft <= toUp && toLeft <= toUpLeft) return static_cast<uint8_t>(left);
-    return static_cast<uint8_t>(toUp <= toUpLeft ? up : upLeft);
-}
-
-// Filters the row by predicting each byte from its neighbours (left, the
-// byte above, above-left, `step` bytes apart; 0 outside the image) and
-// writes the filter byte and the differences to `out`. Returns how far the
-// differences are from zero, read as signed values: the smaller, the better
-// they usually compress.
-template <typename Predict>
-uint64_t ApplyFilter(uint8_t filter, const uint8_t* row, const uint8_t* above, size_t length, size_t step,
-                     uint8_t* out, Predict predict) {
-    *out++ = filter;
-    uint64_t spread = 0;
-    auto put = [&](size_t i, int predicted) {
-        out[i] = static_cast<uint8_t>(row[i] - predicted);
-        spread += static_cast<uint64_t>(std::abs(static_cast<int8_t>(out[i])));
-    };
-    const size_t firstPixel = std::min(length, step);
-    for (size_t i = 0; i < firstPixel; ++i) put(i, predict(0, above[i], 0));
-    for (size_t i = step; i < length; ++i) put(i, predict(row[i - step], above[i], above[i - step]));
-    return spread;
-}
-
-uint64_t ApplyFilter(int filter, const uint8_t* row, const uint8_t* above, size_t length, size_t step,
-                     uint8_t* out) {
-    switch (filter) {
-        case 1: return ApplyFilter(1, row, above, length, step, out, [](int left, int, int) { return left; });
-        case 2: return ApplyFilter(2, row, above, length, step, out, [](int, int up, int) { return up; });
-        case 3:
-            return ApplyFilter(3, row, above, length, step, out, [](int left, int up, int) { return (left + up) / 2; });
-        case 4: return ApplyFilter(4, row, above, length, step, out, Paeth);
-        default: return ApplyFilter(0, row, above, length, step, out, [](int, int, int) { return 0; });
-    }
 }
 
 uint32_t ColorOf(const uint8_t* bgra) { return uint32_t{bgra[2]} << 16 | uint32_t{bgra[1]} << 8 | bgra[0]; }
@@ -132,9 +89,7 @@ PngStreamEncoder::PngStreamEncoder(int width, int height, Sink sink, PngColors c
       palette_(256),
       rowColors_(kFewColors) {}
 
-PngStreamEncoder::~PngStreamEncoder() {
-    if (streamReady_) deflateEnd(&stream_);
-}
+PngStreamEncoder::~PngStreamEncoder() = default;
 
 bool PngStreamEncoder::Start() {
     started_ = true;
@@ -143,9 +98,8 @@ bool PngStreamEncoder::Start() {
     const bool indexed = colors_.kind == PngColors::Kind::kPalette;
     if (indexed && (colors_.palette.empty() || colors_.palette.size() > 256)) return false;
     for (uint32_t color : colors_.palette) palette_.Add(color & 0xFFFFFF);
-    const int memoryLevel = indexed ? kIndexMemoryLevel : kColorMemoryLevel;
-    streamReady_ = deflateInit2(&stream_, kDeflateLevel, Z_DEFLATED, kWindowBits, memoryLevel, strategy_) == Z_OK;
-    if (!streamReady_) return false;
+    deflater_ = std::make_unique<PngBandDeflater>(
+        kMemoryLevel, [this](const uint8_t* data, size_t size) { return TakeDeflated(data, size); });
     current_.assign(rowBytes, 0);
     previous_.assign(rowBytes, 0);
     filtered_.assign(rowBytes + 1, 0);
@@ -173,9 +127,9 @@ bool PngStreamEncoder::AddRow(const uint8_t* bgra) {
         failed_ = true;
         return false;
     }
-    ChooseFilter();
+    const int strategy = ChooseFilter();
     ++rowsAdded_;
-    if (!failed_ && !Deflate(filtered_.data(), filtered_.size(), Z_NO_FLUSH)) failed_ = true;
+    if (!deflater_->AddRow(filtered_.data(), filtered_.size(), strategy)) failed_ = true;
     current_.swap(previous_);
     return !failed_;
 }
@@ -217,65 +171,37 @@ bool PngStreamEncoder::HasFewColors() {
     return true;
 }
 
-// Unfiltered rows (and indexes, whose differences mean nothing) are
-// deflated with the default strategy; filtered rows with the one for small
-// differences, which prefers coding them one by one to short matches.
-void PngStreamEncoder::ChooseFilter() {
+// Filters the row, and returns the strategy to deflate it with: the
+// default for unfiltered rows (and indexes, whose differences mean nothing),
+// and for filtered ones that for small differences, which prefers coding
+// them one by one to short matches.
+int PngStreamEncoder::ChooseFilter() {
     if (colors_.kind == PngColors::Kind::kPalette || HasFewColors()) {
-        ApplyFilter(0, current_.data(), previous_.data(), current_.size(), bytesPerPixel_, filtered_.data());
-        if (!UseStrategy(Z_DEFAULT_STRATEGY)) failed_ = true;
-        return;
+        PngApplyFilter(0, current_.data(), previous_.data(), current_.size(), bytesPerPixel_, filtered_.data());
+        return Z_DEFAULT_STRATEGY;
     }
     uint64_t best = UINT64_MAX;
-    for (int filter = 0; filter < kFilterCount; ++filter) {
+    for (int filter = 0; filter < kPngFilterCount; ++filter) {
         const uint64_t spread =
-            ApplyFilter(filter, current_.data(), previous_.data(), current_.size(), bytesPerPixel_, trial_.data());
+            PngApplyFilter(filter, current_.data(), previous_.data(), current_.size(), bytesPerPixel_, trial_.data());
         if (spread < best) {
             best = spread;
             filtered_.swap(trial_);
         }
     }
-    if (!UseStrategy(Z_FILTERED)) failed_ = true;
+    return Z_FILTERED;
 }
 
-// A change of strategy ends the deflate block under way.
-bool PngStreamEncoder::UseStrategy(int strategy) {
-    if (strategy == strategy_ || failed_) return !failed_;
-    strategy_ = strategy;
-    stream_.next_in = nullptr;
-    stream_.avail_in = 0;
-    for (;;) {
-        const size_t waiting = output_.size();
-        output_.resize(kChunkBytes);
-        stream_.next_out = output_.data() + waiting;
-        stream_.avail_out = static_cast<uInt>(kChunkBytes - waiting);
-        const int status = deflateParams(&stream_, kDeflateLevel, strategy);
-        output_.resize(kChunkBytes - stream_.avail_out);
-        const bool full = output_.size() == kChunkBytes;
-        if (full && !SendIdatChunk()) return false;
-        if (status == Z_OK) return true;
-        // More room for the block is all it may ask for.
-        if (status != Z_BUF_ERROR || !full) return false;
+// Gathers the zlib stream into chunks of kChunkBytes.
+bool PngStreamEncoder::TakeDeflated(const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const size_t taken = std::min(size, kChunkBytes - output_.size());
+        output_.insert(output_.end(), data, data + taken);
+        data += taken;
+        size -= taken;
+        if (output_.size() == kChunkBytes && !SendIdatChunk()) return false;
     }
-}
-
-bool PngStreamEncoder::Deflate(const uint8_t* data, size_t size, int flush) {
-    stream_.next_in = const_cast<Bytef*>(data);
-    stream_.avail_in = static_cast<uInt>(size);
-    for (;;) {
-        const size_t waiting = output_.size();
-        output_.resize(kChunkBytes);
-        stream_.next_out = output_.data() + waiting;
-        stream_.avail_out = static_cast<uInt>(kChunkBytes - waiting);
-        const int status = deflate(&stream_, flush);
-        output_.resize(kChunkBytes - stream_.avail_out);
-        if (status == Z_STREAM_ERROR) return false;
-        if (output_.size() == kChunkBytes || (status == Z_STREAM_END && !output_.empty())) {
-            if (!SendIdatChunk()) return false;
-        }
-        if (status == Z_STREAM_END) return true;
-        if (flush == Z_NO_FLUSH && stream_.avail_in == 0 && stream_.avail_out != 0) return true;
-    }
+    return true;
 }
 
 bool PngStreamEncoder::SendIdatChunk() {
@@ -298,6 +224,6 @@ bool PngStreamEncoder::WriteChunk(const char* type, const uint8_t* data, size_t 
 bool PngStreamEncoder::Finish() {
     if (failed_ || finished_ || !started_ || rowsAdded_ != height_) return false;
     finished_ = true;
-    failed_ = !Deflate(nullptr, 0, Z_FINISH) || !WriteChunk("IEND", nullptr, 0);
+    failed_ = !deflater_->Finish() || (!output_.empty() && !SendIdatChunk()) || !WriteChunk("IEND", nullptr, 0);
     return !failed_;
 }

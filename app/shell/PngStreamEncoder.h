@@ -1,19 +1,21 @@
 #pragma once
 // Writes a PNG (8 bits a channel or an index, not interlaced) row by row:
-// each row is filtered and deflated as it arrives, so an image of any
-// height takes only a few rows of memory besides the compressor's own.
+// each row is filtered as it arrives and deflated with a band of rows
+// around it, so an image of any height takes only a few bands of memory
+// besides the compressors' own.
 //
 // Rows of few colours (text, flat areas, shifted gradients) are left
 // unfiltered, where deflate finds their repeats; other rows (photos) get
 // whichever of the five filters leaves the smallest values, deflated with
 // the strategy that suits such data.
-#include <zlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
+
+#include "app/shell/PngBandDeflater.h"
 
 // A set of 32-bit colours that holds at most `limit` of them.
 class PngColorSet {
@@ -84,11 +86,10 @@ private:
     bool Start();
     bool ConvertRow(const uint8_t* bgra);
     bool HasFewColors();
-    bool UseStrategy(int strategy);
-    bool Deflate(const uint8_t* data, size_t size, int flush);
+    bool TakeDeflated(const uint8_t* data, size_t size);
     bool SendIdatChunk();
     bool WriteChunk(const char* type, const uint8_t* data, size_t size);
-    void ChooseFilter();
+    int ChooseFilter();
 
     int width_;
     int height_;
@@ -99,9 +100,7 @@ private:
     bool failed_ = false;
     bool started_ = false;
     bool finished_ = false;
-    z_stream stream_{};
-    bool streamReady_ = false;
-    int strategy_ = Z_DEFAULT_STRATEGY;
+    std::unique_ptr<PngBandDeflater> deflater_;
     PngColorSet palette_;             // the palette's colours, to find their indexes
     PngColorSet rowColors_;           // the colours of the row being added
     std::vector<uint8_t> current_;   // the row being added, as stored

@@ -5,9 +5,11 @@
 //   pixels and against the size and time of ImageMagick's default PNG;
 //   the PNG saves of four 1600 x 1000 screens (a desktop, a code editor, a
 //   web page, a photo), each against the size optipng -o2 reaches on the
-//   same pixels, read back by PIL.
+//   same pixels, read back by PIL, and its encoding in memory against that
+//   of the writer before (RGBA rows, deflated at level 5).
 #include <windows.h>
 #include <gdiplus.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +18,8 @@
 #include <vector>
 
 #include "app/shell/BitmapUtils.h"
+#include "app/shell/PngRowFilter.h"
+#include "app/shell/PngStreamEncoder.h"
 #include "bench/shell/BenchScreens.h"
 #include "tests/app/shell/BitmapTestSupport.h"
 #include "tests/app/shell/ShellTestFiles.h"
@@ -82,6 +86,84 @@ std::string Slug(const char* name) {
     return slug;
 }
 
+// Deflates what the stream holds; the bytes it made.
+size_t Drain(z_stream& stream, std::vector<uint8_t>& out, int flush) {
+    size_t made = 0;
+    int status = Z_OK;
+    do {
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
+        status = deflate(&stream, flush);
+        made += out.size() - stream.avail_out;
+    } while (stream.avail_out == 0 || (flush == Z_FINISH && status == Z_OK));
+    return made;
+}
+
+// The zlib stream of the writer before: every row as RGBA, with the filter
+// of the five that leaves the smallest values, deflated at level 5.
+size_t EncodeAsBefore(const std::vector<uint8_t>& bgra, int width, int height) {
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> row(rowBytes), above(rowBytes, 0), best(rowBytes + 1), trial(rowBytes + 1), out(1 << 16);
+    z_stream stream{};
+    deflateInit(&stream, 5);
+    size_t made = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* pixel = &bgra[rowBytes * y];
+        for (size_t i = 0; i < rowBytes; i += 4) {
+            row[i] = pixel[i + 2];
+            row[i + 1] = pixel[i + 1];
+            row[i + 2] = pixel[i];
+            row[i + 3] = pixel[i + 3];
+        }
+        uint64_t least = UINT64_MAX;
+        for (int filter = 0; filter < kPngFilterCount; ++filter) {
+            const uint64_t spread = PngApplyFilter(filter, row.data(), above.data(), rowBytes, 4, trial.data());
+            if (spread < least) {
+                least = spread;
+                best.swap(trial);
+            }
+        }
+        stream.next_in = best.data();
+        stream.avail_in = static_cast<uInt>(best.size());
+        made += Drain(stream, out, y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
+        row.swap(above);
+    }
+    deflateEnd(&stream);
+    return made;
+}
+
+// The whole PNG as the program writes it now, its colours found first.
+size_t EncodeAsNow(const std::vector<uint8_t>& bgra, int width, int height) {
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    PngPaletteFinder palette;
+    for (int y = 0; y < height && palette.AddRow(&bgra[rowBytes * y], width); ++y) {
+    }
+    size_t made = 0;
+    PngStreamEncoder encoder(width, height, [&](const void*, size_t size) {
+        made += size;
+        return true;
+    }, palette.Result());
+    bool encoded = true;
+    for (int y = 0; y < height; ++y) encoded = encoder.AddRow(&bgra[rowBytes * y]) && encoded;
+    return encoder.Finish() && encoded ? made : 0;
+}
+
+void BenchPngEncodeTime(const BenchScreens::Screen& screen) {
+    std::vector<uint8_t> bgra;
+    for (size_t i = 0; i < screen.rgb.size(); i += 3) {
+        bgra.insert(bgra.end(), {screen.rgb[i + 2], screen.rgb[i + 1], screen.rgb[i], 255});
+    }
+    size_t before = 0, now = 0;
+    const double beforeMs =
+        QelixTest::BestMilliseconds(3, [&] { before = EncodeAsBefore(bgra, screen.width, screen.height); });
+    const double nowMs = QelixTest::BestMilliseconds(3, [&] { now = EncodeAsNow(bgra, screen.width, screen.height); });
+    std::printf("png: %s: encoded in memory: ours %zu bytes, %.1f ms (best of 3); the writer before (RGBA, "
+                "level 5) %zu bytes of zlib stream, %.1f ms; time ratio %.2f\n",
+                screen.name, now, nowMs, before, beforeMs, nowMs / beforeMs);
+    QelixTest::ReportGoal(std::string("png: encode time against the writer before, ") + screen.name,
+                          now ? nowMs / beforeMs : 99.0, 2.0, "");
+}
+
 bool HasOptipng() { return QelixTest::RunHost("command -v optipng").exitCode == 0; }
 
 const char* ColorTypeName(int type) {
@@ -143,7 +225,10 @@ void BenchPngScreen(const BenchScreens::Screen& screen) {
 }
 
 void BenchPngScreens() {
-    for (const BenchScreens::Screen& screen : BenchScreens::MakeScreens(1600, 1000)) BenchPngScreen(screen);
+    for (const BenchScreens::Screen& screen : BenchScreens::MakeScreens(1600, 1000)) {
+        BenchPngScreen(screen);
+        BenchPngEncodeTime(screen);
+    }
 }
 
 }  // namespace

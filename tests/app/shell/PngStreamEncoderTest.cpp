@@ -83,7 +83,9 @@ std::vector<int> FiltersUsed(const std::vector<uint8_t>& file, const Image& imag
     const size_t rowBytes = static_cast<size_t>(image.width) * bytesPerPixel + 1;
     std::vector<uint8_t> raw(rowBytes * image.height);
     uLongf rawSize = static_cast<uLongf>(raw.size());
-    EXPECT_EQ(uncompress(raw.data(), &rawSize, deflated.data(), static_cast<uLong>(deflated.size())), Z_OK);
+    EXPECT_EQ(uncompress(raw.data(), &rawSize, deflated.data(), static_cast<uLong>(deflated.size())), Z_OK)
+        << image.width << "x" << image.height;
+    EXPECT_EQ(rawSize, raw.size());
     std::vector<int> filters;
     for (int y = 0; y < image.height; ++y) filters.push_back(raw[rowBytes * y]);
     return filters;
@@ -110,10 +112,12 @@ Image FewColors(Image image) {
     return Opaque(image);
 }
 
+// Odd sizes, and pictures whose rows are deflated in several parts joined
+// into one stream: zlib reads it whole, its checksum included.
 TEST(PngStreamEncoder, DecodesToTheSamePixels) {
     const struct {
         int width, height;
-    } sizes[] = {{1, 1}, {3, 2}, {1, 40}, {37, 70}, {257, 13}};
+    } sizes[] = {{1, 1}, {3, 2}, {1, 40}, {37, 70}, {257, 13}, {613, 1100}, {3001, 250}};
     for (const auto& size : sizes) {
         const Image varied = Varied(size.width, size.height);
         const Image few = FewColors(varied);
@@ -122,10 +126,11 @@ TEST(PngStreamEncoder, DecodesToTheSamePixels) {
             Image image;
             PngColors colors;
             int channels;
+            size_t bytesPerPixel;
         } cases[] = {
-            {"alpha", varied, PngColors::WithAlpha(), 4},
-            {"opaque", Opaque(varied), PngColors::Opaque(), 3},
-            {"palette", few, PngColors::Indexed(PaletteOf(few)), 3},
+            {"alpha", varied, PngColors::WithAlpha(), 4, 4},
+            {"opaque", Opaque(varied), PngColors::Opaque(), 3, 3},
+            {"palette", few, PngColors::Indexed(PaletteOf(few)), 3, 1},
         };
         for (const auto& c : cases) {
             const std::vector<uint8_t> file = Encode(c.image, c.colors);
@@ -138,6 +143,7 @@ TEST(PngStreamEncoder, DecodesToTheSamePixels) {
             const std::vector<uint8_t> expected = AsRgba(c.image);
             EXPECT_TRUE(std::equal(expected.begin(), expected.end(), decoded)) << c.kind << " " << size.width << "x" << size.height;
             stbi_image_free(decoded);
+            EXPECT_EQ(FiltersUsed(file, c.image, c.bytesPerPixel).size(), static_cast<size_t>(size.height)) << c.kind;
         }
     }
 }
