@@ -15,6 +15,9 @@ constexpr size_t kWindowBytes = size_t{1} << kWindowBits;
 // Big enough that the few bytes a band's seam costs are lost in it, small
 // enough that a band a worker stays a small part of a screen's pixels.
 constexpr size_t kBandBytes = size_t{1} << 19;
+// Filtered rows (photos) cost the compressor most and lose least at a seam:
+// a band of them only is shorter, so that more workers share them.
+constexpr size_t kFilteredBandBytes = kBandBytes / 4;
 constexpr int kMostWorkers = 8;
 constexpr size_t kOutputStep = size_t{1} << 16;
 // Deflate with a 32 KiB window at the strongest level (check bits included).
@@ -133,7 +136,8 @@ bool PngBandDeflater::AddRow(const uint8_t* data, size_t size, int strategy) {
         band.strategies.emplace_back(band.rows.size(), strategy);
     }
     band.rows.insert(band.rows.end(), data, data + size);
-    if (band.rows.size() >= kBandBytes && !SendBand()) failed_ = true;
+    const bool filteredOnly = band.strategies.size() == 1 && strategy == Z_FILTERED;
+    if (band.rows.size() >= (filteredOnly ? kFilteredBandBytes : kBandBytes) && !SendBand()) failed_ = true;
     return !failed_;
 }
 
