@@ -233,6 +233,7 @@ bool EveryStepSharesARowShownOnce(const SyntheticPage& page, const std::vector<i
 
 struct Kind {
     const char* name;
+    const char* id;  // the test's name
     Content content;
 };
 struct Fixed {
@@ -292,19 +293,25 @@ bool MissStillOpen(const std::string& name) {
                        [&](const char* open) { return name.rfind(open, 0) == 0; });
 }
 
-TEST(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
-    const Kind kinds[] = {
-        {"plain text", Content::kText},
-        {"feed", Content::kFeed},
-        {"numbered lines", Content::kNumberedLines},
-        {"item table", Content::kItemTable},
-        {"labelled list", Content::kTaggedList},
-        {"banners", Content::kBanners},
-        {"console", Content::kConsole},
-        {"blank gaps", Content::kBlankGaps},
-        {"alike rows numbered every tenth", Content::kSparseNumbers},
-        {"article with a blank gap", Content::kArticle},
-    };
+const Kind kKinds[] = {
+    {"plain text", "PlainText", Content::kText},
+    {"feed", "Feed", Content::kFeed},
+    {"numbered lines", "NumberedLines", Content::kNumberedLines},
+    {"item table", "ItemTable", Content::kItemTable},
+    {"labelled list", "LabelledList", Content::kTaggedList},
+    {"banners", "Banners", Content::kBanners},
+    {"console", "Console", Content::kConsole},
+    {"blank gaps", "BlankGaps", Content::kBlankGaps},
+    {"alike rows numbered every tenth", "SparseNumbers", Content::kSparseNumbers},
+    {"article with a blank gap", "Article", Content::kArticle},
+};
+
+// One kind of page a test, so that the matrix can run in parts side by
+// side; each prints its own told misses per motion.
+class EveryPageAndMotion : public testing::TestWithParam<Kind> {};
+
+TEST_P(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
+    const Kind& kind = GetParam();
     const Fixed fixedParts[] = {
         {"none", 0, 0, false, Bar::kNone},
         {"header", 44, 0, false, Bar::kNone},
@@ -317,54 +324,55 @@ TEST(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
     };
     int failures = 0, combinations = 0;
     std::map<std::string, int> missesPerMotion, combinationsMissing;
-    for (const Kind& kind : kinds) {
-        for (const Fixed& fixed : fixedParts) {
-            const SyntheticPage page(MatrixLayout(kind, fixed));
-            for (const Motion& motion : Motions(page.ContentViewRows(), page.MaxOffset())) {
-                for (const Retry retry : {Retry::kSameScreen, Retry::kNextScroll}) {
-                    for (const bool torn : {false, true}) {
-                        // A retry that sees the next scroll takes the page a
-                        // notch further than the motion says.
-                        std::vector<int> shown = motion.offsets;
-                        if (torn && retry == Retry::kNextScroll) {
-                            const size_t i = motion.tornStep;
-                            shown[i] += shown[i] >= shown[i - 1] ? kNotch : -kNotch;
-                        }
-                        // A floating button over rows that line up in place
-                        // is not always told from them yet, nor are the few
-                        // runs named in MissStillOpen: those misses are
-                        // printed, not failed.
-                        const bool missNeedless = !fixed.button && EveryStepSharesARowShownOnce(page, shown);
-                        ++combinations;
-                        const std::vector<size_t> tornSteps =
-                            torn ? std::vector<size_t>{motion.tornStep} : std::vector<size_t>{};
-                        const RunOutcome outcome = RunScript(page, motion.offsets, tornSteps, retry);
-                        const std::string name = std::string(kind.name) + " / " + fixed.name + " / " + motion.name +
-                                                 " / " +
-                                                 (retry == Retry::kSameScreen ? "retry sees the same screen"
-                                                                              : "retry sees the next scroll") +
-                                                 " / " + (torn ? "a torn grab" : "no torn grab");
-                        std::string fault = Judge(page, outcome, motion.offsets[0]);
-                        if (fault.empty() && outcome.toldMiss && missNeedless && !MissStillOpen(name)) {
-                            fault = "a miss was told where every step shares a row the page shows once";
-                        }
-                        missesPerMotion[motion.name] += outcome.toldMisses;
-                        combinationsMissing[motion.name] += outcome.toldMiss;
-                        if (outcome.toldMiss) std::printf("%s: %d told misses\n", name.c_str(), outcome.toldMisses);
-                        if (fault.empty()) continue;
-                        ++failures;
-                        ADD_FAILURE() << name << ": " << fault;
+    for (const Fixed& fixed : fixedParts) {
+        const SyntheticPage page(MatrixLayout(kind, fixed));
+        for (const Motion& motion : Motions(page.ContentViewRows(), page.MaxOffset())) {
+            for (const Retry retry : {Retry::kSameScreen, Retry::kNextScroll}) {
+                for (const bool torn : {false, true}) {
+                    // A retry that sees the next scroll takes the page a
+                    // notch further than the motion says.
+                    std::vector<int> shown = motion.offsets;
+                    if (torn && retry == Retry::kNextScroll) {
+                        const size_t i = motion.tornStep;
+                        shown[i] += shown[i] >= shown[i - 1] ? kNotch : -kNotch;
                     }
+                    // A floating button over rows that line up in place
+                    // is not always told from them yet, nor are the few
+                    // runs named in MissStillOpen: those misses are
+                    // printed, not failed.
+                    const bool missNeedless = !fixed.button && EveryStepSharesARowShownOnce(page, shown);
+                    ++combinations;
+                    const std::vector<size_t> tornSteps =
+                        torn ? std::vector<size_t>{motion.tornStep} : std::vector<size_t>{};
+                    const std::string name = std::string(kind.name) + " / " + fixed.name + " / " + motion.name +
+                                             " / " +
+                                             (retry == Retry::kSameScreen ? "retry sees the same screen"
+                                                                          : "retry sees the next scroll") +
+                                             " / " + (torn ? "a torn grab" : "no torn grab");
+                    const RunOutcome outcome = RunScript(page, motion.offsets, tornSteps, retry);
+                    std::string fault = Judge(page, outcome, motion.offsets[0]);
+                    if (fault.empty() && outcome.toldMiss && missNeedless && !MissStillOpen(name)) {
+                        fault = "a miss was told where every step shares a row the page shows once";
+                    }
+                    missesPerMotion[motion.name] += outcome.toldMisses;
+                    combinationsMissing[motion.name] += outcome.toldMiss;
+                    if (outcome.toldMiss) std::printf("%s: %d told misses\n", name.c_str(), outcome.toldMisses);
+                    if (fault.empty()) continue;
+                    ++failures;
+                    ADD_FAILURE() << name << ": " << fault;
                 }
             }
         }
     }
     for (const auto& motion : missesPerMotion) {
-        std::printf("%s: %d told misses in %d combinations\n", motion.first.c_str(), motion.second,
+        std::printf("%s / %s: %d told misses in %d combinations\n", kind.name, motion.first.c_str(), motion.second,
                     combinationsMissing[motion.first]);
     }
-    std::printf("%d of %d combinations failed\n", failures, combinations);
+    std::printf("%s: %d of %d combinations failed\n", kind.name, failures, combinations);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, EveryPageAndMotion, testing::ValuesIn(kKinds),
+                         [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.id); });
 
 TEST(StitchedRuns, AQuickSpinOverLookAlikeConsoleLinesAddsNothingWrong) {
     // Three slow notches of three lines, a burst of twelve whose steps meet
