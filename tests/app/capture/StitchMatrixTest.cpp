@@ -235,6 +235,8 @@ struct Kind {
     const char* name;
     const char* id;  // the test's name
     Content content;
+    int viewRows = 300;
+    int contentRows = 1500;
 };
 struct Fixed {
     const char* name;
@@ -252,8 +254,8 @@ SyntheticPage::Layout MatrixLayout(const Kind& kind, const Fixed& fixed) {
     SyntheticPage::Layout layout;
     layout.content = kind.content;
     layout.width = 480;
-    layout.viewRows = 300;
-    layout.contentRows = 1500;
+    layout.viewRows = kind.viewRows;
+    layout.contentRows = kind.contentRows;
     layout.buttonDiameter = kind.content == Content::kArticle ? 56 : layout.buttonDiameter;
     // The item table's sticky header is a row of column titles.
     layout.headerRows = kind.content == Content::kItemTable && fixed.headerRows > 0 ? 24 : fixed.headerRows;
@@ -263,6 +265,8 @@ SyntheticPage::Layout MatrixLayout(const Kind& kind, const Fixed& fixed) {
     return layout;
 }
 
+constexpr int kLongPageOffsets = 5000;  // a page whose offsets run further is also scrolled to its end
+
 // Turns of the wheel of `step` rows from `first` to `last`.
 std::vector<int> Wheel(int first, int last, int step) {
     std::vector<int> offsets;
@@ -271,9 +275,9 @@ std::vector<int> Wheel(int first, int last, int step) {
 }
 
 // The motions for a page whose content view is `view` rows high and whose
-// offsets end at `last`.
+// offsets end at `last`. A long page is also scrolled to its end.
 std::vector<Motion> Motions(int view, int last) {
-    return {
+    std::vector<Motion> motions = {
         {"slow wheel", Wheel(0, 288, kNotch), 3},
         {"quick spin", {0, 48, view - 40, 2 * view - 90, 3 * view - 150, 3 * view - 100}, 2},
         {"page steps", {0, view - 24, 2 * view - 48, 3 * view - 72, 4 * view - 96}, 2},
@@ -281,6 +285,8 @@ std::vector<Motion> Motions(int view, int last) {
         {"upward", {900, 852, 804, 700, 600, 500, 452}, 3},
         {"past the end", {last - 200, last - 104, last - 8, last + 88, last + 184, last + 280}, 2},
     };
+    if (last > kLongPageOffsets) motions.push_back({"down the whole page", Wheel(0, last + 2 * kNotch, 2 * kNotch), 3});
+    return motions;
 }
 
 // Runs whose needless misses are known and not mended yet.
@@ -288,6 +294,8 @@ bool MissStillOpen(const std::string& name) {
     static const char* const kOpen[] = {
         "alike rows numbered every tenth / thin bar / past the end /",
         "blank gaps / classic bar / slow wheel / retry sees the next scroll / a torn grab",
+        "long alike rows numbered every tenth / classic bar / upward / retry sees the same screen /",
+        "long alike rows numbered every tenth / thin bar / upward / retry sees the same screen /",
     };
     return std::any_of(std::begin(kOpen), std::end(kOpen),
                        [&](const char* open) { return name.rfind(open, 0) == 0; });
@@ -304,6 +312,9 @@ const Kind kKinds[] = {
     {"blank gaps", "BlankGaps", Content::kBlankGaps},
     {"alike rows numbered every tenth", "SparseNumbers", Content::kSparseNumbers},
     {"article with a blank gap", "Article", Content::kArticle},
+    // As many rows as a long table, in a view tall enough that grabs a slow
+    // step apart share a number.
+    {"long alike rows numbered every tenth", "LongSparseNumbers", Content::kSparseNumbers, 600, 10000},
 };
 
 // One kind of page a test, so that the matrix can run in parts side by
