@@ -167,6 +167,9 @@ StitchResult ScrollStitcher::PlaceMove(const MoveSearch& search, const MoveMatch
     if (headerNeeded_) {
         headerRows_ = checked ? contentTop : std::min(contentTop, frame_.height - std::abs(match.move));
         headerNeeded_ = !checked;
+    } else if (contentTop < headerRows_) {
+        // Header rows the move showed moving with the page are content.
+        headerRows_ = contentTop;
     } else if (checked && contentTop > headerRows_ && position_ == 0) {
         // Rows under the header that stayed in place where an earlier move
         // could take them for content (flat rows alike): at the image's top
@@ -280,8 +283,12 @@ void ScrollStitcher::DescribeSearch(int top, int fixedTop, int fixedBottom, Move
 bool ScrollStitcher::DescribeChange(MoveSearch* search) const {
     int fixedTop = FindFixedHeader(frame_);
     if (fixedTop < 0) return false;
-    const int top = headerNeeded_ ? 0 : headerRows_;
-    fixedTop = std::max(top, fixedTop);
+    const int header = headerNeeded_ ? 0 : headerRows_;
+    // Rows taken for the header that changed in place may be page content
+    // that lined up in place under the moves so far (rows alike): the move
+    // may show them to be content, as it does with the rows below them.
+    const int top = fixedTop < header ? 0 : header;
+    fixedTop = std::max(header, fixedTop);
     const int fixedBottom = frame_.height - CountFixedFooterRows(fixedTop);
     if (fixedBottom <= fixedTop) return false;  // only header rows changed
     DescribeSearch(top, fixedTop, fixedBottom, search);
