@@ -241,11 +241,13 @@ void ScrollStitcher::LearnFromMove(int move) {
 
 // Compares two grabs of one scroll position: where they differ only within
 // a small region, it changes on its own (a caret, a clock) and is left out
-// of every comparison from now on. False when they differ more widely.
+// of every comparison from now on. False when they differ more widely, or
+// show the page moving.
 bool ScrollStitcher::LearnChangeInPlace(const StitchFrame& a, const StitchFrame& b) {
     if (a.width != b.width || a.height != b.height) return false;
     PixelBox box;
     if (SmallChangeEnd(a, b, 0, a.height, 0, maxOverlayRows_, a.width / 4, &box) < a.height) return false;
+    if (ChangeShowsRowsMoved(a, b, box)) return false;
     if (!box.IsEmpty()) AddChangingRegion(box, a.width, a.height);
     return true;
 }

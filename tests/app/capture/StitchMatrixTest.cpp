@@ -292,7 +292,6 @@ std::vector<Motion> Motions(int view, int last) {
 // Runs whose needless misses are known and not mended yet.
 bool MissStillOpen(const std::string& name) {
     static const char* const kOpen[] = {
-        "blank gaps / classic bar / slow wheel / retry sees the next scroll / a torn grab",
         "long alike rows numbered every tenth / classic bar / upward / retry sees the same screen /",
         "long alike rows numbered every tenth / thin bar / upward / retry sees the same screen /",
     };
