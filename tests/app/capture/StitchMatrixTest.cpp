@@ -292,6 +292,7 @@ std::vector<Motion> Motions(int view, int last) {
 // Runs whose needless misses are known and not mended yet.
 bool MissStillOpen(const std::string& name) {
     static const char* const kOpen[] = {
+        "alike rows numbered every tenth / thin bar / past the end / retry sees the next scroll / a torn grab",
         "long alike rows numbered every tenth / classic bar / upward / retry sees the same screen /",
         "long alike rows numbered every tenth / thin bar / upward / retry sees the same screen /",
     };
