@@ -167,6 +167,9 @@ StitchResult ScrollStitcher::PlaceMove(const MoveSearch& search, const MoveMatch
     if (headerNeeded_) {
         headerRows_ = checked ? contentTop : std::min(contentTop, frame_.height - std::abs(match.move));
         headerNeeded_ = !checked;
+    } else if (contentTop < headerRows_) {
+        // Header rows the move showed moving with the page are content.
+        headerRows_ = contentTop;
     } else if (checked && contentTop > headerRows_ && position_ == 0) {
         // Rows under the header that stayed in place where an earlier move
         // could take them for content (flat rows alike): at the image's top
@@ -238,11 +241,13 @@ void ScrollStitcher::LearnFromMove(int move) {
 
 // Compares two grabs of one scroll position: where they differ only within
 // a small region, it changes on its own (a caret, a clock) and is left out
-// of every comparison from now on. False when they differ more widely.
+// of every comparison from now on. False when they differ more widely, or
+// show the page moving.
 bool ScrollStitcher::LearnChangeInPlace(const StitchFrame& a, const StitchFrame& b) {
     if (a.width != b.width || a.height != b.height) return false;
     PixelBox box;
     if (SmallChangeEnd(a, b, 0, a.height, 0, maxOverlayRows_, a.width / 4, &box) < a.height) return false;
+    if (ChangeShowsRowsMoved(a, b, box)) return false;
     if (!box.IsEmpty()) AddChangingRegion(box, a.width, a.height);
     return true;
 }
@@ -280,8 +285,12 @@ void ScrollStitcher::DescribeSearch(int top, int fixedTop, int fixedBottom, Move
 bool ScrollStitcher::DescribeChange(MoveSearch* search) const {
     int fixedTop = FindFixedHeader(frame_);
     if (fixedTop < 0) return false;
-    const int top = headerNeeded_ ? 0 : headerRows_;
-    fixedTop = std::max(top, fixedTop);
+    const int header = headerNeeded_ ? 0 : headerRows_;
+    // Rows taken for the header that changed in place may be page content
+    // that lined up in place under the moves so far (rows alike): the move
+    // may show them to be content, as it does with the rows below them.
+    const int top = fixedTop < header ? 0 : header;
+    fixedTop = std::max(header, fixedTop);
     const int fixedBottom = frame_.height - CountFixedFooterRows(fixedTop);
     if (fixedBottom <= fixedTop) return false;  // only header rows changed
     DescribeSearch(top, fixedTop, fixedBottom, search);

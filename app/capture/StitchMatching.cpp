@@ -19,6 +19,7 @@ constexpr int kStripWidthShare = 4;   // strips cover at most a quarter of the f
 constexpr size_t kMaxOverlays = 2;
 constexpr int kWitnessContentRows = 4;  // rows not flat in an overlap that proves a move alone
 constexpr int kWitnessPairs = 2;        // pairs of rows shown once that prove a move among others
+constexpr int kMovedContentRows = 2;  // rows not flat that show a change between two grabs is the page moving
 constexpr int kStripSideGap = 4;      // grey columns a scroll bar may lie from the right side (a border)
 
 bool Disagree(int a, int b) {
@@ -827,6 +828,43 @@ int SmallChangeEnd(const StitchFrame& a, const StitchFrame& b, int first, int en
         *box = grown;
     }
     return end;
+}
+
+namespace {
+
+// Whether pixel columns first .. end - 1 of a row hold more than one colour.
+bool RowSpanHasContent(const uint8_t* row, int first, int end) {
+    for (int x = first + 1; x < end; ++x) {
+        if (std::memcmp(row + x * 4, row + first * 4, 3) != 0) return true;
+    }
+    return false;
+}
+
+// Whether rows of `b`, `shift` rows from each row of the box in `a`, show the
+// box's pixels. Rows the shift takes beyond `b` are not checked; those
+// checked must be half the box's rows or more, and a few of them must hold
+// more than one colour (a flat row shows anywhere).
+bool BoxShownShifted(const StitchFrame& a, const StitchFrame& b, const PixelBox& box, int shift) {
+    const size_t offset = static_cast<size_t>(box.firstColumn) * 4;
+    const size_t bytes = static_cast<size_t>(box.endColumn - box.firstColumn) * 4;
+    const int first = std::max(box.firstRow, -shift), end = std::min(box.endRow, b.height - shift);
+    if ((end - first) * 2 < box.endRow - box.firstRow) return false;
+    int contentRows = 0;
+    for (int row = first; row < end; ++row) {
+        if (!BytesAgree(a.Row(row) + offset, b.Row(row + shift) + offset, bytes)) return false;
+        contentRows += RowSpanHasContent(a.Row(row), box.firstColumn, box.endColumn);
+    }
+    return contentRows >= kMovedContentRows;
+}
+
+}  // namespace
+
+bool ChangeShowsRowsMoved(const StitchFrame& a, const StitchFrame& b, const PixelBox& box) {
+    if (box.IsEmpty()) return false;
+    for (int distance = 1; distance < a.height; ++distance) {
+        if (BoxShownShifted(a, b, box, distance) || BoxShownShifted(a, b, box, -distance)) return true;
+    }
+    return false;
 }
 
 uint16_t BandsOfColumns(int width, int first, int end) {

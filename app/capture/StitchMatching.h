@@ -34,6 +34,11 @@ struct PixelBox {
 // `box` the box of those in the rows before it.
 int SmallChangeEnd(const StitchFrame& a, const StitchFrame& b, int first, int end, uint16_t skippedBands, int maxRows,
                    int maxColumns, PixelBox* box);
+// Whether what differs in `box` between two grabs of one place is the page
+// moving (a grab taken while the window redraws), not something changing on
+// its own: some rows away, `b` shows the box's rows of `a` pixel for pixel,
+// and some of those rows hold more than one colour.
+bool ChangeShowsRowsMoved(const StitchFrame& a, const StitchFrame& b, const PixelBox& box);
 // The grey column bands (see GreyFrame) that hold pixel columns first ..
 // end - 1 of a frame `width` pixels wide.
 uint16_t BandsOfColumns(int width, int first, int end);

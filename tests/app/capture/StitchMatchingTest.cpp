@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -21,8 +22,10 @@ uint8_t NoiseAt(int row, int x) {
     return static_cast<uint8_t>((hash & 0x7F) + 64);
 }
 
-// A frame of kRows rows showing page rows from `offset` on, in grey.
-GreyFrame FrameOf(int offset, const std::function<uint8_t(int row, int x)>& page = NoiseAt) {
+using Page = std::function<uint8_t(int row, int x)>;
+
+// A grab of kRows rows showing page rows from `offset` on.
+StitchFrame PixelFrameOf(int offset, const Page& page = NoiseAt) {
     StitchFrame frame;
     frame.width = kWidth;
     frame.height = kRows;
@@ -32,8 +35,13 @@ GreyFrame FrameOf(int offset, const std::function<uint8_t(int row, int x)>& page
             frame.pixels.insert(frame.pixels.end(), {grey, grey, grey, 255});
         }
     }
+    return frame;
+}
+
+// A frame of kRows rows showing page rows from `offset` on, in grey.
+GreyFrame FrameOf(int offset, const Page& page = NoiseAt) {
     GreyFrame grey;
-    ToGreyFrame(frame, &grey);
+    ToGreyFrame(PixelFrameOf(offset, page), &grey);
     return grey;
 }
 
@@ -268,12 +276,16 @@ GreyFrame FrameWithBadge(int offset, int width, uint8_t shade) {
     });
 }
 
-// A page that stands still, with a caret of two pixels in column 60 when
-// `shown`.
-GreyFrame FrameWithCaret(bool shown) {
-    return FrameOf(0, [shown](int row, int x) {
+// A page with a caret of two pixels in column 60 when `shown`.
+Page CaretPage(bool shown) {
+    return [shown](int row, int x) {
         return shown && (x == 60 || x == 61) && row >= 40 && row < 56 ? static_cast<uint8_t>(0) : NoiseAt(row, x);
-    });
+    };
+}
+
+// A page that stands still, with a caret when `shown`.
+GreyFrame FrameWithCaret(bool shown) {
+    return FrameOf(0, CaretPage(shown));
 }
 
 bool Covers(const ColumnStrips& strips, int column) {
@@ -319,6 +331,44 @@ TEST(StitchMatching, StripsThatChangeOnTheirOwnDoNotVetoTheMove) {
         const MoveMatch match = FindContentMove(c.last, c.frame, search);
         EXPECT_TRUE(match.found);
         EXPECT_EQ(match.move, c.move);
+    }
+}
+
+// The page as a grab shows it while the window redraws from `from` to
+// `to`: rows above `seam` still at `from`.
+StitchFrame TornGrab(int from, int to, int seam) {
+    StitchFrame torn = PixelFrameOf(to);
+    const StitchFrame before = PixelFrameOf(from);
+    std::copy(before.pixels.begin(), before.pixels.begin() + seam * kWidth * 4, torn.pixels.begin());
+    return torn;
+}
+
+// A clock of 8 x 10 pixels at the top showing `second`.
+Page ClockShowing(int second) {
+    return [second](int row, int x) {
+        return x >= 70 && x < 78 && row >= 4 && row < 14 ? NoiseAt(1000 + second, x + row) : NoiseAt(row, x);
+    };
+}
+
+TEST(StitchMatching, AChangeBetweenTwoGrabsIsThePageMovingOnlyWhereItShowsRowsMoved) {
+    struct Case {
+        const char* name;
+        StitchFrame first, second;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"a grab torn while the page redraws", TornGrab(0, 20, 40), PixelFrameOf(20), true},
+        {"a grab torn while the page redraws upward", TornGrab(40, 10, 50), PixelFrameOf(10), true},
+        {"a caret that shows", PixelFrameOf(0, CaretPage(false)), PixelFrameOf(0, CaretPage(true)), false},
+        {"a caret that hides", PixelFrameOf(0, CaretPage(true)), PixelFrameOf(0, CaretPage(false)), false},
+        {"a clock that ticked", PixelFrameOf(0, ClockShowing(1)), PixelFrameOf(0, ClockShowing(2)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelBox box;
+        ASSERT_EQ(SmallChangeEnd(c.first, c.second, 0, kRows, 0, kRows, kWidth, &box), kRows);
+        ASSERT_FALSE(box.IsEmpty());
+        EXPECT_EQ(ChangeShowsRowsMoved(c.first, c.second, box), c.moved);
     }
 }
 

@@ -233,7 +233,10 @@ bool EveryStepSharesARowShownOnce(const SyntheticPage& page, const std::vector<i
 
 struct Kind {
     const char* name;
+    const char* id;  // the test's name
     Content content;
+    int viewRows = 300;
+    int contentRows = 1500;
 };
 struct Fixed {
     const char* name;
@@ -251,8 +254,8 @@ SyntheticPage::Layout MatrixLayout(const Kind& kind, const Fixed& fixed) {
     SyntheticPage::Layout layout;
     layout.content = kind.content;
     layout.width = 480;
-    layout.viewRows = 300;
-    layout.contentRows = 1500;
+    layout.viewRows = kind.viewRows;
+    layout.contentRows = kind.contentRows;
     layout.buttonDiameter = kind.content == Content::kArticle ? 56 : layout.buttonDiameter;
     // The item table's sticky header is a row of column titles.
     layout.headerRows = kind.content == Content::kItemTable && fixed.headerRows > 0 ? 24 : fixed.headerRows;
@@ -262,6 +265,8 @@ SyntheticPage::Layout MatrixLayout(const Kind& kind, const Fixed& fixed) {
     return layout;
 }
 
+constexpr int kLongPageOffsets = 5000;  // a page whose offsets run further is also scrolled to its end
+
 // Turns of the wheel of `step` rows from `first` to `last`.
 std::vector<int> Wheel(int first, int last, int step) {
     std::vector<int> offsets;
@@ -270,9 +275,9 @@ std::vector<int> Wheel(int first, int last, int step) {
 }
 
 // The motions for a page whose content view is `view` rows high and whose
-// offsets end at `last`.
+// offsets end at `last`. A long page is also scrolled to its end.
 std::vector<Motion> Motions(int view, int last) {
-    return {
+    std::vector<Motion> motions = {
         {"slow wheel", Wheel(0, 288, kNotch), 3},
         {"quick spin", {0, 48, view - 40, 2 * view - 90, 3 * view - 150, 3 * view - 100}, 2},
         {"page steps", {0, view - 24, 2 * view - 48, 3 * view - 72, 4 * view - 96}, 2},
@@ -280,31 +285,43 @@ std::vector<Motion> Motions(int view, int last) {
         {"upward", {900, 852, 804, 700, 600, 500, 452}, 3},
         {"past the end", {last - 200, last - 104, last - 8, last + 88, last + 184, last + 280}, 2},
     };
+    if (last > kLongPageOffsets) motions.push_back({"down the whole page", Wheel(0, last + 2 * kNotch, 2 * kNotch), 3});
+    return motions;
 }
 
 // Runs whose needless misses are known and not mended yet.
 bool MissStillOpen(const std::string& name) {
     static const char* const kOpen[] = {
-        "alike rows numbered every tenth / thin bar / past the end /",
-        "blank gaps / classic bar / slow wheel / retry sees the next scroll / a torn grab",
+        "alike rows numbered every tenth / thin bar / past the end / retry sees the next scroll / a torn grab",
+        "long alike rows numbered every tenth / classic bar / upward / retry sees the same screen /",
+        "long alike rows numbered every tenth / thin bar / upward / retry sees the same screen /",
     };
     return std::any_of(std::begin(kOpen), std::end(kOpen),
                        [&](const char* open) { return name.rfind(open, 0) == 0; });
 }
 
-TEST(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
-    const Kind kinds[] = {
-        {"plain text", Content::kText},
-        {"feed", Content::kFeed},
-        {"numbered lines", Content::kNumberedLines},
-        {"item table", Content::kItemTable},
-        {"labelled list", Content::kTaggedList},
-        {"banners", Content::kBanners},
-        {"console", Content::kConsole},
-        {"blank gaps", Content::kBlankGaps},
-        {"alike rows numbered every tenth", Content::kSparseNumbers},
-        {"article with a blank gap", Content::kArticle},
-    };
+const Kind kKinds[] = {
+    {"plain text", "PlainText", Content::kText},
+    {"feed", "Feed", Content::kFeed},
+    {"numbered lines", "NumberedLines", Content::kNumberedLines},
+    {"item table", "ItemTable", Content::kItemTable},
+    {"labelled list", "LabelledList", Content::kTaggedList},
+    {"banners", "Banners", Content::kBanners},
+    {"console", "Console", Content::kConsole},
+    {"blank gaps", "BlankGaps", Content::kBlankGaps},
+    {"alike rows numbered every tenth", "SparseNumbers", Content::kSparseNumbers},
+    {"article with a blank gap", "Article", Content::kArticle},
+    // As many rows as a long table, in a view tall enough that grabs a slow
+    // step apart share a number.
+    {"long alike rows numbered every tenth", "LongSparseNumbers", Content::kSparseNumbers, 600, 10000},
+};
+
+// One kind of page a test, so that the matrix can run in parts side by
+// side; each prints its own told misses per motion.
+class EveryPageAndMotion : public testing::TestWithParam<Kind> {};
+
+TEST_P(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
+    const Kind& kind = GetParam();
     const Fixed fixedParts[] = {
         {"none", 0, 0, false, Bar::kNone},
         {"header", 44, 0, false, Bar::kNone},
@@ -317,54 +334,55 @@ TEST(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
     };
     int failures = 0, combinations = 0;
     std::map<std::string, int> missesPerMotion, combinationsMissing;
-    for (const Kind& kind : kinds) {
-        for (const Fixed& fixed : fixedParts) {
-            const SyntheticPage page(MatrixLayout(kind, fixed));
-            for (const Motion& motion : Motions(page.ContentViewRows(), page.MaxOffset())) {
-                for (const Retry retry : {Retry::kSameScreen, Retry::kNextScroll}) {
-                    for (const bool torn : {false, true}) {
-                        // A retry that sees the next scroll takes the page a
-                        // notch further than the motion says.
-                        std::vector<int> shown = motion.offsets;
-                        if (torn && retry == Retry::kNextScroll) {
-                            const size_t i = motion.tornStep;
-                            shown[i] += shown[i] >= shown[i - 1] ? kNotch : -kNotch;
-                        }
-                        // A floating button over rows that line up in place
-                        // is not always told from them yet, nor are the few
-                        // runs named in MissStillOpen: those misses are
-                        // printed, not failed.
-                        const bool missNeedless = !fixed.button && EveryStepSharesARowShownOnce(page, shown);
-                        ++combinations;
-                        const std::vector<size_t> tornSteps =
-                            torn ? std::vector<size_t>{motion.tornStep} : std::vector<size_t>{};
-                        const RunOutcome outcome = RunScript(page, motion.offsets, tornSteps, retry);
-                        const std::string name = std::string(kind.name) + " / " + fixed.name + " / " + motion.name +
-                                                 " / " +
-                                                 (retry == Retry::kSameScreen ? "retry sees the same screen"
-                                                                              : "retry sees the next scroll") +
-                                                 " / " + (torn ? "a torn grab" : "no torn grab");
-                        std::string fault = Judge(page, outcome, motion.offsets[0]);
-                        if (fault.empty() && outcome.toldMiss && missNeedless && !MissStillOpen(name)) {
-                            fault = "a miss was told where every step shares a row the page shows once";
-                        }
-                        missesPerMotion[motion.name] += outcome.toldMisses;
-                        combinationsMissing[motion.name] += outcome.toldMiss;
-                        if (outcome.toldMiss) std::printf("%s: %d told misses\n", name.c_str(), outcome.toldMisses);
-                        if (fault.empty()) continue;
-                        ++failures;
-                        ADD_FAILURE() << name << ": " << fault;
+    for (const Fixed& fixed : fixedParts) {
+        const SyntheticPage page(MatrixLayout(kind, fixed));
+        for (const Motion& motion : Motions(page.ContentViewRows(), page.MaxOffset())) {
+            for (const Retry retry : {Retry::kSameScreen, Retry::kNextScroll}) {
+                for (const bool torn : {false, true}) {
+                    // A retry that sees the next scroll takes the page a
+                    // notch further than the motion says.
+                    std::vector<int> shown = motion.offsets;
+                    if (torn && retry == Retry::kNextScroll) {
+                        const size_t i = motion.tornStep;
+                        shown[i] += shown[i] >= shown[i - 1] ? kNotch : -kNotch;
                     }
+                    // A floating button over rows that line up in place
+                    // is not always told from them yet, nor are the few
+                    // runs named in MissStillOpen: those misses are
+                    // printed, not failed.
+                    const bool missNeedless = !fixed.button && EveryStepSharesARowShownOnce(page, shown);
+                    ++combinations;
+                    const std::vector<size_t> tornSteps =
+                        torn ? std::vector<size_t>{motion.tornStep} : std::vector<size_t>{};
+                    const std::string name = std::string(kind.name) + " / " + fixed.name + " / " + motion.name +
+                                             " / " +
+                                             (retry == Retry::kSameScreen ? "retry sees the same screen"
+                                                                          : "retry sees the next scroll") +
+                                             " / " + (torn ? "a torn grab" : "no torn grab");
+                    const RunOutcome outcome = RunScript(page, motion.offsets, tornSteps, retry);
+                    std::string fault = Judge(page, outcome, motion.offsets[0]);
+                    if (fault.empty() && outcome.toldMiss && missNeedless && !MissStillOpen(name)) {
+                        fault = "a miss was told where every step shares a row the page shows once";
+                    }
+                    missesPerMotion[motion.name] += outcome.toldMisses;
+                    combinationsMissing[motion.name] += outcome.toldMiss;
+                    if (outcome.toldMiss) std::printf("%s: %d told misses\n", name.c_str(), outcome.toldMisses);
+                    if (fault.empty()) continue;
+                    ++failures;
+                    ADD_FAILURE() << name << ": " << fault;
                 }
             }
         }
     }
     for (const auto& motion : missesPerMotion) {
-        std::printf("%s: %d told misses in %d combinations\n", motion.first.c_str(), motion.second,
+        std::printf("%s / %s: %d told misses in %d combinations\n", kind.name, motion.first.c_str(), motion.second,
                     combinationsMissing[motion.first]);
     }
-    std::printf("%d of %d combinations failed\n", failures, combinations);
+    std::printf("%s: %d of %d combinations failed\n", kind.name, failures, combinations);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, EveryPageAndMotion, testing::ValuesIn(kKinds),
+                         [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.id); });
 
 TEST(StitchedRuns, AQuickSpinOverLookAlikeConsoleLinesAddsNothingWrong) {
     // Three slow notches of three lines, a burst of twelve whose steps meet
