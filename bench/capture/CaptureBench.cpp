@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "app/capture/GifRecorder.h"
+#include "app/capture/RecordingTimeline.h"
 #include "app/capture/ScrollStitcher.h"
 #include "app/shell/PdfWriter.h"
+#include "app/shell/ScreenSurface.h"
 #include "app/shell/WebPImage.h"
 #include "tests/support/BenchGoal.h"
 #include "tests/support/BenchScreenshot.h"
@@ -211,12 +213,45 @@ LRESULT CALLBACK MovingProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     return 0;
 }
 
+// A recorder that notes when each grab began, on the clock its timeline reads.
+class TimedRecorder : public GifRecorder {
+public:
+    ~TimedRecorder() override { Stop(); }
+
+    // Read once the recording has stopped.
+    const std::vector<uint64_t>& Grabs() const { return grabs_; }
+
+protected:
+    void GrabFrame(ScreenSurface& surface) override {
+        grabs_.push_back(GetTickCount64Compat());
+        GifRecorder::GrabFrame(surface);
+    }
+
+private:
+    std::vector<uint64_t> grabs_;
+};
+
+// The share of the time recorded that its frames keep: each frame is shown
+// for the time the recording's timeline gives it, of which one interval is
+// what its grab stands for; a frame shown longer stands in for grabs missed.
+double KeptPercent(const std::vector<uint64_t>& grabs, uint64_t end, int delayHundredths) {
+    if (grabs.empty()) return 0;
+    RecordingTimeline timeline(delayHundredths, grabs.front());
+    int recorded = 0, kept = 0;
+    for (std::size_t i = 0; i <= grabs.size(); ++i) {
+        const int delay = timeline.Mark(i < grabs.size() ? grabs[i] : end);
+        recorded += delay;
+        kept += std::min(delay, delayHundredths);
+    }
+    return recorded ? 100.0 * kept / recorded : 0;
+}
+
 void BenchRecording() {
     QelixTest::TestWindow window(1280, 720, MovingProcedure);
     QelixTest::PumpFor(300);
     POINT origin = {0, 0};
     ClientToScreen(window.Handle(), &origin);
-    GifRecorder recorder;
+    TimedRecorder recorder;
     const double cpuStart = ProcessCpuMilliseconds();
     const auto start = Clock::now();
     if (!recorder.Start(RECT{origin.x, origin.y, origin.x + 1280, origin.y + 720}, 15, 0)) {
@@ -227,24 +262,24 @@ void BenchRecording() {
         InvalidateRect(window.Handle(), nullptr, FALSE);
         QelixTest::PumpFor(50);
     }
+    const uint64_t end = GetTickCount64Compat();
     const std::wstring path = recorder.Stop();
-    const double wallMs = MillisecondsSince(start);
     const double cpuMs = ProcessCpuMilliseconds() - cpuStart;
     const int frames = recorder.FramesWritten();
     WIN32_FILE_ATTRIBUTE_DATA attributes = {};
     GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes);
-    // A frame is shown for whole hundredths (7 at 15 fps), and the recorder
-    // grabs one per shown time, so that the file plays as long as it recorded:
-    // the interval's count is all it can keep.
-    const int intervalMs = RecordingFrameDelay(15) * 10;
-    const int due = static_cast<int>(wallMs / intervalMs);
-    std::printf("record: 1280x720 at 15 fps for %.1f s: %d frames captured of %d asked (%d at the %d ms interval, "
-                "%.1f %% kept), %.1f ms CPU per frame (whole process, the animated window included), %lu bytes\n",
-                wallMs / 1000, frames, static_cast<int>(wallMs / 1000 * 15 + 0.5), due, intervalMs,
-                due ? 100.0 * frames / due : 0.0, frames ? cpuMs / frames : 0.0,
+    // A frame is shown for whole hundredths (7 at 15 fps); the time from the
+    // first grab to the end is what the file plays.
+    const int delay = RecordingFrameDelay(15);
+    const std::vector<uint64_t>& grabs = recorder.Grabs();
+    const double recordedMs = grabs.empty() ? 0 : static_cast<double>(end - grabs.front());
+    const double kept = KeptPercent(grabs, end, delay);
+    std::printf("record: 1280x720 at 15 fps for %.1f s: %d frames captured, %.1f %% of the time recorded kept by "
+                "frames of %d ms or less, %.1f ms CPU per frame (whole process, the animated window included), "
+                "%lu bytes\n",
+                recordedMs / 1000, frames, kept, delay * 10, frames ? cpuMs / frames : 0.0,
                 static_cast<unsigned long>(attributes.nFileSizeLow));
-    QelixTest::ReportGoal("record: frames missed at 1280x720, 15 fps", due ? 100.0 - 100.0 * frames / due : 100.0, 2,
-                          "%");
+    QelixTest::ReportGoal("record: time missed at 1280x720, 15 fps", 100.0 - kept, 2, "%");
     DeleteFileW(path.c_str());
 }
 

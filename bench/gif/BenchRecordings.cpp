@@ -375,6 +375,111 @@ std::vector<std::uint8_t> DragFrame(ScreenPainter& painter, int frame) {
     return painter.Rgb();
 }
 
+// --- Window dragged over a desktop -------------------------------------------
+
+// Where the editor window dragged across the desktop is: the hand speeds up
+// and slows down, and rests now and then.
+POINT DesktopDragPlace(int frame) {
+    double x = 0, y = 0;
+    for (int f = 1; f <= frame; ++f) {
+        if (f % 25 >= 22) continue;   // the hand rests
+        const double speed = 4 + 5 * std::sin(f / 9.0) * std::sin(f / 9.0);
+        x += speed * std::cos(f / 31.0);
+        y += speed * 0.6 * std::sin(f / 17.0);
+    }
+    return POINT{120 + static_cast<int>(x), 140 + static_cast<int>(y)};
+}
+
+void DrawTextWindow(ScreenPainter& painter, int left, int top) {
+    const int right = left + 520, bottom = top + 360;
+    DrawTitleBar(painter, left, top, right, L"notes.txt \x2013 Editor");
+    painter.Fill(left, top + 33, right, bottom, 0xFFFFFF);
+    painter.Frame(left - 1, top - 1, right + 1, bottom + 1, 0x707070);
+    for (int line = 0; line < 15; ++line) {
+        std::wstring text;
+        for (int w = 0; w < 9 - line % 4; ++w) text += std::wstring(Word(line * 11 + w + 5)) + L" ";
+        painter.Text(left + 12, top + 42 + line * 20, text.c_str(), 0x1A1A1A, Font::Ui, right - 8);
+    }
+}
+
+std::vector<std::uint8_t> DesktopDragFrame(ScreenPainter& painter, int frame) {
+    const int width = painter.Width(), height = painter.Height();
+    painter.DiagonalGradient(0, 0, width, height - 40, 0x3A6073, 0x16222A);
+    const wchar_t* const icons[] = {L"Home", L"Downloads", L"Reports", L"Photos", L"Scripts", L"Trash"};
+    for (int i = 0; i < 6; ++i) {
+        painter.Fill(34, 24 + i * 100, 82, 72 + i * 100, Pick(i + 3, {0xF2C14E, 0x4E9F3D, 0xD65A31, 0x8E7DBE}));
+        painter.Text(24, 76 + i * 100, icons[i], 0xFFFFFF, Font::Ui);
+    }
+    // A file window that stays where it is, under the one dragged.
+    DrawTitleBar(painter, 700, 60, 1220, L"Reports");
+    painter.Fill(700, 93, 1220, 560, 0xFFFFFF);
+    for (int row = 0; row < 22; ++row) {
+        wchar_t name[48];
+        std::swprintf(name, 48, L"%s_%s.pdf", Word(row * 5), Word(row * 5 + 2));
+        painter.Text(716, 100 + row * 20, name, 0x1A1A1A, Font::Ui);
+        painter.Text(1100, 100 + row * 20, L"Document", 0x666666, Font::Ui);
+    }
+    painter.Fill(0, height - 40, width, height, 0x202020);
+    for (int i = 0; i < 7; ++i)
+        painter.Fill(56 + i * 48, height - 32, 80 + i * 48, height - 8, Pick(i + 1, {0x3A96DD, 0xF2C14E, 0x4E9F3D}));
+    const POINT place = DesktopDragPlace(frame);
+    DrawTextWindow(painter, place.x, place.y);
+    painter.Pointer(place.x + 200, place.y + 14);
+    return painter.Rgb();
+}
+
+// --- Whole screen of scrolling text ----------------------------------------
+
+// How far the page has scrolled by frame, in pixels: a touchpad's smooth
+// scrolling, fast at first and slowing down, then a pause and a second swipe.
+int PageScroll(int frame) {
+    int offset = 0;
+    for (int f = 1; f <= frame; ++f) {
+        const int inSwipe = f % 30;
+        offset += inSwipe < 20 ? std::max(1, 40 - inSwipe * 2) : 0;
+    }
+    return offset;
+}
+
+constexpr int kPageLineHeight = 20;
+
+void DrawPageLine(ScreenPainter& painter, int left, int y, int right, int line) {
+    if (line % 9 == 0) {
+        wchar_t heading[64];
+        std::swprintf(heading, 64, L"%d. The %s %s", line / 9 + 1, Word(line), Word(line + 3));
+        painter.Text(left, y, heading, 0x1A1A1A, Font::Title, right);
+        return;
+    }
+    if (line % 9 == 8) return;   // between paragraphs
+    std::wstring text;
+    for (int w = 0; w < 16; ++w) text += std::wstring(Word(line * 19 + w)) + L" ";
+    painter.Text(left, y, text.c_str(), line % 13 == 5 ? 0x0B57D0 : 0x262626, Font::Ui, right);
+}
+
+std::vector<std::uint8_t> PageFrame(ScreenPainter& painter, int frame) {
+    const int width = painter.Width(), height = painter.Height();
+    const int top = 80, bottom = height - 40;
+    const int offset = PageScroll(frame);
+    painter.Fill(0, top, width, bottom, 0xFFFFFF);
+    painter.Fill(0, top, 300, bottom, 0xF7F8FA);
+    const int first = offset / kPageLineHeight;
+    for (int line = first, y = top + 8 - offset % kPageLineHeight; y < bottom; ++line, y += kPageLineHeight) {
+        DrawPageLine(painter, 420, y, 1500, line);
+        if (line % 3 == 0) painter.Text(24, y, Word(line * 7 + 1), 0x444444, Font::Ui, 296);
+    }
+    painter.Fill(width - 14, top, width, bottom, 0xF0F0F0);
+    const int thumb = top + offset / 8;
+    painter.Fill(width - 12, thumb, width - 2, thumb + 120, 0xC2C2C2);
+    // Chrome drawn last, over the page: title and address bars, status bar.
+    DrawTitleBar(painter, 0, 0, width, L"Handbook \x2013 Reader");
+    painter.Fill(0, 33, width, top, 0xF1F3F4);
+    painter.Fill(120, 42, 1200, 70, 0xFFFFFF);
+    painter.Text(136, 48, L"https://docs.example.org/handbook/chapter-3", 0x333333, Font::Ui);
+    DrawStatusText(painter, 0, bottom, width, height, 0xF0F0F0, 0x333333, L"Done", L"100 %");
+    painter.Pointer(960, 600);
+    return painter.Rgb();
+}
+
 using FramePainting = std::vector<std::uint8_t> (*)(ScreenPainter& painter, int frame);
 
 // `count` frames, each painted by `paint` over what the frame before left.
@@ -411,6 +516,12 @@ BenchRecording DesktopRecording() {
 BenchRecording TerminalRecording() { return PaintedRecording("terminal", 720, 440, 150, TerminalFrame); }
 
 BenchRecording DraggedWindowRecording() { return PaintedRecording("drag", 960, 640, 100, DragFrame); }
+
+BenchRecording DesktopDragRecording() {
+    return PaintedRecording("desktop-drag", 1280, 720, 150, DesktopDragFrame);
+}
+
+BenchRecording ScrollingPageRecording() { return PaintedRecording("page", 1920, 1080, 60, PageFrame); }
 
 BenchRecording StillRecording() {
     BenchRecording recording{"still", 800, 600};

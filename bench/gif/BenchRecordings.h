@@ -29,5 +29,9 @@ BenchRecording DesktopRecording();
 BenchRecording TerminalRecording();
 // A dialog dragged by its title bar across a desktop over a gradient.
 BenchRecording DraggedWindowRecording();
+// An editor window dragged across a desktop region, past a window that stays.
+BenchRecording DesktopDragRecording();
+// A whole 1080p screen of a reader whose page of text scrolls smoothly.
+BenchRecording ScrollingPageRecording();
 // A code editor on which nothing changes for three seconds.
 BenchRecording StillRecording();

@@ -2,11 +2,14 @@
 // editor, an application window whose list scrolls, a code editor whose lines
 // scroll, a full desktop on which one small dialog changes, a terminal where a
 // command is typed under a ticking clock, a dialog dragged across a desktop,
-// and a window on which nothing changes. For comparison,
+// an editor window dragged past another one, a whole 1080p screen of
+// scrolling text, and a window on which nothing changes. For comparison,
 // ImageMagick's convert makes an optimised GIF of the same frames written as
 // PNG files, and gifsicle -O2 optimises both files (it keeps every pixel,
 // delay and the loop count, so on our file it shows what a general optimiser
-// still finds). Prints time and size of each, per recording the two goals
+// still finds). Recordings too large for convert's resource policy are
+// compared with gifsicle -O2 of our own file alone, and have no time goal.
+// Prints time and size of each, per recording the two goals
 // (bytes against the smaller gifsicle -O2 file, time against convert), and
 // whether the file shows what was recorded, at every moment (frames in a row
 // that look the same may be one image lasting as long as they do): read back
@@ -225,6 +228,14 @@ bool ReadsBackAsRecorded(const BenchRecording& recording, const std::vector<std:
     return fidelity.wrongFrames == 0 && pilAgrees;
 }
 
+// ImageMagick's policy on this system caps its pixel cache on disk at 1 GiB,
+// 8 bytes a pixel, and optimising holds the frames and about as many again:
+// beyond that convert fails, after minutes of work.
+bool ConvertCanHold(const BenchRecording& recording) {
+    constexpr double kPixelCacheBytes = 1024.0 * 1024 * 1024;
+    return 2 * 8.0 * recording.width * recording.height * recording.frames.size() < kPixelCacheBytes;
+}
+
 // Encodes one recording, compares it with the peers and checks what was
 // written; false when anything failed.
 bool RunRecording(const BenchRecording& recording) {
@@ -251,36 +262,41 @@ bool RunRecording(const BenchRecording& recording) {
     };
     const std::string prefix = recording.name + "_";
     const std::string delay = std::to_string(recording.delay);
-    Peer peers[] = {
-        {"convert -layers Optimize",
-         "/usr/bin/convert -delay " + delay + " -loop 0 " + prefix + "frame_*.png -layers Optimize " + prefix +
-             "convert_optimized.gif",
-         "convert_optimized.gif", 0, 0},
-        {"gifsicle -O2 of the convert file",
-         "/usr/bin/gifsicle -O2 " + prefix + "convert_optimized.gif -o " + prefix + "convert_gifsicle.gif",
-         "convert_gifsicle.gif", 0, 0},
-        {"gifsicle -O2 of the libs/gif file",
-         "/usr/bin/gifsicle -O2 " + prefix + "libs_gif.gif -o " + prefix + "libs_gif_gifsicle.gif",
-         "libs_gif_gifsicle.gif", 0, 0},
-    };
-    for (Peer& peer : peers) {
-        peer.seconds = TimeOnHost(peer.command);
-        if (peer.seconds < 0) {
+    Peer convert = {"convert -layers Optimize",
+                    "/usr/bin/convert -delay " + delay + " -loop 0 " + prefix + "frame_*.png -layers Optimize " +
+                        prefix + "convert_optimized.gif",
+                    "convert_optimized.gif", 0, 0};
+    Peer convertGifsicle = {"gifsicle -O2 of the convert file",
+                            "/usr/bin/gifsicle -O2 " + prefix + "convert_optimized.gif -o " + prefix +
+                                "convert_gifsicle.gif",
+                            "convert_gifsicle.gif", 0, 0};
+    Peer ownGifsicle = {"gifsicle -O2 of the libs/gif file",
+                        "/usr/bin/gifsicle -O2 " + prefix + "libs_gif.gif -o " + prefix + "libs_gif_gifsicle.gif",
+                        "libs_gif_gifsicle.gif", 0, 0};
+    std::vector<Peer*> peers = {&ownGifsicle};
+    if (ConvertCanHold(recording)) peers.insert(peers.begin(), {&convert, &convertGifsicle});
+    else std::printf("convert: not run, its resource policy cannot hold these frames\n");
+    for (Peer* peer : peers) {
+        peer->seconds = TimeOnHost(peer->command);
+        if (peer->seconds < 0) {
             DeletePngFrames(recording);
             return false;
         }
-        peer.bytes = FileSize(FilePath(recording, peer.output));
-        Report(peer.name, peer.seconds, peer.bytes, ownSeconds, ownBytes);
+        peer->bytes = FileSize(FilePath(recording, peer->output));
+        Report(peer->name, peer->seconds, peer->bytes, ownSeconds, ownBytes);
     }
     DeletePngFrames(recording);
-    const long long gifsicleBytes = std::min(peers[1].bytes, peers[2].bytes);
+    const long long gifsicleBytes =
+        convertGifsicle.bytes > 0 ? std::min(convertGifsicle.bytes, ownGifsicle.bytes) : ownGifsicle.bytes;
     std::printf("bytes: libs/gif %lld / smaller gifsicle -O2 file %lld = %.3f\n", ownBytes, gifsicleBytes,
                 static_cast<double>(ownBytes) / gifsicleBytes);
-    std::printf("time: libs/gif %.3f s / convert %.3f s = %.3f\n", ownSeconds, peers[0].seconds,
-                ownSeconds / peers[0].seconds);
     QelixTest::ReportGoal("gif " + recording.name + ": bytes / smaller gifsicle -O2 file",
                           static_cast<double>(ownBytes) / gifsicleBytes, 1, "");
-    QelixTest::ReportGoal("gif " + recording.name + ": time / convert", ownSeconds / peers[0].seconds, 0.1, "");
+    if (convert.seconds > 0) {
+        std::printf("time: libs/gif %.3f s / convert %.3f s = %.3f\n", ownSeconds, convert.seconds,
+                    ownSeconds / convert.seconds);
+        QelixTest::ReportGoal("gif " + recording.name + ": time / convert", ownSeconds / convert.seconds, 0.1, "");
+    }
     return ReadsBackAsRecorded(recording, own);
 }
 
@@ -290,7 +306,8 @@ bool RunRecording(const BenchRecording& recording) {
 int wmain(int argc, wchar_t** argv) {
     using Maker = BenchRecording (*)();
     const Maker makers[] = {TypingRecording,  ScrollingListRecording, ScrollingEditorRecording, DesktopRecording,
-                            TerminalRecording, DraggedWindowRecording, StillRecording};
+                            TerminalRecording, DraggedWindowRecording, DesktopDragRecording,
+                            ScrollingPageRecording,  StillRecording};
     bool allRight = true;
     const std::vector<std::wstring> only(argv + 1, argv + argc);
     for (Maker make : makers) {
