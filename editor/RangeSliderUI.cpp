@@ -28,7 +28,10 @@ bool IsName(const wchar_t* name, const wchar_t* key) { return _wcsicmp(name, key
 
 // A rectangle with rounded corners: the corner diameter is at most the
 // width, the height and twice the radius; under a pixel the corners stay square.
-void FillRoundShape(Gdiplus::Graphics& graphics, const RECT& shape, int radius, uint32_t color) {
+// A shape outside the DC's clip (the part being painted again) is skipped:
+// filling even nothing costs GDI+ a surface and DC of its own.
+void FillRoundShape(Gdiplus::Graphics& graphics, HDC dc, const RECT& shape, int radius, uint32_t color) {
+    if (!RectVisible(dc, &shape)) return;
     const int width = shape.right - shape.left;
     const int height = shape.bottom - shape.top;
     Gdiplus::SolidBrush brush{Gdiplus::Color(color)};
@@ -131,11 +134,28 @@ void CRangeSliderUI::StoreSelection(int from, int to) {
     Invalidate();
 }
 
+// Playback moves the playhead on every frame: only its old and new marks
+// are painted again, not the whole slider.
 void CRangeSliderUI::SetPlayhead(int value) {
     const int playhead = value < 0 ? -1 : std::clamp(value, min_, max_);
     if (playhead == playhead_) return;
+    const RangeSliderGeometry geometry = GetGeometry();
+    const int smoothing = Scale(1);   // the antialiased edge
+    for (const int shown : {playhead_, playhead}) {
+        if (shown < 0) continue;
+        RECT mark = PlayheadMark(geometry, shown);
+        InflateRect(&mark, smoothing, smoothing);
+        if (IsVisible() && GetManager() != nullptr) GetManager()->Invalidate(mark);
+    }
     playhead_ = playhead;
-    Invalidate();
+}
+
+RECT CRangeSliderUI::PlayheadMark(const RangeSliderGeometry& geometry, int value) const {
+    const RECT track = geometry.Track();
+    const int x = geometry.XOf(value);
+    const int halfWidth = Scale(kPlayheadWidth) / 2;
+    const int reach = Scale(kPlayheadReach);
+    return RECT{x - halfWidth, track.top - reach, x + Scale(kPlayheadWidth) - halfWidth, track.bottom + reach};
 }
 
 bool CRangeSliderUI::IsOverThumb(int value, POINT point) const {
@@ -298,21 +318,16 @@ bool CRangeSliderUI::PaintContent(HDC dc, const RECT& paintRect, Wui::CControlUI
     const int trackRadius = geometry.trackHeight / 2;
 
     // Pass 1: the track; pass 2: the kept part over it.
-    FillRoundShape(graphics, track, trackRadius, enabled ? trackColor_ : kDisabledTrackColor);
+    FillRoundShape(graphics, dc, track, trackRadius, enabled ? trackColor_ : kDisabledTrackColor);
     const int fromX = geometry.XOf(from_);
     const int toX = geometry.XOf(to_);
     if (toX > fromX) {
-        FillRoundShape(graphics, RECT{fromX, track.top, toX, track.bottom}, trackRadius,
+        FillRoundShape(graphics, dc, RECT{fromX, track.top, toX, track.bottom}, trackRadius,
                        enabled ? rangeColor_ : kDisabledRangeColor);
     }
     // Pass 3: the playhead mark, reaching beyond the track.
     if (enabled && playhead_ >= min_ && min_ < max_) {
-        const int x = geometry.XOf(playhead_);
-        const int halfWidth = Scale(kPlayheadWidth) / 2;
-        const int reach = Scale(kPlayheadReach);
-        FillRoundShape(graphics, RECT{x - halfWidth, track.top - reach, x + Scale(kPlayheadWidth) - halfWidth,
-                                      track.bottom + reach},
-                       Scale(1), playheadColor_);
+        FillRoundShape(graphics, dc, PlayheadMark(geometry, playhead_), Scale(1), playheadColor_);
     }
     // Pass 4: the thumbs with their grips, the to-thumb on top.
     const bool hasGrips = geometry.thumbWidth >= 7 && geometry.thumbHeight >= 10;
@@ -323,12 +338,12 @@ bool CRangeSliderUI::PaintContent(HDC dc, const RECT& paintRect, Wui::CControlUI
         const RECT thumb = geometry.Thumb(end == kDragFrom ? from_ : to_);
         const bool hot = dragMode_ == end || (end == kDragFrom ? hotFrom_ : hotTo_);
         const uint32_t color = !enabled ? kDisabledThumbColor : hot ? thumbHotColor_ : thumbColor_;
-        FillRoundShape(graphics, thumb, std::min(Scale(kThumbRadius), geometry.thumbWidth / 2), color);
+        FillRoundShape(graphics, dc, thumb, std::min(Scale(kThumbRadius), geometry.thumbWidth / 2), color);
         if (!hasGrips) continue;
         const int centre = (thumb.left + thumb.right) / 2;
         const int top = (thumb.top + thumb.bottom) / 2 - gripHeight / 2;
         for (int bar = 0, x = centre - grip / 2 - spacing - grip; bar < 3; ++bar, x += grip + spacing) {
-            FillRoundShape(graphics, RECT{x, top, x + grip, top + gripHeight}, grip / 2, kGripColor);
+            FillRoundShape(graphics, dc, RECT{x, top, x + grip, top + gripHeight}, grip / 2, kGripColor);
         }
     }
     return true;

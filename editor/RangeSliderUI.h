@@ -72,6 +72,8 @@ private:
     // The thumbs widened by the grab margin on both sides.
     bool IsOverThumb(int value, POINT point) const;
     bool IsBetweenThumbs(POINT point) const;
+    // The playhead's mark at `value`, reaching above and below the track.
+    RECT PlayheadMark(const RangeSliderGeometry& geometry, int value) const;
     void StoreSelection(int from, int to);
 
     int min_ = 0;

@@ -25,6 +25,7 @@
 #include "app/shell/WebPImage.h"
 #include "tests/support/BenchGoal.h"
 #include "tests/support/BenchScreenshot.h"
+#include "tests/support/BenchTimer.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/SyntheticPage.h"
 #include "tests/support/TestWindow.h"
@@ -35,15 +36,6 @@ using Clock = std::chrono::steady_clock;
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double ProcessCpuMilliseconds() {
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto ticks = [](const FILETIME& time) {
-        return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    };
-    return (ticks(kernel) + ticks(user)) / 10000.0;
 }
 
 // A text-like page: lines of short dark strokes on white, a toolbar header.
@@ -252,7 +244,7 @@ void BenchRecording() {
     POINT origin = {0, 0};
     ClientToScreen(window.Handle(), &origin);
     TimedRecorder recorder;
-    const double cpuStart = ProcessCpuMilliseconds();
+    const double cpuStart = QelixTest::ProcessCpuMilliseconds();
     const auto start = Clock::now();
     if (!recorder.Start(RECT{origin.x, origin.y, origin.x + 1280, origin.y + 720}, 15, 0)) {
         std::printf("record: cannot start\n");
@@ -264,7 +256,7 @@ void BenchRecording() {
     }
     const uint64_t end = GetTickCount64Compat();
     const std::wstring path = recorder.Stop();
-    const double cpuMs = ProcessCpuMilliseconds() - cpuStart;
+    const double cpuMs = QelixTest::ProcessCpuMilliseconds() - cpuStart;
     const int frames = recorder.FramesWritten();
     WIN32_FILE_ATTRIBUTE_DATA attributes = {};
     GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes);

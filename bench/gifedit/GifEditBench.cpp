@@ -4,17 +4,23 @@
 // exporting 50 frames, and saving it untrimmed against trimmed by a frame.
 // Two recordings: screen-like content where a part of each frame changes,
 // and a worst case where every pixel changes every frame.
+// Then the editor window playing an 800 x 600 recording of scrolling text at
+// its pace: the processor time the whole process spends on each frame shown,
+// against a bare window that only draws each frame's picture at the same
+// size.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/GifEditWnd.h"
 #include "editor/GifFrameDocument.h"
+#include "framework/core/UIPaintManager.h"
 #include "framework/factory/UIControlClasses.h"
 #include "tests/support/BenchGoal.h"
 #include "tests/support/BenchTimer.h"
@@ -30,13 +36,40 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kFrames = 100;
 
-void Fill(std::vector<std::uint8_t>& rgb, int left, int top, int right, int bottom, std::uint32_t color) {
-    for (int y = std::max(0, top); y < std::min(kHeight, bottom); ++y) {
-        for (int x = std::max(0, left); x < std::min(kWidth, right); ++x) {
-            std::uint8_t* p = &rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
+// The playing window's recording: 800 x 600 at about 15 frames a second.
+constexpr int kPlayWidth = 800;
+constexpr int kPlayHeight = 600;
+constexpr int kPlayFrames = 45;
+constexpr int kPlayDelay = 7;   // hundredths of a second
+constexpr DWORD kPlayMilliseconds = 6000;
+constexpr double kGoalFramesPerSecond = 15;
+
+void Fill(std::vector<std::uint8_t>& rgb, int width, int left, int top, int right, int bottom, std::uint32_t color) {
+    const int height = static_cast<int>(rgb.size() / 3 / width);
+    for (int y = std::max(0, top); y < std::min(height, bottom); ++y) {
+        for (int x = std::max(0, left); x < std::min(width, right); ++x) {
+            std::uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
             p[0] = static_cast<std::uint8_t>(color >> 16);
             p[1] = static_cast<std::uint8_t>(color >> 8);
             p[2] = static_cast<std::uint8_t>(color);
+        }
+    }
+}
+
+// A white page inside `page` with lines of words in four inks, scrolled up
+// by four pixels a frame.
+void FillTextPage(std::vector<std::uint8_t>& rgb, int width, const RECT& page, int frame) {
+    Fill(rgb, width, page.left, page.top, page.right, page.bottom, 0xFFFFFF);
+    const std::uint32_t inks[] = {0x202020, 0x0033B3, 0x067D17, 0x871094};
+    const int words = (page.right - page.left - 40) / 48;
+    for (int line = 0; line < (page.bottom - page.top) / 16 + 1; ++line) {
+        const int top = page.top + 10 + line * 16 - (frame * 4) % 16;
+        const int shown = line + frame * 4 / 16;
+        for (int word = 0; word < words; ++word) {
+            const std::uint32_t h = QelixTest::MixBits(static_cast<std::uint32_t>(shown * 64 + word));
+            if (top < page.top + 4 || top + 11 > page.bottom - 4 || h % 5 == 0) continue;
+            const int left = page.left + 20 + word * 48;
+            Fill(rgb, width, left, top, left + 20 + static_cast<int>(h % 24), top + 11, inks[h % 4]);
         }
     }
 }
@@ -45,23 +78,22 @@ void Fill(std::vector<std::uint8_t>& rgb, int left, int top, int right, int bott
 // pixels a frame, and a dialog sliding across.
 std::vector<std::uint8_t> ScreenFrame(int frame) {
     std::vector<std::uint8_t> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
-    for (int y = 0; y < kHeight; ++y) Fill(rgb, 0, y, kWidth, y + 1, 0x1F3F6F + (y * 80 / kHeight << 8));
-    for (int x = 40; x < 1240; ++x) Fill(rgb, x, 30, x + 1, 60, (0x20 + x / 10) << 16 | (0x50 + x / 12) << 8 | 0xC0);
-    Fill(rgb, 40, 60, 1240, 690, 0xFFFFFF);
-    const std::uint32_t inks[] = {0x202020, 0x0033B3, 0x067D17, 0x871094};
-    for (int line = 0; line < 40; ++line) {
-        const int top = 70 + line * 16 - (frame * 4) % 16;
-        const int page = line + frame * 4 / 16;
-        for (int word = 0; word < 24; ++word) {
-            const std::uint32_t h = QelixTest::MixBits(static_cast<std::uint32_t>(page * 64 + word));
-            if (top < 64 || top + 11 > 686 || h % 5 == 0) continue;
-            Fill(rgb, 60 + word * 48, top, 60 + word * 48 + 20 + static_cast<int>(h % 24), top + 11, inks[h % 4]);
-        }
+    for (int y = 0; y < kHeight; ++y) Fill(rgb, kWidth, 0, y, kWidth, y + 1, 0x1F3F6F + (y * 80 / kHeight << 8));
+    for (int x = 40; x < 1240; ++x) {
+        Fill(rgb, kWidth, x, 30, x + 1, 60, (0x20 + x / 10) << 16 | (0x50 + x / 12) << 8 | 0xC0);
     }
+    FillTextPage(rgb, kWidth, RECT{40, 60, 1240, 690}, frame);
     const int left = 100 + frame * 8;
-    Fill(rgb, left, 200, left + 320, 420, 0xF2F3F5);
-    Fill(rgb, left, 200, left + 320, 228, 0x2E5BFF);
-    Fill(rgb, left + 200, 380, left + 300, 408, 0x2E5BFF);
+    Fill(rgb, kWidth, left, 200, left + 320, 420, 0xF2F3F5);
+    Fill(rgb, kWidth, left, 200, left + 320, 228, 0x2E5BFF);
+    Fill(rgb, kWidth, left + 200, 380, left + 300, 408, 0x2E5BFF);
+    return rgb;
+}
+
+// Text on a white page, scrolling by four pixels a frame.
+std::vector<std::uint8_t> ScrollingTextFrame(int frame) {
+    std::vector<std::uint8_t> rgb(static_cast<size_t>(kPlayWidth) * kPlayHeight * 3);
+    FillTextPage(rgb, kPlayWidth, RECT{0, 0, kPlayWidth, kPlayHeight}, frame);
     return rgb;
 }
 
@@ -79,12 +111,14 @@ std::vector<std::uint8_t> ChangingFrame(int frame) {
     return rgb;
 }
 
-bool WriteRecording(const std::wstring& path, std::vector<std::uint8_t> (*makeFrame)(int)) {
+bool WriteRecording(const std::wstring& path, std::vector<std::uint8_t> (*makeFrame)(int), SIZE size = {kWidth, kHeight},
+                    int frames = kFrames, int delay = 4) {
     std::vector<std::uint8_t> held;
-    const std::vector<std::uint8_t> bytes = QelixTest::EncodeGifWithLibrary(kWidth, kHeight, kFrames, 4, [&](int i) {
-        held = makeFrame(i);
-        return held.data();
-    });
+    const std::vector<std::uint8_t> bytes =
+        QelixTest::EncodeGifWithLibrary(size.cx, size.cy, frames, delay, [&](int i) {
+            held = makeFrame(i);
+            return held.data();
+        });
     if (bytes.empty()) return false;
     FILE* file = _wfopen(path.c_str(), L"wb");
     if (!file) return false;
@@ -158,22 +192,154 @@ void Measure(const char* name, const std::wstring& path) {
                           copying / encoding, 0.1, "");
 }
 
+// What playing cost while messages were dispatched for a while: the
+// process's processor time and the frames shown.
+struct PlayingCost {
+    double wallMs = 0;
+    double cpuMs = 0;
+    int frames = 0;
+
+    double PerFrame() const { return frames > 0 ? cpuMs / frames : 0; }
+    double ShareOfCore() const { return wallMs > 0 ? cpuMs / wallMs : 0; }
+};
+
+// Dispatches messages for `milliseconds`, sleeping while none are queued;
+// each tick of `window`'s timer `timer` is a frame shown.
+PlayingCost PlayFor(HWND window, UINT_PTR timer, DWORD milliseconds) {
+    PlayingCost cost;
+    const double cpuStart = QelixTest::ProcessCpuMilliseconds();
+    const DWORD start = GetTickCount();
+    for (DWORD now = start; now - start < milliseconds; now = GetTickCount()) {
+        MSG message;
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - (now - start), QS_ALLINPUT);
+            continue;
+        }
+        if (message.hwnd == window && message.message == WM_TIMER && message.wParam == timer) ++cost.frames;
+        if (Wui::CPaintManagerUI::TranslateLoopMessage(&message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    cost.wallMs = GetTickCount() - start;
+    cost.cpuMs = QelixTest::ProcessCpuMilliseconds() - cpuStart;
+    return cost;
+}
+
+// A bare window that shows the document's frames in turn, each stretched
+// into `place` as the editor's preview is: the least that showing a frame
+// can cost.
+class PictureOnlyWindow {
+public:
+    PictureOnlyWindow(GifFrameDocument* document, const RECT& place)
+        : window_(place.right + place.left, place.bottom + place.top, Procedure) {
+        document_ = document;
+        place_ = place;
+        shown_ = 0;
+        SetTimer(window_.Handle(), kTimer, kPlayDelay * 10, nullptr);
+    }
+    HWND Handle() const { return window_.Handle(); }
+    static constexpr UINT_PTR kTimer = 1;
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_TIMER && wParam == kTimer) {
+            shown_ = (shown_ + 1) % document_->GetFrameCount();
+            InvalidateRect(window, &place_, FALSE);
+            return 0;
+        }
+        if (message == WM_ERASEBKGND) return 1;
+        if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        if (HBITMAP picture = document_->GetPreviewFrame(shown_)) {
+            HDC source = CreateCompatibleDC(dc);
+            HGDIOBJ old = SelectObject(source, picture);
+            SetStretchBltMode(dc, HALFTONE);
+            StretchBlt(dc, place_.left, place_.top, place_.right - place_.left, place_.bottom - place_.top, source, 0,
+                       0, document_->GetWidth(), document_->GetHeight(), SRCCOPY);
+            SelectObject(source, old);
+            DeleteDC(source);
+        }
+        EndPaint(window, &paint);
+        return 0;
+    }
+
+    static GifFrameDocument* document_;
+    static RECT place_;
+    static int shown_;
+    QelixTest::TestWindow window_;
+};
+GifFrameDocument* PictureOnlyWindow::document_ = nullptr;
+RECT PictureOnlyWindow::place_{};
+int PictureOnlyWindow::shown_ = 0;
+
+void PrintPlaying(const char* name, const PlayingCost& cost) {
+    std::printf("  %-34s %5d frames in %5.0f ms, %7.1f ms of processor time: %6.2f ms a frame, %5.1f %% of a core\n",
+                name, cost.frames, cost.wallMs, cost.cpuMs, cost.PerFrame(), cost.ShareOfCore() * 100);
+}
+
+// The editor window playing the recording against the bare window drawing
+// the same pictures at the same size, one after the other.
+void MeasurePlaying(const std::wstring& path) {
+    std::printf("editor window playing %d x %d at %d ms a frame, %lu s each\n", kPlayWidth, kPlayHeight,
+                kPlayDelay * 10, kPlayMilliseconds / 1000);
+    auto* editor = new GifEditWnd();
+    HWND handle = editor->Create(nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+    if (handle == nullptr) {
+        std::printf("  no editor window\n");
+        return;
+    }
+    editor->SetDeleteSourceOnClose(false);
+    if (!editor->LoadGif(path)) std::printf("  editor failed\n");
+    editor->ShowWindow(true, false);
+    QelixTest::PumpFor(500);   // laid out, first frames shown
+    const RECT place = editor->GetManager().FindControlByName(L"gif_preview")->GetPos();
+    const PlayingCost playing = PlayFor(handle, GifEditWnd::kPlaybackTimer, kPlayMilliseconds);
+    DestroyWindow(handle);
+
+    GifFrameDocument document;
+    document.Load(path);
+    PlayingCost drawing;
+    {
+        PictureOnlyWindow bare(&document, place);
+        QelixTest::PumpFor(500);
+        drawing = PlayFor(bare.Handle(), PictureOnlyWindow::kTimer, kPlayMilliseconds);
+    }
+    PrintPlaying("the editor window", playing);
+    PrintPlaying("a window drawing the picture alone", drawing);
+    std::printf("  (the picture %ld x %ld); editor / picture alone, a frame: %.2f\n", place.right - place.left,
+                place.bottom - place.top, drawing.PerFrame() > 0 ? playing.PerFrame() / drawing.PerFrame() : 0.0);
+    QelixTest::ReportGoal("gifedit: share of a core playing 800 x 600 at 15 frames a second",
+                          playing.PerFrame() * kGoalFramesPerSecond / 10, 5, "%");
+}
+
 }  // namespace
 
-int wmain() {
+// "playing" as the argument measures the playing window alone.
+int wmain(int argc, wchar_t** argv) {
     Wui::RegisterControlClasses();
     if (!QelixTest::UseEmbeddedSkin()) {
         std::printf("no skin\n");
         return 1;
     }
-    std::printf("100 frames of %d x %d; goals: first frame <= 150 ms, 50-frame export <= 500 ms\n", kWidth, kHeight);
-    const std::wstring screen = QelixTest::OutputPath(L"screen.gif");
-    const std::wstring changing = QelixTest::OutputPath(L"changing.gif");
-    if (!WriteRecording(screen, ScreenFrame) || !WriteRecording(changing, ChangingFrame)) {
-        std::printf("cannot write the recordings\n");
+    const bool playingOnly = argc > 1 && std::wcscmp(argv[1], L"playing") == 0;
+    if (!playingOnly) {
+        std::printf("100 frames of %d x %d; goals: first frame <= 150 ms, 50-frame export <= 500 ms\n", kWidth,
+                    kHeight);
+        const std::wstring screen = QelixTest::OutputPath(L"screen.gif");
+        const std::wstring changing = QelixTest::OutputPath(L"changing.gif");
+        if (!WriteRecording(screen, ScreenFrame) || !WriteRecording(changing, ChangingFrame)) {
+            std::printf("cannot write the recordings\n");
+            return 1;
+        }
+        Measure("screen recording (part of each frame changes)", screen);
+        Measure("every pixel changes every frame", changing);
+    }
+    const std::wstring scrolling = QelixTest::OutputPath(L"scrolling.gif");
+    if (!WriteRecording(scrolling, ScrollingTextFrame, SIZE{kPlayWidth, kPlayHeight}, kPlayFrames, kPlayDelay)) {
+        std::printf("cannot write the recording\n");
         return 1;
     }
-    Measure("screen recording (part of each frame changes)", screen);
-    Measure("every pixel changes every frame", changing);
+    MeasurePlaying(scrolling);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "editor/GifEditWnd.h"
 #include "editor/RangeSliderUI.h"
 #include "framework/core/UIControl.h"
+#include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIPaintManager.h"
 #include "tests/app/shell/ShellTestFiles.h"
 #include "tests/support/GifFileBuilder.h"
@@ -320,6 +321,59 @@ TEST_F(GifEditWndTest, PlaysAnImageMagickAnimationWithItsDelaysAndCopiesARange) 
     EXPECT_FALSE(Exists(source));
     EXPECT_TRUE(Exists(copied));   // the clipboard still names it
     DeleteFileW(copied.c_str());
+}
+
+// A playback step repaints the picture and the playhead's marks, nothing
+// else: the part of the window it leaves to be painted, read before the
+// paint, holds neither thumb nor any label.
+TEST_F(GifEditWndTest, APlaybackStepRepaintsThePictureAndThePlayheadAlone) {
+    Editor editor(WriteColourGif(L"steps.gif", 10, 10));
+    ASSERT_TRUE(editor.Loaded());
+    Wui::UIRegionHandle left(CreateRectRgn(0, 0, 0, 0));
+    const DWORD start = GetTickCount();
+    bool stepped = false;
+    while (!stepped && GetTickCount() - start < 5000) {
+        MSG message;
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            continue;
+        }
+        const bool tick = message.hwnd == editor.Handle() && message.message == WM_TIMER &&
+                          message.wParam == GifEditWnd::kPlaybackTimer;
+        // Whatever was waiting is painted first: the step's part is alone.
+        if (tick) UpdateWindow(editor.Handle());
+        if (!Wui::CPaintManagerUI::TranslateLoopMessage(&message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        const unsigned shown = editor.Preview()->GetCurrentFrame();
+        stepped = tick && shown >= 2 && shown <= 7;   // both marks clear of the thumbs
+        if (stepped) {
+            ASSERT_NE(GetUpdateRgn(editor.Handle(), left.Get(), FALSE), ERROR);
+        }
+    }
+    ASSERT_TRUE(stepped);
+    const RangeSliderGeometry geometry = editor.Slider()->GetGeometry();
+    const int playhead = geometry.XOf(editor.Slider()->GetPlayhead());
+    const int trackMiddle = (geometry.Track().top + geometry.Track().bottom) / 2;
+    auto centre = [&](const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; };
+    struct Case {
+        const char* name;
+        POINT point;
+        bool repainted;
+    };
+    const Case cases[] = {
+        {"the picture", centre(editor.Preview()->GetPos()), true},
+        {"the new playhead mark", POINT{playhead, trackMiddle}, true},
+        {"the from thumb", centre(geometry.Thumb(editor.Slider()->GetFrom())), false},
+        {"the to thumb", centre(geometry.Thumb(editor.Slider()->GetTo())), false},
+        {"the info label", centre(editor.Control(L"info_label")->GetPos()), false},
+        {"the range label", centre(editor.Control(L"range_label")->GetPos()), false},
+        {"the status label", centre(editor.Control(L"status_label")->GetPos()), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PtInRegion(left.Get(), c.point.x, c.point.y) != FALSE, c.repainted) << c.name;
+    }
 }
 
 TEST_F(GifEditWndTest, StepButtonsKeepTheRangeInOrder) {
