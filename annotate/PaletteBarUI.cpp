@@ -370,9 +370,13 @@ void CPaletteBarUI::OpenCustomColorPicker() {
 void CPaletteBarUI::OnCustomColorPicked(uint32_t argb) {
     if (argb < 0x1000000u) argb |= 0xFF000000u;
     customColor_ = argb;
-    SaveCustomColor(argb);
+    if (!SaveCustomColor(argb)) TellNotKept();
     if (customColorOption_ != nullptr) customColorOption_->SetColor(argb);
     SelectCustomColor();
+}
+
+void CPaletteBarUI::TellNotKept() {
+    TellSettingNotKept(GetManager() != nullptr ? GetManager()->GetWindowHandle() : nullptr);
 }
 
 // Notifications ------------------------------------------------------------
@@ -417,9 +421,9 @@ void CPaletteBarUI::OnSelectChanged(Wui::CControlUI* sender) {
         if (delegate_ != nullptr) delegate_->OnTextStyleChanged(style);
     } else if (sender == pencilTypeOption_ || sender == rectTypeOption_) {
         if (delegate_ != nullptr) delegate_->OnMosaicPenTypeChanged();
-        GetAppSettings().SetMosaicType(sender == pencilTypeOption_ ? 1 : 2);
+        if (!GetAppSettings().SetMosaicType(sender == pencilTypeOption_ ? 1 : 2)) TellNotKept();
     } else if (sender == mosaicAlgoOption_ || sender == glassAlgoOption_) {
-        GetAppSettings().SetMosaicAlgorithm(sender == glassAlgoOption_ ? 2 : 1);
+        if (!GetAppSettings().SetMosaicAlgorithm(sender == glassAlgoOption_ ? 2 : 1)) TellNotKept();
         if (delegate_ != nullptr) delegate_->OnMosaicAlgorithmChanged();
     }
 }

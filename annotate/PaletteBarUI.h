@@ -102,6 +102,8 @@ private:
     void OnCustomColorPicked(uint32_t argb) override;
     void OpenCustomColorPicker();
     void SelectCustomColor();
+    // Tells the user that a choice of the bar could not be stored.
+    void TellNotKept();
     void ApplyPenWidth(int width, bool rewriteEdit);
     void ShowPenWidth();
     void ApplyWidthRange(int minimum, int maximum);

@@ -612,7 +612,7 @@ void EditImageWnd::SaveWatermarkSettings() {
     settings.colorIndex = watermarkColor_;
     settings.customColor = GetCustomWatermarkColor();
     settings.position = watermarkPosition_;
-    GetAppSettings().SaveWatermark(settings);
+    KeepWatermark(GetHWND(), settings, &watermarkNotKeptTold_);
 }
 
 void EditImageWnd::ToggleWatermark() {

@@ -34,11 +34,6 @@ bool ParseBorderColorText(const std::wstring& text, uint32_t* color);
 // "#RRGGBB" of the colour's low 24 bits.
 std::wstring FormatBorderColorText(uint32_t color);
 
-// What the window says when a change of the output page could not be
-// stored (the settings file cannot be written).
-constexpr wchar_t kSettingNotKeptText[] =
-    L"这项设置没能保存：设置文件 qelix.ini 写不进去（可能太大、只读或磁盘已满），改动没有生效。";
-
 // Opens the settings window and returns when it has closed; while one is
 // open a second call only brings that one to the front (restored when
 // minimised) and returns at once.

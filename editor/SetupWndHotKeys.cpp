@@ -147,9 +147,11 @@ void SetupWnd::AssignHotKey(int action, UINT modifiers, UINT key) {
             return;
         }
     }
+    // A hot key that cannot be stored shows, and takes effect, as the one kept.
+    const bool kept = GetAppSettings().SetHotKey(action, key, modifiers);
+    if (!kept) GetAppSettings().GetHotKey(action, &key, &modifiers);
     hotKeys_[action] = key;
     hotKeyModifiers_[action] = modifiers;
-    GetAppSettings().SetHotKey(action, key, modifiers);
     captureIndex_ = -1;
     if (hotKeyOptions_[action] != nullptr) hotKeyOptions_[action]->Selected(false, true);
     GetAppSettings().RegisterHotKeys();
@@ -160,6 +162,7 @@ void SetupWnd::AssignHotKey(int action, UINT modifiers, UINT key) {
     } else {
         RefreshHotKeyHint();
     }
+    if (!kept) TellSettingNotKept(GetHWND());
 }
 
 void SetupWnd::ResetHotKeys() {
@@ -167,6 +170,13 @@ void SetupWnd::ResetHotKeys() {
     GetAppSettings().ResetHotKeys();
     LoadHotKeys();
     RefreshQuickSaveHint();
+    for (int action = 0; action < kHotKeyActionCount; ++action) {
+        const HotKeyActionInfo& info = GetHotKeyActionInfo(action);
+        if (hotKeys_[action] != info.defaultKey || hotKeyModifiers_[action] != info.defaultModifiers) {
+            TellSettingNotKept(GetHWND());
+            return;
+        }
+    }
 }
 
 bool SetupWnd::DispatchHotKeyNotify(Wui::UINotifyRecord& record) {

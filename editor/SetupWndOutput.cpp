@@ -140,7 +140,7 @@ void SetupWnd::SaveOutputPage() {
 }
 
 void SetupWnd::ReportOutputNotKept() {
-    Wui::SystemDialogs().MessageBox(GetHWND(), kSettingNotKeptText, L"qelix", MB_ICONWARNING);
+    TellSettingNotKept(GetHWND());
     LoadOutputPage();
     if (saveToClipboard_ != nullptr) {
         bool copyAfterSave = false;

@@ -386,5 +386,5 @@ void CanvasViewWnd::SaveWatermarkSettings() {
     record.colorIndex = watermarkColor_;
     record.position = watermarkPosition_;
     record.customColor = GetCustomWatermarkColor();
-    GetAppSettings().SaveWatermark(record);
+    KeepWatermark(GetHWND(), record, &watermarkNotKeptTold_);
 }

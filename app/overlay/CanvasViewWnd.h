@@ -492,6 +492,8 @@ private:
     int watermarkOpacity_ = 50;
     int watermarkColor_ = 0;
     int watermarkPosition_ = 0;
+    // Whether the user was told that the watermark could not be stored.
+    bool watermarkNotKeptTold_ = false;
     bool paletteBeforeWatermark_ = false;
 
     // Bar placements last applied.

@@ -9,6 +9,7 @@
 #include "app/shell/AppPaths.h"
 #include "app/shell/IniFile.h"
 #include "app/shell/RegistryKey.h"
+#include "framework/core/UISystemDialogs.h"
 
 namespace {
 
@@ -161,12 +162,14 @@ bool AppSettings::ReadLegacyCaptureKey(UINT* key, UINT* modifiers) const {
 
 bool AppSettings::SetHotKey(int action, UINT key, UINT modifiers) {
     if (!IsAction(action)) return false;
-    const bool iniWritten = WriteIniString(iniPath_, L"HotKeys", Format(L"Action%d", action).c_str(),
-                                           Format(L"%u,%u", key, modifiers).c_str());
+    // Either store may refuse; what counts is what the next read finds (the
+    // ini file first, while it holds a hot key).
+    WriteIniString(iniPath_, L"HotKeys", Format(L"Action%d", action).c_str(), Format(L"%u,%u", key, modifiers).c_str());
     RegistryKey hotKeys(kHotKeysKey, RegistryKey::kCreateAndWrite);
-    const bool registryWritten = hotKeys.WriteDword(Format(L"Action%dVk", action).c_str(), key) &&
-                                 hotKeys.WriteDword(Format(L"Action%dMods", action).c_str(), modifiers);
-    return iniWritten || registryWritten;
+    hotKeys.WriteDword(Format(L"Action%dVk", action).c_str(), key);
+    hotKeys.WriteDword(Format(L"Action%dMods", action).c_str(), modifiers);
+    UINT storedKey = 0, storedModifiers = 0;
+    return GetHotKey(action, &storedKey, &storedModifiers) && storedKey == key && storedModifiers == modifiers;
 }
 
 int AppSettings::ResetHotKeys() {
@@ -331,6 +334,24 @@ bool AppSettings::SaveWatermark(const WatermarkSettings& record) {
            WriteIniString(iniPath_, L"WaterMark", L"color", Format(L"%d", record.colorIndex).c_str()) &&
            WriteIniString(iniPath_, L"WaterMark", L"custom_color", Format(L"%08X", record.customColor).c_str()) &&
            WriteIniString(iniPath_, L"WaterMark", L"position", Format(L"%d", record.position).c_str());
+}
+
+void TellSettingNotKept(HWND owner) {
+    Wui::SystemDialogs().MessageBox(owner, kSettingNotKeptText, L"qelix", MB_ICONWARNING);
+}
+
+void KeepWatermark(HWND owner, const WatermarkSettings& record, bool* told) {
+    AppSettings& settings = GetAppSettings();
+    // A window that fills its bar with the stored values changes nothing.
+    WatermarkSettings stored;
+    if (settings.LoadWatermark(&stored) && stored.text == record.text && stored.opacity == record.opacity &&
+        stored.colorIndex == record.colorIndex && stored.customColor == record.customColor &&
+        stored.position == record.position) {
+        return;
+    }
+    if (settings.SaveWatermark(record) || !settings.IsIniMode() || *told) return;
+    *told = true;
+    TellSettingNotKept(owner);
 }
 
 AppSettings& GetAppSettings() {

@@ -50,8 +50,8 @@ public:
     // False only for an action outside 0..8; otherwise the stored hot key,
     // or the default.
     bool GetHotKey(int action, UINT* key, UINT* modifiers) const;
-    // Writes the ini file (creating it) and the registry; true when either
-    // took the value.
+    // Writes the ini file (creating it) and the registry; true when the hot
+    // key reads back as given.
     bool SetHotKey(int action, UINT key, UINT modifiers);
     // Stores the defaults of all nine actions and registers them again;
     // answers the number of failed registrations.
@@ -92,8 +92,10 @@ public:
     bool LoadWatermark(WatermarkSettings* record) const;
     bool SaveWatermark(const WatermarkSettings& record);
 
-private:
+    // Whether the ini file is there, which makes it the first store.
     bool IsIniMode() const;
+
+private:
     bool ReadIniOrRegistryInt(const wchar_t* section, const wchar_t* subkey, const wchar_t* name, int* value) const;
     bool WriteIniAndRegistryInt(const wchar_t* section, const wchar_t* subkey, const wchar_t* name, int value);
     // Each false when its stores hold no hot key or one outside what
@@ -107,6 +109,20 @@ private:
     HWND owner_ = nullptr;
     bool registered_[kHotKeyActionCount] = {};
 };
+
+// What the program says when a change the user made cannot be stored.
+constexpr wchar_t kSettingNotKeptText[] =
+    L"这项设置没能保存：设置文件 qelix.ini 写不进去（可能太大、只读或磁盘已满），下次启动时不会保留这次的改动。";
+
+// Tells the user, in a message box over the window, that a change was not
+// kept.
+void TellSettingNotKept(HWND owner);
+
+// Stores the watermark a window's bar has changed (a record equal to the
+// stored one is left as it is). Only the first change the ini file cannot
+// take is told (`told` remembers it for the window): the text is stored at
+// each keystroke. Without an ini file there is nothing to tell.
+void KeepWatermark(HWND owner, const WatermarkSettings& record, bool* told);
 
 // The single object, made on first use.
 AppSettings& GetAppSettings();

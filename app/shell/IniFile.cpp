@@ -52,16 +52,35 @@ bool ReadIniText(const std::wstring& path, std::wstring* text, IniEncoding* enco
     return true;
 }
 
+// The text in the ANSI code page; false when a character has no exact
+// form there.
+bool EncodeAnsiExactly(const std::wstring& text, std::string* bytes) {
+    bytes->clear();
+    if (text.empty()) return true;
+    const int length = static_cast<int>(text.size());
+    BOOL usedDefault = FALSE;
+    const int size =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0, nullptr, &usedDefault);
+    if (size <= 0 || usedDefault) return false;
+    bytes->resize(size);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, &(*bytes)[0], size, nullptr, nullptr);
+    return true;
+}
+
 // The text as the file keeps it. UTF-8 stays UTF-8, so that the editor
-// and the tools the user made it with still read it as text; anything else,
-// and a text UTF-8 cannot hold (a lone surrogate), becomes UTF-16 after a
-// byte order mark, which keeps every character (the profile functions read
-// it so).
+// and the tools the user made it with still read it as text; the ANSI code
+// page stays while it holds every character, so that a file read within
+// the size bound is not doubled past it by the write. Anything else, and a
+// text its own encoding cannot hold (a lone surrogate, a character outside
+// the code page), becomes UTF-16 after a byte order mark, which keeps every
+// character (the profile functions read it so).
 std::string EncodeIniText(const std::wstring& text, IniEncoding encoding) {
     if (encoding == IniEncoding::Utf8 || encoding == IniEncoding::Utf8WithMark) {
         const std::string utf8 = WideToUtf8(text);
         if (Utf8ToWide(utf8) == text) return encoding == IniEncoding::Utf8 ? utf8 : "\xEF\xBB\xBF" + utf8;
     }
+    std::string ansi;
+    if (encoding == IniEncoding::Ansi && EncodeAnsiExactly(text, &ansi)) return ansi;
     const std::wstring marked = L"\xFEFF" + text;
     return std::string(reinterpret_cast<const char*>(marked.data()), marked.size() * sizeof(wchar_t));
 }

@@ -12,7 +12,8 @@ std::wstring ReadIniString(const std::wstring& path, const wchar_t* section, con
 int ReadIniInt(const std::wstring& path, const wchar_t* section, const wchar_t* key, int fallback);
 // Writes a value, creating the file (in UTF-16) and the section when
 // needed; a null value deletes the key. A file read as UTF-8 (with or
-// without its mark) stays UTF-8, any other becomes UTF-16. A write that
-// fails leaves the file as it was; so does one that would make a file too
-// large to be read back.
+// without its mark) stays UTF-8, one read in the ANSI code page stays so
+// while the code page holds every character, any other becomes UTF-16. A
+// write that fails leaves the file as it was; so does one that would make
+// a file too large to be read back.
 bool WriteIniString(const std::wstring& path, const wchar_t* section, const wchar_t* key, const wchar_t* value);

@@ -42,11 +42,11 @@ uint32_t LoadCustomColor() {
     return custom.value;
 }
 
-void SaveCustomColor(uint32_t color) {
+bool SaveCustomColor(uint32_t color) {
     CustomColor& custom = TheCustomColor();
     custom.value = WithAlpha(color);
     custom.loaded = true;
     wchar_t text[16];
     std::swprintf(text, 16, L"%08X", custom.value);
-    WriteIniString(GetIniFilePath(), L"Palette", L"custom_color", text);
+    return WriteIniString(GetIniFilePath(), L"Palette", L"custom_color", text);
 }

@@ -8,5 +8,6 @@ uint32_t GetToolColor(int index);
 // kept value. A stored colour without alpha gets alpha 0xFF.
 uint32_t LoadCustomColor();
 // Keeps the colour (alpha 0xFF when it has none) and writes it to the ini
-// file, which is created when missing.
-void SaveCustomColor(uint32_t color);
+// file, which is created when missing; false when the file cannot take it
+// (the colour is then kept only while the program runs).
+bool SaveCustomColor(uint32_t color);

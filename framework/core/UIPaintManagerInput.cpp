@@ -107,13 +107,15 @@ bool IsReadable(const void* address, size_t size) {
     return first + size >= first && first + size <= end;
 }
 
-// The header of a notification a child window of this process sent on
-// this thread, as its controls do; null for anything else: a message posted
-// or sent by another program carries no header of this process.
+// The header of a notification a child window of this process sends from
+// its own procedure on this thread, as its controls do; null for anything
+// else. A message posted, or sent by another program, comes from no child's
+// procedure, whatever its lParam happens to point at.
 const NMHDR* OwnChildNotification(HWND parent, LPARAM lParam) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header == nullptr || InSendMessage() || !IsReadable(header, sizeof *header)) return nullptr;
-    return IsOwnChildWindow(parent, header->hwndFrom) ? header : nullptr;
+    const HWND child = header->hwndFrom;
+    return IsOwnChildWindow(parent, child) && CWindowWnd::IsHandlingMessage(child) ? header : nullptr;
 }
 
 }  // namespace

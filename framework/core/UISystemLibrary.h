@@ -6,8 +6,9 @@
 
 namespace Wui {
 
-// The library of that name (without a folder) from the system folder;
-// null when it is not there.
+// The library of that name from the system folder (or the one of that
+// name already loaded); null when it is not there and for a name with a
+// folder.
 HMODULE LoadSystemLibrary(const wchar_t* name);
 
 }  // namespace Wui

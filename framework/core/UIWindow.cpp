@@ -53,7 +53,34 @@ void FreeReplacedIcon(LRESULT held, HICON icon) {
     if (held != 0 && reinterpret_cast<HICON>(held) != icon) DestroyIcon(reinterpret_cast<HICON>(held));
 }
 
+// The windows whose messages this thread is handling, the innermost first.
+struct HandlingFrame {
+    HWND window;
+    const HandlingFrame* outer;
+};
+
+thread_local const HandlingFrame* innermostHandling = nullptr;
+
+// Marks the window as handling a message for the scope's lifetime.
+class HandlingScope {
+public:
+    explicit HandlingScope(HWND window) : frame_{window, innermostHandling} { innermostHandling = &frame_; }
+    ~HandlingScope() { innermostHandling = frame_.outer; }
+    HandlingScope(const HandlingScope&) = delete;
+    HandlingScope& operator=(const HandlingScope&) = delete;
+
+private:
+    HandlingFrame frame_;
+};
+
 }  // namespace
+
+bool CWindowWnd::IsHandlingMessage(HWND window) {
+    for (const HandlingFrame* frame = innermostHandling; frame != nullptr; frame = frame->outer) {
+        if (frame->window == window) return true;
+    }
+    return false;
+}
 
 const wchar_t* CWindowWnd::GetSuperClassName() const { return nullptr; }
 UINT CWindowWnd::GetClassStyle() const { return 0; }
@@ -88,6 +115,7 @@ LRESULT CWindowWnd::Route(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     // A window in front that hides or closes hands the keyboard back before
     // the window system gives it to whatever window lies next below it.
     const bool handBack = IsHidingInFront(window, message, lParam);
+    const HandlingScope handling(window);
     const LRESULT result = object != nullptr ? object->HandleMessage(message, wParam, lParam)
                                              : DefWindowProcW(window, message, wParam, lParam);
     if (handBack) HandKeyboardBack(window);

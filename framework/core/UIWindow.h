@@ -48,6 +48,11 @@ public:
     // it replaces, and those held when the window goes, are freed.
     void SetIcon(UINT resourceId);
 
+    // Whether the window, one of the framework's, is handling a message on
+    // this thread right now: what reaches another window meanwhile was
+    // sent from its procedure.
+    static bool IsHandlingMessage(HWND window);
+
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK SuperclassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

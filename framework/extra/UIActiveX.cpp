@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/core/UIPaintManager.h"
+#include "framework/core/UISystemLibrary.h"
 #include "framework/extra/UIActiveXGuids.h"
 #include "framework/extra/UIActiveXSite.h"
 
@@ -111,8 +112,10 @@ bool CActiveXUI::CreateHostedObject() {
 UIComPtr<IUnknown> CActiveXUI::MakeInstanceFromModule() {
     UIComPtr<IUnknown> instance;
     if (moduleName_.IsEmpty()) return instance;
-    // The module stays loaded: its objects may outlive this control.
-    HMODULE module = LoadLibraryW(moduleName_.GetData());
+    // The module stays loaded: its objects may outlive this control. It
+    // comes from the system folder only, never from the program's own
+    // folder, which whoever may write there could fill.
+    HMODULE module = LoadSystemLibrary(moduleName_.GetData());
     if (module == nullptr) return instance;
     const auto getClassObject =
         reinterpret_cast<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>(

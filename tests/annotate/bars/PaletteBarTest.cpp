@@ -3,6 +3,7 @@
 // picker, and the stored mosaic choices.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "framework/controls/UIOption.h"
 #include "framework/controls/UISlider.h"
 #include "tests/annotate/bars/BarWindow.h"
+#include "tests/app/shell/ShellTestFiles.h"
+#include "tests/app/shell/settings/SettingsTestSupport.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -287,6 +291,44 @@ TEST(LineStyles, SegmentsOfEachStyle) {
         EXPECT_EQ(segments, c.segments) << c.style << " at " << c.scale;
     }
     EXPECT_TRUE(LineStyleSegments(10, 10, 1, 100).empty());
+}
+
+// A choice on the bar that the settings file cannot take is told to the
+// user; the file stays as it was.
+TEST_F(PaletteBar, AChoiceThatCannotBeStoredIsTold) {
+    const std::string kept = "[Mosaic]\r\ntype=1\r\nalgo=1\r\n[Palette]\r\ncustom_color=112233\r\n";
+    struct Choice {
+        const char* name;
+        std::function<void()> make;
+        bool longer;  // than the value it replaces: a full file cannot take it
+    };
+    const Choice choices[] = {
+        {"a picked colour", [&] { palette->GetPickerBridge()->OnColorPicked(0x0000FF00); }, true},
+        {"the mosaic's pen", [&] { bars.Click(L"rect_type_option"); }, false},
+        {"the mosaic's look", [&] { bars.Click(L"glass_algo_option"); }, false},
+    };
+    const SettingsTest::IniRemover remover;
+    palette->SetToolType(10);
+    bars.window.Repaint();
+    for (const SettingsTest::UnwritableIni& ini : SettingsTest::UnwritableInis(kept)) {
+        for (const Choice& choice : choices) {
+            // What the ini file holds shows before each change.
+            SettingsTest::UnlockIni();
+            DeleteFileW(GetIniFilePath().c_str());
+            bars.Click(L"pencil_type_option");
+            bars.Click(L"mosaic_algo_option");
+            QelixTest::ScriptedDialogs dialogs;
+            SettingsTest::PutIni(ini);
+            choice.make();
+            if (!ini.readOnly && !choice.longer) {
+                EXPECT_TRUE(dialogs.messageBoxes.empty()) << ini.name << ", " << choice.name;
+                continue;
+            }
+            ASSERT_EQ(dialogs.messageBoxes.size(), 1u) << ini.name << ", " << choice.name;
+            EXPECT_EQ(dialogs.messageBoxes[0].text, kSettingNotKeptText) << ini.name << ", " << choice.name;
+            EXPECT_TRUE(ShellTest::ReadFileBytes(GetIniFilePath()) == ini.bytes) << ini.name << ", " << choice.name;
+        }
+    }
 }
 
 }  // namespace

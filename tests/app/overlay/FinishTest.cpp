@@ -20,6 +20,7 @@
 #include "editor/ProjectFile.h"
 #include "framework/core/UIGdiHolders.h"
 #include "tests/app/overlay/OverlayKit.h"
+#include "tests/app/shell/settings/SettingsTestSupport.h"
 #include "tests/app/shell/ShellTestFiles.h"
 #include "tests/support/LayoutKit.h"
 #include "tests/support/ScreenCapture.h"
@@ -166,6 +167,31 @@ TEST(Watermark, EachCaptureStartsWithoutOneAndTakesOnlyStoredValuesInRange) {
     ASSERT_TRUE(GetAppSettings().LoadWatermark(&now));
     EXPECT_EQ(now.opacity, 30);
     EXPECT_EQ(now.text, L"机密");
+}
+
+// A watermark change the settings file cannot take is told, once for the
+// capture (the text is stored at each keystroke); the watermark stays on
+// the picture as chosen, and the file as it was.
+TEST(Watermark, AChangeThatCannotBeStoredIsToldOnce) {
+    const SettingsTest::IniRemover remover;
+    for (const SettingsTest::UnwritableIni& ini : SettingsTest::UnwritableInis("[WaterMark]\r\ntext=kept\r\n")) {
+        QelixTest::ScriptedDialogs dialogs;
+        SettingsTest::PutIni(ini);
+        Overlay overlay;
+        ASSERT_TRUE(overlay.IsOpen());
+        overlay.Select(POINT{Scaled(100), Scaled(100)}, POINT{Scaled(500), Scaled(400)});
+        overlay.Click(L"watermark_button");
+        ASSERT_TRUE(overlay.IsShown(L"watermark_bar")) << ini.name;
+        EXPECT_TRUE(dialogs.messageBoxes.empty()) << ini.name << ": told before anything was changed";
+        overlay.Click(L"wm_blue_option");
+        overlay.Click(L"wm_green_option");
+        EXPECT_TRUE(overlay.SaveScreenshot(L"overlay_watermark_not_kept.png"));
+        ASSERT_EQ(dialogs.messageBoxes.size(), 1u) << ini.name;
+        EXPECT_EQ(dialogs.messageBoxes[0].text, kSettingNotKeptText) << ini.name;
+        EXPECT_TRUE(overlay->IsWatermarkOn()) << ini.name;
+        EXPECT_TRUE(overlay.IsSelected(L"wm_green_option")) << ini.name;
+        EXPECT_TRUE(ShellTest::ReadFileBytes(GetIniFilePath()) == ini.bytes) << ini.name;
+    }
 }
 
 TEST_F(Finish, ABusyClipboardKeepsTheCapture) {

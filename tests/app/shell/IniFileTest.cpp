@@ -140,6 +140,29 @@ TEST(IniFile, WrittenValuesReadBackThroughTheProfileFunctions) {
     EXPECT_EQ(ReadIniInt(ansi, L"Mosaic", L"algo", -1), 2);
 }
 
+// A file the program reads takes a value back, whatever its encoding,
+// even past half the size the program reads.
+TEST(IniFile, AFileReadWithinTheSizeBoundCanBeWrittenBack) {
+    const std::string filler = "; " + std::string((1 << 20) * 3 / 5, 'a') + "\r\n";
+    const std::string values = "[Output]\r\nquicksave_name=caf\xE9\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"UTF-8", filler + "[Output]\r\nquicksave_name=caf\xC3\xA9\r\n"},
+        {"ANSI (1252 in the test prefix)", filler + values},
+    };
+    for (const Case& c : cases) {
+        const std::wstring path = ShellTest::FreshPath(L"large.ini");
+        ShellTest::WriteFileBytes(path, c.bytes.data(), c.bytes.size());
+        ASSERT_EQ(ReadIniString(path, L"Output", L"quicksave_name", 100), L"caf\u00E9") << c.name;
+        EXPECT_TRUE(WriteIniString(path, L"Mosaic", L"algo", L"2")) << c.name;
+        EXPECT_EQ(ReadIniInt(path, L"Mosaic", L"algo", -1), 2) << c.name;
+        EXPECT_EQ(ReadIniString(path, L"Output", L"quicksave_name", 100), L"caf\u00E9") << c.name;
+    }
+}
+
 // A value that does not fit on the disk: the settings file stays byte for
 // byte, its values read as before, and no other file is left.
 TEST(IniFile, AWriteThatDoesNotFitKeepsTheOldFile) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/controls/UILabel.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/editor/setup/SetupWindowKit.h"
 
 namespace {
@@ -13,6 +14,9 @@ namespace {
 using SetupTest::kHotKeyOptions;
 using SetupTest::SetupWindow;
 using SetupTest::SetupWindowTest;
+using SettingsTest::PutIni;
+using SettingsTest::UnwritableIni;
+using SettingsTest::UnwritableInis;
 
 constexpr UINT kCtrlAlt = MOD_CONTROL | MOD_ALT;
 constexpr wchar_t kDefaultHint[] = L"点一行，然后按下组合键；Esc 或 Backspace 清空为「无」";
@@ -249,6 +253,45 @@ TEST_F(SetupHotKeyTest, TheQuickSaveHotKeyShowsInTheOutputPageHint) {
     Wait(kHotKeyQuickSave);
     setup_->PressKey('S', MOD_CONTROL | MOD_SHIFT);
     EXPECT_EQ(setup_->Text(L"output_quicksave_hint"), L"按住 Shift 点保存按钮，或按 Ctrl+Shift+S");
+}
+
+// A hot key the settings file cannot take is told to the user, and the
+// page shows, and registers, the one that is kept; so is a reset the file
+// cannot take. A file too large to be read at all holds no hot key: the
+// registry keeps what is set.
+TEST_F(SetupHotKeyTest, AHotKeyThatCannotBeStoredIsToldAndNotShown) {
+    const std::string kept = "[HotKeys]\r\nAction2=76,3\r\nAction7=118,3\r\n";
+    std::vector<UnwritableIni> inis = UnwritableInis(kept);
+    inis.push_back({"larger than the program reads", kept + "x=" + std::string(1 << 20, 'a') + "\r\n", false});
+    for (const UnwritableIni& ini : inis) {
+        const bool registryKeepsIt = ini.bytes.size() > (1u << 20);
+        QelixTest::ScriptedDialogs dialogs;
+        PutIni(ini);
+        ShowHotKeys();
+        Wait(kHotKeyScrollingCapture);
+        // "116,6" is longer than the "76,3" it would replace.
+        setup_->PressKey(VK_F5, MOD_CONTROL | MOD_SHIFT);
+        EXPECT_TRUE(setup_->SaveScreenshot(L"setup_hotkey_not_kept.png"));
+        EXPECT_TRUE(ReadIniBytes() == ini.bytes) << ini.name;
+        EXPECT_EQ(dialogs.messageBoxes.size(), registryKeepsIt ? 0u : 1u) << ini.name;
+        for (const QelixTest::ShownMessageBox& box : dialogs.messageBoxes) {
+            EXPECT_EQ(box.text, kSettingNotKeptText) << ini.name;
+        }
+        const std::pair<UINT, UINT> shown = registryKeepsIt ? std::make_pair(UINT(VK_F5), UINT(MOD_CONTROL | MOD_SHIFT))
+                                                            : std::make_pair(UINT('L'), kCtrlAlt);
+        EXPECT_EQ(HotKeyText(kHotKeyScrollingCapture), registryKeepsIt ? L"Ctrl+Shift+F5" : L"Ctrl+Alt+L") << ini.name;
+        EXPECT_EQ(StoredHotKey(kHotKeyScrollingCapture), shown) << ini.name;
+        EXPECT_TRUE(GetAppSettings().IsHotKeyRegistered(kHotKeyScrollingCapture)) << ini.name;
+
+        // The quit action's "0,0" is shorter than its "118,3": only the
+        // read-only file keeps the old one.
+        dialogs.messageBoxes.clear();
+        setup_->Click(L"hotkey_reset");
+        EXPECT_EQ(dialogs.messageBoxes.size(), ini.readOnly ? 1u : 0u) << ini.name;
+        EXPECT_EQ(HotKeyText(kHotKeyQuit), ini.readOnly ? L"Ctrl+Alt+F7" : L"无") << ini.name;
+        EXPECT_EQ(HotKeyText(kHotKeyScrollingCapture), L"Ctrl+Alt+L") << ini.name;
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Qelix");
+    }
 }
 
 }  // namespace

@@ -278,14 +278,6 @@ TEST_F(SetupOutputTest, VariableHelpOpensBelowTheHeaderAndClosesWithThePage) {
     EXPECT_EQ(setup_->Text(L"output_var_help"), L"变量说明");
 }
 
-// Writes the whole settings file.
-void WriteIniFile(const std::string& bytes) {
-    HANDLE file = CreateFileW(GetIniFilePath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
 // A settings file the output page cannot write to: the switch clicked on
 // is told to the user as not kept and shows what is kept; the file stays
 // as it was, and what the program reads from it still reads.
@@ -304,8 +296,7 @@ TEST_F(SetupOutputTest, AChangeThatCannotBeStoredIsToldAndNotShown) {
     };
     for (const Case& c : cases) {
         QelixTest::ScriptedDialogs dialogs;
-        SetFileAttributesW(GetIniFilePath().c_str(), FILE_ATTRIBUTE_NORMAL);
-        WriteIniFile(c.bytes);
+        SettingsTest::WriteIniBytes(c.bytes);
         if (c.readOnly) SetFileAttributesW(GetIniFilePath().c_str(), FILE_ATTRIBUTE_READONLY);
         Open();
         ASSERT_FALSE(setup_->IsSelected(L"output_clip_as_file")) << c.name;

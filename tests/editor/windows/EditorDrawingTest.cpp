@@ -15,6 +15,8 @@
 #include "annotate/ShapeGeometry.h"
 #include "annotate/ShapeToolUI.h"
 #include "annotate/TextControlUI.h"
+#include "app/shell/AppPaths.h"
+#include "app/shell/AppSettings.h"
 #include "app/shell/ToolColors.h"
 #include "editor/EditStageUI.h"
 #include "editor/ProjectFile.h"
@@ -22,6 +24,8 @@
 #include "framework/controls/UIOption.h"
 #include "framework/core/UIControl.h"
 #include "libs/json/JsonReader.h"
+#include "tests/app/shell/ShellTestFiles.h"
+#include "tests/app/shell/settings/SettingsTestSupport.h"
 #include "tests/editor/windows/EditorKit.h"
 #include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
@@ -444,6 +448,33 @@ TEST_F(EditorDrawingTest, AFocusedEditBoxKeepsDeleteAndControlZ) {
         SetKeyboardState(keys);
     }
     EXPECT_EQ(Count(), 1);
+}
+
+// A watermark typed with the X keyboard while the settings file cannot
+// take it: the user is told once, not at every key, and the text is on the
+// picture as typed; the file stays as it was.
+TEST_F(EditorDrawingTest, AWatermarkThatCannotBeStoredIsToldOnce) {
+    const SettingsTest::IniRemover remover;
+    for (const SettingsTest::UnwritableIni& ini : SettingsTest::UnwritableInis("[WaterMark]\r\ntext=kept\r\n")) {
+        SCOPED_TRACE(ini.name);
+        editor_.reset();
+        QelixTest::ScriptedDialogs dialogs;
+        SettingsTest::PutIni(ini);
+        SetUp();  // an editor that opens with the file as it is
+        EXPECT_TRUE(dialogs.messageBoxes.empty()) << "told before anything was changed";
+        editor_->Click(L"watermark_button");
+        ASSERT_TRUE(editor_->Control(L"watermark_bar")->IsVisible());
+        ASSERT_TRUE(XClick(ControlCentre(L"watermark_edit")));
+        Wui::CControlUI* edit = editor_->Control(L"watermark_edit");
+        const std::wstring typed = edit->GetText().GetData() + std::wstring(L"ab");
+        EXPECT_TRUE(XType("ab", edit, typed));
+        EXPECT_TRUE(QelixTest::SaveWindowPng(editor_->Handle(), QelixTest::ArtifactPath(L"editor_watermark_not_kept.png")));
+        ASSERT_EQ(dialogs.messageBoxes.size(), 1u);
+        EXPECT_EQ(dialogs.messageBoxes[0].text, kSettingNotKeptText);
+        EXPECT_TRUE(Window().IsWatermarkOn());
+        EXPECT_TRUE(ShellTest::ReadFileBytes(GetIniFilePath()) == ini.bytes);
+        editor_.reset();
+    }
 }
 
 TEST_F(EditorDrawingTest, ThePaletteFollowsThePenWidth) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "framework/core/UIControlFactory.h"
@@ -12,6 +13,7 @@
 #include "framework/extra/UIActiveXGuids.h"
 #include "framework/extra/UIActiveXSite.h"
 #include "tests/framework/activex/ActiveXKit.h"
+#include "tests/support/HostTools.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -49,10 +51,8 @@ TEST_F(ActiveXHost, TheObjectIsMadeByModuleNameClassIdOrProgId) {
         const wchar_t* classId;
         const wchar_t* module;
     };
-    const std::wstring module = ActiveXTest::ModulePath();
     const Case cases[] = {
-        // A class only the module serves here.
-        {L"module", ActiveXTest::kFlashClsidText, module.c_str()},
+        // A class only the module serves here (loaded already, by the test).
         {L"module by file name", ActiveXTest::kFlashClsidText, TestControl::kModuleName},
         {L"registered class id", TestControl::kClsidText, L""},
         {L"ProgID", TestControl::kProgId, L""},
@@ -71,6 +71,33 @@ TEST_F(ActiveXHost, TheObjectIsMadeByModuleNameClassIdOrProgId) {
         Remove(control);
         EXPECT_EQ(Alive(), 0) << c.what << L"\n" << LogText();
     }
+}
+
+// The module a layout names comes from the system folder only: a name
+// with a folder, even that of the module itself, is not loaded, and neither
+// is a module beside the program, where whoever may write to its folder
+// could have put one (it would leave a mark as it is loaded).
+TEST_F(ActiveXHost, AModuleIsTakenFromTheSystemFolderOnly) {
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    const std::wstring folder = std::wstring(program).substr(0, std::wstring(program).rfind(L'\\'));
+    const std::wstring planted = folder + L"\\qelix_beside.dll";
+    ASSERT_TRUE(CopyFileW(QelixTest::WindowsPath(QELIX_PLANTED_LIBRARY).c_str(), planted.c_str(), FALSE));
+    DeleteFileW((planted + L".mark").c_str());
+    std::wstring slashed = ActiveXTest::ModulePath();
+    std::replace(slashed.begin(), slashed.end(), L'\\', L'/');
+    const std::wstring names[] = {ActiveXTest::ModulePath(), slashed, L"qelix_beside.dll"};
+    for (const std::wstring& name : names) {
+        auto* control = new CActiveXUI();
+        control->SetAttribute(L"modulename", name.c_str());
+        // A class only the test module serves.
+        ASSERT_TRUE(control->SetClassId(ActiveXTest::kFlashClsidText));
+        Host(control);
+        EXPECT_FALSE(Hosted<IOleObject>(control, Wui::kIidOleObject)) << name;
+        Remove(control);
+    }
+    EXPECT_EQ(GetModuleHandleW(L"qelix_beside.dll"), nullptr);
+    EXPECT_EQ(GetFileAttributesW((planted + L".mark").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(ActiveXHost, AClassIdTextThatNamesNoClassChangesNothing) {

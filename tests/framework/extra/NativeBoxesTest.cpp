@@ -1,5 +1,5 @@
 // The boxes that edit through native common controls (date-time picker,
-// IP-address control, hot-key control), driven by posted messages, and the
+// IP-address control, hot-key control), driven by posted input, and the
 // self-drawn IP-address box.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -77,12 +77,45 @@ std::wstring FullForm(const SYSTEMTIME& t) {
 class DateTimes : public BoxWindow<Wui::CDateTimeUI> {
 protected:
     DateTimes() : BoxWindow(L"datetime.xml") {}
-    // What the picker tells its parent window, posted.
+    // A note only the picker may send its parent window, posted by another
+    // hand: it names the picker and points at memory of the process.
     void PostPickerNote(UINT code) {
         note = NMHDR{Native(), 0, code};
         PostMessageW(window.Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
         window.Drain();
     }
+    // A key on the picker, as the keyboard gives it.
+    void PressOnPicker(WPARAM key) {
+        PostMessageW(Native(), WM_KEYDOWN, key, 1);
+        PostMessageW(Native(), WM_KEYUP, key, 0xC0000001);
+        window.Drain();
+    }
+    // A note sent as the picker sends its own: from its procedure, here
+    // while it asks its calendar for a colour (the calendar's procedure
+    // sends it on the picker's behalf).
+    void SendPickerNote(UINT code) {
+        HWND calendar = reinterpret_cast<HWND>(SendMessageW(Native(), DTM_GETMONTHCAL, 0, 0));
+        ASSERT_NE(calendar, nullptr);
+        note = NMHDR{Native(), 0, code};
+        SetPropW(calendar, kNoteTarget, window.Handle());
+        SetPropW(calendar, kNote, &note);
+        const auto previous = SetWindowLongPtrW(calendar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CalendarProcedure));
+        SetPropW(calendar, kPreviousProcedure, reinterpret_cast<HANDLE>(previous));
+        SendMessageW(Native(), DTM_GETMCCOLOR, MCSC_BACKGROUND, 0);
+        SetWindowLongPtrW(calendar, GWLP_WNDPROC, previous);
+        window.Drain();
+    }
+    static LRESULT CALLBACK CalendarProcedure(HWND calendar, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == MCM_GETCOLOR) {
+            SendMessageW(static_cast<HWND>(GetPropW(calendar, kNoteTarget)), WM_NOTIFY, 0,
+                         reinterpret_cast<LPARAM>(GetPropW(calendar, kNote)));
+        }
+        const auto previous = reinterpret_cast<WNDPROC>(GetPropW(calendar, kPreviousProcedure));
+        return CallWindowProcW(previous, calendar, message, wParam, lParam);
+    }
+    static constexpr wchar_t kNoteTarget[] = L"TestNoteTarget";
+    static constexpr wchar_t kNote[] = L"TestNote";
+    static constexpr wchar_t kPreviousProcedure[] = L"TestPreviousProcedure";
     SYSTEMTIME PickerTime() {
         SYSTEMTIME time{};
         SendMessageW(Native(), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
@@ -158,8 +191,13 @@ TEST_F(DateTimes, ChangesAreTakenAtOnceAndEscapePutsBackTheOldValue) {
     const std::wstring textBefore = Text(box);
     const WORD day = before.wDay == 1 ? 2 : 1;
     SetPickerDay(day);
+    // A change is taken as the picker tells it, and from nobody else.
     PostPickerNote(DTN_DATETIMECHANGE);
+    EXPECT_EQ(box->GetTime().wDay, before.wDay);
+    PressOnPicker(VK_UP);
     EXPECT_EQ(box->GetTime().wDay, day);
+    EXPECT_EQ(box->GetTime().wMonth, PickerTime().wMonth);
+    EXPECT_EQ(box->GetTime().wYear, PickerTime().wYear);
     EXPECT_NE(Text(box), textBefore);
     HWND picker = Native();
     PostMessageW(picker, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -173,12 +211,12 @@ TEST_F(DateTimes, ChangesAreTakenAtOnceAndEscapePutsBackTheOldValue) {
 TEST_F(DateTimes, AnOpenCalendarKeepsThePickerUntilADayIsChosen) {
     box->SetFocus();
     HWND picker = Native();
-    PostPickerNote(DTN_DROPDOWN);
+    SendPickerNote(DTN_DROPDOWN);
     FocusAway();
     EXPECT_TRUE(IsWindow(picker));
     SetPickerDay(box->GetTime().wDay == 3 ? 4 : 3);
     const WORD chosen = PickerTime().wDay;
-    PostPickerNote(DTN_CLOSEUP);
+    SendPickerNote(DTN_CLOSEUP);
     EXPECT_FALSE(IsWindow(picker));
     EXPECT_EQ(box->GetTime().wDay, chosen);
 }

@@ -7,10 +7,55 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "app/shell/AppPaths.h"
 
 namespace SettingsTest {
+
+// Writes the whole file, as it is, over what was there.
+inline void WriteIniBytes(const std::string& bytes) {
+    SetFileAttributesW(GetIniFilePath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    HANDLE file = CreateFileW(GetIniFilePath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// A settings file holding `kept` that cannot take a change: one filled to
+// the size the program reads, which a longer value would pass (a value as
+// long or shorter still fits), and one marked read-only. Each is put in
+// place by PutIni.
+struct UnwritableIni {
+    const char* name;
+    std::string bytes;
+    bool readOnly;
+};
+
+inline std::vector<UnwritableIni> UnwritableInis(const std::string& kept) {
+    const size_t limit = 1 << 20;
+    return {{"filled to the size read", kept + "x=" + std::string(limit - kept.size() - 4, 'a') + "\r\n", false},
+            {"read-only", kept, true}};
+}
+
+inline void PutIni(const UnwritableIni& ini) {
+    WriteIniBytes(ini.bytes);
+    if (ini.readOnly) SetFileAttributesW(GetIniFilePath().c_str(), FILE_ATTRIBUTE_READONLY);
+}
+
+// Lets the file be written and deleted again.
+inline void UnlockIni() { SetFileAttributesW(GetIniFilePath().c_str(), FILE_ATTRIBUTE_NORMAL); }
+
+// Deletes the settings file as it goes, however the test ends.
+struct IniRemover {
+    IniRemover() = default;
+    IniRemover(const IniRemover&) = delete;
+    IniRemover& operator=(const IniRemover&) = delete;
+    ~IniRemover() {
+        UnlockIni();
+        DeleteFileW(GetIniFilePath().c_str());
+    }
+};
 
 class CleanSettings : public testing::Test {
 protected:
