@@ -347,9 +347,10 @@ MoveMatch ScrollStitcher::FindMoveBesideOverlays(const MoveSearch& search, const
     }
     // Page content that lines up in place (alike rows) may pass for a second
     // overlay and, left out, let many moves agree: each region found is
-    // also tried alone.
+    // also tried alone, and where more are found than a page has buttons,
+    // only alone.
     const std::vector<FixedOverlay> found = overlays_;
-    MoveMatch beside = MoveBesideOverlays(search);
+    MoveMatch beside = found.size() <= kMostFixedOverlays ? MoveBesideOverlays(search) : MoveMatch();
     for (size_t i = 0; !beside.found && found.size() > 1 && i < found.size(); ++i) {
         overlays_.assign(1, found[i]);
         beside = MoveBesideOverlays(search);

@@ -16,7 +16,6 @@ constexpr int kOverlayMovedShare = 16; // at most one pixel in this many of an o
 constexpr int kOverlayWidthShare = 4; // an overlay is at most a quarter of the frame wide
 constexpr int kSpreadRows = 16;       // rows between those compared first
 constexpr int kStripWidthShare = 4;   // strips cover at most a quarter of the frame
-constexpr size_t kMaxOverlays = 2;
 constexpr int kWitnessContentRows = 4;  // rows not flat in an overlap that proves a move alone
 constexpr int kWitnessPairs = 2;        // pairs of rows shown once that prove a move among others
 constexpr int kStripSideGap = 4;      // grey columns a scroll bar may lie from the right side (a border)
@@ -1106,10 +1105,7 @@ bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, i
                         std::min(bottom, top + (box.lastBlock + 1) * kCellRows + margin)};
         overlays->push_back(overlay);
     }
-    // More regions in place than a page has floating buttons are page
-    // content that lines up in place (rows alike), not buttons.
     MergeTouchingOverlays(frame, maxRows, margin, overlays);
-    if (overlays->size() > kMaxOverlays) overlays->clear();
     return !overlays->empty();
 }
 

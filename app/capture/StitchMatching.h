@@ -232,7 +232,10 @@ struct FixedOverlay {
 // agree in both frames and hold edges (steps between two rows) that do too,
 // no wider than a quarter of the frame and at most `maxRows` high, covered
 // with `margin` pixels more all round (a button's flat rim has no edges of
-// its own). Answers whether any region was found.
+// its own). Answers whether any region was found. Page content that lines up
+// in place (rows alike, or cards that happen to) is found too: more regions
+// than kMostFixedOverlays are that, or one button among them.
+constexpr size_t kMostFixedOverlays = 2;  // floating buttons a page shows at once
 bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, int bottom, int maxRows, int margin,
                        std::vector<FixedOverlay>* overlays, const ColumnStrips* strips = nullptr);
 

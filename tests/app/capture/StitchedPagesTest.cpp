@@ -254,9 +254,11 @@ TEST(StitchedPages, FixedPartsAreKeptOnce) {
         {"header ending in flat rows", Page(Content::kFeed, 44, 40), {0, 12, 100, 190, 300}},
         {"floating button", Page(Content::kFeed, 44, 40, true), {0, 100, 120, 240, 330, 480}},
         // A move of a whole pair of table rows lines the alike rows up in
-        // place, so the button is not told from them; no later frame shares
-        // a subtotal row with the first. Nothing is added, nothing wrong.
-        {"floating button without a footer", Page(Content::kTable, 0, 0, true), {0, 56, 200, 300, 420, 480, 528}, 6},
+        // place: they pass for more overlays than a page has buttons, each
+        // tried alone. Later, the only subtotal row two frames share lies
+        // beside the button in one of them, so no row shown once proves a
+        // move. Nothing wrong is added.
+        {"floating button without a footer", Page(Content::kTable, 0, 0, true), {0, 56, 200, 300, 420, 480, 528}, 5},
     };
     for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
 }
@@ -302,6 +304,17 @@ TEST(StitchedPages, AFloatingButtonOverBannersRepeatsNoScreen) {
         EXPECT_TRUE(QelixTest::SaveBgraPng(reinterpret_cast<const uint32_t*>(result.pixels.data()), result.width,
                                            result.height, QelixTest::ArtifactPath(L"scroll-capture-floating-button.png")));
     });
+}
+
+TEST(StitchedPages, AFloatingButtonOverAnArticleWithABlankGapStitchesEveryStep) {
+    // Cards with badges, a blank gap and list rows with badges pass beside
+    // and under a 56 pixel button, 100 rows a step.
+    SyntheticPage::Layout layout = Page(Content::kArticle, 0, 0, true, 600);
+    layout.width = 800;
+    layout.buttonDiameter = 56;
+    std::vector<int> offsets;
+    for (int offset = 0; offset <= 800; offset += 100) offsets.push_back(offset);
+    CaptureAndCompare({"article, steps of 100 rows", layout, offsets});
 }
 
 TEST(StitchedPages, AFloatingButtonBesideAScrollBarStitchesFromTheFirstStep) {
