@@ -371,7 +371,7 @@ MoveMatch ScrollStitcher::MoveBesideOverlays(const MoveSearch& search) {
         const MoveMatch beside = FindContentMove(lastGrey_, frameGrey_, withOverlays);
         if (!beside.found) break;
         const auto hidingTooMuch = std::remove_if(overlays_.begin(), overlays_.end(), [&](const FixedOverlay& overlay) {
-            return !OverlayHidesOnlyWhatStays(lastGrey_, frameGrey_, overlay, beside.move);
+            return !OverlayHidesOnlyWhatStays(lastGrey_, frameGrey_, overlay, beside.move, search.strips);
         });
         if (hidingTooMuch == overlays_.end()) return beside;
         overlays_.erase(hidingTooMuch, overlays_.end());

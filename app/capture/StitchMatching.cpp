@@ -1118,7 +1118,8 @@ void MarkOverlayBands(const std::vector<FixedOverlay>& overlays, int rows, std::
     }
 }
 
-bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, const FixedOverlay& overlay, int move) {
+bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, const FixedOverlay& overlay, int move,
+                               const ColumnStrips* strips) {
     int64_t compared = 0, unexplained = 0;
     // Row `row` of the new frame is compared with row `row + move` of the
     // last; the overlay covers either.
@@ -1133,12 +1134,14 @@ bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, co
         const uint8_t* frameMoved = frame.Row(row + move);
         for (int band = 0; band < frame.bands; ++band) {
             if (!HasBand(overlay.bands, band)) continue;
-            for (int column = frame.BandStart(band); column < frame.BandEnd(band); ++column) {
-                ++compared;
-                unexplained += Disagree(pixels[column], moved[column]) &&
-                               Disagree(pixels[column], lastInPlace[column]) &&
-                               Disagree(moved[column], frameMoved[column]);
-            }
+            ForColumnsOutside(strips, frame.BandStart(band), frame.BandEnd(band), 1, [&](int begin, int end) {
+                for (int column = begin; column < end; ++column) {
+                    ++compared;
+                    unexplained += Disagree(pixels[column], moved[column]) &&
+                                   Disagree(pixels[column], lastInPlace[column]) &&
+                                   Disagree(moved[column], frameMoved[column]);
+                }
+            });
         }
     }
     return unexplained * kMismatchShare <= compared;

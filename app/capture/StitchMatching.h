@@ -248,8 +248,10 @@ void MarkOverlayBands(const std::vector<FixedOverlay>& overlays, int rows, std::
 // one in 1024 agree, or one of the two stayed in
 // place (the overlay covers it). Rows alike a whole number of rows apart
 // line up in place and pass for an overlay; their labels nearby tell the
-// false move.
-bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, const FixedOverlay& overlay, int move);
+// false move. The strips' columns (a scroll bar beside the button) are
+// compared nowhere, so they hide nothing.
+bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, const FixedOverlay& overlay, int move,
+                               const ColumnStrips* strips = nullptr);
 
 // Looks for what keeps two frames from agreeing on any move: narrow strips
 // of columns that changed on their own (a scroll bar whose thumb followed

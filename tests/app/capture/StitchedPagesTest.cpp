@@ -319,11 +319,16 @@ TEST(StitchedPages, AFloatingButtonOverAnArticleWithABlankGapStitchesEveryStep) 
 
 TEST(StitchedPages, AFloatingButtonBesideAScrollBarStitchesFromTheFirstStep) {
     using Bar = SyntheticPage::ScrollBar;
+    // A short page: the bar's thumb passes beside the button.
+    SyntheticPage::Layout shortFeed = WithScrollBar(Page(Content::kFeed, 0, 0, true, 300), Bar::kClassic);
+    shortFeed.contentRows = 1500;
     const Sequence sequences[] = {
         {"feed, classic bar", WithScrollBar(Page(Content::kFeed, 0, 0, true), Bar::kClassic), {0, 60, 120, 180, 300}},
         {"feed under a header, above a footer, classic bar",
          WithScrollBar(Page(Content::kFeed, 44, 40, true), Bar::kClassic), {0, 60, 120, 180, 300}},
         {"banners, thin bar", WithScrollBar(Page(Content::kBanners, 0, 0, true), Bar::kOverlay), {0, 60, 120, 240}},
+        // The button's margin reaches into the bar, where the thumb moved.
+        {"short feed, classic bar, steps up", shortFeed, {900, 852, 804, 700}},
     };
     for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
 }
