@@ -276,18 +276,39 @@ bool OverlapShownOnceInFrame(const RowHashes& frame, const MoveSearch& search, R
     return true;
 }
 
-// Whether a move lines up `needed` pairs of rows (no overlay over them, not
-// both flat) that the new frame shows once, the last frame shows once, pixel
-// for pixel, where the move puts them, and the image shows there alone. Rows that repeat (alike list rows, look-alike
+// Per part of a row as HashGreyRow splits it (part 0: the whole row), the
+// column bands (see GreyFrame) that hold its grey columns.
+using PartBands = uint16_t[kRowParts];
+void BandsOfParts(const GreyFrame& frame, PartBands* parts) {
+    const int quarters = kRowParts - 1;
+    std::fill(std::begin(*parts), std::end(*parts), 0);
+    for (int band = 0; band < frame.bands; ++band) {
+        const uint16_t bit = static_cast<uint16_t>(1u << band);
+        (*parts)[0] = static_cast<uint16_t>((*parts)[0] | bit);
+        for (int part = 1; part < kRowParts; ++part) {
+            const int first = (part - 1) * frame.columns / quarters, end = part * frame.columns / quarters;
+            if (frame.BandStart(band) < end && first < frame.BandEnd(band)) {
+                (*parts)[part] = static_cast<uint16_t>((*parts)[part] | bit);
+            }
+        }
+    }
+}
+
+// Whether a move lines up `needed` pairs of rows (whole, or in a part of the
+// row no overlay covers; not both flat) that the new frame shows once, the
+// last frame shows once, pixel for pixel, where the move puts them, and the
+// image shows there alone. Rows that repeat (alike list rows, look-alike
 // lines, flat gaps, card edges) line up under many moves, so an overlap of
 // them alone proves none; pairs, not single rows, because a round shape
-// shows each of its rows twice, mirrored.
-bool RestsOnRowsShownOnce(const RowHashes& last, const RowHashes& frame, const MoveSearch& search, RowSpan overlap,
-                          int move, int needed) {
+// shows each of its rows twice, mirrored. Beside a floating button, the
+// rest of a row still tells it apart.
+bool RestsOnRowsShownOnce(const RowHashes& last, const RowHashes& frame, const MoveSearch& search,
+                          const PartBands& partBands, RowSpan overlap, int move, int needed) {
     int witnesses = 0;
     for (int row = overlap.first; row + 1 < overlap.end && witnesses < needed; ++row) {
-        if ((OverlayBandsAt(search, row, move) | OverlayBandsAt(search, row + 1, move)) != 0) continue;
+        const uint16_t covered = OverlayBandsAt(search, row, move) | OverlayBandsAt(search, row + 1, move);
         for (int part = 0; part < kRowParts; ++part) {
+            if ((covered & partBands[part]) != 0) continue;
             const uint64_t hash = frame.Pair(row, part);
             const bool flat = frame.PartFlat(row, part) && frame.PartFlat(row + 1, part);
             if (!flat && hash == last.Pair(row + move, part) && frame.PairShownOnce(part, hash) &&
@@ -953,6 +974,8 @@ MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const M
     if (search.frameRows == nullptr) HashRows(frame, search.strips, &frameOwn);
     const RowHashes& lastRows = search.lastRows != nullptr ? *search.lastRows : lastOwn;
     const RowHashes& frameRows = search.frameRows != nullptr ? *search.frameRows : frameOwn;
+    PartBands partBands;
+    BandsOfParts(frame, &partBands);
     const int largest = search.bottom - search.top - minOverlap;
     // A move the page cannot have made (against the way of every notch, or
     // beyond the frames) is never tried.
@@ -970,7 +993,7 @@ MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const M
         match.content = content;
         match.overlapRows = trial.overlap.end - trial.overlap.first;
         match.fixedRows = FixedRowsUnder(search, content);
-        *rests = RestsOnRowsShownOnce(lastRows, frameRows, search, trial.overlap, move, kWitnessPairs);
+        *rests = RestsOnRowsShownOnce(lastRows, frameRows, search, partBands, trial.overlap, move, kWitnessPairs);
         return match;
     };
     MoveMatch agreeing, resting;  // the last move found of each kind
@@ -1010,7 +1033,7 @@ MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const M
     if (restingCount == 0 && agreeingCount == 1 && wayOfTheScroll) {
         const RowSpan overlap = OverlapOf(agreeing.content, agreeing.move);
         if (OverlapShownOnceInFrame(frameRows, search, overlap, agreeing.move) &&
-            RestsOnRowsShownOnce(lastRows, frameRows, search, overlap, agreeing.move, 1)) {
+            RestsOnRowsShownOnce(lastRows, frameRows, search, partBands, overlap, agreeing.move, 1)) {
             return agreeing;
         }
     }
