@@ -356,9 +356,10 @@ MoveMatch ScrollStitcher::FindMoveBesideOverlays(const MoveSearch& search, const
     }
     // Page content that lines up in place (alike rows) may pass for a second
     // overlay and, left out, let many moves agree: each region found is
-    // also tried alone.
+    // also tried alone, and where more are found than a page has buttons,
+    // only alone.
     const std::vector<FixedOverlay> found = overlays_;
-    MoveMatch beside = MoveBesideOverlays(search);
+    MoveMatch beside = found.size() <= kMostFixedOverlays ? MoveBesideOverlays(search) : MoveMatch();
     for (size_t i = 0; !beside.found && found.size() > 1 && i < found.size(); ++i) {
         overlays_.assign(1, found[i]);
         beside = MoveBesideOverlays(search);
@@ -379,7 +380,7 @@ MoveMatch ScrollStitcher::MoveBesideOverlays(const MoveSearch& search) {
         const MoveMatch beside = FindContentMove(lastGrey_, frameGrey_, withOverlays);
         if (!beside.found) break;
         const auto hidingTooMuch = std::remove_if(overlays_.begin(), overlays_.end(), [&](const FixedOverlay& overlay) {
-            return !OverlayHidesOnlyWhatStays(lastGrey_, frameGrey_, overlay, beside.move);
+            return !OverlayHidesOnlyWhatStays(lastGrey_, frameGrey_, overlay, beside.move, search.strips);
         });
         if (hidingTooMuch == overlays_.end()) return beside;
         overlays_.erase(hidingTooMuch, overlays_.end());

@@ -16,7 +16,6 @@ constexpr int kOverlayMovedShare = 16; // at most one pixel in this many of an o
 constexpr int kOverlayWidthShare = 4; // an overlay is at most a quarter of the frame wide
 constexpr int kSpreadRows = 16;       // rows between those compared first
 constexpr int kStripWidthShare = 4;   // strips cover at most a quarter of the frame
-constexpr size_t kMaxOverlays = 2;
 constexpr int kWitnessContentRows = 4;  // rows not flat in an overlap that proves a move alone
 constexpr int kWitnessPairs = 2;        // pairs of rows shown once that prove a move among others
 constexpr int kMovedContentRows = 2;  // rows not flat that show a change between two grabs is the page moving
@@ -278,18 +277,39 @@ bool OverlapShownOnceInFrame(const RowHashes& frame, const MoveSearch& search, R
     return true;
 }
 
-// Whether a move lines up `needed` pairs of rows (no overlay over them, not
-// both flat) that the new frame shows once, the last frame shows once, pixel
-// for pixel, where the move puts them, and the image shows there alone. Rows that repeat (alike list rows, look-alike
+// Per part of a row as HashGreyRow splits it (part 0: the whole row), the
+// column bands (see GreyFrame) that hold its grey columns.
+using PartBands = uint16_t[kRowParts];
+void BandsOfParts(const GreyFrame& frame, PartBands* parts) {
+    const int quarters = kRowParts - 1;
+    std::fill(std::begin(*parts), std::end(*parts), 0);
+    for (int band = 0; band < frame.bands; ++band) {
+        const uint16_t bit = static_cast<uint16_t>(1u << band);
+        (*parts)[0] = static_cast<uint16_t>((*parts)[0] | bit);
+        for (int part = 1; part < kRowParts; ++part) {
+            const int first = (part - 1) * frame.columns / quarters, end = part * frame.columns / quarters;
+            if (frame.BandStart(band) < end && first < frame.BandEnd(band)) {
+                (*parts)[part] = static_cast<uint16_t>((*parts)[part] | bit);
+            }
+        }
+    }
+}
+
+// Whether a move lines up `needed` pairs of rows (whole, or in a part of the
+// row no overlay covers; not both flat) that the new frame shows once, the
+// last frame shows once, pixel for pixel, where the move puts them, and the
+// image shows there alone. Rows that repeat (alike list rows, look-alike
 // lines, flat gaps, card edges) line up under many moves, so an overlap of
 // them alone proves none; pairs, not single rows, because a round shape
-// shows each of its rows twice, mirrored.
-bool RestsOnRowsShownOnce(const RowHashes& last, const RowHashes& frame, const MoveSearch& search, RowSpan overlap,
-                          int move, int needed) {
+// shows each of its rows twice, mirrored. Beside a floating button, the
+// rest of a row still tells it apart.
+bool RestsOnRowsShownOnce(const RowHashes& last, const RowHashes& frame, const MoveSearch& search,
+                          const PartBands& partBands, RowSpan overlap, int move, int needed) {
     int witnesses = 0;
     for (int row = overlap.first; row + 1 < overlap.end && witnesses < needed; ++row) {
-        if ((OverlayBandsAt(search, row, move) | OverlayBandsAt(search, row + 1, move)) != 0) continue;
+        const uint16_t covered = OverlayBandsAt(search, row, move) | OverlayBandsAt(search, row + 1, move);
         for (int part = 0; part < kRowParts; ++part) {
+            if ((covered & partBands[part]) != 0) continue;
             const uint64_t hash = frame.Pair(row, part);
             const bool flat = frame.PartFlat(row, part) && frame.PartFlat(row + 1, part);
             if (!flat && hash == last.Pair(row + move, part) && frame.PairShownOnce(part, hash) &&
@@ -992,6 +1012,8 @@ MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const M
     if (search.frameRows == nullptr) HashRows(frame, search.strips, &frameOwn);
     const RowHashes& lastRows = search.lastRows != nullptr ? *search.lastRows : lastOwn;
     const RowHashes& frameRows = search.frameRows != nullptr ? *search.frameRows : frameOwn;
+    PartBands partBands;
+    BandsOfParts(frame, &partBands);
     const int largest = search.bottom - search.top - minOverlap;
     // A move the page cannot have made (against the way of every notch, or
     // beyond the frames) is never tried.
@@ -1009,7 +1031,7 @@ MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const M
         match.content = content;
         match.overlapRows = trial.overlap.end - trial.overlap.first;
         match.fixedRows = FixedRowsUnder(search, content);
-        *rests = RestsOnRowsShownOnce(lastRows, frameRows, search, trial.overlap, move, kWitnessPairs);
+        *rests = RestsOnRowsShownOnce(lastRows, frameRows, search, partBands, trial.overlap, move, kWitnessPairs);
         return match;
     };
     MoveMatch agreeing, resting;  // the last move found of each kind
@@ -1049,7 +1071,7 @@ MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const M
     if (restingCount == 0 && agreeingCount == 1 && wayOfTheScroll) {
         const RowSpan overlap = OverlapOf(agreeing.content, agreeing.move);
         if (OverlapShownOnceInFrame(frameRows, search, overlap, agreeing.move) &&
-            RestsOnRowsShownOnce(lastRows, frameRows, search, overlap, agreeing.move, 1)) {
+            RestsOnRowsShownOnce(lastRows, frameRows, search, partBands, overlap, agreeing.move, 1)) {
             return agreeing;
         }
     }
@@ -1144,10 +1166,7 @@ bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, i
                         std::min(bottom, top + (box.lastBlock + 1) * kCellRows + margin)};
         overlays->push_back(overlay);
     }
-    // More regions in place than a page has floating buttons are page
-    // content that lines up in place (rows alike), not buttons.
     MergeTouchingOverlays(frame, maxRows, margin, overlays);
-    if (overlays->size() > kMaxOverlays) overlays->clear();
     return !overlays->empty();
 }
 
@@ -1160,7 +1179,8 @@ void MarkOverlayBands(const std::vector<FixedOverlay>& overlays, int rows, std::
     }
 }
 
-bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, const FixedOverlay& overlay, int move) {
+bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, const FixedOverlay& overlay, int move,
+                               const ColumnStrips* strips) {
     int64_t compared = 0, unexplained = 0;
     // Row `row` of the new frame is compared with row `row + move` of the
     // last; the overlay covers either.
@@ -1175,12 +1195,14 @@ bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, co
         const uint8_t* frameMoved = frame.Row(row + move);
         for (int band = 0; band < frame.bands; ++band) {
             if (!HasBand(overlay.bands, band)) continue;
-            for (int column = frame.BandStart(band); column < frame.BandEnd(band); ++column) {
-                ++compared;
-                unexplained += Disagree(pixels[column], moved[column]) &&
-                               Disagree(pixels[column], lastInPlace[column]) &&
-                               Disagree(moved[column], frameMoved[column]);
-            }
+            ForColumnsOutside(strips, frame.BandStart(band), frame.BandEnd(band), 1, [&](int begin, int end) {
+                for (int column = begin; column < end; ++column) {
+                    ++compared;
+                    unexplained += Disagree(pixels[column], moved[column]) &&
+                                   Disagree(pixels[column], lastInPlace[column]) &&
+                                   Disagree(moved[column], frameMoved[column]);
+                }
+            });
         }
     }
     return unexplained * kMismatchShare <= compared;

@@ -237,7 +237,10 @@ struct FixedOverlay {
 // agree in both frames and hold edges (steps between two rows) that do too,
 // no wider than a quarter of the frame and at most `maxRows` high, covered
 // with `margin` pixels more all round (a button's flat rim has no edges of
-// its own). Answers whether any region was found.
+// its own). Answers whether any region was found. Page content that lines up
+// in place (rows alike, or cards that happen to) is found too: more regions
+// than kMostFixedOverlays are that, or one button among them.
+constexpr size_t kMostFixedOverlays = 2;  // floating buttons a page shows at once
 bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, int bottom, int maxRows, int margin,
                        std::vector<FixedOverlay>* overlays, const ColumnStrips* strips = nullptr);
 
@@ -250,8 +253,10 @@ void MarkOverlayBands(const std::vector<FixedOverlay>& overlays, int rows, std::
 // one in 1024 agree, or one of the two stayed in
 // place (the overlay covers it). Rows alike a whole number of rows apart
 // line up in place and pass for an overlay; their labels nearby tell the
-// false move.
-bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, const FixedOverlay& overlay, int move);
+// false move. The strips' columns (a scroll bar beside the button) are
+// compared nowhere, so they hide nothing.
+bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, const FixedOverlay& overlay, int move,
+                               const ColumnStrips* strips = nullptr);
 
 // Looks for what keeps two frames from agreeing on any move: narrow strips
 // of columns that changed on their own (a scroll bar whose thumb followed

@@ -237,6 +237,35 @@ TEST(StitchMatching, AnOverlayHidesOnlyWhatStaysInPlace) {
     EXPECT_TRUE(OverlayHidesOnlyWhatStays(lastList, list, labels, 50));
 }
 
+// The square of FrameWithSquare(offset, 20) beside a scroll bar in pixel
+// columns 84 .. 95 that shows something else at every offset.
+GreyFrame FrameWithSquareBesideABar(int offset) {
+    return FrameOf(offset, [offset](int row, int x) {
+        const int inView = row - offset;
+        if (x >= 84) return NoiseAt(inView + 7 * offset, x);
+        if (x >= 60 && x < 80 && inView >= 70 && inView < 90) {
+            return static_cast<uint8_t>((x - 60 + inView - 70) % 8 < 4 ? 20 : 240);
+        }
+        return NoiseAt(row, x);
+    });
+}
+
+TEST(StitchMatching, AnOverlayBesideABarHidesNothingInItsColumns) {
+    // The overlay's margin reaches into the bar, which is left out of every
+    // comparison as a strip: what changed there is no content it hides.
+    const GreyFrame last = FrameWithSquareBesideABar(0);
+    const GreyFrame frame = FrameWithSquareBesideABar(30);
+    ColumnStrips bar;
+    bar.spans = {{42, 48}};
+    bar.bands = BandsOfColumns(kWidth, 84, 96);
+    std::vector<FixedOverlay> overlays;
+    ASSERT_TRUE(FindFixedOverlays(last, frame, 0, kRows, 40, 8, &overlays, &bar));
+    for (const FixedOverlay& overlay : overlays) {
+        ASSERT_NE(overlay.bands & bar.bands, 0);
+        EXPECT_TRUE(OverlayHidesOnlyWhatStays(last, frame, overlay, 30, &bar));
+    }
+}
+
 TEST(StitchMatching, OverlaysAreSmallAndStayInPlace) {
     std::vector<FixedOverlay> overlays;
     // Content that only moves has no fixed edges.

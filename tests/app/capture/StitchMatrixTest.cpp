@@ -295,6 +295,10 @@ bool MissStillOpen(const std::string& name) {
         "alike rows numbered every tenth / thin bar / past the end / retry sees the next scroll / a torn grab",
         "long alike rows numbered every tenth / classic bar / upward / retry sees the same screen /",
         "long alike rows numbered every tenth / thin bar / upward / retry sees the same screen /",
+        "blank gaps / floating button / slow wheel /",
+        "blank gaps / floating button beside a classic bar / slow wheel /",
+        "alike rows numbered every tenth / floating button / past the end /",
+        "alike rows numbered every tenth / floating button beside a classic bar / past the end /",
     };
     return std::any_of(std::begin(kOpen), std::end(kOpen),
                        [&](const char* open) { return name.rfind(open, 0) == 0; });
@@ -346,11 +350,9 @@ TEST_P(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
                         const size_t i = motion.tornStep;
                         shown[i] += shown[i] >= shown[i - 1] ? kNotch : -kNotch;
                     }
-                    // A floating button over rows that line up in place
-                    // is not always told from them yet, nor are the few
-                    // runs named in MissStillOpen: those misses are
-                    // printed, not failed.
-                    const bool missNeedless = !fixed.button && EveryStepSharesARowShownOnce(page, shown);
+                    // The few runs named in MissStillOpen are not
+                    // mended yet: their misses are printed, not failed.
+                    const bool missNeedless = EveryStepSharesARowShownOnce(page, shown);
                     ++combinations;
                     const std::vector<size_t> tornSteps =
                         torn ? std::vector<size_t>{motion.tornStep} : std::vector<size_t>{};

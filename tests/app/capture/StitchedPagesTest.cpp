@@ -222,7 +222,8 @@ TEST(StitchedPages, FastScrollingKeepsEveryRow) {
     const Sequence sequences[] = {
         {"feed", Page(Content::kFeed), {0, 340, 680, 1020, 1360, 1700}},
         {"feed under a header, above a footer", Page(Content::kFeed, 44, 40), {0, 236, 486, 742, 980, 1230}, 4},
-        {"feed with a floating button", Page(Content::kFeed, 44, 40, true), {0, 250, 500, 750, 1000, 1250}, 5},
+        // The button lies over the overlap: the rest of its rows tell the move.
+        {"feed with a floating button", Page(Content::kFeed, 44, 40, true), {0, 250, 500, 750, 1000, 1250}},
         {"feed in a short view", Page(Content::kFeed, 44, 0, false, 200), {0, 130, 260, 390, 520, 650}},
         {"labelled list in a short view", Page(Content::kLabelledList, 0, 0, false, 160), {0, 140, 270, 410}, 3},
     };
@@ -241,7 +242,7 @@ TEST(StitchedPages, ScrollingUpPutsNewRowsAboveTheContent) {
         {"feed under a header, above a footer", Page(Content::kFeed, 44, 40), {1500, 1380, 1180, 950, 1180, 1000}, 1},
         {"labelled list under a header", Page(Content::kLabelledList, 44, 0),
          {2400, 2304, 2208, 2064, 2360, 2060, 1770}, 3},
-        {"feed with a floating button", Page(Content::kFeed, 44, 40, true), {1500, 1400, 1250, 1350, 1600}, 1},
+        {"feed with a floating button", Page(Content::kFeed, 44, 40, true), {1500, 1400, 1250, 1350, 1600}},
     };
     for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
 }
@@ -254,9 +255,10 @@ TEST(StitchedPages, FixedPartsAreKeptOnce) {
         {"header ending in flat rows", Page(Content::kFeed, 44, 40), {0, 12, 100, 190, 300}},
         {"floating button", Page(Content::kFeed, 44, 40, true), {0, 100, 120, 240, 330, 480}},
         // A move of a whole pair of table rows lines the alike rows up in
-        // place, so the button is not told from them; no later frame shares
-        // a subtotal row with the first. Nothing is added, nothing wrong.
-        {"floating button without a footer", Page(Content::kTable, 0, 0, true), {0, 56, 200, 300, 420, 480, 528}, 6},
+        // place: they pass for more overlays than a page has buttons, each
+        // tried alone. The only subtotal row two frames share may lie beside
+        // the button: the rest of it tells the move.
+        {"floating button without a footer", Page(Content::kTable, 0, 0, true), {0, 56, 200, 300, 420, 480, 528}},
     };
     for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
 }
@@ -304,13 +306,29 @@ TEST(StitchedPages, AFloatingButtonOverBannersRepeatsNoScreen) {
     });
 }
 
+TEST(StitchedPages, AFloatingButtonOverAnArticleWithABlankGapStitchesEveryStep) {
+    // Cards with badges, a blank gap and list rows with badges pass beside
+    // and under a 56 pixel button, 100 rows a step.
+    SyntheticPage::Layout layout = Page(Content::kArticle, 0, 0, true, 600);
+    layout.width = 800;
+    layout.buttonDiameter = 56;
+    std::vector<int> offsets;
+    for (int offset = 0; offset <= 800; offset += 100) offsets.push_back(offset);
+    CaptureAndCompare({"article, steps of 100 rows", layout, offsets});
+}
+
 TEST(StitchedPages, AFloatingButtonBesideAScrollBarStitchesFromTheFirstStep) {
     using Bar = SyntheticPage::ScrollBar;
+    // A short page: the bar's thumb passes beside the button.
+    SyntheticPage::Layout shortFeed = WithScrollBar(Page(Content::kFeed, 0, 0, true, 300), Bar::kClassic);
+    shortFeed.contentRows = 1500;
     const Sequence sequences[] = {
         {"feed, classic bar", WithScrollBar(Page(Content::kFeed, 0, 0, true), Bar::kClassic), {0, 60, 120, 180, 300}},
         {"feed under a header, above a footer, classic bar",
          WithScrollBar(Page(Content::kFeed, 44, 40, true), Bar::kClassic), {0, 60, 120, 180, 300}},
         {"banners, thin bar", WithScrollBar(Page(Content::kBanners, 0, 0, true), Bar::kOverlay), {0, 60, 120, 240}},
+        // The button's margin reaches into the bar, where the thumb moved.
+        {"short feed, classic bar, steps up", shortFeed, {900, 852, 804, 700}},
     };
     for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
 }

@@ -108,5 +108,19 @@ TEST_F(LivePageCapture, AClockTickingInTheHeaderDoesNotStopTheCapture) {
     }
 }
 
+// A selection of the whole screen holds the window's title bar, its scroll
+// bar and the round button fixed at the page's lower right: the lines move
+// beneath the button, which the image shows once, and every notch adds the
+// lines it brought.
+TEST_F(LivePageCapture, TheWholeScreenOverAPageWithAFloatingButton) {
+    const LiveCapture capture =
+        CaptureLive(*page_, LivePageKind::kFloatingButton, 0, Area::kWholeScreen, [](Hand& hand) { hand.Slow(8); });
+    KeepImage(capture, L"scroll-capture-whole-screen-button.png");
+    const Judgement judgement =
+        JudgeLiveCapture(capture, LivePageKind::kFloatingButton, false, LivePage::kLinesANotch);
+    EXPECT_TRUE(judgement.Passed()) << judgement.Summary();
+    EXPECT_EQ(judgement.rows, judgement.expectedRows);
+}
+
 }  // namespace
 }  // namespace OverlayTest
