@@ -76,6 +76,7 @@ void ScrollStitcher::ClearState() {
     directionHint_ = 0;
     sameFrameCount_ = 0;
     retryCount_ = 0;
+    unprovenStep_ = false;
     strips_ = ColumnStrips();
     changing_.clear();
     changingBands_.clear();
@@ -178,6 +179,7 @@ StitchResult ScrollStitcher::PlaceMove(const MoveSearch& search, const MoveMatch
     }
     sameFrameCount_ = 0;
     retryCount_ = 0;
+    unprovenStep_ = false;
     LearnFromMove(match.move);
     if (match.move < 0) return MoveUp(-match.move);
     const int first = position_ + headerRows_ + match.move;
@@ -188,6 +190,9 @@ StitchResult ScrollStitcher::PlaceMove(const MoveSearch& search, const MoveMatch
 // Adds what the caller knows of this step to what is known since the last
 // frame placed.
 void ScrollStitcher::TakeEvidence(const ScrollEvidence& evidence) {
+    // Notches relayed while a step waits to grab again: the user scrolled on
+    // from a place no move reached; that step is still owed to the user.
+    if (retryCount_ > 0 && evidence.notchesDown + evidence.notchesUp > 0) unprovenStep_ = true;
     evidence_ = evidence;
     notchesKnown_ = notchesKnown_ && evidence.notchesKnown;
     notchesDown_ += evidence.notchesDown;
@@ -438,6 +443,9 @@ bool ScrollStitcher::KeepsTheRowsThatMoved(RowSpan content) const {
 }
 
 StitchResult ScrollStitcher::NoChangeResult() {
+    // Back where the image ends after a step no move reached: the rows it
+    // scrolled through are not in the image.
+    if (unprovenStep_) return ToldMiss(unprovenCause_);
     ++sameFrameCount_;
     retryCount_ = 0;
     if (sameFrameCount_ > kUnchangedFramesAtEnd) {
@@ -452,9 +460,16 @@ StitchResult ScrollStitcher::MissResult(int cause) {
     sameFrameCount_ = 0;
     if (retryCount_ < kRetriesBeforeMiss) {
         ++retryCount_;
+        unprovenCause_ = cause;
         return Result(StitchResult::kRetry);
     }
+    return ToldMiss(cause);
+}
+
+StitchResult ScrollStitcher::ToldMiss(int cause) {
+    sameFrameCount_ = 0;
     retryCount_ = 0;
+    unprovenStep_ = false;
     return Result(StitchResult::kMissed, 0, cause);
 }
 

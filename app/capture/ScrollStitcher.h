@@ -126,6 +126,7 @@ private:
     int FindContentTop(const MoveSearch& search, const MoveMatch& match, bool* checked) const;
     StitchResult NoChangeResult();
     StitchResult MissResult(int cause);
+    StitchResult ToldMiss(int cause);
     StitchResult AppendRowsBelow(int first, int end, int keptRows);
     StitchResult MoveUp(int rows);
     StitchResult AppendRowsAbove(int rows);
@@ -159,6 +160,10 @@ private:
     int directionHint_ = 0;
     int sameFrameCount_ = 0;
     int retryCount_ = 0;
+    // A step that waited to grab again when the user scrolled on, and why
+    // no move was proven for it.
+    bool unprovenStep_ = false;
+    int unprovenCause_ = 0;
     GreyFrame lastGrey_;
     RowHashes lastRows_;   // the grey rows' hashes, strips left out
     RowHashes frameRows_;
