@@ -175,7 +175,31 @@ void CanvasViewWnd::ShowOwnPartsAfterGrabs() { manager_.SetSeeThroughRect(RECT{}
 
 void CanvasViewWnd::ScheduleStitch(int direction, UINT delayMs) {
     if (direction != 0) lastDirection_ = direction;
+    pendingStitchMs_ = delayMs;
     ::SetTimer(GetHWND(), kTimerStitchRetry, delayMs, nullptr);
+}
+
+void CanvasViewWnd::RunDueStitch() {
+    KillTimer(GetHWND(), kTimerStitchRetry);
+    pendingStitchMs_ = 0;
+    if (!longCapture_) return;
+    if (stitcher_.IsActive()) {
+        StitchStep(0);
+    } else {
+        StartStitcher();
+    }
+}
+
+// A finish that comes while a step still waits to grab (a quick spin, or a
+// retry) would take the image without the rows just scrolled to: the step
+// runs to its end first, waiting as it would have, but no longer than a
+// few retries.
+void CanvasViewWnd::FinishPendingStitch() {
+    constexpr int kMostStepsRun = 8;
+    for (int run = 0; pendingStitchMs_ > 0 && run < kMostStepsRun; ++run) {
+        Sleep(pendingStitchMs_);
+        RunDueStitch();
+    }
 }
 
 // A very long image may leave no memory for its bitmap: the last good one
@@ -200,6 +224,7 @@ void CanvasViewWnd::ShowStitchedImage(HBITMAP bitmap) {
 void CanvasViewWnd::StopLongCapture() {
     if (!longCapture_) return;
     KillTimer(GetHWND(), kTimerStitchRetry);
+    pendingStitchMs_ = 0;
     KillTimer(GetHWND(), kTimerKeepOnTop);
     SetAutoScroll(false);
     noticeShown_ = false;
@@ -300,6 +325,7 @@ ScrollEvidence CanvasViewWnd::TakeScrollEvidence() {
 }
 
 HBITMAP CanvasViewWnd::CopyStitchedResult() {
+    FinishPendingStitch();
     if (stitched_ == nullptr) return nullptr;
     return CopyBitmapHandle(stitched_);
 }
@@ -372,13 +398,7 @@ void CanvasViewWnd::OnLiveModeTimer(UINT id) {
             RelayWheel(-1);
             break;
         case kTimerStitchRetry:
-            KillTimer(GetHWND(), kTimerStitchRetry);
-            if (!longCapture_) break;
-            if (stitcher_.IsActive()) {
-                StitchStep(0);
-            } else {
-                StartStitcher();
-            }
+            RunDueStitch();
             break;
         case kTimerRecordingClock:
             OnRecordingClockTimer();

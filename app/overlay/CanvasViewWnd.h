@@ -331,6 +331,8 @@ private:
     void RelayWheel(int turn);
     ScrollEvidence TakeScrollEvidence();
     void ScheduleStitch(int direction, UINT delayMs);
+    void RunDueStitch();
+    void FinishPendingStitch();
     void HideOwnPartsFromGrabs();
     void ShowOwnPartsAfterGrabs();
     void SetAutoScroll(bool on);
@@ -513,6 +515,7 @@ private:
     bool longCapture_ = false;
     HBITMAP stitched_ = nullptr;
     int lastDirection_ = 0;
+    UINT pendingStitchMs_ = 0;  // a step waits this long to grab (0: none waits)
     // What the stitcher is told besides the pixels: the notches relayed
     // since its last step and the window they went to, whose scroll
     // position it is told while every notch goes to that one window.
