@@ -42,21 +42,12 @@ bool OpenInNewEditor(Load load) {
         delete editor;
         return false;
     }
-    const HWND window = editor->GetHWND();
     if (!load(*editor)) {
-        // One shown while its file was read goes at once.
-        ShowWindow(window, SW_HIDE);
         editor->Close(1);
         return false;
     }
     editor->PrepareFirstPaint();
-    if (IsWindowVisible(window)) {
-        // Shown while its file was read: the picture is painted now, ahead
-        // of what that first paint left queued (the shadow's picture).
-        UpdateWindow(window);
-    } else {
-        Wui::BringWindowToFront(window);
-    }
+    Wui::BringWindowToFront(editor->GetHWND());
     return true;
 }
 
@@ -113,11 +104,8 @@ bool OpenFileInEditor(const std::wstring& path, std::wstring* failure) {
     return OpenInNewEditor([&](EditImageWnd& editor) {
         const auto patience = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLoadingPatienceMs);
         SIZE imageSize{};
-        // Once the picture's size is known the window shows that it reads
-        // the file: its first paint costs about what the decode does, and
-        // is made meanwhile.
-        if (loading->WaitForImageSize(kLoadingPatienceMs, &imageSize) && !loading->HasEnded()) {
-            editor.ShowWhileDecoding(path, imageSize, [&] { return !loading->HasEnded(); });
+        if (loading->WaitForImageSize(kLoadingPatienceMs, &imageSize)) {
+            editor.PrepareForImage(imageSize, [&] { return !loading->HasEnded(); });
         }
         if (!loading->WaitFor(MillisecondsUntil(patience))) {
             editor.AwaitDocument(std::move(loading));
@@ -222,28 +210,21 @@ void EditImageWnd::TakeOver(LoadedProject& project, const std::wstring& path) {
     if (canvas_ != nullptr && !IsRectEmpty(&canvas_->GetPos())) PostMessage(kFirstLayoutMessage);
 }
 
-void EditImageWnd::ShowWhileDecoding(const std::wstring& path, SIZE imageSize,
-                                     const std::function<bool()>& stillDecoding) {
+void EditImageWnd::PrepareForImage(SIZE imageSize, const std::function<bool()>& stillDecoding) {
     imageSize_ = imageSize;
-    ShowReading(path);
     SizeWindowToImage();
     LayOutRoot();
     zoom_ = GetFitScale();
     LayoutStage();
-    Wui::BringWindowToFront(GetHWND());
-    UpdateWindow(GetHWND());
+    manager_.PrepareSurface(stillDecoding);
     if (stage_ != nullptr) stage_->PrepareScaledBuffer(imageSize_, stillDecoding);
 }
 
 void EditImageWnd::AwaitDocument(std::shared_ptr<DocumentLoading> loading) {
     loading_ = std::move(loading);
-    ShowReading(loading_->Path());
+    documentPath_ = loading_->Path();
+    SetInfoText(L"正在读取“" + FileNameOf(documentPath_) + L"”…");
     loading_->NotifyWhenDone(GetHWND(), kDocumentLoadedMessage);
-}
-
-void EditImageWnd::ShowReading(const std::wstring& path) {
-    documentPath_ = path;
-    SetInfoText(L"正在读取“" + FileNameOf(path) + L"”…");
 }
 
 void EditImageWnd::OnDocumentLoaded() {

@@ -82,11 +82,10 @@ public:
     // Loading, before the window is shown: a document read from `path`, or
     // a bitmap (false, and nothing changed, when it cannot be read).
     void TakeOver(LoadedProject& project, const std::wstring& path);
-    // While the picture of `path` is decoded: the window takes the size the
-    // picture needs, shows in front that it reads the file (its canvas
-    // without a picture) and is painted so at once, and the buffer the
-    // picture is scaled into is made while `stillDecoding` holds.
-    void ShowWhileDecoding(const std::wstring& path, SIZE imageSize, const std::function<bool()>& stillDecoding);
+    // While the picture is decoded: the window takes the size the picture
+    // needs and lays itself out, and the surfaces its first paint fills are
+    // made, for as long as `stillDecoding` holds.
+    void PrepareForImage(SIZE imageSize, const std::function<bool()>& stillDecoding);
     // Shows that the document is being read, and takes it over once it is.
     void AwaitDocument(std::shared_ptr<DocumentLoading> loading);
     bool IsLoading() const { return loading_ != nullptr; }
@@ -180,8 +179,6 @@ public:
 private:
     // Loading (EditImageWnd.cpp).
     void SizeWindowToImage();
-    // Names the document and says in the info label that it is being read.
-    void ShowReading(const std::wstring& path);
     void LayOutRoot();
     void FindControls();
 
