@@ -48,15 +48,20 @@ ScreenTexturePtr ProcessForMosaics(HBITMAP image, int level, bool frosted, bool 
 
 }  // namespace
 
-void EditImageWnd::OnFirstLayout() {
-    if (canvas_ == nullptr) return;
+bool EditImageWnd::PlaceStageAtFirst() {
+    if (canvas_ == nullptr) return false;
     const RECT canvas = canvas_->GetPos();
     if (canvas.right - canvas.left < 1 || canvas.bottom - canvas.top < 1) {
         SetTimer(GetHWND(), kFirstLayoutTimer, kFirstLayoutRetryMs, nullptr);
-        return;
+        return false;
     }
     if (!annotationsLoaded_) zoom_ = GetFitScale();
     LayoutStage();
+    return true;
+}
+
+void EditImageWnd::OnFirstLayout() {
+    if (!PlaceStageAtFirst()) return;
     if (!annotationsLoaded_) {
         annotationsLoaded_ = true;
         LoadAnnotations(pendingTools_);
@@ -69,8 +74,9 @@ void EditImageWnd::OnFirstLayout() {
 void EditImageWnd::PrepareFirstPaint() {
     if (manager_.GetRoot() == nullptr || stage_ == nullptr || !baseImage_) return;
     LayOutRoot();
+    // The picture is scaled while the annotations are made.
+    if (PlaceStageAtFirst()) stage_->PrepareScaledCopy();
     OnFirstLayout();
-    stage_->PrepareScaledCopy();
 }
 
 void EditImageWnd::LayOutRoot() {

@@ -202,6 +202,9 @@ private:
 
     // Stage, zoom and mosaic sources (EditImageStage.cpp).
     void OnFirstLayout();
+    // Places the stage, at the fit until the annotations are loaded; false
+    // (and a retry of the first layout) while the canvas has no size.
+    bool PlaceStageAtFirst();
     void OnDocumentLoaded();
     StageView CurrentView() const;
     // Takes in what the user changed, with the view it was changed in.

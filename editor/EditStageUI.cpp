@@ -219,13 +219,23 @@ void CEditStageUI::PrepareScaledCopy() {
     scaledStage_ = GetPos();
     const PixelView image = pixels_;
     const RECT stage = GetPos();
-    uint32_t* target = scaledBits_;
     const ptrdiff_t stride = scaledSize_.cx;
+    // Bands of rows side by side: each row is scaled on its own, and the
+    // first paint waits for the slowest band.
+    const int height = visible.bottom - visible.top;
     try {
-        preparedCopy_ = std::async(std::launch::async, [image, stage, visible, target, stride] {
-            DrawImageScaled(image, stage, visible, target, stride);
-        });
+        for (int band = 0; band < kPreparedCopyBands; ++band) {
+            RECT rows = visible;
+            rows.top = visible.top + height * band / kPreparedCopyBands;
+            rows.bottom = visible.top + height * (band + 1) / kPreparedCopyBands;
+            if (rows.top == rows.bottom) continue;
+            uint32_t* target = scaledBits_ + static_cast<ptrdiff_t>(rows.top - visible.top) * stride;
+            preparedCopy_.push_back(std::async(std::launch::async, [image, stage, rows, target, stride] {
+                DrawImageScaled(image, stage, rows, target, stride);
+            }));
+        }
     } catch (const std::system_error&) {
+        FinishPreparedCopy();
         scaledArea_ = RECT{};  // the paint computes it
     }
 }
@@ -240,5 +250,6 @@ void CEditStageUI::PrepareScaledBuffer(SIZE imageSize, const std::function<bool(
 }
 
 void CEditStageUI::FinishPreparedCopy() {
-    if (preparedCopy_.valid()) preparedCopy_.get();
+    for (std::future<void>& band : preparedCopy_) band.get();
+    preparedCopy_.clear();
 }

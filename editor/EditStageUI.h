@@ -13,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <vector>
 
 #include "annotate/BaseTool.h"
 #include "editor/ImageResampler.h"
@@ -94,5 +95,6 @@ private:
     SIZE scaledSize_{};
     RECT scaledArea_{};
     RECT scaledStage_{};
-    std::future<void> preparedCopy_;  // fills scaled_: ends before it
+    static constexpr int kPreparedCopyBands = 4;
+    std::vector<std::future<void>> preparedCopy_;  // fill scaled_: end before it
 };

@@ -1,6 +1,7 @@
 // Figures for the image editor: a 1920 x 1080 project with 50 annotations
-// opened to its first paint against decoding the picture it stores and
-// painting the window once (and what a bare window of its size costs), a zoom step with its repaint, and the export of
+// opened to the first paint that shows its picture against decoding the
+// picture it stores, painting the window once and what a bare window of
+// its size costs, a zoom step with its repaint, and the export of
 // a 1920 x 10,000 scrolling capture with annotations (time, and the memory
 // the export takes on top of the open editor), the history's conversion
 // of a large project against the editor's export of it, a 16,000 x
@@ -94,7 +95,8 @@ struct OpenedEditor {
 };
 
 // An editor opened as the program opens one, timed from the call to the
-// end of its first paint, then left to settle.
+// end of the first paint that shows the picture (the window may show
+// before, saying that it reads the file), then left to settle.
 OpenedEditor OpenEditor(const std::wstring& path) {
     OpenedEditor opened;
     const auto start = std::chrono::steady_clock::now();
@@ -102,13 +104,9 @@ OpenedEditor OpenEditor(const std::wstring& path) {
     HWND window = FindWindowW(L"qelix_edit_image", nullptr);
     EditImageWnd* editor = QelixTest::WindowObjectOf<EditImageWnd>(window);
     if (editor == nullptr) return opened;
-    // A file still being read when the window opened counts once it shows
-    // (its first paint with the picture may have gone by meanwhile).
-    if (editor->IsLoading()) {
-        if (!QelixTest::PumpUntil([&] { return !editor->IsLoading(); }, 60000)) return opened;
-        InvalidateRect(window, nullptr, FALSE);
+    if (!QelixTest::PumpUntilPaintedShowing(window, [&] { return editor->GetBaseImage() != nullptr; }, 60000)) {
+        return opened;
     }
-    if (!QelixTest::PumpUntilPainted(window)) return opened;
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
     opened.editor = editor;
     opened.firstPaintMs = elapsed.count();
@@ -237,14 +235,22 @@ void MeasureProject() {
     RECT place{};
     GetWindowRect(editor->GetHWND(), &place);
     const double bare = BareWindowMilliseconds(place);
-    std::printf("1920 x 1080 project, 50 annotations, open to first paint: %8.1f ms\n", open);
+    // The decode and the window's own making can run side by side; one
+    // paint of the picture follows both. Their dearer one gets a fifth more.
+    const double allowed = 1.2 * std::max(decode, bare) + paint;
+    std::printf("1920 x 1080 project, 50 annotations, open to the picture's first paint: %8.1f ms\n", open);
     std::printf("  its picture (%zu bytes) decoded by a plain decoder:       %8.1f ms\n", picture.size(), decode);
     std::printf("  one paint of the opened window:                         %8.1f ms\n", paint);
     std::printf("  a bare window of its size made, shown and drawn once:   %8.1f ms (%.2f x the decode and one paint)\n",
                 bare, bare / (decode + paint));
     std::printf("  the open takes %.2f x the decode and one paint (goal <= 1.5)\n", open / (decode + paint));
+    std::printf("  the open takes %.2f x (1.2 x max(decode, bare window) + one paint = %.1f ms) (goal <= 1)\n",
+                open / allowed, allowed);
     QelixTest::ReportGoal("editor open of a 1920x1080 project with 50 annotations over decode + one paint",
                           open / (decode + paint), 1.5, "x");
+    QelixTest::ReportGoal(
+        "editor open of a 1920x1080 project with 50 annotations over 1.2 x max(decode, bare window) + one paint",
+        open / allowed, 1.0, "x");
     bool in = true;
     double layout = 1e300, repaint = 1e300;
     const double step = QelixTest::BestMilliseconds(20, [&] {

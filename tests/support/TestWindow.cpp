@@ -77,6 +77,12 @@ bool PumpUntilPainted(HWND window, DWORD timeoutMs) {
                 [] { return false; }, timeoutMs);
 }
 
+bool PumpUntilPaintedShowing(HWND window, const std::function<bool()>& showing, DWORD timeoutMs) {
+    if (showing() && !GetUpdateRect(window, nullptr, FALSE)) return true;
+    return Pump([&](const MSG& message) { return message.message == WM_PAINT && message.hwnd == window && showing(); },
+                [] { return false; }, timeoutMs);
+}
+
 void PumpFor(DWORD milliseconds) {
     PumpUntil([] { return false; }, milliseconds);
 }

@@ -38,6 +38,11 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 // Dispatches messages until one WM_PAINT of the window has been handled
 // (and no further); false when none came within `timeoutMs`.
 bool PumpUntilPainted(HWND window, DWORD timeoutMs = 5000);
+// Dispatches messages until the window has been painted while `showing`
+// answers true (asked after each WM_PAINT of it): none when it answers true
+// already and nothing of the window waits to be painted. False when that
+// did not come within `timeoutMs`.
+bool PumpUntilPaintedShowing(HWND window, const std::function<bool()>& showing, DWORD timeoutMs = 5000);
 
 // Dispatches messages for the given time.
 void PumpFor(DWORD milliseconds);
