@@ -193,10 +193,10 @@ void CanvasViewWnd::RunDueStitch() {
 // A finish that comes while a step still waits to grab (a quick spin, or a
 // retry) would take the image without the rows just scrolled to: the step
 // runs to its end first, waiting as it would have, but no longer than a
-// few retries.
+// few retries. Before the first picture there is nothing to finish.
 void CanvasViewWnd::FinishPendingStitch() {
     constexpr int kMostStepsRun = 8;
-    for (int run = 0; pendingStitchMs_ > 0 && run < kMostStepsRun; ++run) {
+    for (int run = 0; pendingStitchMs_ > 0 && stitcher_.IsActive() && run < kMostStepsRun; ++run) {
         Sleep(pendingStitchMs_);
         RunDueStitch();
     }

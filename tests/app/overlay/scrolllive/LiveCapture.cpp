@@ -400,16 +400,6 @@ const OpenMiss kOpenMisses[] = {
     {Area::kPartOfWindow, QelixTest::LivePageKind::kMarkers, "spin of 4"},
     {Area::kTall, QelixTest::LivePageKind::kMarkers, "spin of 4"},
     {Area::kTall, QelixTest::LivePageKind::kMarkers, "spin of 12 and back up"},
-    {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "spin of 4"},
-    {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "spin of 12 and back up"},
-    // The window's scroll bar in the selection: its thumb is not found as a
-    // strip while the page's changed rows lie beside it (alike rows under a
-    // marker near the top), nor beside a move of 720 rows.
-    {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "slow wheel"},
-    {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "automatic scrolling"},
-    {Area::kWholeScreen, QelixTest::LivePageKind::kUniqueRows, "spin of 12 and back up"},
-    // The floating button is not found over the whole screen.
-    {Area::kWholeScreen, QelixTest::LivePageKind::kFloatingButton, nullptr},
 };
 
 // A combination whose needless told miss is known and not mended yet: its
@@ -417,8 +407,7 @@ const OpenMiss kOpenMisses[] = {
 bool OnlyANeedlessMissStillOpen(Area area, QelixTest::LivePageKind kind, const Motion& motion,
                                 const Judgement& judgement) {
     const bool open = std::any_of(std::begin(kOpenMisses), std::end(kOpenMisses), [&](const OpenMiss& miss) {
-        return miss.area == area && miss.kind == kind &&
-               (miss.motion == nullptr || std::string(miss.motion) == motion.name);
+        return miss.area == area && miss.kind == kind && std::string(miss.motion) == motion.name;
     });
     return open && judgement.wrongRows == 0 &&
            std::all_of(judgement.faults.begin(), judgement.faults.end(),

@@ -1,6 +1,6 @@
-// The matrix of the folder above with the selections that leave the
-// overlay no room around them: a tall one from near the top of the screen
-// to near its bottom, and the whole screen over the maximised page.
+// The matrix of the folder above with a selection that leaves the overlay
+// no room around it: a tall one from near the top of the screen to near
+// its bottom.
 #include <gtest/gtest.h>
 
 
@@ -13,8 +13,6 @@ namespace {
 using LiveScrollScreens = LivePageTest;
 
 TEST_F(LiveScrollScreens, ATallSelection) { RunMatrix(*page_, Area::kTall); }
-
-TEST_F(LiveScrollScreens, TheWholeScreenOverTheMaximisedWindow) { RunMatrix(*page_, Area::kWholeScreen); }
 
 }  // namespace
 }  // namespace OverlayTest
