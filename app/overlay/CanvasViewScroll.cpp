@@ -184,10 +184,34 @@ void CanvasViewWnd::RunDueStitch() {
     pendingStitchMs_ = 0;
     if (!longCapture_) return;
     if (stitcher_.IsActive()) {
+        // Notches relayed may still wait in the window's queue when the timer
+        // fires: a step grabbed then would miss the rows they bring, and no
+        // later notch would ask for them. The step waits while the window's
+        // position still moves.
+        constexpr int kMostSettleWaits = 10;
+        if (settleWaits_ < kMostSettleWaits && ScrolledWindowStillMoving()) {
+            ++settleWaits_;
+            ScheduleStitch(0, kRelayWaitMs);
+            return;
+        }
+        settleWaits_ = 0;
         StitchStep(0);
     } else {
         StartStitcher();
     }
+}
+
+int CanvasViewWnd::ScrolledWindowPosition() const {
+    ScrollEvidence evidence;
+    if (!scrolledWindowChanged_) ReadScrollPosition(scrolledWindow_, &evidence);
+    return evidence.hasPosition ? evidence.position : -1;
+}
+
+bool CanvasViewWnd::ScrolledWindowStillMoving() {
+    const int position = ScrolledWindowPosition();
+    const bool moving = position != positionSeen_;
+    positionSeen_ = position;
+    return moving;
 }
 
 // A finish that comes while a step still waits to grab (a quick spin, or a
@@ -195,7 +219,7 @@ void CanvasViewWnd::RunDueStitch() {
 // runs to its end first, waiting as it would have, but no longer than a
 // few retries. Before the first picture there is nothing to finish.
 void CanvasViewWnd::FinishPendingStitch() {
-    constexpr int kMostStepsRun = 8;
+    constexpr int kMostStepsRun = 16;
     for (int run = 0; pendingStitchMs_ > 0 && stitcher_.IsActive() && run < kMostStepsRun; ++run) {
         Sleep(pendingStitchMs_);
         RunDueStitch();
@@ -225,6 +249,8 @@ void CanvasViewWnd::StopLongCapture() {
     if (!longCapture_) return;
     KillTimer(GetHWND(), kTimerStitchRetry);
     pendingStitchMs_ = 0;
+    positionSeen_ = -1;
+    settleWaits_ = 0;
     KillTimer(GetHWND(), kTimerKeepOnTop);
     SetAutoScroll(false);
     noticeShown_ = false;
@@ -309,6 +335,7 @@ void CanvasViewWnd::RelayWheel(int turn) {
         scrolledWindowChanged_ = scrolledWindowChanged_ || target != scrolledWindow_;
         (turn > 0 ? notchesUp_ : notchesDown_) += 1;
     }
+    positionSeen_ = ScrolledWindowPosition();
     ScheduleStitch(StitchDirectionOfTurn(turn), kRelayWaitMs);
 }
 

@@ -332,6 +332,8 @@ private:
     ScrollEvidence TakeScrollEvidence();
     void ScheduleStitch(int direction, UINT delayMs);
     void RunDueStitch();
+    int ScrolledWindowPosition() const;
+    bool ScrolledWindowStillMoving();
     void FinishPendingStitch();
     void HideOwnPartsFromGrabs();
     void ShowOwnPartsAfterGrabs();
@@ -523,6 +525,8 @@ private:
     bool scrolledWindowChanged_ = false;
     int notchesDown_ = 0;
     int notchesUp_ = 0;
+    int positionSeen_ = -1;  // the scrolled window's position when last looked at (-1: none)
+    int settleWaits_ = 0;    // waits for that position to hold still before this step
     bool noticeShown_ = false;
     bool paletteBeforeLongCapture_ = false;
 

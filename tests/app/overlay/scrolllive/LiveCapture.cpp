@@ -38,6 +38,15 @@ std::vector<INPUT> WheelNotches(int notches) {
     return std::vector<INPUT>(static_cast<size_t>(std::abs(notches)), wheel);
 }
 
+std::vector<INPUT> ReturnKey() {
+    INPUT key{};
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = VK_RETURN;
+    INPUT up = key;
+    up.ki.dwFlags = KEYEVENTF_KEYUP;
+    return {key, up};
+}
+
 RECT SelectionFor(Area area, const RECT& client) {
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     switch (area) {
@@ -121,6 +130,20 @@ void Hand::Spin(int notches) {
     QelixTest::SendInputsApart(WheelNotches(notches), kSpinGapMs, [this] { Look(); });
     Rest(kAfterSpinMs);
     steps_.push_back(StepSeen{page_.TopLine(), ImageHeight(overlay_.Get())});
+}
+
+void Hand::SpinAndFinish(int notches) {
+    const int target = page_.TopLine() + notches * QelixTest::LivePage::kLinesANotch;
+    QelixTest::SendInputsApart(WheelNotches(notches), kSpinGapMs, [this] { Look(); });
+    QelixTest::PumpUntil(
+        [&] {
+            Look();
+            return page_.TopLine() == target;
+        },
+        kSlowNotchMs);
+    QelixTest::SendInputs(ReturnKey());
+    QelixTest::PumpUntil([this] { return !overlay_.IsOpen(); }, kAfterSpinMs);
+    steps_.push_back(StepSeen{page_.TopLine(), 0});
 }
 
 void Hand::Automatic(int notches) {

@@ -108,6 +108,17 @@ TEST_F(LivePageCapture, AClockTickingInTheHeaderDoesNotStopTheCapture) {
     }
 }
 
+// Return pressed the moment a spin has moved the page comes while the
+// step of the spin still waits to grab: the image keeps what it brought.
+TEST_F(LivePageCapture, ReturnRightAfterASpinKeepsTheRowsItScrolledTo) {
+    const LiveCapture capture =
+        CaptureLive(*page_, LivePageKind::kUniqueRows, 0, Area::kPartOfWindow, [](Hand& hand) { hand.SpinAndFinish(4); });
+    EXPECT_EQ(capture.highestLine, 4 * LivePage::kLinesANotch);
+    const Judgement judgement = JudgeLiveCapture(capture, LivePageKind::kUniqueRows, false, 4 * LivePage::kLinesANotch);
+    EXPECT_TRUE(judgement.Passed()) << judgement.Summary();
+    EXPECT_EQ(judgement.rows, judgement.expectedRows);
+}
+
 // A selection of the whole screen holds the window's title bar, its scroll
 // bar and the round button fixed at the page's lower right: the lines move
 // beneath the button, which the image shows once, and every notch adds the
