@@ -19,7 +19,7 @@ if [ -n "${QELIX_OWN_DESKTOP:-}" ]; then
 fi
 output=$(mktemp "${TMPDIR:-/tmp}/qelix-test.XXXXXX")
 status=0
-wine "$@" >"$output" 2>&1 </dev/null || status=$?
+nice -n "${QELIX_TEST_NICE:-0}" wine "$@" >"$output" 2>&1 </dev/null || status=$?
 cat "$output"
 rm -f "$output"
 exit $status

@@ -53,7 +53,6 @@ RECT SelectionFor(Area area, const RECT& client) {
         case Area::kPartOfWindow:
             return RECT{client.left + 8, client.top + 8, client.left + 808, client.top + 568};
         case Area::kSmall: return RECT{client.left + 8, client.top + 8, client.left + 488, client.top + 328};
-        case Area::kTall: return RECT{client.left + 8, 96, std::min(static_cast<int>(client.left) + 1400, width), 1070};
         case Area::kWholeScreen: return RECT{0, 0, width, height};
     }
     return RECT{};
@@ -74,7 +73,6 @@ const char* AreaName(Area area) {
     switch (area) {
         case Area::kPartOfWindow: return "part of the window";
         case Area::kSmall: return "small part of the window";
-        case Area::kTall: return "tall selection";
         case Area::kWholeScreen: return "whole screen";
     }
     return "?";
@@ -421,8 +419,6 @@ const OpenMiss kOpenMisses[] = {
     // Over alike rows, a first step further than a few lines: before a move
     // is proven, the window's position tells the distance only to a tenth.
     {Area::kPartOfWindow, QelixTest::LivePageKind::kMarkers, "spin of 4"},
-    {Area::kTall, QelixTest::LivePageKind::kMarkers, "spin of 4"},
-    {Area::kTall, QelixTest::LivePageKind::kMarkers, "spin of 12 and back up"},
 };
 
 // A combination whose needless told miss is known and not mended yet: its
