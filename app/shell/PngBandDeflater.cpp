@@ -127,7 +127,11 @@ void PngBandDeflater::Band::Deflate(int memoryLevel) {
 PngBandDeflater::PngBandDeflater(int memoryLevel, Output output)
     : memoryLevel_(memoryLevel), output_(std::move(output)), filling_(std::make_unique<Band>()) {}
 
-PngBandDeflater::~PngBandDeflater() = default;
+// The workers outlive the deflater: bands still on them are waited for
+// before they are freed.
+PngBandDeflater::~PngBandDeflater() {
+    for (const Running& running : running_) workers_->Wait(running.ticket);
+}
 
 bool PngBandDeflater::AddRow(const uint8_t* data, size_t size, int strategy) {
     if (failed_) return false;
@@ -146,11 +150,12 @@ bool PngBandDeflater::SendBand() {
     std::unique_ptr<Band> band = std::move(filling_);
     filling_ = std::make_unique<Band>();
     filling_->dictionary.assign(band->rows.end() - std::min(band->rows.size(), kWindowBytes), band->rows.end());
-    if (!workers_ && !StartWorkers()) {
+    if (!workers_) workers_ = SharedWorkers();
+    if (!workers_) {
         band->Deflate(memoryLevel_);
         return Emit(*band);
     }
-    if (static_cast<int>(running_.size()) >= workerCount_ && !TakeOldest()) return false;
+    if (static_cast<int>(running_.size()) >= workers_->GetCount() && !TakeOldest()) return false;
     Band* task = band.get();
     const int memoryLevel = memoryLevel_;
     const uint64_t ticket = workers_->Start([task, memoryLevel](int) { task->Deflate(memoryLevel); });
@@ -158,14 +163,19 @@ bool PngBandDeflater::SendBand() {
     return true;
 }
 
-bool PngBandDeflater::StartWorkers() {
-    workerCount_ = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostWorkers);
-    try {
-        workers_ = std::make_unique<Gif::WorkerThreads>(workerCount_);
-    } catch (const std::system_error&) {
-        workerCount_ = 0;
-    }
-    return workers_ != nullptr;
+// Started with the first picture that needs them and kept for every later
+// one, by every deflater at once: starting and ending the threads for each
+// picture costs more than deflating a small one.
+Gif::WorkerThreads* PngBandDeflater::SharedWorkers() {
+    static const std::unique_ptr<Gif::WorkerThreads> workers = []() -> std::unique_ptr<Gif::WorkerThreads> {
+        try {
+            return std::make_unique<Gif::WorkerThreads>(
+                std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostWorkers));
+        } catch (const std::system_error&) {
+            return nullptr;
+        }
+    }();
+    return workers.get();
 }
 
 bool PngBandDeflater::TakeOldest() {

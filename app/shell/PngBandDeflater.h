@@ -4,7 +4,8 @@
 // 32 KiB before it as the dictionary, so matches reach back across bands as
 // in one stream; the bands are joined, each ended on a byte, and their
 // checksums combined. At most one band a worker, plus the
-// one being filled, is held at once.
+// one being filled, is held at once by each deflater; the workers are
+// shared by every deflater and kept for the next picture.
 #include <zlib.h>
 
 #include <cstddef>
@@ -38,7 +39,7 @@ private:
     bool SendBand();
     bool TakeOldest();
     bool Emit(const Band& band);
-    bool StartWorkers();
+    static Gif::WorkerThreads* SharedWorkers();
 
     int memoryLevel_;
     Output output_;
@@ -51,6 +52,5 @@ private:
         uint64_t ticket;
     };
     std::deque<Running> running_;    // bands on the workers, oldest first
-    int workerCount_ = 0;
-    std::unique_ptr<Gif::WorkerThreads> workers_;   // after running_: ends first
+    Gif::WorkerThreads* workers_ = nullptr;   // shared, kept beyond the deflater
 };

@@ -1,13 +1,14 @@
 // The row-by-row PNG writer, read back by an independent decoder: exact
 // pixels (alpha included) for odd sizes, with and without alpha and with a
 // palette; the filter each kind of row gets; failures that are never
-// reported as success.
+// reported as success, nor harm the next picture.
 #include "app/shell/PngStreamEncoder.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -112,6 +113,16 @@ Image FewColors(Image image) {
     return Opaque(image);
 }
 
+// The image decoded, as RGBA; empty when it does not decode.
+std::vector<uint8_t> Decoded(const std::vector<uint8_t>& file) {
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* decoded = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, 4);
+    if (!decoded) return {};
+    std::vector<uint8_t> rgba(decoded, decoded + static_cast<size_t>(width) * height * 4);
+    stbi_image_free(decoded);
+    return rgba;
+}
+
 // Odd sizes, and pictures whose rows are deflated in several parts joined
 // into one stream: zlib reads it whole, its checksum included.
 TEST(PngStreamEncoder, DecodesToTheSamePixels) {
@@ -212,6 +223,39 @@ TEST(PngStreamEncoder, EachRowGetsTheFilterThatFitsIt) {
     // Indexes are never filtered.
     const Image few = FewColors(Varied(64, 30));
     for (int filter : FiltersUsed(Encode(few, PngColors::Indexed(PaletteOf(few))), few, 1)) EXPECT_EQ(filter, 0);
+}
+
+// A picture given up while its bands are still being deflated (its file
+// refused part way, or the writer dropped before the last row) leaves the
+// workers sound for the next picture.
+TEST(PngStreamEncoder, APictureGivenUpLeavesTheNextOneWhole) {
+    const Image image = Varied(3001, 250);
+    const size_t rowBytes = static_cast<size_t>(image.width) * 4;
+    const struct {
+        const char* how;
+        size_t refusedFrom;   // bytes the sink takes before it refuses
+        int rowsAdded;        // all of them: then finished
+    } cases[] = {
+        {"file refused after its header", 100, image.height},
+        {"file refused part way", 200000, image.height},
+        {"dropped half way", SIZE_MAX, image.height / 2},
+        {"dropped before its end", SIZE_MAX, image.height - 1},
+    };
+    for (const auto& c : cases) {
+        for (int round = 0; round < 3; ++round) {
+            size_t taken = 0;
+            PngStreamEncoder dropped(image.width, image.height, [&](const void*, size_t size) {
+                taken += size;
+                return taken <= c.refusedFrom;
+            });
+            bool written = true;
+            for (int y = 0; y < c.rowsAdded; ++y) written = dropped.AddRow(&image.bgra[rowBytes * y]) && written;
+            if (c.rowsAdded == image.height) {
+                EXPECT_FALSE(dropped.Finish() && written) << c.how;
+            }
+        }
+        EXPECT_EQ(Decoded(Encode(image)), AsRgba(image)) << c.how;
+    }
 }
 
 TEST(PngStreamEncoder, FailuresAreNeverSuccess) {
