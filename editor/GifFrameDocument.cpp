@@ -336,7 +336,8 @@ HBITMAP GifFrameDocument::UpdateShownPreview(int frame, SIZE shown) {
     IntersectRect(&area, &area, &stage);
     const PixelView picture{reinterpret_cast<const std::uint32_t*>(previewBits_), GetWidth(), GetHeight(), GetWidth()};
     GdiFlush();
-    auto* target = reinterpret_cast<std::uint32_t*>(shownPreviewBits_) + static_cast<std::ptrdiff_t>(area.top) * shown.cx + area.left;
+    auto* target = reinterpret_cast<std::uint32_t*>(shownPreviewBits_) +
+                   static_cast<std::ptrdiff_t>(area.top) * shown.cx + area.left;
     DrawImageScaled(picture, stage, area, target, shown.cx);
     return shownPreview_.Get();
 }

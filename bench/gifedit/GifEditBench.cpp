@@ -7,7 +7,7 @@
 // Then the editor window playing an 800 x 600 recording of scrolling text at
 // its pace: the processor time the whole process spends on each frame shown,
 // against a bare window that only draws each frame's picture at the same
-// size.
+// size, and what a frame's picture costs in its parts.
 #include <windows.h>
 
 #include <algorithm>
@@ -276,8 +276,9 @@ RECT PictureOnlyWindow::place_{};
 int PictureOnlyWindow::shown_ = 0;
 
 // What a frame's picture costs in its parts, over every frame of the
-// recording in turn: composing and converting it, and stretching the whole
-// picture to the size shown, smoothed by GDI and by our own scaler.
+// recording in turn: composing and converting it, the same at the size
+// shown as the editor asks for it, and stretching the whole picture to that
+// size, smoothed by GDI and by our own scaler.
 void MeasureFrameParts(const std::wstring& path, SIZE shown) {
     GifFrameDocument document;
     document.Load(path);
@@ -310,7 +311,9 @@ void MeasureFrameParts(const std::wstring& path, SIZE shown) {
                           document.GetHeight(), document.GetWidth()};
     const RECT stage{0, 0, shown.cx, shown.cy};
     const double scaler = QelixTest::BestMilliseconds(3, [&] {
-        for (int i = 0; i < frames; ++i) DrawImageScaled(image, stage, stage, reinterpret_cast<uint32_t*>(bits), shown.cx);
+        for (int i = 0; i < frames; ++i) {
+            DrawImageScaled(image, stage, stage, reinterpret_cast<uint32_t*>(bits), shown.cx);
+        }
     });
     SelectObject(target, oldTarget);
     SelectObject(source, oldSource);

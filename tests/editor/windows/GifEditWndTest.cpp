@@ -70,7 +70,9 @@ std::wstring WritePatchedGif(const std::wstring& name, SIZE size) {
     GifFileBuilder file(width, height, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00});
     Bytes checks(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) checks[static_cast<size_t>(y) * width + x] = static_cast<std::uint8_t>((x / 3 + y / 2) % 4);
+        for (int x = 0; x < width; ++x) {
+            checks[static_cast<size_t>(y) * width + x] = static_cast<std::uint8_t>((x / 3 + y / 2) % 4);
+        }
     }
     file.Add(GifImage{0, 0, width, height, checks, {}, false, 30, 1});
     auto patch = [&](int left, int top, int right, int bottom, std::uint8_t colour, int disposal) {
