@@ -59,6 +59,7 @@ void CPreviewerUI::ReleaseImage() {
     image_.reset();
     frames_ = nullptr;
     framePicture_ = nullptr;
+    framePictureAsked_ = SIZE{};
     frameCount_ = 0;
     currentFrame_ = 0;
     delays_.clear();
@@ -89,17 +90,19 @@ bool CPreviewerUI::ShowFrames(IPreviewFrames* frames, int* width, int* height) {
     *width = 0;
     *height = 0;
     const int count = frames != nullptr ? frames->GetPreviewFrameCount() : 0;
-    HBITMAP picture = count > 0 ? frames->GetPreviewFrame(0) : nullptr;
-    BITMAP first{};
-    if (picture == nullptr || GetObjectW(picture, sizeof(first), &first) == 0) return false;
+    const SIZE shown = ShownSize();
+    HBITMAP picture = count > 0 ? frames->GetPreviewFrame(0, shown) : nullptr;
+    const SIZE size = picture != nullptr ? frames->GetPreviewFrameSize() : SIZE{};
+    if (size.cx <= 0 || size.cy <= 0) return false;
     frames_ = frames;
     framePicture_ = picture;
+    framePictureAsked_ = shown;
     frameCount_ = static_cast<unsigned>(count);
     rangeFirst_ = 0;
     rangeLast_ = frameCount_ - 1;
     for (int i = 0; i < count; ++i) delays_.push_back(frames->GetPreviewFrameDelay(i));
-    *width = first.bmWidth;
-    *height = std::abs(first.bmHeight);
+    *width = size.cx;
+    *height = size.cy;
     Invalidate();
     return true;
 }
@@ -133,9 +136,11 @@ bool CPreviewerUI::SelectFrame(int index) {
     if ((!image_ && frames_ == nullptr) || frameCount_ == 0) return false;
     const unsigned frame = static_cast<unsigned>(std::clamp(index, 0, static_cast<int>(frameCount_) - 1));
     if (frames_ != nullptr) {
-        HBITMAP picture = frames_->GetPreviewFrame(static_cast<int>(frame));
+        const SIZE shown = ShownSize();
+        HBITMAP picture = frames_->GetPreviewFrame(static_cast<int>(frame), shown);
         if (picture == nullptr) return false;
         framePicture_ = picture;
+        framePictureAsked_ = shown;
     } else {
         image_->SelectActiveFrame(&kFrameDimensionTime, frame);
     }
@@ -178,6 +183,22 @@ void CPreviewerUI::SetFrameColor(uint32_t argb) {
     Invalidate();
 }
 
+SIZE CPreviewerUI::ShownSize() const {
+    const RECT& place = GetPos();
+    return SIZE{std::max(0L, place.right - place.left), std::max(0L, place.bottom - place.top)};
+}
+
+HBITMAP CPreviewerUI::CurrentFramePicture() {
+    const SIZE shown = ShownSize();
+    if (framePicture_ != nullptr && (shown.cx != framePictureAsked_.cx || shown.cy != framePictureAsked_.cy)) {
+        if (HBITMAP picture = frames_->GetPreviewFrame(static_cast<int>(currentFrame_), shown)) {
+            framePicture_ = picture;
+        }
+        framePictureAsked_ = shown;
+    }
+    return framePicture_;
+}
+
 void CPreviewerUI::PaintBorder(HDC dc) {
     const RECT& place = GetPos();
     const int width = place.right - place.left;
@@ -186,12 +207,18 @@ void CPreviewerUI::PaintBorder(HDC dc) {
         Gdiplus::Graphics graphics(dc);
         graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
         graphics.DrawImage(image_.get(), static_cast<INT>(place.left), static_cast<INT>(place.top), width, height);
-    } else if (HBITMAP shown = frames_ != nullptr ? framePicture_ : bitmap_) {
+    } else if (HBITMAP shown = frames_ != nullptr ? CurrentFramePicture() : bitmap_) {
         if (!memoryDc_) memoryDc_ = std::make_unique<Wui::UIMemoryDc>(dc);
         BITMAP info{};
         if (GetObjectW(shown, sizeof(info), &info) != 0) {
             Wui::UISelection selected(memoryDc_->Get(), shown);
-            DrawOpaqueStretched(dc, place, memoryDc_->Get(), SIZE{info.bmWidth, std::abs(info.bmHeight)});
+            const SIZE size{info.bmWidth, std::abs(info.bmHeight)};
+            // The owner's frames are opaque: one of the size shown is copied as it is.
+            if (frames_ != nullptr && size.cx == width && size.cy == height) {
+                BitBlt(dc, place.left, place.top, width, height, memoryDc_->Get(), 0, 0, SRCCOPY);
+            } else {
+                DrawOpaqueStretched(dc, place, memoryDc_->Get(), size);
+            }
         }
     }
     if (frameShown_) {

@@ -21,9 +21,13 @@ public:
     virtual int GetPreviewFrameCount() const = 0;
     // Milliseconds.
     virtual int GetPreviewFrameDelay(int index) const = 0;
-    // The picture of frame `index`, kept by the owner until its next call;
-    // null when it cannot be made.
-    virtual HBITMAP GetPreviewFrame(int index) = 0;
+    // The frames' own size.
+    virtual SIZE GetPreviewFrameSize() const = 0;
+    // The opaque picture of frame `index`, kept by the owner until its next
+    // call: `shown` large when the owner scales it (an empty size asks for
+    // the frame's own), else as large as the frame. Null when it cannot be
+    // made.
+    virtual HBITMAP GetPreviewFrame(int index, SIZE shown) = 0;
 
 protected:
     ~IPreviewFrames() = default;
@@ -73,6 +77,10 @@ public:
 
 private:
     void ReleaseImage();
+    SIZE ShownSize() const;
+    // The owner's picture of the current frame at the size shown, asked
+    // again when the control's size changed since.
+    HBITMAP CurrentFramePicture();
     void ReadDelays();
 
     uint32_t frameColor_ = 0xFF00A200;
@@ -81,6 +89,7 @@ private:
     std::unique_ptr<Gdiplus::Image> image_;
     IPreviewFrames* frames_ = nullptr;
     HBITMAP framePicture_ = nullptr;   // the owner's picture of the current frame
+    SIZE framePictureAsked_{};          // the size it was asked for
     unsigned frameCount_ = 0;
     unsigned currentFrame_ = 0;
     std::vector<int> delays_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "app/shell/CheckedFileWriter.h"
 #include "app/shell/ScreenSurface.h"
 #include "editor/FramesRenderedAhead.h"
+#include "editor/ImageResampler.h"
 #include "libs/gif/GifEncoder.h"
 
 namespace {
@@ -130,6 +132,11 @@ void GifFrameDocument::Clear() {
     delays_.clear();
     preview_.Reset();
     previewBits_ = nullptr;
+    previewFrame_ = -1;
+    shownPreview_.Reset();
+    shownPreviewBits_ = nullptr;
+    shownPreviewSize_ = SIZE{};
+    shownPreviewFrame_ = -1;
     error_ = GifDocumentError::None;
     errorFrame_ = 0;
     brokenFrameFound_ = false;
@@ -259,17 +266,78 @@ int GifFrameDocument::GetPreviewFrameDelay(int index) const {
     return index >= 0 && index < GetFrameCount() ? delays_[index] : kDefaultDelay;
 }
 
-HBITMAP GifFrameDocument::GetPreviewFrame(int index) {
+HBITMAP GifFrameDocument::GetPreviewFrame(int index, SIZE shown) {
     if (!Compose(index)) return nullptr;
+    const int frame = std::clamp(index, 0, GetFrameCount() - 1);
+    if (!UpdatePreview(frame)) return nullptr;
+    if (shown.cx <= 0 || shown.cy <= 0 || (shown.cx == GetWidth() && shown.cy == GetHeight())) return preview_.Get();
+    return UpdateShownPreview(frame, shown);
+}
+
+RECT GifFrameDocument::ChangedBetween(int from, int to) const {
+    if (from == to) return RECT{};
+    if (from < 0 || to != from + 1) return RECT{0, 0, GetWidth(), GetHeight()};
+    const Gif::GifFrameInfo& drawn = decoder_.GetFrame(static_cast<std::size_t>(to));
+    RECT changed{drawn.left, drawn.top, drawn.left + drawn.width, drawn.top + drawn.height};
+    const Gif::GifFrameInfo& before = decoder_.GetFrame(static_cast<std::size_t>(from));
+    if (before.disposal == Gif::kDisposeBackground || before.disposal == Gif::kDisposePrevious) {
+        const RECT disposed{before.left, before.top, before.left + before.width, before.top + before.height};
+        UnionRect(&changed, &changed, &disposed);
+    }
+    return changed;
+}
+
+bool GifFrameDocument::UpdatePreview(int frame) {
     if (!preview_) {
         preview_.Reset(CreateTopDownDib(GetWidth(), GetHeight(), &previewBits_));
         if (!preview_) {
             Fail(GifDocumentError::OutOfMemory);
+            return false;
+        }
+        previewFrame_ = -1;
+    }
+    const RECT changed = ChangedBetween(previewFrame_, frame);
+    GdiFlush();
+    const std::size_t width = static_cast<std::size_t>(GetWidth());
+    const std::size_t columns = static_cast<std::size_t>(changed.right - changed.left);
+    for (LONG y = changed.top; y < changed.bottom; ++y) {
+        const std::size_t first = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(changed.left);
+        CopyOverWhite<4, 2, 1, 0>(decoder_.GetPixels() + first * 4, previewBits_ + first * 4, columns);
+    }
+    previewFrame_ = frame;
+    return true;
+}
+
+HBITMAP GifFrameDocument::UpdateShownPreview(int frame, SIZE shown) {
+    if (!shownPreview_ || shown.cx != shownPreviewSize_.cx || shown.cy != shownPreviewSize_.cy) {
+        shownPreview_.Reset(CreateTopDownDib(shown.cx, shown.cy, &shownPreviewBits_));
+        if (!shownPreview_) {
+            shownPreviewSize_ = SIZE{};
+            Fail(GifDocumentError::OutOfMemory);
             return nullptr;
         }
+        shownPreviewSize_ = shown;
+        shownPreviewFrame_ = -1;
     }
+    const RECT changed = ChangedBetween(shownPreviewFrame_, frame);
+    shownPreviewFrame_ = frame;
+    if (IsRectEmpty(&changed)) return shownPreview_.Get();
+    // The shown pixels whose filter reaches into the changed ones, with a
+    // pixel to spare on each side for rounding.
+    const double scaleX = static_cast<double>(shown.cx) / GetWidth();
+    const double scaleY = static_cast<double>(shown.cy) / GetHeight();
+    const LONG spareX = static_cast<LONG>(std::ceil(scaleX)) + 1;
+    const LONG spareY = static_cast<LONG>(std::ceil(scaleY)) + 1;
+    RECT area{static_cast<LONG>(std::floor(changed.left * scaleX)) - spareX,
+              static_cast<LONG>(std::floor(changed.top * scaleY)) - spareY,
+              static_cast<LONG>(std::ceil(changed.right * scaleX)) + spareX,
+              static_cast<LONG>(std::ceil(changed.bottom * scaleY)) + spareY};
+    const RECT stage{0, 0, shown.cx, shown.cy};
+    IntersectRect(&area, &area, &stage);
+    const PixelView picture{reinterpret_cast<const std::uint32_t*>(previewBits_), GetWidth(), GetHeight(), GetWidth()};
     GdiFlush();
-    const std::size_t pixels = static_cast<std::size_t>(GetWidth()) * static_cast<std::size_t>(GetHeight());
-    CopyOverWhite<4, 2, 1, 0>(decoder_.GetPixels(), previewBits_, pixels);
-    return preview_.Get();
+    auto* target = reinterpret_cast<std::uint32_t*>(shownPreviewBits_) +
+                   static_cast<std::ptrdiff_t>(area.top) * shown.cx + area.left;
+    DrawImageScaled(picture, stage, area, target, shown.cx);
+    return shownPreview_.Get();
 }

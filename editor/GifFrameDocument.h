@@ -83,13 +83,25 @@ public:
 
     int GetPreviewFrameCount() const override { return GetFrameCount(); }
     int GetPreviewFrameDelay(int index) const override;
-    HBITMAP GetPreviewFrame(int index) override;
+    SIZE GetPreviewFrameSize() const override { return SIZE{GetWidth(), GetHeight()}; }
+    // Frames shown one after another change only where the file's next
+    // frame draws or the one before is disposed of: only that part of the
+    // kept pictures is made again.
+    HBITMAP GetPreviewFrame(int index, SIZE shown) override;
 
 private:
     // Composes frame `index` (clamped); false, with the error noted, when its
     // data (or an earlier frame's) is broken.
     bool Compose(int index);
     bool CopyLoadedFile(CheckedFileWriter& target);
+    // The part of the picture (in its pixels) where frame `to` may differ
+    // from frame `from` (-1: none): empty for the same frame, the changes
+    // of the file's frame `to` for the frame after, else the whole picture.
+    RECT ChangedBetween(int from, int to) const;
+    // Brings the picture of the frame composed last, `frame`, up to date.
+    bool UpdatePreview(int frame);
+    // The same scaled to `shown`.
+    HBITMAP UpdateShownPreview(int frame, SIZE shown);
     void Fail(GifDocumentError error, int frame = 0);
 
     GifFileSource file_;   // read by the decoder
@@ -98,6 +110,11 @@ private:
     std::vector<int> delays_;
     Wui::UIBitmapHandle preview_;   // 32-bit top-down picture for the previewer
     std::uint8_t* previewBits_ = nullptr;
+    int previewFrame_ = -1;         // the frame it holds
+    Wui::UIBitmapHandle shownPreview_;   // the same scaled to the size shown
+    std::uint8_t* shownPreviewBits_ = nullptr;
+    SIZE shownPreviewSize_{};
+    int shownPreviewFrame_ = -1;
     GifDocumentError error_ = GifDocumentError::None;
     int errorFrame_ = 0;
     bool brokenFrameFound_ = false;

@@ -9,6 +9,7 @@
 #include "framework/controls/UIMouseForwarding.h"
 #include "framework/controls/UIStateImages.h"
 #include "framework/core/UIAttributeValues.h"
+#include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIPaintManager.h"
 
 namespace {
@@ -26,16 +27,36 @@ constexpr uint32_t kDisabledThumbColor = 0xFFC4C9D2;
 
 bool IsName(const wchar_t* name, const wchar_t* key) { return _wcsicmp(name, key) == 0; }
 
+// Whether a square of `size` in any corner of `shape` lies in the DC's clip.
+bool AnyCornerVisible(HDC dc, const RECT& shape, int size) {
+    const RECT corners[] = {
+        {shape.left, shape.top, shape.left + size, shape.top + size},
+        {shape.right - size, shape.top, shape.right, shape.top + size},
+        {shape.left, shape.bottom - size, shape.left + size, shape.bottom},
+        {shape.right - size, shape.bottom - size, shape.right, shape.bottom},
+    };
+    return std::any_of(std::begin(corners), std::end(corners), [dc](const RECT& corner) {
+        return RectVisible(dc, &corner) != FALSE;
+    });
+}
+
 // A rectangle with rounded corners: the corner diameter is at most the
 // width, the height and twice the radius; under a pixel the corners stay square.
 // A shape outside the DC's clip (the part being painted again) is skipped:
-// filling even nothing costs GDI+ a surface and DC of its own.
+// filling even nothing costs GDI+ a surface and DC of its own. An opaque
+// shape whose corners lie outside the clip shows only its straight middle,
+// which GDI fills with the same pixels for much less.
 void FillRoundShape(Gdiplus::Graphics& graphics, HDC dc, const RECT& shape, int radius, uint32_t color) {
     if (!RectVisible(dc, &shape)) return;
     const int width = shape.right - shape.left;
     const int height = shape.bottom - shape.top;
-    Gdiplus::SolidBrush brush{Gdiplus::Color(color)};
     const int diameter = std::min({width, height, 2 * radius});
+    if (color >> 24 == 0xFF && !AnyCornerVisible(dc, shape, std::max(diameter, 1))) {
+        Wui::UIBrushHandle solid(CreateSolidBrush(RGB(color >> 16 & 0xFF, color >> 8 & 0xFF, color & 0xFF)));
+        FillRect(dc, &shape, solid.Get());
+        return;
+    }
+    Gdiplus::SolidBrush brush{Gdiplus::Color(color)};
     if (diameter < 1) {
         graphics.FillRectangle(&brush, static_cast<INT>(shape.left), static_cast<INT>(shape.top), width, height);
         return;

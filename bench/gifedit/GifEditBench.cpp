@@ -7,7 +7,7 @@
 // Then the editor window playing an 800 x 600 recording of scrolling text at
 // its pace: the processor time the whole process spends on each frame shown,
 // against a bare window that only draws each frame's picture at the same
-// size.
+// size, and what a frame's picture costs in its parts.
 #include <windows.h>
 
 #include <algorithm>
@@ -20,6 +20,8 @@
 
 #include "editor/GifEditWnd.h"
 #include "editor/GifFrameDocument.h"
+#include "editor/ImageResampler.h"
+#include "app/shell/ScreenSurface.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/factory/UIControlClasses.h"
 #include "tests/support/BenchGoal.h"
@@ -131,7 +133,7 @@ void Measure(const char* name, const std::wstring& path) {
     std::printf("%s\n", name);
     const double load = QelixTest::BestMilliseconds(5, [&] {
         GifFrameDocument document;
-        if (!document.Load(path) || document.GetPreviewFrame(0) == nullptr) std::printf("  load failed\n");
+        if (!document.Load(path) || document.GetPreviewFrame(0, SIZE{}) == nullptr) std::printf("  load failed\n");
     });
     std::printf("  document load to first frame:        %8.1f ms\n", load);
 
@@ -152,13 +154,13 @@ void Measure(const char* name, const std::wstring& path) {
     GifFrameDocument document;
     document.Load(path);
     const double step = QelixTest::BestMilliseconds(1, [&] {
-        for (int i = 1; i < kFrames; ++i) document.GetPreviewFrame(i);
+        for (int i = 1; i < kFrames; ++i) document.GetPreviewFrame(i, SIZE{});
     });
     std::printf("  playback step (frame and picture):   %8.2f ms a frame, first pass\n", step / (kFrames - 1));
     const double back = QelixTest::BestMilliseconds(3, [&] {
-        document.GetPreviewFrame(kFrames - 2);
-        document.GetPreviewFrame(kFrames - 1);
-        document.GetPreviewFrame(kFrames / 2 - 1);
+        document.GetPreviewFrame(kFrames - 2, SIZE{});
+        document.GetPreviewFrame(kFrames - 1, SIZE{});
+        document.GetPreviewFrame(kFrames / 2 - 1, SIZE{});
     });
     std::printf("  going back (last frame -> frame 49):  %8.2f ms\n", back / 3);
 
@@ -251,7 +253,7 @@ private:
         if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
-        if (HBITMAP picture = document_->GetPreviewFrame(shown_)) {
+        if (HBITMAP picture = document_->GetPreviewFrame(shown_, SIZE{})) {
             HDC source = CreateCompatibleDC(dc);
             HGDIOBJ old = SelectObject(source, picture);
             SetStretchBltMode(dc, HALFTONE);
@@ -272,6 +274,56 @@ private:
 GifFrameDocument* PictureOnlyWindow::document_ = nullptr;
 RECT PictureOnlyWindow::place_{};
 int PictureOnlyWindow::shown_ = 0;
+
+// What a frame's picture costs in its parts, over every frame of the
+// recording in turn: composing and converting it, the same at the size
+// shown as the editor asks for it, and stretching the whole picture to that
+// size, smoothed by GDI and by our own scaler.
+void MeasureFrameParts(const std::wstring& path, SIZE shown) {
+    GifFrameDocument document;
+    document.Load(path);
+    const int frames = document.GetFrameCount();
+    const double composing = QelixTest::BestMilliseconds(3, [&] {
+        for (int i = 0; i < frames; ++i) document.GetPreviewFrame(i, SIZE{});
+    });
+    const double scaled = QelixTest::BestMilliseconds(3, [&] {
+        for (int i = 0; i < frames; ++i) document.GetPreviewFrame(i, shown);
+    });
+    HDC screen = GetDC(nullptr);
+    HDC source = CreateCompatibleDC(screen);
+    HDC target = CreateCompatibleDC(screen);
+    std::uint8_t* bits = nullptr;
+    Wui::UIBitmapHandle stretched(CreateTopDownDib(shown.cx, shown.cy, &bits));
+    HBITMAP picture = document.GetPreviewFrame(0, SIZE{});
+    HGDIOBJ oldSource = SelectObject(source, picture);
+    HGDIOBJ oldTarget = SelectObject(target, stretched.Get());
+    SetStretchBltMode(target, HALFTONE);
+    const double halftone = QelixTest::BestMilliseconds(3, [&] {
+        for (int i = 0; i < frames; ++i) {
+            StretchBlt(target, 0, 0, shown.cx, shown.cy, source, 0, 0, document.GetWidth(), document.GetHeight(),
+                       SRCCOPY);
+        }
+        GdiFlush();
+    });
+    DIBSECTION section{};
+    GetObjectW(picture, sizeof section, &section);
+    const PixelView image{static_cast<const uint32_t*>(section.dsBm.bmBits), document.GetWidth(),
+                          document.GetHeight(), document.GetWidth()};
+    const RECT stage{0, 0, shown.cx, shown.cy};
+    const double scaler = QelixTest::BestMilliseconds(3, [&] {
+        for (int i = 0; i < frames; ++i) {
+            DrawImageScaled(image, stage, stage, reinterpret_cast<uint32_t*>(bits), shown.cx);
+        }
+    });
+    SelectObject(target, oldTarget);
+    SelectObject(source, oldSource);
+    DeleteDC(target);
+    DeleteDC(source);
+    ReleaseDC(nullptr, screen);
+    std::printf("  parts of a frame: composed and converted %.2f ms; the whole picture stretched by GDI (halftone) "
+                "%.2f ms, by our scaler %.2f ms; the document's picture at the size shown, its changes alone "
+                "scaled, %.2f ms\n", composing / frames, halftone / frames, scaler / frames, scaled / frames);
+}
 
 void PrintPlaying(const char* name, const PlayingCost& cost) {
     std::printf("  %-34s %5d frames in %5.0f ms, %7.1f ms of processor time: %6.2f ms a frame, %5.1f %% of a core\n",
@@ -309,6 +361,7 @@ void MeasurePlaying(const std::wstring& path) {
     PrintPlaying("a window drawing the picture alone", drawing);
     std::printf("  (the picture %ld x %ld); editor / picture alone, a frame: %.2f\n", place.right - place.left,
                 place.bottom - place.top, drawing.PerFrame() > 0 ? playing.PerFrame() / drawing.PerFrame() : 0.0);
+    MeasureFrameParts(path, SIZE{place.right - place.left, place.bottom - place.top});
     QelixTest::ReportGoal("gifedit: share of a core playing 800 x 600 at 15 frames a second",
                           playing.PerFrame() * kGoalFramesPerSecond / 10, 5, "%");
 }

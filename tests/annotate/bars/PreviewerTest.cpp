@@ -181,7 +181,8 @@ public:
     explicit OwnerFrames(std::vector<uint32_t> colors) : colors_(std::move(colors)) {}
     int GetPreviewFrameCount() const override { return static_cast<int>(colors_.size()); }
     int GetPreviewFrameDelay(int index) const override { return 10 * (index + 1); }
-    HBITMAP GetPreviewFrame(int index) override {
+    SIZE GetPreviewFrameSize() const override { return SIZE{4, 2}; }
+    HBITMAP GetPreviewFrame(int index, SIZE) override {
         asked.push_back(index);
         if (colors_[index] == 0) return nullptr;
         picture_.Reset(QelixTest::SolidBitmap(4, 2, 0xFF000000 | colors_[index]));

@@ -16,6 +16,7 @@
 #include "app/capture/GifRecorder.h"
 #include "app/shell/CheckedFileWriter.h"
 #include "editor/GifEditWnd.h"
+#include "editor/ImageResampler.h"
 #include "editor/RangeSliderUI.h"
 #include "framework/core/UIControl.h"
 #include "framework/core/UIGdiHolders.h"
@@ -58,6 +59,70 @@ std::wstring WriteColourGif(const std::wstring& name, int count, int delay = 4, 
         }
     }
     return SaveFile(name, file.Finish());
+}
+
+// A picture of `size` in small checks of four colours; then frames that
+// change a part of it each, every 300 ms: one drawn and kept, one cleared
+// when it goes, one whose picture underneath comes back when it goes, and
+// one at the far corner.
+std::wstring WritePatchedGif(const std::wstring& name, SIZE size) {
+    const int width = size.cx, height = size.cy;
+    GifFileBuilder file(width, height, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00});
+    Bytes checks(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            checks[static_cast<size_t>(y) * width + x] = static_cast<std::uint8_t>((x / 3 + y / 2) % 4);
+        }
+    }
+    file.Add(GifImage{0, 0, width, height, checks, {}, false, 30, 1});
+    auto patch = [&](int left, int top, int right, int bottom, std::uint8_t colour, int disposal) {
+        const int w = right - left, h = bottom - top;
+        file.Add(GifImage{left, top, w, h, Bytes(static_cast<size_t>(w) * h, colour), {}, false, 30, disposal});
+    };
+    patch(10, 10, 60, 40, 1, Gif::kDisposeKeep);
+    patch(40, 30, 90, 70, 2, Gif::kDisposeBackground);
+    patch(20, 50, 70, 90, 3, Gif::kDisposePrevious);
+    patch(width - 30, height - 20, width, height, 0, Gif::kDisposeKeep);
+    return SaveFile(name, file.Finish());
+}
+
+// Dispatches the thread's messages until the editor's playback timer has
+// moved it on a frame; false when none came within three seconds.
+bool DispatchUntilPlaybackStep(HWND editor) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 3000) {
+        MSG message;
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            continue;
+        }
+        const bool tick = message.hwnd == editor && message.message == WM_TIMER &&
+                          message.wParam == GifEditWnd::kPlaybackTimer;
+        if (!Wui::CPaintManagerUI::TranslateLoopMessage(&message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (tick) return true;
+    }
+    return false;
+}
+
+// Frame `index` of the GIF scaled to `shown` by the editor's scaler as one
+// whole picture: 0xRRGGBB, rows top-down.
+std::vector<uint32_t> ScaledFrame(const std::wstring& path, int index, SIZE shown) {
+    GifFrameDocument document;
+    Bytes rgb;
+    if (!document.Load(path) || !document.RenderFrame(index, rgb)) return {};
+    std::vector<uint32_t> frame(rgb.size() / 3);
+    for (size_t i = 0; i < frame.size(); ++i) {
+        frame[i] = 0xFF000000u | rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2];
+    }
+    const PixelView view{frame.data(), document.GetWidth(), document.GetHeight(), document.GetWidth()};
+    const RECT stage{0, 0, shown.cx, shown.cy};
+    std::vector<uint32_t> scaled(static_cast<size_t>(shown.cx) * shown.cy);
+    DrawImageScaled(view, stage, stage, scaled.data(), shown.cx);
+    for (uint32_t& pixel : scaled) pixel &= 0xFFFFFF;
+    return scaled;
 }
 
 // The editor as the capture overlay opens it, over a recorded region at the
@@ -373,6 +438,63 @@ TEST_F(GifEditWndTest, APlaybackStepRepaintsThePictureAndThePlayheadAlone) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PtInRegion(left.Get(), c.point.x, c.point.y) != FALSE, c.repainted) << c.name;
+    }
+}
+
+// After each playback step the screen shows the frame at the playhead:
+// pixel for pixel at the recording's own size, smoothed as the whole frame
+// is when scaled, also where a frame went that only a part of the picture
+// changed for, and after the loop goes round to the first frame.
+TEST_F(GifEditWndTest, EachPlaybackStepShowsItsFrameOnScreen) {
+    Editor editor(WritePatchedGif(L"patched.gif", SIZE{160, 120}));
+    ASSERT_TRUE(editor.Loaded());
+    const RECT box = editor.Control(L"preview_box")->GetPos();
+    const int margin = MulDiv(8, QelixTest::ScreenDpi(), 96);
+    const RECT widest = FitPreviewRect(box, SIZE{100000, 1}, margin);
+    struct Case {
+        const wchar_t* name;
+        SIZE size;
+    };
+    const Case cases[] = {
+        {L"enlarged", SIZE{160, 120}},
+        {L"shrunk", SIZE{1200, 300}},
+        {L"own-size", SIZE{widest.right - widest.left, 200}},
+    };
+    for (const Case& c : cases) {
+        const std::wstring path = WritePatchedGif(std::wstring(L"patched-") + c.name + L".gif", c.size);
+        ASSERT_TRUE(editor.Window()->LoadGif(path));
+        const RECT place = FitPreviewRect(box, c.size, margin);
+        ASSERT_TRUE(QelixTest::PumpUntil([&] {
+            const RECT have = editor.Preview()->GetPos();
+            return EqualRect(&place, &have) != FALSE;
+        }));
+        const SIZE shown{place.right - place.left, place.bottom - place.top};
+        POINT corner{place.left, place.top};
+        ClientToScreen(editor.Handle(), &corner);
+        for (int step = 0; step < 6; ++step) {
+            ASSERT_TRUE(DispatchUntilPlaybackStep(editor.Handle()));
+            UpdateWindow(editor.Handle());
+            const int frame = static_cast<int>(editor.Preview()->GetCurrentFrame());
+            const std::vector<uint32_t> expected = ScaledFrame(path, frame, shown);
+            // The window's picture reaches the screen a moment after its
+            // paint; the next step waits meanwhile.
+            QelixTest::Picture screen;
+            int wrong = -1;
+            for (const DWORD start = GetTickCount(); wrong != 0 && GetTickCount() - start < 1000; Sleep(10)) {
+                MSG message;
+                PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+                screen = QelixTest::ScreenPicture(RECT{corner.x, corner.y, corner.x + shown.cx, corner.y + shown.cy});
+                ASSERT_EQ(screen.pixels.size(), expected.size());
+                wrong = 0;
+                for (int y = 0; y < shown.cy; ++y) {
+                    for (int x = 0; x < shown.cx; ++x) {
+                        wrong += screen.Rgb(x, y) != expected[static_cast<size_t>(y) * shown.cx + x];
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0) << c.name << " frame " << frame;
+            if (frame == 3) QelixTest::SavePicture(screen, std::wstring(L"gif-editor-step-") + c.name + L".png");
+        }
     }
 }
 

@@ -264,4 +264,47 @@ TEST_F(RangeSlider, PaintsTrackPartPlayheadAndThumbs) {
     EXPECT_FALSE(slider->IsToHot());
 }
 
+// A playhead step paints only its old and new marks: what it leaves is
+// what painting the whole slider gives, also where the marks meet the
+// track's rounded end or the kept part's end; the track's corners stay
+// rounded (not of the track's colour).
+TEST_F(RangeSlider, APlayheadStepLeavesWhatAWholePaintGives) {
+    Show();
+    slider->SetRange(0, 20);
+    slider->SetSelection(5, 15);
+    window.Repaint();
+    auto pixels = [&] {
+        std::vector<uint32_t> shown;
+        for (int y = 10; y < 32; ++y) {
+            for (int x = 10; x < 230; ++x) shown.push_back(window.Rgb(x, y));
+        }
+        return shown;
+    };
+    struct Case {
+        const char* name;
+        int from;
+        int to;
+    };
+    const Case cases[] = {
+        {"along the track", 1, 2},
+        {"onto the track's end", 1, 0},
+        {"along the kept part", 9, 10},
+        {"beside the kept part's end", 16, 17},
+        {"off the track's other end", 20, 19},
+    };
+    for (const Case& c : cases) {
+        slider->SetPlayhead(c.from);
+        UpdateWindow(window.Handle());
+        slider->SetPlayhead(c.to);
+        UpdateWindow(window.Handle());
+        const std::vector<uint32_t> stepped = pixels();
+        window.Repaint();
+        EXPECT_EQ(stepped, pixels()) << c.name;
+    }
+    const RECT track = slider->GetGeometry().Track();
+    for (const POINT corner : {POINT{track.left, track.top}, POINT{track.right - 1, track.bottom - 1}}) {
+        EXPECT_NE(window.Rgb(corner.x, corner.y), 0xEDEFF3u) << corner.x;
+    }
+}
+
 }  // namespace
