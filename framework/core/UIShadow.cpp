@@ -175,7 +175,6 @@ void CShadowUI::Create(CPaintManagerUI* manager) {
         status_ = kCreated | kOwnerVisible;
     } else {
         status_ = kCreated | kShown | kOwnerVisible;
-        ShowWindow(window_, SW_SHOWNOACTIVATE);
         Update(owner);
     }
     ownerProcedure_ = reinterpret_cast<WNDPROC>(
@@ -198,16 +197,20 @@ POINT CShadowUI::PlaceFor(const RECT& ownerRect) const {
 }
 
 void CShadowUI::MoveBehind(HWND owner) {
+    // A shadow not on the screen yet is placed when it shows its picture.
+    if (!IsWindowVisible(window_)) return;
     RECT rect{};
     GetWindowRect(owner, &rect);
     const POINT place = PlaceFor(rect);
     SetWindowPos(window_, owner, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+// The window itself shows with its first picture, after the owner's first
+// paint: showing it with the owner would cost the owner's first paint its
+// time for a window that has nothing to show yet.
 void CShadowUI::ShowWithOwner() {
     if ((status_ & kOwnerVisible) != 0) return;
     updatePending_ = true;
-    ShowWindow(window_, SW_SHOWNOACTIVATE);
     status_ |= kShown | kOwnerVisible;
 }
 
@@ -262,7 +265,7 @@ void CShadowUI::HandleOwnerMessage(HWND owner, UINT message, WPARAM wParam, LPAR
             break;
         case WM_ACTIVATEAPP:
         case WM_NCACTIVATE:
-            if (IsWindowEnabled(owner)) {
+            if (IsWindowEnabled(owner) && IsWindowVisible(window_)) {
                 SetWindowPos(window_, owner, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_NOACTIVATE);
             }
             break;
@@ -303,7 +306,7 @@ void CShadowUI::Update(HWND owner) {
     // The layered window keeps its picture: for the same size and outline
     // it is only moved (a pending update may ask for the picture it shows).
     if (size.cx == drawnSize_.cx && size.cy == drawnSize_.cy && spans == drawnSpans_) {
-        SetWindowPos(window_, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ShowBehind(owner, place, size);
         return;
     }
 
@@ -317,13 +320,17 @@ void CShadowUI::Update(HWND owner) {
                                                          reinterpret_cast<uint32_t*>(bits));
     if (!drawn) return;
     GdiFlush();
-    MoveWindow(window_, place.x, place.y, size.cx, size.cy, FALSE);
+    ShowBehind(owner, place, size);
     POINT origin{0, 0};
     SIZE extent = size;
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     UpdateLayeredWindow(window_, nullptr, &place, &extent, dc.Get(), &origin, 0, &blend, ULW_ALPHA);
     drawnSize_ = size;
     drawnSpans_ = std::move(spans);
+}
+
+void CShadowUI::ShowBehind(HWND owner, POINT place, SIZE size) {
+    SetWindowPos(window_, owner, place.x, place.y, size.cx, size.cy, SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
 bool CShadowUI::PaintImage(HDC dc, int width, int height) {

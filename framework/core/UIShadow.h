@@ -50,6 +50,7 @@ private:
     static LRESULT CALLBACK OwnerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void HandleOwnerMessage(HWND owner, UINT message, WPARAM wParam, LPARAM lParam);
     void MoveBehind(HWND owner);
+    void ShowBehind(HWND owner, POINT place, SIZE size);
     void ShowWithOwner();
     void Hide();
     void RefreshIfShown();

@@ -246,9 +246,21 @@ LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, bool&) {
 LRESULT WindowImplBase::OnSize(UINT, WPARAM wParam, LPARAM, bool& handled) {
     handled = false;
     HWND window = GetHWND();
-    if (!IsIconic(window)) ApplyRoundCorners(window, manager_.GetRoundCorner());
+    if (!IsIconic(window)) KeepRoundCorners(window);
     if (manager_.IsAttached() && wParam == SIZE_RESTORED) ShowMaximizedButtons(false);
     return 0;
+}
+
+// The region is made again only for a new size or corner: the size message
+// that ends the window's making tells the size it was given already.
+void WindowImplBase::KeepRoundCorners(HWND window) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const SIZE corner = manager_.GetRoundCorner();
+    const std::array<LONG, 4> shape{frame.right - frame.left, frame.bottom - frame.top, corner.cx, corner.cy};
+    if (shape == roundedShape_) return;
+    roundedShape_ = shape;
+    ApplyRoundCorners(window, corner);
 }
 
 void WindowImplBase::ShowMaximizedButtons(bool maximized) {

@@ -14,6 +14,8 @@
 //   };
 #include <windows.h>
 
+#include <array>
+
 #include "framework/core/UILayoutBuilder.h"
 #include "framework/core/UIListeners.h"
 #include "framework/core/UINotifyPump.h"
@@ -106,6 +108,10 @@ private:
     LRESULT HitTestCaptionBand(POINT point, const RECT& client);
     bool IsOverVisibleButton(const wchar_t* name, POINT point);
     void ShowMaximizedButtons(bool maximized);
+    void KeepRoundCorners(HWND window);
+
+    // The window size and corner its region was made for.
+    std::array<LONG, 4> roundedShape_{};
 };
 
 }  // namespace Wui

@@ -2,6 +2,7 @@
 
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIShadow.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -109,6 +110,42 @@ TEST_F(ShadowWindow, IsDrawnAgainForANewOwnerSizeOrSetting) {
     manager.GetShadow()->SetSize(5);
     QelixTest::PumpFor(50);
     expectAround(5, "smaller shadow");
+}
+
+// What the screen shows beside the owner's right edge: the shadow's colour,
+// whether the owner was on the screen when its shadow was made or showed
+// later (its shadow then shows after the owner's first paint).
+TEST(ShadowOnScreen, ShowsBesideTheOwner) {
+    const struct {
+        const wchar_t* name;
+        bool ownerShownFirst;
+    } cases[] = {{L"shadow-owner-shown-first.png", true}, {L"shadow-owner-shown-later.png", false}};
+    for (const auto& c : cases) {
+        QelixTest::TestWindow owner{400, 280};
+        if (!c.ownerShownFirst) ShowWindow(owner.Handle(), SW_HIDE);
+        CPaintManagerUI manager;
+        manager.Init(owner.Handle());
+        CShadowUI* shadow = manager.GetShadow();
+        shadow->SetEnabled(true);
+        shadow->SetSize(12);
+        shadow->SetSharpness(4);
+        shadow->SetDarkness(255);
+        shadow->SetColor(0x00FF00FF);
+        shadow->Create(&manager);
+        if (!c.ownerShownFirst) ShowWindow(owner.Handle(), SW_SHOWNORMAL);
+        QelixTest::PumpFor(200);
+        const RECT rect = WindowRect(owner.Handle());
+        const QelixTest::Picture around =
+            QelixTest::ScreenPicture(RECT{rect.left - 20, rect.top - 20, rect.right + 20, rect.bottom + 20});
+        QelixTest::SavePicture(around, c.name);
+        ASSERT_FALSE(around.IsEmpty());
+        // The solid part of the shadow: the first pixels beyond the edge.
+        const int x = rect.right - rect.left + 20, y = (rect.bottom - rect.top) / 2 + 20;
+        const int magenta = around.Count(RECT{x, y, x + 12, y + 1}, [](uint32_t rgb) {
+            return (rgb >> 16) > 0xC0 && (rgb >> 8 & 0xFF) < 0x40 && (rgb & 0xFF) > 0xC0;
+        });
+        EXPECT_GE(magenta, 6) << testing::PrintToString(c.name);
+    }
 }
 
 TEST_F(ShadowWindow, PositionShiftsTheShadow) {
