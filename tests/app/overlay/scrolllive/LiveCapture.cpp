@@ -140,7 +140,12 @@ void Hand::SpinAndFinish(int notches) {
         },
         kSlowNotchMs);
     QelixTest::SendInputs(ReturnKey());
-    QelixTest::PumpUntil([this] { return !overlay_.IsOpen(); }, kAfterSpinMs);
+    QelixTest::PumpUntil(
+        [this] {
+            Look();
+            return !overlay_.IsOpen();
+        },
+        kAfterSpinMs);
     steps_.push_back(StepSeen{page_.TopLine(), 0});
 }
 
@@ -156,6 +161,22 @@ void Hand::Automatic(int notches) {
     X("click 1");
     Rest(600);
     steps_.push_back(StepSeen{page_.TopLine(), ImageHeight(overlay_.Get())});
+}
+
+bool Hand::Finish() {
+    for (int press = 0; press < 2; ++press) {
+        Look();
+        const size_t told = notices_.size();
+        QelixTest::SendInputs(ReturnKey());
+        const bool closed = QelixTest::PumpUntil(
+            [this] {
+                Look();
+                return !overlay_.IsOpen();
+            },
+            2000);
+        if (closed || notices_.size() == told) return closed;
+    }
+    return false;
 }
 
 std::vector<std::wstring> LiveCapture::Misses() const {
@@ -191,7 +212,7 @@ LiveCapture CaptureLive(QelixTest::LivePage& page, QelixTest::LivePageKind kind,
     const RECT& selection = capture.selection;
     Hand theHand(overlay, page, POINT{selection.left + 150, (selection.top + selection.bottom) / 2});
     hand(theHand);
-    capture.copiedByReturn = PressKeys("Return", [&] { return !overlay.IsOpen(); });
+    capture.copiedByReturn = theHand.Finish();
     if (!capture.copiedByReturn && overlay.IsOpen()) {
         overlay->OnFinishClicked();
         overlay.WaitClosed();

@@ -56,6 +56,9 @@ public:
     void Automatic(int notches);
     // The overlay's messages for a while, noting its toasts.
     void Rest(DWORD milliseconds);
+    // Return from the keyboard, and once more where the overlay stays to
+    // tell a miss instead of copying: whether the overlay copied and closed.
+    bool Finish();
 
     const std::vector<ToldNotice>& Notices() const { return notices_; }
     const std::vector<StepSeen>& Steps() const { return steps_; }
@@ -95,8 +98,8 @@ struct LiveCapture {
 };
 
 // Opens the overlay over the page (shown from `startLine`), selects the
-// area, starts scrolling capture, lets `hand` work, presses Return and
-// reads the clipboard.
+// area, starts scrolling capture, lets `hand` work, presses Return (again
+// where the overlay stays to tell a miss) and reads the clipboard.
 LiveCapture CaptureLive(QelixTest::LivePage& page, QelixTest::LivePageKind kind, int startLine, Area area,
                         const std::function<void(Hand&)>& hand);
 
