@@ -53,6 +53,7 @@ RECT SelectionFor(Area area, const RECT& client) {
         case Area::kPartOfWindow:
             return RECT{client.left + 8, client.top + 8, client.left + 808, client.top + 568};
         case Area::kSmall: return RECT{client.left + 8, client.top + 8, client.left + 488, client.top + 328};
+        case Area::kTall: return RECT{client.left + 8, 96, std::min(static_cast<int>(client.left) + 1400, width), 1070};
         case Area::kWholeScreen: return RECT{0, 0, width, height};
     }
     return RECT{};
@@ -73,6 +74,7 @@ const char* AreaName(Area area) {
     switch (area) {
         case Area::kPartOfWindow: return "part of the window";
         case Area::kSmall: return "small part of the window";
+        case Area::kTall: return "tall selection";
         case Area::kWholeScreen: return "whole screen";
     }
     return "?";
@@ -440,6 +442,17 @@ const OpenMiss kOpenMisses[] = {
     // Over alike rows, a first step further than a few lines: before a move
     // is proven, the window's position tells the distance only to a tenth.
     {Area::kPartOfWindow, QelixTest::LivePageKind::kMarkers, "spin of 4"},
+    {Area::kTall, QelixTest::LivePageKind::kMarkers, "spin of 4"},
+    {Area::kTall, QelixTest::LivePageKind::kMarkers, "spin of 12 and back up"},
+    {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "spin of 4"},
+    {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "spin of 12 and back up"},
+    // The window's scroll bar in the selection: its thumb is not found as a
+    // strip while the page's changed rows lie beside it (alike rows under a
+    // marker near the top), nor beside a move of 720 rows.
+    {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "slow wheel"},
+    {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "automatic scrolling"},
+    {Area::kWholeScreen, QelixTest::LivePageKind::kUniqueRows, "spin of 12 and back up"},
+    {Area::kWholeScreen, QelixTest::LivePageKind::kFloatingButton, "spin of 12 and back up"},
 };
 
 // A combination whose needless told miss is known and not mended yet: its

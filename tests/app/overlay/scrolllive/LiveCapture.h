@@ -22,6 +22,7 @@ namespace OverlayTest {
 enum class Area {
     kPartOfWindow,  // 800 x 560 from the top left of its client area (its header too)
     kSmall,         // 480 x 320 there
+    kTall,          // from y 96 to y 1070, as wide as most of the screen
     kWholeScreen,
 };
 const char* AreaName(Area area);

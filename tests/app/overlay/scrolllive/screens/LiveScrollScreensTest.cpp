@@ -1,0 +1,20 @@
+// The matrix of the folder above with the selections that leave the
+// overlay no room around them: a tall one from near the top of the screen
+// to near its bottom, and the whole screen over the maximised page.
+#include <gtest/gtest.h>
+
+
+#include "tests/app/overlay/scrolllive/LiveCapture.cpp"
+
+namespace OverlayTest {
+namespace {
+
+
+using LiveScrollScreens = LivePageTest;
+
+TEST_F(LiveScrollScreens, ATallSelection) { RunMatrix(*page_, Area::kTall); }
+
+TEST_F(LiveScrollScreens, TheWholeScreenOverTheMaximisedWindow) { RunMatrix(*page_, Area::kWholeScreen); }
+
+}  // namespace
+}  // namespace OverlayTest
