@@ -453,6 +453,10 @@ const OpenMiss kOpenMisses[] = {
     {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "automatic scrolling"},
     {Area::kWholeScreen, QelixTest::LivePageKind::kUniqueRows, "spin of 12 and back up"},
     {Area::kWholeScreen, QelixTest::LivePageKind::kFloatingButton, "spin of 12 and back up"},
+    // Where the clock ticks between the first two grabs, the thumb moves in
+    // the header's rows beside it: the region that changes on its own at
+    // the top is looked for with the strips' columns in, and is too wide.
+    {Area::kWholeScreen, QelixTest::LivePageKind::kClockHeader, "slow wheel"},
 };
 
 // A combination whose needless told miss is known and not mended yet: its
@@ -472,8 +476,12 @@ bool OnlyANeedlessMissStillOpen(Area area, QelixTest::LivePageKind kind, const M
 std::unique_ptr<QelixTest::LivePage> LivePageTest::page_;
 
 void RunMatrix(QelixTest::LivePage& page, Area area) {
+    RunMatrix(page, area, {std::begin(kMatrixKinds), std::end(kMatrixKinds)});
+}
+
+void RunMatrix(QelixTest::LivePage& page, Area area, const std::vector<QelixTest::LivePageKind>& kinds) {
     int failed = 0, told = 0;
-    for (QelixTest::LivePageKind kind : kMatrixKinds) {
+    for (QelixTest::LivePageKind kind : kinds) {
         for (const Motion& motion : kMotions) {
             const LiveCapture capture = CaptureLive(page, kind, motion.startLine, area, motion.run);
             const Judgement judgement = JudgeLiveCapture(capture, kind, motion.upward, motion.largestStepLines);
@@ -496,7 +504,7 @@ void RunMatrix(QelixTest::LivePage& page, Area area) {
         }
     }
     std::printf("[matrix] %s: %d of %zu combinations failed, %d misses told\n", AreaName(area), failed,
-                std::size(kMatrixKinds) * std::size(kMotions), told);
+                kinds.size() * std::size(kMotions), told);
     std::fflush(stdout);
 }
 

@@ -127,6 +127,8 @@ Judgement JudgeLiveCapture(const LiveCapture& capture, QelixTest::LivePageKind k
 // rows, its told misses, its faults and steps), a test failure for each one
 // judged wrong.
 void RunMatrix(QelixTest::LivePage& page, Area area);
+// The same for some of those kinds only (a matrix split to run side by side).
+void RunMatrix(QelixTest::LivePage& page, Area area, const std::vector<QelixTest::LivePageKind>& kinds);
 
 // Tests on the page program, one window for the whole suite.
 class LivePageTest : public testing::Test {

@@ -14,7 +14,16 @@ using LiveScrollScreens = LivePageTest;
 
 TEST_F(LiveScrollScreens, ATallSelection) { RunMatrix(*page_, Area::kTall); }
 
-TEST_F(LiveScrollScreens, TheWholeScreenOverTheMaximisedWindow) { RunMatrix(*page_, Area::kWholeScreen); }
+// The whole screen in two halves, each a part of the folder of its own.
+TEST_F(LiveScrollScreens, TheWholeScreenOverLinesAndMarkers) {
+    RunMatrix(*page_, Area::kWholeScreen, {QelixTest::LivePageKind::kUniqueRows, QelixTest::LivePageKind::kMarkers});
+}
+
+TEST_F(LiveScrollScreens, TheWholeScreenOverAHeaderAButtonAndAGrowingPage) {
+    RunMatrix(*page_, Area::kWholeScreen,
+              {QelixTest::LivePageKind::kClockHeader, QelixTest::LivePageKind::kFloatingButton,
+               QelixTest::LivePageKind::kGrowing});
+}
 
 }  // namespace
 }  // namespace OverlayTest
