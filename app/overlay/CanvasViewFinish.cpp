@@ -58,7 +58,7 @@ const wchar_t* CanvasViewWnd::CopyResultToClipboard() {
 }
 
 const wchar_t* CanvasViewWnd::DescribeMissingResult() {
-    if (longCapture_) return L"长图还没拼好，请再滚动一下";
+    if (longCapture_) return missTold_ != nullptr ? missTold_ : L"长图还没拼好，请再滚动一下";
     RECT selection;
     GetSelectionRect(&selection);
     if (IsRectEmpty(&selection)) return L"请先框选要复制的区域";
@@ -87,6 +87,12 @@ bool CanvasViewWnd::CopyAfterSaveIfEnabled() {
 bool CanvasViewWnd::FinishWithCopy(bool autoSave) {
     if (recording_) return StopRecording(true);
     const wchar_t* copyFailure = CopyResultToClipboard();
+    // A miss the copy ran into holds the whole finish: the user hears of it
+    // before the image goes anywhere.
+    if (longCapture_ && missTold_ != nullptr) {
+        ShowToast(copyFailure);
+        return false;
+    }
     std::wstring autoSaveFailure;
     const bool saved = autoSave && AutoSave(&autoSaveFailure);
     if (copyFailure != nullptr && !saved) {

@@ -146,7 +146,9 @@ void CanvasViewWnd::StartStitcher() {
 void CanvasViewWnd::StitchStep(int direction) {
     if (!longCapture_) return;
     if (direction != 0) lastDirection_ = direction;
-    const StitchReaction reaction = ReactToStitch(stitcher_.Step(lastDirection_, TakeScrollEvidence()), &noticeShown_);
+    const StitchResult result = stitcher_.Step(lastDirection_, TakeScrollEvidence());
+    const StitchReaction reaction = ReactToStitch(result, &noticeShown_);
+    if (result.type == StitchResult::kMissed) missTold_ = reaction.notice;
     if (reaction.showImage) ShowStitchedImage(stitcher_.GetResultBitmap());
     if (reaction.retryMs > 0) {
         ScheduleStitch(0, reaction.retryMs);
@@ -217,13 +219,18 @@ bool CanvasViewWnd::ScrolledWindowStillMoving() {
 // A finish that comes while a step still waits to grab (a quick spin, or a
 // retry) would take the image without the rows just scrolled to: the step
 // runs to its end first, waiting as it would have, but no longer than a
-// few retries. Before the first picture there is nothing to finish.
-void CanvasViewWnd::FinishPendingStitch() {
+// few retries. Before the first picture there is nothing to finish. Where
+// the step ends in a miss, the finish waits (false): copied at once, the
+// image would lack the rows without the user seeing the miss told; the
+// user scrolls back over them, or finishes again with the image as it is.
+bool CanvasViewWnd::FinishPendingStitch() {
     constexpr int kMostStepsRun = 16;
+    missTold_ = nullptr;
     for (int run = 0; pendingStitchMs_ > 0 && stitcher_.IsActive() && run < kMostStepsRun; ++run) {
         Sleep(pendingStitchMs_);
         RunDueStitch();
     }
+    return missTold_ == nullptr;
 }
 
 // A very long image may leave no memory for its bitmap: the last good one
@@ -352,8 +359,7 @@ ScrollEvidence CanvasViewWnd::TakeScrollEvidence() {
 }
 
 HBITMAP CanvasViewWnd::CopyStitchedResult() {
-    FinishPendingStitch();
-    if (stitched_ == nullptr) return nullptr;
+    if (!FinishPendingStitch() || stitched_ == nullptr) return nullptr;
     return CopyBitmapHandle(stitched_);
 }
 
@@ -374,7 +380,7 @@ void CanvasViewWnd::PinLongCapture() {
     BITMAP info{};
     if (copy == nullptr || GetObjectW(copy, sizeof info, &info) == 0 || info.bmWidth <= 0 || info.bmHeight <= 0) {
         if (copy != nullptr) DeleteObject(copy);
-        ShowToast(L"长图还没拼好，请再滚动一下");
+        ShowToast(DescribeMissingResult());
         return;
     }
     RECT screenRect;
@@ -390,7 +396,7 @@ void CanvasViewWnd::OnEditClicked() {
     if (!longCapture_) return;
     HBITMAP copy = CopyStitchedResult();
     if (copy == nullptr) {
-        ShowToast(L"长图还没拼好，请再滚动一下");
+        ShowToast(DescribeMissingResult());
         return;
     }
     SYSTEMTIME now{};

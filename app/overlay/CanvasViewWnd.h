@@ -334,7 +334,7 @@ private:
     void RunDueStitch();
     int ScrolledWindowPosition() const;
     bool ScrolledWindowStillMoving();
-    void FinishPendingStitch();
+    bool FinishPendingStitch();
     void HideOwnPartsFromGrabs();
     void ShowOwnPartsAfterGrabs();
     void SetAutoScroll(bool on);
@@ -518,6 +518,7 @@ private:
     HBITMAP stitched_ = nullptr;
     int lastDirection_ = 0;
     UINT pendingStitchMs_ = 0;  // a step waits this long to grab (0: none waits)
+    const wchar_t* missTold_ = nullptr;  // the notice of the last miss a step told, where a finish looks
     // What the stitcher is told besides the pixels: the notches relayed
     // since its last step and the window they went to, whose scroll
     // position it is told while every notch goes to that one window.

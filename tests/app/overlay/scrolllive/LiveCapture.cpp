@@ -53,6 +53,7 @@ RECT SelectionFor(Area area, const RECT& client) {
         case Area::kPartOfWindow:
             return RECT{client.left + 8, client.top + 8, client.left + 808, client.top + 568};
         case Area::kSmall: return RECT{client.left + 8, client.top + 8, client.left + 488, client.top + 328};
+        case Area::kTall: return RECT{client.left + 8, 96, std::min(static_cast<int>(client.left) + 1400, width), 1070};
         case Area::kWholeScreen: return RECT{0, 0, width, height};
     }
     return RECT{};
@@ -73,6 +74,7 @@ const char* AreaName(Area area) {
     switch (area) {
         case Area::kPartOfWindow: return "part of the window";
         case Area::kSmall: return "small part of the window";
+        case Area::kTall: return "tall selection";
         case Area::kWholeScreen: return "whole screen";
     }
     return "?";
@@ -140,7 +142,12 @@ void Hand::SpinAndFinish(int notches) {
         },
         kSlowNotchMs);
     QelixTest::SendInputs(ReturnKey());
-    QelixTest::PumpUntil([this] { return !overlay_.IsOpen(); }, kAfterSpinMs);
+    QelixTest::PumpUntil(
+        [this] {
+            Look();
+            return !overlay_.IsOpen();
+        },
+        kAfterSpinMs);
     steps_.push_back(StepSeen{page_.TopLine(), 0});
 }
 
@@ -156,6 +163,22 @@ void Hand::Automatic(int notches) {
     X("click 1");
     Rest(600);
     steps_.push_back(StepSeen{page_.TopLine(), ImageHeight(overlay_.Get())});
+}
+
+bool Hand::Finish() {
+    for (int press = 0; press < 2; ++press) {
+        Look();
+        const size_t told = notices_.size();
+        QelixTest::SendInputs(ReturnKey());
+        const bool closed = QelixTest::PumpUntil(
+            [this] {
+                Look();
+                return !overlay_.IsOpen();
+            },
+            2000);
+        if (closed || notices_.size() == told) return closed;
+    }
+    return false;
 }
 
 std::vector<std::wstring> LiveCapture::Misses() const {
@@ -191,7 +214,7 @@ LiveCapture CaptureLive(QelixTest::LivePage& page, QelixTest::LivePageKind kind,
     const RECT& selection = capture.selection;
     Hand theHand(overlay, page, POINT{selection.left + 150, (selection.top + selection.bottom) / 2});
     hand(theHand);
-    capture.copiedByReturn = PressKeys("Return", [&] { return !overlay.IsOpen(); });
+    capture.copiedByReturn = theHand.Finish();
     if (!capture.copiedByReturn && overlay.IsOpen()) {
         overlay->OnFinishClicked();
         overlay.WaitClosed();
@@ -419,6 +442,21 @@ const OpenMiss kOpenMisses[] = {
     // Over alike rows, a first step further than a few lines: before a move
     // is proven, the window's position tells the distance only to a tenth.
     {Area::kPartOfWindow, QelixTest::LivePageKind::kMarkers, "spin of 4"},
+    {Area::kTall, QelixTest::LivePageKind::kMarkers, "spin of 4"},
+    {Area::kTall, QelixTest::LivePageKind::kMarkers, "spin of 12 and back up"},
+    {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "spin of 4"},
+    {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "spin of 12 and back up"},
+    // The window's scroll bar in the selection: its thumb is not found as a
+    // strip while the page's changed rows lie beside it (alike rows under a
+    // marker near the top), nor beside a move of 720 rows.
+    {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "slow wheel"},
+    {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "automatic scrolling"},
+    {Area::kWholeScreen, QelixTest::LivePageKind::kUniqueRows, "spin of 12 and back up"},
+    {Area::kWholeScreen, QelixTest::LivePageKind::kFloatingButton, "spin of 12 and back up"},
+    // Where the clock ticks between the first two grabs, the thumb moves in
+    // the header's rows beside it: the region that changes on its own at
+    // the top is looked for with the strips' columns in, and is too wide.
+    {Area::kWholeScreen, QelixTest::LivePageKind::kClockHeader, "slow wheel"},
 };
 
 // A combination whose needless told miss is known and not mended yet: its
@@ -438,8 +476,12 @@ bool OnlyANeedlessMissStillOpen(Area area, QelixTest::LivePageKind kind, const M
 std::unique_ptr<QelixTest::LivePage> LivePageTest::page_;
 
 void RunMatrix(QelixTest::LivePage& page, Area area) {
+    RunMatrix(page, area, {std::begin(kMatrixKinds), std::end(kMatrixKinds)});
+}
+
+void RunMatrix(QelixTest::LivePage& page, Area area, const std::vector<QelixTest::LivePageKind>& kinds) {
     int failed = 0, told = 0;
-    for (QelixTest::LivePageKind kind : kMatrixKinds) {
+    for (QelixTest::LivePageKind kind : kinds) {
         for (const Motion& motion : kMotions) {
             const LiveCapture capture = CaptureLive(page, kind, motion.startLine, area, motion.run);
             const Judgement judgement = JudgeLiveCapture(capture, kind, motion.upward, motion.largestStepLines);
@@ -462,7 +504,7 @@ void RunMatrix(QelixTest::LivePage& page, Area area) {
         }
     }
     std::printf("[matrix] %s: %d of %zu combinations failed, %d misses told\n", AreaName(area), failed,
-                std::size(kMatrixKinds) * std::size(kMotions), told);
+                kinds.size() * std::size(kMotions), told);
     std::fflush(stdout);
 }
 

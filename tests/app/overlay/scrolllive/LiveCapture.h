@@ -22,6 +22,7 @@ namespace OverlayTest {
 enum class Area {
     kPartOfWindow,  // 800 x 560 from the top left of its client area (its header too)
     kSmall,         // 480 x 320 there
+    kTall,          // from y 96 to y 1070, as wide as most of the screen
     kWholeScreen,
 };
 const char* AreaName(Area area);
@@ -56,6 +57,9 @@ public:
     void Automatic(int notches);
     // The overlay's messages for a while, noting its toasts.
     void Rest(DWORD milliseconds);
+    // Return from the keyboard, and once more where the overlay stays to
+    // tell a miss instead of copying: whether the overlay copied and closed.
+    bool Finish();
 
     const std::vector<ToldNotice>& Notices() const { return notices_; }
     const std::vector<StepSeen>& Steps() const { return steps_; }
@@ -95,8 +99,8 @@ struct LiveCapture {
 };
 
 // Opens the overlay over the page (shown from `startLine`), selects the
-// area, starts scrolling capture, lets `hand` work, presses Return and
-// reads the clipboard.
+// area, starts scrolling capture, lets `hand` work, presses Return (again
+// where the overlay stays to tell a miss) and reads the clipboard.
 LiveCapture CaptureLive(QelixTest::LivePage& page, QelixTest::LivePageKind kind, int startLine, Area area,
                         const std::function<void(Hand&)>& hand);
 
@@ -123,6 +127,8 @@ Judgement JudgeLiveCapture(const LiveCapture& capture, QelixTest::LivePageKind k
 // rows, its told misses, its faults and steps), a test failure for each one
 // judged wrong.
 void RunMatrix(QelixTest::LivePage& page, Area area);
+// The same for some of those kinds only (a matrix split to run side by side).
+void RunMatrix(QelixTest::LivePage& page, Area area, const std::vector<QelixTest::LivePageKind>& kinds);
 
 // Tests on the page program, one window for the whole suite.
 class LivePageTest : public testing::Test {

@@ -109,14 +109,29 @@ TEST_F(LivePageCapture, AClockTickingInTheHeaderDoesNotStopTheCapture) {
 }
 
 // Return pressed the moment a spin has moved the page comes while the
-// step of the spin still waits to grab: the image keeps what it brought.
-TEST_F(LivePageCapture, ReturnRightAfterASpinKeepsTheRowsItScrolledTo) {
-    const LiveCapture capture =
-        CaptureLive(*page_, LivePageKind::kUniqueRows, 0, Area::kPartOfWindow, [](Hand& hand) { hand.SpinAndFinish(4); });
-    EXPECT_EQ(capture.highestLine, 4 * LivePage::kLinesANotch);
-    const Judgement judgement = JudgeLiveCapture(capture, LivePageKind::kUniqueRows, false, 4 * LivePage::kLinesANotch);
-    EXPECT_TRUE(judgement.Passed()) << judgement.Summary();
-    EXPECT_EQ(judgement.rows, judgement.expectedRows);
+// step of the spin still waits to grab: the image keeps what it brought,
+// or, where that step cannot place the rows (alike lines a spin further
+// than the window's position tells to a line), the user hears of it before
+// anything is copied; no row is ever wrong.
+TEST_F(LivePageCapture, ReturnRightAfterASpinKeepsTheRowsItScrolledToOrTellsTheMiss) {
+    const struct {
+        LivePageKind kind;
+        bool missMayBeTold;
+    } cases[] = {{LivePageKind::kUniqueRows, false}, {LivePageKind::kMarkers, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(KindName(c.kind));
+        const LiveCapture capture =
+            CaptureLive(*page_, c.kind, 0, Area::kPartOfWindow, [](Hand& hand) { hand.SpinAndFinish(4); });
+        EXPECT_EQ(capture.highestLine, 4 * LivePage::kLinesANotch);
+        EXPECT_TRUE(capture.copiedByReturn);
+        const Judgement judgement = JudgeLiveCapture(capture, c.kind, false, 4 * LivePage::kLinesANotch);
+        EXPECT_EQ(judgement.wrongRows, 0) << judgement.Summary();
+        const bool told = c.missMayBeTold && !capture.Misses().empty();
+        EXPECT_TRUE(judgement.rows == judgement.expectedRows || told) << judgement.Summary();
+        if (!told) {
+            EXPECT_TRUE(judgement.Passed()) << judgement.Summary();
+        }
+    }
 }
 
 // A selection of the whole screen holds the window's title bar, its scroll

@@ -1,7 +1,8 @@
 // Scrolling capture on a real window, as users take one: the tests' page
 // program maximised, every kind of page it shows, under five hands, with a
-// selection of part of the window. A line per combination tells its rows,
-// its told misses and what is wrong.
+// selection of part of the window (the tall selection and the whole screen
+// are the folder below). A line per combination tells its rows, its told
+// misses and what is wrong.
 #include <gtest/gtest.h>
 
 
