@@ -190,12 +190,15 @@ private:
 // already known. The forecast takes the epoch that filled the dictionary as
 // what a fresh one would cost for the same number of pixels, and the recent
 // strings of the full one for what going on costs, and clears once that is
-// dearer by the style's factor.
+// dearer by the style's factor. Where pixels come that the full dictionary
+// knows nothing of (the last few codes a pixel or two each), a fresh one
+// writing a code per pixel, narrower while it grows, is already cheaper
+// than going on at that rate: it is cleared then too.
 class ClearForecast {
 public:
     // costs: per code of the epoch, the pixels before it and the bits written with it.
-    ClearForecast(std::vector<EpochCost>& costs, double clearingSaving)
-        : costs_(costs), clearingSaving_(clearingSaving) {
+    ClearForecast(std::vector<EpochCost>& costs, double clearingSaving, int minCodeSize)
+        : costs_(costs), clearingSaving_(clearingSaving), minCodeSize_(minCodeSize) {
         StartEpoch();
     }
 
@@ -203,6 +206,7 @@ public:
         costs_.clear();
         bits_ = 0;
         recentLength_ = 0;
+        lastLength_ = 0;
     }
 
     // A code written while the dictionary grows, pixelsBefore pixels into the epoch.
@@ -214,14 +218,35 @@ public:
     // A code of length pixels written with the full dictionary, restPixels
     // still to come; true when the dictionary should be cleared now.
     bool FrozenCode(std::size_t length, std::size_t restPixels) {
-        if (recentLength_ == 0) recentLength_ = static_cast<double>(costs_.back().pixels) / costs_.size();
+        if (recentLength_ == 0) {
+            recentLength_ = static_cast<double>(costs_.back().pixels) / costs_.size();
+            lastLength_ = recentLength_;
+        }
         recentLength_ += (static_cast<double>(length) - recentLength_) * kRecentWeight;
+        lastLength_ += (static_cast<double>(length) - lastLength_) * kLastWeight;
+        if (LiteralBits(restPixels) < restPixels * kMaxCodeSize / lastLength_) return true;
         const double goingOnBits = restPixels * kMaxCodeSize / recentLength_;
         return FreshBits(restPixels) * clearingSaving_ < goingOnBits;
     }
 
 private:
     static constexpr double kRecentWeight = 1.0 / 256;   // the last few hundred codes count
+    static constexpr double kLastWeight = 1.0 / 4;       // the last few codes count
+
+    // What a fresh dictionary costs at most for the next pixels: the clear
+    // code, then a code per pixel, as wide as the dictionary has grown.
+    double LiteralBits(std::size_t pixels) const {
+        double bits = kMaxCodeSize;
+        std::size_t codes = pixels;
+        std::size_t next = (std::size_t{1} << minCodeSize_) + 2;
+        for (int width = minCodeSize_ + 1; width < kMaxCodeSize && codes > 0; ++width) {
+            const std::size_t atWidth = std::min(codes, (std::size_t{1} << width) - next);
+            bits += static_cast<double>(atWidth) * width;
+            codes -= atWidth;
+            next += atWidth;
+        }
+        return bits + static_cast<double>(codes) * kMaxCodeSize;
+    }
 
     // What a fresh dictionary costs for the next pixels, as the last epoch did.
     double FreshBits(std::size_t pixels) const {
@@ -234,8 +259,10 @@ private:
 
     std::vector<EpochCost>& costs_;
     double clearingSaving_;
+    int minCodeSize_;
     std::size_t bits_ = 0;
-    double recentLength_ = 0;
+    double recentLength_ = 0;   // pixels per code, of the last few hundred codes
+    double lastLength_ = 0;     // and of the last few
 };
 
 }  // namespace
@@ -249,7 +276,7 @@ void LzwEncoder::AppendImageData(const std::uint8_t* indices, std::size_t count,
 
     CodeTable table(codes_, usedSlots_, minCodeSize);
     MatchFinder finder(table, indices, count, style.lookAheadMargin);
-    ClearForecast forecast(epochCosts_, style.clearingSaving);
+    ClearForecast forecast(epochCosts_, style.clearingSaving, minCodeSize);
     int codeSize = minCodeSize + 1;
     std::uint32_t nextCode = firstFreeCode;
     writer.Put(clearCode, codeSize);

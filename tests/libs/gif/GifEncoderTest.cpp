@@ -9,6 +9,7 @@
 
 #include "libs/gif/GifDecoder.h"
 #include "libs/gif/GifEncoder.h"
+#include "libs/gif/LzwEncoder.h"
 #include "tests/libs/gif/GifTestFrames.h"
 
 namespace {
@@ -303,6 +304,17 @@ std::vector<GifTest::Pixels> NoiseRowsRepeated() {
     return {frame};
 }
 
+// The repeated noise rows, then in the last three rows new noise, which the
+// full dictionary serves no better than a fresh one.
+std::vector<GifTest::Pixels> NewNoiseAfterRepeatedRows() {
+    GifTest::Pixels frame = NoiseRowsRepeated()[0];
+    const GifTest::Pixels other = GifTest::Noise256(kWidth, kHeight, 6);
+    const std::size_t tail = static_cast<std::size_t>(kHeight - 3) * kWidth * 3;
+    std::copy(other.begin() + static_cast<std::ptrdiff_t>(tail), other.end(),
+              frame.begin() + static_cast<std::ptrdiff_t>(tail));
+    return {frame};
+}
+
 // Diagonal bands three pixels wide in 93 colours, a gradient as a screen's
 // background shows it, then the bands of a window in it moved on by a band:
 // compressed looking ahead with a wider margin, either takes a third less.
@@ -382,6 +394,7 @@ TEST(GifEncoder, EveryFrameShowsWhatWasRecorded) {
         {"a colour new after the first frame", ColourNewAfterTheFirstFrame(), 0},
         {"four colours, then transparent gaps", FourColoursThenTransparentGaps(), 0},
         {"noise rows repeated after the dictionary is full", NoiseRowsRepeated(), 0},
+        {"new noise after the repeated rows", NewNoiseAfterRepeatedRows(), 0},
         {"a block moved between rare dots", BlockMovedBetweenRareDots(), 0},
         {"diagonal bands", DiagonalBands(), 0},
     };
@@ -475,6 +488,49 @@ TEST(GifEncoder, LaterFramesInTheFirstFramesColoursShareItsTable) {
               Gif::GifReadResult::Ok);
     ASSERT_EQ(decoder.GetFrameCount(), 2u);
     EXPECT_EQ(decoder.GetFrame(1).paletteOffset, decoder.GetFrame(0).paletteOffset);
+}
+
+// The codes of image data: its sub-blocks after the minimum code size, joined.
+std::vector<std::uint8_t> JoinedCodes(const std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> codes;
+    for (std::size_t at = 1; at < data.size() && data[at] != 0; at += data[at] + 1u) {
+        codes.insert(codes.end(), data.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                     data.begin() + static_cast<std::ptrdiff_t>(at) + 1 + data[at]);
+    }
+    return codes;
+}
+
+// Pixels a full dictionary holds no strings of cost a code each at the
+// widest: where they come, a fresh dictionary costs less, and they cost about
+// what they would alone. Twenty rows of runs in random colours fill the
+// dictionary and repeat, so it serves them well; then come a few hundred
+// pixels of noise in other colours.
+TEST(GifLzwEncoder, PixelsNewToAFullDictionaryCostWhatTheyCostAlone) {
+    constexpr std::size_t kRow = 160, kRows = 200, kNew = 300;
+    std::mt19937 random(9);
+    std::vector<std::uint8_t> rows;
+    while (rows.size() < 20 * kRow) {
+        rows.insert(rows.end(), 1 + random() % 12, static_cast<std::uint8_t>(random() % 128));
+    }
+    rows.resize(kRow * kRows);
+    for (std::size_t p = 20 * kRow; p < rows.size(); ++p) rows[p] = rows[p - 20 * kRow];
+    std::vector<std::uint8_t> fresh(kNew);
+    for (std::uint8_t& index : fresh) index = static_cast<std::uint8_t>(128 + random() % 128);
+    std::vector<std::uint8_t> both = rows;
+    both.insert(both.end(), fresh.begin(), fresh.end());
+
+    Gif::LzwEncoder encoder;
+    auto compressed = [&](const std::vector<std::uint8_t>& indices) {
+        std::vector<std::uint8_t> data;
+        encoder.AppendImageData(indices.data(), indices.size(), 8, data);
+        return data;
+    };
+    const std::vector<std::uint8_t> data = compressed(both);
+    const std::vector<std::uint8_t> codes = JoinedCodes(data);
+    std::vector<std::uint8_t> decoded(both.size());
+    ASSERT_EQ(Gif::DecompressLzw(codes.data(), codes.size(), 8, decoded), Gif::GifReadResult::Ok);
+    EXPECT_EQ(decoded, both);
+    EXPECT_LE(data.size(), compressed(rows).size() + compressed(fresh).size() + 16);
 }
 
 }  // namespace

@@ -166,6 +166,12 @@ std::vector<CheckCase> ChangedContentCases() {
     const std::vector<TestFrame> uncovering = {Frame(wallpaperOverPage(true, false), 10, kBoth),
                                                Frame(wallpaperOverPage(false, true), 10, kBoth)};
     cases.push_back({"uncovered_wallpaper", 160, 160, uncovering, 0, 16});
+
+    // Noise rows that fill the dictionary and repeat, then rows of other
+    // noise, for which the full dictionary is cleared near the image's end.
+    Pixels repeated = GifTest::Noise256(160, 120, 3);
+    for (std::size_t p = 30 * 160 * 3; p < 117 * 160 * 3; ++p) repeated[p] = repeated[p - 30 * 160 * 3];
+    cases.push_back({"new_noise_after_repeated_rows", 160, 120, {Frame(repeated, 10, kBoth)}});
     return cases;
 }
 
