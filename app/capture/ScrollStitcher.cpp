@@ -135,6 +135,7 @@ StitchResult ScrollStitcher::Step(int direction, const ScrollEvidence& evidence)
         match = FindContentMove(lastGrey_, frameGrey_, search);
     }
     match = FindMoveBesideOverlays(search, match);
+    if (!match.found) match = MoveBesideAnOverlayALinedMoveShows(search, match);
     if (!match.found && headerNeeded_) {
         const MoveMatch beside = MoveBesideAChangeAtTheTop(&search);
         if (beside.found) match = beside;
@@ -369,6 +370,16 @@ MoveMatch ScrollStitcher::FindMoveBesideOverlays(const MoveSearch& search, const
         overlays_.assign(1, found[i]);
         beside = MoveBesideOverlays(search);
     }
+    return beside.found ? beside : plain;
+}
+
+// Rows alike that line up in place all round a floating button hide it
+// among the cells that stay: the move rows shown once line up shows it.
+MoveMatch ScrollStitcher::MoveBesideAnOverlayALinedMoveShows(const MoveSearch& search, const MoveMatch& plain) {
+    if (!FindOverlayUnderALinedMove(lastGrey_, frameGrey_, search, maxOverlayRows_, overlayMarginRows_, &overlays_)) {
+        return plain;
+    }
+    const MoveMatch beside = MoveBesideOverlays(search);
     return beside.found ? beside : plain;
 }
 

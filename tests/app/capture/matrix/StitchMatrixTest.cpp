@@ -299,9 +299,7 @@ bool MissStillOpen(const std::string& name) {
         "blank gaps / floating button beside a classic bar / slow wheel /",
         "alike rows numbered every tenth / floating button / past the end /",
         "alike rows numbered every tenth / floating button beside a classic bar / past the end /",
-        "long alike rows numbered every tenth / floating button / past the end /",
         "long alike rows numbered every tenth / floating button / down the whole page /",
-        "long alike rows numbered every tenth / floating button beside a classic bar / past the end /",
         "long alike rows numbered every tenth / floating button beside a classic bar / down the whole page /",
     };
     return std::any_of(std::begin(kOpen), std::end(kOpen),
