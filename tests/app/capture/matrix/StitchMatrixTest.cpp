@@ -295,12 +295,6 @@ bool MissStillOpen(const std::string& name) {
         "alike rows numbered every tenth / thin bar / past the end / retry sees the next scroll / a torn grab",
         "long alike rows numbered every tenth / classic bar / upward / retry sees the same screen /",
         "long alike rows numbered every tenth / thin bar / upward / retry sees the same screen /",
-        "blank gaps / floating button / slow wheel /",
-        "blank gaps / floating button beside a classic bar / slow wheel /",
-        "alike rows numbered every tenth / floating button / past the end /",
-        "alike rows numbered every tenth / floating button beside a classic bar / past the end /",
-        "long alike rows numbered every tenth / floating button / down the whole page /",
-        "long alike rows numbered every tenth / floating button beside a classic bar / down the whole page /",
     };
     return std::any_of(std::begin(kOpen), std::end(kOpen),
                        [&](const char* open) { return name.rfind(open, 0) == 0; });
