@@ -1295,6 +1295,23 @@ bool FindChangingStrips(const GreyFrame& last, const GreyFrame& frame, const Mov
             tryMove(-distance);
         }
     }
+    // Rows alike line up under moves a whole number of them apart, the
+    // shorter over more rows, so it may win and have a rival: then, of the
+    // moves the way of the scroll that line up pairs of rows shown once and
+    // have none, the one whose rest shows it best shows the strips.
+    if (best.found && search.lastRows != nullptr && search.frameRows != nullptr &&
+        !OnlyMoveBesideStrips(stripSearch, best.strips, best.move)) {
+        StripCandidate lined;
+        for (const int move : MovesLiningUpPairsShownOnce(*search.lastRows, *search.frameRows, kWitnessPairs)) {
+            if (move == 0 || static_cast<int64_t>(move) * search.direction < 0) continue;
+            StripCandidate candidate = ExamineMove(stripSearch, move);
+            if (candidate.found && candidate.evidence > lined.evidence &&
+                OnlyMoveBesideStrips(stripSearch, candidate.strips, move)) {
+                lined = std::move(candidate);
+            }
+        }
+        if (lined.found) best = std::move(lined);
+    }
     if (best.found) {
         if (!OnlyMoveBesideStrips(stripSearch, best.strips, best.move)) return false;
         *strips = std::move(best.strips);

@@ -283,8 +283,9 @@ bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, co
 // window's scroll bar lies) is kept. Strips are never all that tells one
 // move from another: none are found when, with them left out, another move
 // the same way explains the frames as well and the rest of both frames
-// repeats with the period between the two. Reads
-// search.top, bottom, minOverlap and direction; answers whether strips were
-// found.
+// repeats with the period between the two; where the winner has such a
+// rival, the moves that line up pairs of rows shown once (search.lastRows
+// and frameRows, when given) compete alone. Reads search.top, bottom,
+// minOverlap and direction; answers whether strips were found.
 bool FindChangingStrips(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int maxStripColumns,
                         ColumnStrips* strips);
