@@ -1180,6 +1180,8 @@ bool FindOverlayUnderALinedMove(const GreyFrame& last, const GreyFrame& frame, c
                                 int margin, std::vector<FixedOverlay>* overlays) {
     overlays->clear();
     if (!SameShape(last, frame) || search.lastRows == nullptr || search.frameRows == nullptr) return false;
+    std::vector<FixedOverlay> cellOverlays;
+    bool cellsLookedAt = false;
     for (const int move : MovesLiningUpPairsShownOnce(*search.lastRows, *search.frameRows, kWitnessPairs)) {
         if (move == 0 || static_cast<int64_t>(move) * search.onlyWay < 0) continue;
         const PixelBox box = StayingBoxUnexplainedBy(last, frame, search, move);
@@ -1189,6 +1191,18 @@ bool FindOverlayUnderALinedMove(const GreyFrame& last, const GreyFrame& frame, c
             !IsOverlaySized(overlay, frame, maxRows, margin)) {
             continue;
         }
+        // Where its cells stand out, FindFixedOverlays found it already.
+        if (!cellsLookedAt) {
+            FindFixedOverlays(last, frame, search.fixedTop, search.fixedBottom, maxRows, margin, &cellOverlays,
+                              search.strips);
+            cellsLookedAt = true;
+        }
+        const FixedOverlay inner = OverlayAround(frame, box, search.top, search.bottom, 0);
+        const bool shownByCells = std::any_of(cellOverlays.begin(), cellOverlays.end(), [&](const FixedOverlay& cells) {
+            return cells.rows.first <= inner.rows.first && inner.rows.end <= cells.rows.end &&
+                   (inner.bands & ~cells.bands) == 0;
+        });
+        if (shownByCells) continue;
         overlays->push_back(overlay);
         return true;
     }

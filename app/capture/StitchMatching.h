@@ -250,8 +250,9 @@ bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, i
 // way of search.onlyWay), the pixels of search.fixedTop .. fixedBottom - 1
 // that stay in place and that the move explains in neither frame, covered
 // with `margin` pixels more all round, no larger than FindFixedOverlays
-// takes one. Reads search.lastRows and frameRows (the overlay's search
-// needs both) and strips; answers whether one was found.
+// takes one, and not within one FindFixedOverlays finds (that one was
+// tried). Reads search.lastRows and frameRows (the overlay's search needs
+// both) and strips; answers whether one was found.
 bool FindOverlayUnderALinedMove(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int maxRows,
                                 int margin, std::vector<FixedOverlay>* overlays);
 
