@@ -135,11 +135,13 @@ StitchResult ScrollStitcher::Step(int direction, const ScrollEvidence& evidence)
         match = FindContentMove(lastGrey_, frameGrey_, search);
     }
     match = FindMoveBesideOverlays(search, match);
+    if (!match.found) match = MoveBesideAnOverlayALinedMoveShows(search, match);
     if (!match.found && headerNeeded_) {
         const MoveMatch beside = MoveBesideAChangeAtTheTop(&search);
         if (beside.found) match = beside;
     }
     if (!match.found) return MissResult(match.ambiguous ? StitchResult::kAlikeRows : StitchResult::kLostTrack);
+    if (match.content.end < movingRows_.end) return PlaceMove(search, MoveBesideAnOverlayBelow(&search, match));
     return PlaceMove(search, match);
 }
 
@@ -370,6 +372,30 @@ MoveMatch ScrollStitcher::FindMoveBesideOverlays(const MoveSearch& search, const
         beside = MoveBesideOverlays(search);
     }
     return beside.found ? beside : plain;
+}
+
+// Rows alike that line up in place all round a floating button hide it
+// among the cells that stay: the move rows shown once line up shows it.
+MoveMatch ScrollStitcher::MoveBesideAnOverlayALinedMoveShows(const MoveSearch& search, const MoveMatch& plain) {
+    if (!FindOverlayUnderALinedMove(lastGrey_, frameGrey_, search, maxOverlayRows_, overlayMarginRows_, &overlays_)) {
+        return plain;
+    }
+    const MoveMatch beside = MoveBesideOverlays(search);
+    return beside.found ? beside : plain;
+}
+
+// Rows at the bottom that moved with the page and stay in place now, taken
+// for a footer, may be a floating button over rows alike that line up in
+// place (or over a blank gap): the same move beside it, down to the rows
+// that moved, keeps them content. `search` then reaches down to them.
+MoveMatch ScrollStitcher::MoveBesideAnOverlayBelow(MoveSearch* search, const MoveMatch& plain) {
+    MoveSearch below = *search;
+    below.fixedBottom = std::max(search->fixedBottom, movingRows_.end);
+    MoveMatch beside = FindMoveBesideOverlays(below, MoveMatch());
+    if (!beside.found) beside = MoveBesideAnOverlayALinedMoveShows(below, beside);
+    if (!beside.found || beside.move != plain.move || beside.content.end <= plain.content.end) return plain;
+    *search = below;
+    return beside;
 }
 
 // The move found with overlays_ left out of the comparison. Left out, page

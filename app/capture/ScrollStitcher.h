@@ -121,6 +121,8 @@ private:
     int CountFixedFooterRows(int top) const;
     MoveMatch FindMoveBesideOverlays(const MoveSearch& search, const MoveMatch& plain);
     MoveMatch MoveBesideOverlays(const MoveSearch& search);
+    MoveMatch MoveBesideAnOverlayALinedMoveShows(const MoveSearch& search, const MoveMatch& plain);
+    MoveMatch MoveBesideAnOverlayBelow(MoveSearch* search, const MoveMatch& plain);
     bool KeepsTheRowsThatMoved(RowSpan content) const;
     bool FindNewStrips(const MoveSearch& search);
     int FindContentTop(const MoveSearch& search, const MoveMatch& match, bool* checked) const;

@@ -1132,7 +1132,82 @@ void MergeTouchingOverlays(const GreyFrame& frame, int maxRows, int margin, std:
     }
 }
 
+// The overlay over a box of grey columns and rows, `margin` pixels more
+// all round, within rows top .. bottom - 1.
+FixedOverlay OverlayAround(const GreyFrame& frame, const PixelBox& box, int top, int bottom, int margin) {
+    FixedOverlay overlay;
+    // The margin is in pixels; grey columns are every other pixel.
+    const int firstBand = std::max(0, box.firstColumn - margin / 2) / frame.bandColumns;
+    const int lastBand = std::min(frame.bands - 1, (box.endColumn - 1 + margin / 2) / frame.bandColumns);
+    for (int band = firstBand; band <= lastBand; ++band) {
+        overlay.bands = static_cast<uint16_t>(overlay.bands | (1u << band));
+    }
+    overlay.rows = {std::max(top, box.firstRow - margin), std::min(bottom, box.endRow + margin)};
+    return overlay;
+}
+
+// The box of the pixels of the new frame's rows search.fixedTop ..
+// fixedBottom - 1 that stay in place and that a move explains in neither
+// frame: the new frame does not show them `move` rows further in the last,
+// nor the last frame `move` rows nearer in the new. Rows alike that line up
+// in place are explained by a move a whole number of them; a button is not,
+// in either frame.
+PixelBox StayingBoxUnexplainedBy(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int move) {
+    PixelBox box;
+    for (int row = search.fixedTop; row < search.fixedBottom; ++row) {
+        const bool lastShown = row + move >= 0 && row + move < frame.rows;
+        const bool frameShown = row - move >= 0 && row - move < frame.rows;
+        if (!lastShown && !frameShown) continue;
+        const uint8_t* pixels = frame.Row(row);
+        const uint8_t* inPlace = last.Row(row);
+        ForColumnsOutside(search.strips, 0, frame.columns, 1, [&](int first, int end) {
+            for (int column = first; column < end; ++column) {
+                if (Disagree(pixels[column], inPlace[column])) continue;
+                if (lastShown && !Disagree(pixels[column], last.Row(row + move)[column])) continue;
+                if (frameShown && !Disagree(inPlace[column], frame.Row(row - move)[column])) continue;
+                box = box.IsEmpty() ? PixelBox{row, row + 1, column, column + 1}
+                                    : PixelBox{box.firstRow, row + 1, std::min(box.firstColumn, column),
+                                               std::max(box.endColumn, column + 1)};
+            }
+        });
+    }
+    return box;
+}
+
 }  // namespace
+
+bool FindOverlayUnderALinedMove(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int maxRows,
+                                int margin, std::vector<FixedOverlay>* overlays) {
+    overlays->clear();
+    if (!SameShape(last, frame) || search.lastRows == nullptr || search.frameRows == nullptr) return false;
+    std::vector<FixedOverlay> cellOverlays;
+    bool cellsLookedAt = false;
+    for (const int move : MovesLiningUpPairsShownOnce(*search.lastRows, *search.frameRows, kWitnessPairs)) {
+        if (move == 0 || static_cast<int64_t>(move) * search.onlyWay < 0) continue;
+        const PixelBox box = StayingBoxUnexplainedBy(last, frame, search, move);
+        if (box.IsEmpty()) continue;
+        const FixedOverlay overlay = OverlayAround(frame, box, search.top, search.bottom, margin);
+        if ((box.endColumn - box.firstColumn) * kOverlayWidthShare > frame.columns ||
+            !IsOverlaySized(overlay, frame, maxRows, margin)) {
+            continue;
+        }
+        // Where its cells stand out, FindFixedOverlays found it already.
+        if (!cellsLookedAt) {
+            FindFixedOverlays(last, frame, search.fixedTop, search.fixedBottom, maxRows, margin, &cellOverlays,
+                              search.strips);
+            cellsLookedAt = true;
+        }
+        const FixedOverlay inner = OverlayAround(frame, box, search.top, search.bottom, 0);
+        const bool shownByCells = std::any_of(cellOverlays.begin(), cellOverlays.end(), [&](const FixedOverlay& cells) {
+            return cells.rows.first <= inner.rows.first && inner.rows.end <= cells.rows.end &&
+                   (inner.bands & ~cells.bands) == 0;
+        });
+        if (shownByCells) continue;
+        overlays->push_back(overlay);
+        return true;
+    }
+    return false;
+}
 
 bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, int bottom, int maxRows, int margin,
                        std::vector<FixedOverlay>* overlays, const ColumnStrips* strips) {
@@ -1155,16 +1230,9 @@ bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, i
         const bool isSmall = (endColumn - firstColumn) * kOverlayWidthShare <= frame.columns &&
                              (box.lastBlock - box.firstBlock + 1) * kCellRows <= maxRows;
         if (!isSmall) continue;
-        FixedOverlay overlay;
-        // The margin is in pixels; grey columns are every other pixel.
-        const int firstBand = std::max(0, firstColumn - margin / 2) / frame.bandColumns;
-        const int lastBand = std::min(frame.bands - 1, (endColumn - 1 + margin / 2) / frame.bandColumns);
-        for (int band = firstBand; band <= lastBand; ++band) {
-            overlay.bands = static_cast<uint16_t>(overlay.bands | (1u << band));
-        }
-        overlay.rows = {std::max(top, top + box.firstBlock * kCellRows - margin),
-                        std::min(bottom, top + (box.lastBlock + 1) * kCellRows + margin)};
-        overlays->push_back(overlay);
+        const PixelBox cells = {top + box.firstBlock * kCellRows, top + (box.lastBlock + 1) * kCellRows, firstColumn,
+                                endColumn};
+        overlays->push_back(OverlayAround(frame, cells, top, bottom, margin));
     }
     MergeTouchingOverlays(frame, maxRows, margin, overlays);
     return !overlays->empty();
@@ -1240,6 +1308,23 @@ bool FindChangingStrips(const GreyFrame& last, const GreyFrame& frame, const Mov
             tryMove(distance);
             tryMove(-distance);
         }
+    }
+    // Rows alike line up under moves a whole number of them apart, the
+    // shorter over more rows, so it may win and have a rival: then, of the
+    // moves the way of the scroll that line up pairs of rows shown once and
+    // have none, the one whose rest shows it best shows the strips.
+    if (best.found && search.lastRows != nullptr && search.frameRows != nullptr &&
+        !OnlyMoveBesideStrips(stripSearch, best.strips, best.move)) {
+        StripCandidate lined;
+        for (const int move : MovesLiningUpPairsShownOnce(*search.lastRows, *search.frameRows, kWitnessPairs)) {
+            if (move == 0 || static_cast<int64_t>(move) * search.direction < 0) continue;
+            StripCandidate candidate = ExamineMove(stripSearch, move);
+            if (candidate.found && candidate.evidence > lined.evidence &&
+                OnlyMoveBesideStrips(stripSearch, candidate.strips, move)) {
+                lined = std::move(candidate);
+            }
+        }
+        if (lined.found) best = std::move(lined);
     }
     if (best.found) {
         if (!OnlyMoveBesideStrips(stripSearch, best.strips, best.move)) return false;

@@ -244,6 +244,18 @@ constexpr size_t kMostFixedOverlays = 2;  // floating buttons a page shows at on
 bool FindFixedOverlays(const GreyFrame& last, const GreyFrame& frame, int top, int bottom, int maxRows, int margin,
                        std::vector<FixedOverlay>* overlays, const ColumnStrips* strips = nullptr);
 
+// Finds a fixed overlay where content lines up in place around it (rows
+// alike, a whole number of them scrolled), so that its cells do not stand
+// out: under a move that lines up pairs of rows each frame shows once (the
+// way of search.onlyWay), the pixels of search.fixedTop .. fixedBottom - 1
+// that stay in place and that the move explains in neither frame, covered
+// with `margin` pixels more all round, no larger than FindFixedOverlays
+// takes one, and not within one FindFixedOverlays finds (that one was
+// tried). Reads search.lastRows and frameRows (the overlay's search needs
+// both) and strips; answers whether one was found.
+bool FindOverlayUnderALinedMove(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int maxRows,
+                                int margin, std::vector<FixedOverlay>* overlays);
+
 // Fills `bandsPerRow` (one entry per frame row) with what the overlays cover,
 // in the form MoveSearch::overlayBands takes.
 void MarkOverlayBands(const std::vector<FixedOverlay>& overlays, int rows, std::vector<uint16_t>* bandsPerRow);
@@ -272,8 +284,9 @@ bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, co
 // window's scroll bar lies) is kept. Strips are never all that tells one
 // move from another: none are found when, with them left out, another move
 // the same way explains the frames as well and the rest of both frames
-// repeats with the period between the two. Reads
-// search.top, bottom, minOverlap and direction; answers whether strips were
-// found.
+// repeats with the period between the two; where the winner has such a
+// rival, the moves that line up pairs of rows shown once (search.lastRows
+// and frameRows, when given) compete alone. Reads search.top, bottom,
+// minOverlap and direction; answers whether strips were found.
 bool FindChangingStrips(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int maxStripColumns,
                         ColumnStrips* strips);

@@ -289,25 +289,6 @@ std::vector<Motion> Motions(int view, int last) {
     return motions;
 }
 
-// Runs whose needless misses are known and not mended yet.
-bool MissStillOpen(const std::string& name) {
-    static const char* const kOpen[] = {
-        "alike rows numbered every tenth / thin bar / past the end / retry sees the next scroll / a torn grab",
-        "long alike rows numbered every tenth / classic bar / upward / retry sees the same screen /",
-        "long alike rows numbered every tenth / thin bar / upward / retry sees the same screen /",
-        "blank gaps / floating button / slow wheel /",
-        "blank gaps / floating button beside a classic bar / slow wheel /",
-        "alike rows numbered every tenth / floating button / past the end /",
-        "alike rows numbered every tenth / floating button beside a classic bar / past the end /",
-        "long alike rows numbered every tenth / floating button / past the end /",
-        "long alike rows numbered every tenth / floating button / down the whole page /",
-        "long alike rows numbered every tenth / floating button beside a classic bar / past the end /",
-        "long alike rows numbered every tenth / floating button beside a classic bar / down the whole page /",
-    };
-    return std::any_of(std::begin(kOpen), std::end(kOpen),
-                       [&](const char* open) { return name.rfind(open, 0) == 0; });
-}
-
 const Kind kKinds[] = {
     {"plain text", "PlainText", Content::kText},
     {"feed", "Feed", Content::kFeed},
@@ -354,8 +335,6 @@ TEST_P(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
                         const size_t i = motion.tornStep;
                         shown[i] += shown[i] >= shown[i - 1] ? kNotch : -kNotch;
                     }
-                    // The few runs named in MissStillOpen are not
-                    // mended yet: their misses are printed, not failed.
                     const bool missNeedless = EveryStepSharesARowShownOnce(page, shown);
                     ++combinations;
                     const std::vector<size_t> tornSteps =
@@ -367,7 +346,7 @@ TEST_P(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
                                              " / " + (torn ? "a torn grab" : "no torn grab");
                     const RunOutcome outcome = RunScript(page, motion.offsets, tornSteps, retry);
                     std::string fault = Judge(page, outcome, motion.offsets[0]);
-                    if (fault.empty() && outcome.toldMiss && missNeedless && !MissStillOpen(name)) {
+                    if (fault.empty() && outcome.toldMiss && missNeedless) {
                         fault = "a miss was told where every step shares a row the page shows once";
                     }
                     missesPerMotion[motion.name] += outcome.toldMisses;
