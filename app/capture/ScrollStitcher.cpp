@@ -307,12 +307,13 @@ bool ScrollStitcher::DescribeChange(MoveSearch* search) const {
 // Before the header is known, a frame no move explains may show a region
 // that changed on its own above the rows that moved (a clock in a
 // toolbar): rows from the first that changed down to those that changed
-// widely differ only within a small box. Left out, the move is looked for
+// widely differ only within a small box, the strips left out (a thumb that
+// moved beside the clock). Left out, the move is looked for
 // once more; the region stays left out when one is found.
 MoveMatch ScrollStitcher::MoveBesideAChangeAtTheTop(MoveSearch* search) {
     PixelBox box;
     const int end = SmallChangeEnd(lastFrame_, frame_, search->fixedTop, frame_.height, 0, maxOverlayRows_,
-                                   frame_.width / 4, &box);
+                                   frame_.width / 4, &box, StripsOrNull());
     if (end >= frame_.height || box.IsEmpty()) return MoveMatch();
     AddChangingRegion(box, frame_.width, frame_.height);
     MoveMatch match;

@@ -824,26 +824,28 @@ void PlacedRows::CountPairs(int first, int end, int change) {
 }
 
 int SmallChangeEnd(const StitchFrame& a, const StitchFrame& b, int first, int end, uint16_t skippedBands, int maxRows,
-                   int maxColumns, PixelBox* box) {
+                   int maxColumns, PixelBox* box, const ColumnStrips* strips) {
     *box = PixelBox();
     for (int row = first; row < end; ++row) {
         const uint8_t* pixelA = a.Row(row);
         const uint8_t* pixelB = b.Row(row);
         if (std::memcmp(pixelA, pixelB, static_cast<size_t>(a.width) * 4) == 0) continue;
         PixelBox grown = *box;
-        for (int x = 0; x < a.width; ++x) {
-            if (std::memcmp(pixelA + x * 4, pixelB + x * 4, 3) == 0 ||
-                HasBand(skippedBands, BandOfGreyColumn(a.width, x / 2))) {
-                continue;
+        ForColumnsOutside(strips, 0, a.width, 2, [&](int begin, int stop) {
+            for (int x = begin; x < stop; ++x) {
+                if (std::memcmp(pixelA + x * 4, pixelB + x * 4, 3) == 0 ||
+                    HasBand(skippedBands, BandOfGreyColumn(a.width, x / 2))) {
+                    continue;
+                }
+                if (grown.IsEmpty()) {
+                    grown = {row, row + 1, x, x + 1};
+                    continue;
+                }
+                grown.endRow = row + 1;
+                grown.firstColumn = std::min(grown.firstColumn, x);
+                grown.endColumn = std::max(grown.endColumn, x + 1);
             }
-            if (grown.IsEmpty()) {
-                grown = {row, row + 1, x, x + 1};
-                continue;
-            }
-            grown.endRow = row + 1;
-            grown.firstColumn = std::min(grown.firstColumn, x);
-            grown.endColumn = std::max(grown.endColumn, x + 1);
-        }
+        });
         if (grown.endRow - grown.firstRow > maxRows || grown.endColumn - grown.firstColumn > maxColumns) return row;
         *box = grown;
     }

@@ -18,6 +18,8 @@ struct StitchFrame {
     const uint8_t* Row(int row) const { return pixels.data() + static_cast<size_t>(row) * width * 4; }
 };
 
+struct ColumnStrips;
+
 // The box around the pixels in which two frames of one size differ.
 struct PixelBox {
     int firstRow = 0;
@@ -28,12 +30,13 @@ struct PixelBox {
     bool IsEmpty() const { return endRow <= firstRow; }
 };
 // Compares rows first .. end - 1 of two frames of one size, the column
-// bands `skippedBands` (of the frame's grey bands, see GreyFrame) left out:
-// the first row at which the pixels that differ no longer fit in a box of
-// `maxRows` rows and `maxColumns` pixels (`end` when they all fit), and in
-// `box` the box of those in the rows before it.
+// bands `skippedBands` (of the frame's grey bands, see GreyFrame) and the
+// strips (none when null) left out: the first row at which the pixels that
+// differ no longer fit in a box of `maxRows` rows and `maxColumns` pixels
+// (`end` when they all fit), and in `box` the box of those in the rows
+// before it.
 int SmallChangeEnd(const StitchFrame& a, const StitchFrame& b, int first, int end, uint16_t skippedBands, int maxRows,
-                   int maxColumns, PixelBox* box);
+                   int maxColumns, PixelBox* box, const ColumnStrips* strips = nullptr);
 // Whether what differs in `box` between two grabs of one place is the page
 // moving (a grab taken while the window redraws), not something changing on
 // its own: some rows away, `b` shows the box's rows of `a` pixel for pixel,

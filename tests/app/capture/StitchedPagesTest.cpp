@@ -606,17 +606,28 @@ TEST(StitchedPages, AStepTheNextScrollCutShortIsStillTold) {
 
 TEST(StitchedPages, AClockTickingInTheHeaderStopsNothing) {
     // The header's clock shows another second at every grab after the first.
-    SyntheticPage::Layout layout = Page(Content::kText, 44);
-    layout.clock = true;
-    const SyntheticPage page(layout);
-    const std::vector<int> offsets = {0, 48, 96, 144, 192, 240, 288, 336, 384, 432};
-    PageStitcher stitcher(page);
-    const std::vector<StitchResult> results = StepThrough(&stitcher, page, nullptr, offsets);
-    ASSERT_EQ(results.size(), offsets.size() - 1);
-    for (size_t i = 0; i < results.size(); ++i) {
-        EXPECT_EQ(results[i].type, StitchResult::kRowsAdded) << "to offset " << offsets[i + 1];
+    // A window's scroll bar runs down beside the header too: its thumb moves
+    // in the header's rows while the clock ticks there.
+    using Bar = SyntheticPage::ScrollBar;
+    struct Case {
+        const char* name;
+        Bar bar;
+    };
+    const Case cases[] = {{"no scroll bar", Bar::kNone}, {"classic bar", Bar::kClassic}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyntheticPage::Layout layout = WithScrollBar(Page(Content::kText, 44), c.bar);
+        layout.clock = true;
+        const SyntheticPage page(layout);
+        const std::vector<int> offsets = {0, 48, 96, 144, 192, 240, 288, 336, 384, 432};
+        PageStitcher stitcher(page);
+        const std::vector<StitchResult> results = StepThrough(&stitcher, page, nullptr, offsets);
+        ASSERT_EQ(results.size(), offsets.size() - 1);
+        for (size_t i = 0; i < results.size(); ++i) {
+            EXPECT_EQ(results[i].type, StitchResult::kRowsAdded) << "to offset " << offsets[i + 1];
+        }
+        EXPECT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, offsets), page));
     }
-    EXPECT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, offsets), page));
 }
 
 }  // namespace

@@ -453,10 +453,6 @@ const OpenMiss kOpenMisses[] = {
     {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "automatic scrolling"},
     {Area::kWholeScreen, QelixTest::LivePageKind::kUniqueRows, "spin of 12 and back up"},
     {Area::kWholeScreen, QelixTest::LivePageKind::kFloatingButton, "spin of 12 and back up"},
-    // Where the clock ticks between the first two grabs, the thumb moves in
-    // the header's rows beside it: the region that changes on its own at
-    // the top is looked for with the strips' columns in, and is too wide.
-    {Area::kWholeScreen, QelixTest::LivePageKind::kClockHeader, "slow wheel"},
 };
 
 // A combination whose needless told miss is known and not mended yet: its
