@@ -32,12 +32,15 @@ constexpr UINT kStepMs = 150;
 
 // A window that steps through kFrames once started, at the step the time
 // has reached each time its timer comes: a busy machine that runs the timer
-// late skips steps instead of falling behind.
+// late skips steps instead of falling behind. It counts the steps it has
+// painted, which a busy machine may paint later than their time.
 class AnimatedWindow {
 public:
     explicit AnimatedWindow(const RECT& screenRect)
-        : window_(screenRect, [](int, int) { return kFrames[step_]; }) {
+        : window_(screenRect, [](int, int) { return PaintedColor(); }) {
         step_ = 0;
+        paintedStep_ = 0;
+        stepsPainted_ = 0;
         handle_ = window_.Handle();
         RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         QelixTest::PumpFor(50);
@@ -49,8 +52,14 @@ public:
         started_ = GetTickCount();
         timer_ = SetTimer(nullptr, 0, kStepMs, Step);
     }
+    static int StepsPainted() { return stepsPainted_; }
 
 private:
+    static uint32_t PaintedColor() {
+        if (step_ != paintedStep_) ++stepsPainted_;
+        paintedStep_ = step_;
+        return kFrames[step_];
+    }
     static void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         const int last = static_cast<int>(std::size(kFrames)) - 1;
         step_ = std::min(static_cast<int>((GetTickCount() - started_) / kStepMs), last);
@@ -58,12 +67,16 @@ private:
     }
 
     static int step_;
+    static int paintedStep_;
+    static int stepsPainted_;
     static DWORD started_;
     static HWND handle_;
     PatternWindow window_;
     UINT_PTR timer_ = 0;
 };
 int AnimatedWindow::step_ = 0;
+int AnimatedWindow::paintedStep_ = 0;
+int AnimatedWindow::stepsPainted_ = 0;
 DWORD AnimatedWindow::started_ = 0;
 HWND AnimatedWindow::handle_ = nullptr;
 
@@ -129,8 +142,13 @@ TEST(GifRecording, RecordsTheAnimatedWindowForASecond) {
     QelixTest::PumpFor(500);
     SaveScreenArtifact(L"gif-recording.png");
     // A second from when the recorder starts, once the frame is on the
-    // screen.
-    QelixTest::PumpUntil([&] { return GetTickCount() - started >= 1000 + kLiveAreaShownMs; }, 3000);
+    // screen, and six steps of the animation painted (a busy machine
+    // paints them later).
+    QelixTest::PumpUntil(
+        [&] {
+            return GetTickCount() - started >= 1000 + kLiveAreaShownMs && AnimatedWindow::StepsPainted() >= 6;
+        },
+        4000);
 
     const DWORD recordedAtMost = GetTickCount() - started;
     overlay->OnGifActionClicked();
