@@ -291,14 +291,24 @@ TEST(StitchedPages, AScrollBarInTheViewDoesNotStopTheStitching) {
     for (const Sequence& sequence : sequences) CaptureAndCompare(sequence);
 }
 
-TEST(StitchedPages, AFloatingButtonOverBannersRepeatsNoScreen) {
-    // The content under the button changes colour and texture from step to step.
-    SyntheticPage::Layout layout = Page(Content::kBanners, 0, 0, true, 600);
+// An 800 x 600 view with a 56 pixel round button at its lower right.
+SyntheticPage::Layout UnderARoundButton(Content content) {
+    SyntheticPage::Layout layout = Page(content, 0, 0, true, 600);
     layout.width = 800;
     layout.buttonDiameter = 56;
+    return layout;
+}
+
+// Offsets 0, 100, ... up to `last`.
+std::vector<int> StepsOf100To(int last) {
     std::vector<int> offsets;
-    for (int offset = 0; offset <= 2400; offset += 100) offsets.push_back(offset);
-    CaptureAndCompare({"banners, steps of 100 rows", layout, offsets}, [](const ScrollStitcher& stitcher,
+    for (int offset = 0; offset <= last; offset += 100) offsets.push_back(offset);
+    return offsets;
+}
+
+TEST(StitchedPages, AFloatingButtonOverBannersRepeatsNoScreen) {
+    // The content under the button changes colour and texture from step to step.
+    CaptureAndCompare({"banners, steps of 100 rows", UnderARoundButton(Content::kBanners), StepsOf100To(2400)}, [](const ScrollStitcher& stitcher,
                                                                          const std::vector<int>&) {
         const Result result = ReadResult(stitcher);
         EXPECT_TRUE(QelixTest::SaveBgraPng(reinterpret_cast<const uint32_t*>(result.pixels.data()), result.width,
@@ -309,12 +319,7 @@ TEST(StitchedPages, AFloatingButtonOverBannersRepeatsNoScreen) {
 TEST(StitchedPages, AFloatingButtonOverAnArticleWithABlankGapStitchesEveryStep) {
     // Cards with badges, a blank gap and list rows with badges pass beside
     // and under a 56 pixel button, 100 rows a step.
-    SyntheticPage::Layout layout = Page(Content::kArticle, 0, 0, true, 600);
-    layout.width = 800;
-    layout.buttonDiameter = 56;
-    std::vector<int> offsets;
-    for (int offset = 0; offset <= 800; offset += 100) offsets.push_back(offset);
-    CaptureAndCompare({"article, steps of 100 rows", layout, offsets});
+    CaptureAndCompare({"article, steps of 100 rows", UnderARoundButton(Content::kArticle), StepsOf100To(800)});
 }
 
 TEST(StitchedPages, AFloatingButtonBesideAScrollBarStitchesFromTheFirstStep) {
