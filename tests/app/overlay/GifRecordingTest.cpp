@@ -132,7 +132,6 @@ TEST(GifRecording, RecordsTheAnimatedWindowForASecond) {
     SendMessageW(overlay.Handle(), WM_TIMER, kTimerCountdown, 0);
     EXPECT_FALSE(overlay->IsRecording());
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2);
-    open.window_.Start();
     SendMessageW(overlay.Handle(), WM_TIMER, kTimerCountdown, 0);
     const DWORD started = GetTickCount();
     ASSERT_TRUE(overlay->IsRecording());
@@ -141,9 +140,11 @@ TEST(GifRecording, RecordsTheAnimatedWindowForASecond) {
     EXPECT_TRUE(overlay.Get().GetManager().IsLayered());
     QelixTest::PumpFor(500);
     SaveScreenArtifact(L"gif-recording.png");
-    // A second from when the recorder starts, once the frame is on the
-    // screen, and six steps of the animation painted (a busy machine
-    // paints them later).
+    // The animation starts once the recorder runs: started with the
+    // countdown's end, a busy machine's late first grab saw only its last
+    // steps. A second from when the recorder starts, and six steps of the
+    // animation painted (a busy machine paints them later).
+    open.window_.Start();
     QelixTest::PumpUntil(
         [&] {
             return GetTickCount() - started >= 1000 + kLiveAreaShownMs && AnimatedWindow::StepsPainted() >= 6;
