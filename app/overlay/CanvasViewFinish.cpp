@@ -86,13 +86,8 @@ bool CanvasViewWnd::CopyAfterSaveIfEnabled() {
 // is on the clipboard or saved, so a failed copy never loses a capture.
 bool CanvasViewWnd::FinishWithCopy(bool autoSave) {
     if (recording_) return StopRecording(true);
+    if (HoldsFinishForMiss()) return false;
     const wchar_t* copyFailure = CopyResultToClipboard();
-    // A miss the copy ran into holds the whole finish: the user hears of it
-    // before the image goes anywhere.
-    if (longCapture_ && missTold_ != nullptr) {
-        ShowToast(copyFailure);
-        return false;
-    }
     std::wstring autoSaveFailure;
     const bool saved = autoSave && AutoSave(&autoSaveFailure);
     if (copyFailure != nullptr && !saved) {
@@ -181,6 +176,7 @@ void CanvasViewWnd::OnSaveClicked() {
         StopRecording(true);
         return;
     }
+    if (HoldsFinishForMiss()) return;
     if (IsShiftDown()) {
         QuickSave();
         return;

@@ -233,6 +233,15 @@ bool CanvasViewWnd::FinishPendingStitch() {
     return missTold_ == nullptr;
 }
 
+// A finishing action that meets a miss in the step still pending is held
+// (true): the overlay stays and tells the miss before the image goes
+// anywhere or a dialog asks where to put it.
+bool CanvasViewWnd::HoldsFinishForMiss() {
+    if (!longCapture_ || FinishPendingStitch()) return false;
+    ShowToast(missTold_);
+    return true;
+}
+
 // A very long image may leave no memory for its bitmap: the last good one
 // stays on show (and is what the finishing actions use).
 void CanvasViewWnd::ShowStitchedImage(HBITMAP bitmap) {

@@ -335,6 +335,7 @@ private:
     int ScrolledWindowPosition() const;
     bool ScrolledWindowStillMoving();
     bool FinishPendingStitch();
+    bool HoldsFinishForMiss();
     void HideOwnPartsFromGrabs();
     void ShowOwnPartsAfterGrabs();
     void SetAutoScroll(bool on);

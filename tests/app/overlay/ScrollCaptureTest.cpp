@@ -16,11 +16,14 @@
 
 #include "annotate/CanvasContainerUI.h"
 #include "app/capture/LiveCaptureRules.h"
+#include "app/shell/OutputSettings.h"
 #include "editor/EditImageWnd.h"
 #include "tests/app/overlay/OverlayKit.h"
+#include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/NotepadWindow.h"
 #include "tests/support/ScreenCapture.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SentInput.h"
 #include "tests/support/SyntheticPage.h"
 #include "tests/support/TestWindow.h"
@@ -195,6 +198,7 @@ public:
         return rect;
     }
     RECT ClientRect() const { return window_.ClientRect(); }
+    HWND Handle() const { return window_.Handle(); }
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -330,6 +334,84 @@ TEST(ScrollCapture, StepsThatMatchNothingAreTold) {
     EXPECT_TRUE(QelixTest::PumpUntil([&] { return overlay.ToastText() == told; }, 3000));
     EXPECT_EQ(ImageHeight(overlay.Get()), height);
     EXPECT_TRUE(overlay->IsLongCaptureActive());
+}
+
+// Every finishing action taken while a step that ends in a miss is still
+// due is held: the overlay stays and tells the miss before the image goes
+// anywhere (or a dialog asks where to save it); the action taken again
+// takes the image as it is.
+TEST(ScrollCapture, AFinishThatMeetsAMissTellsItAndTheNextTakesTheImage) {
+    ClearSettingsFile();
+    const std::wstring saved = QelixTest::OutputPath(L"held.png");
+    const std::wstring quickFolder = QelixTest::OutputPath(L"held-quick");
+    const std::wstring quickSaved = quickFolder + L"\\held.png";
+    OutputSettings settings;
+    settings.Load();
+    settings.quicksave_path = quickFolder;
+    settings.quicksave_name = L"held";
+    settings.Save();
+    struct Case {
+        const char* action;
+        void (*act)(Overlay&);
+        bool (*produced)(const std::wstring& saved, const std::wstring& quickSaved);
+    };
+    const Case cases[] = {
+        {"finish", [](Overlay& overlay) { overlay->OnFinishClicked(); },
+         [](const std::wstring&, const std::wstring&) { return IsClipboardFormatAvailable(CF_BITMAP) != FALSE; }},
+        {"save as", [](Overlay& overlay) { overlay.Click(L"save_button"); },
+         [](const std::wstring& saved, const std::wstring&) {
+             return GetFileAttributesW(saved.c_str()) != INVALID_FILE_ATTRIBUTES;
+         }},
+        {"quick save",
+         [](Overlay& overlay) {
+             KeyHeld shift(VK_SHIFT);
+             overlay.Click(L"save_button");
+         },
+         [](const std::wstring&, const std::wstring& quickSaved) {
+             return GetFileAttributesW(quickSaved.c_str()) != INVALID_FILE_ATTRIBUTES;
+         }},
+        {"pin", [](Overlay& overlay) { overlay->OnPinClicked(); },
+         [](const std::wstring&, const std::wstring&) { return FindWindowW(L"ClipPreview", nullptr) != nullptr; }},
+        {"edit", [](Overlay& overlay) { overlay->OnEditClicked(); },
+         [](const std::wstring&, const std::wstring&) {
+             return FindWindowW(L"qelix_edit_image", nullptr) != nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        DeleteFileW(saved.c_str());
+        DeleteFileW(quickSaved.c_str());
+        QelixTest::ScriptedDialogs dialogs;
+        dialogs.fileAnswer = saved;
+        if (OpenClipboard(nullptr)) {
+            EmptyClipboard();
+            CloseClipboard();
+        }
+        // A notch scrolls the page further than the window shows.
+        ScrollBarWindow window(RECT{220, 110, 620, 480}, 1000);
+        Overlay overlay;
+        CaptureTheWindow(overlay, window, 10);
+        SendMessageW(overlay.Handle(), kOverlayWheelMessage, static_cast<WPARAM>(-1), 0);
+        MSG relayed;
+        while (PeekMessageW(&relayed, window.Handle(), WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE)) {
+            DispatchMessageW(&relayed);
+        }
+        UpdateWindow(window.Handle());
+        ASSERT_EQ(window.Offset(), 1000) << c.action;
+
+        c.act(overlay);
+        EXPECT_TRUE(overlay.IsOpen()) << c.action;
+        EXPECT_TRUE(overlay->IsLongCaptureActive()) << c.action;
+        EXPECT_EQ(overlay.ToastText(), L"长图拼接不上，请放慢滚动速度") << c.action;
+        EXPECT_TRUE(dialogs.fileDialogs.empty()) << c.action;
+        EXPECT_FALSE(c.produced(saved, quickSaved)) << c.action;
+
+        c.act(overlay);
+        EXPECT_TRUE(overlay.WaitClosed()) << c.action;
+        EXPECT_TRUE(c.produced(saved, quickSaved)) << c.action;
+        for (const wchar_t* made : {L"ClipPreview", L"qelix_edit_image"}) {
+            if (HWND shown = FindWindowW(made, nullptr)) DestroyWindow(shown);
+        }
+    }
 }
 
 TEST(ScrollCapture, TheBottomIsReportedOnceAndScrollingUpStitchesNothingNew) {
