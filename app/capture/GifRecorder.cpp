@@ -152,17 +152,18 @@ bool GifRecorder::RecordFrames(Gif::GifEncoder& encoder, ScreenSurface& surface)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    RecordingTimeline timeline(RecordingFrameDelay(rate_), GetTickCount64Compat());
+    RecordingTimeline timeline(RecordingFrameDelay(rate_), GetTickCount64Compat(), limitSeconds_);
     bool holdsFrame = false;
     while (!stop_.load()) {
-        const int delay = timeline.Mark(GetTickCount64Compat());
+        const uint64_t now = GetTickCount64Compat();
+        if (timeline.LimitReached(now)) break;
+        const int delay = timeline.Mark(now);
         GrabFrame(surface);
         if (holdsFrame && !AddFrame(encoder, rgb.data(), delay)) return false;
         BgraToRgb(surface.Bits(), rgb.data(), pixels);
         holdsFrame = true;
-        const int elapsed = timeline.ElapsedSeconds();
-        elapsed_.store(elapsed);
-        if (limitSeconds_ > 0 && elapsed >= limitSeconds_) break;
+        elapsed_.store(timeline.ElapsedSeconds());
+        if (timeline.LimitReached(GetTickCount64Compat())) break;
 
         const int64_t due = static_cast<int64_t>(timeline.NextDue());
         for (int64_t remaining = due - static_cast<int64_t>(GetTickCount64Compat()); remaining > 0 && !stop_.load();
@@ -170,7 +171,10 @@ bool GifRecorder::RecordFrames(Gif::GifEncoder& encoder, ScreenSurface& surface)
             Sleep(static_cast<DWORD>(std::min<int64_t>(remaining, kSleepSlice)));
         }
     }
-    return !holdsFrame || AddFrame(encoder, rgb.data(), timeline.Mark(GetTickCount64Compat()));
+    if (!holdsFrame) return true;
+    const int delay = timeline.End(GetTickCount64Compat());
+    elapsed_.store(timeline.ElapsedSeconds());
+    return AddFrame(encoder, rgb.data(), delay);
 }
 
 bool GifRecorder::AddFrame(Gif::GifEncoder& encoder, const uint8_t* rgb, int delay) {

@@ -2,13 +2,21 @@
 
 #include <algorithm>
 
-RecordingTimeline::RecordingTimeline(int delayHundredths, uint64_t start)
-    : interval_(static_cast<uint64_t>(delayHundredths) * 10), first_(start), due_(start), last_(start) {}
+RecordingTimeline::RecordingTimeline(int delayHundredths, uint64_t start, int limitSeconds)
+    : interval_(static_cast<uint64_t>(delayHundredths) * 10),
+      limit_(limitSeconds > 0 ? static_cast<uint64_t>(limitSeconds) * 1000 : 0),
+      first_(start),
+      due_(start),
+      end_(start) {}
 
-int RecordingTimeline::Mark(uint64_t now) {
-    const uint64_t stamp = now < due_ + interval_ ? due_ : now;
+// The time a grab or the end at `now` stands for.
+uint64_t RecordingTimeline::Stamp(uint64_t now) const { return now < due_ + interval_ ? due_ : now; }
+
+int RecordingTimeline::Mark(uint64_t now) { return MarkAt(Stamp(now)); }
+
+int RecordingTimeline::MarkAt(uint64_t stamp) {
     due_ = stamp + interval_;
-    last_ = stamp;
+    end_ = due_;
     if (!marked_) {
         marked_ = true;
         first_ = stamp;
@@ -20,4 +28,18 @@ int RecordingTimeline::Mark(uint64_t now) {
     return static_cast<int>(delay);
 }
 
-int RecordingTimeline::ElapsedSeconds() const { return static_cast<int>((last_ - first_ + interval_) / 1000); }
+bool RecordingTimeline::LimitReached(uint64_t now) const {
+    return limit_ > 0 && marked_ && (end_ - first_ >= limit_ || now >= first_ + limit_);
+}
+
+// A recording at its limit ends there, however late the end comes: the
+// screen after it is not part of the recording.
+int RecordingTimeline::End(uint64_t now) {
+    uint64_t stamp = Stamp(now);
+    if (limit_ > 0 && marked_) stamp = std::min(stamp, std::max(first_ + limit_, due_));
+    const int delay = MarkAt(stamp);
+    end_ = stamp;
+    return delay;
+}
+
+int RecordingTimeline::ElapsedSeconds() const { return static_cast<int>((end_ - first_) / 1000); }

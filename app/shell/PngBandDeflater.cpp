@@ -189,7 +189,9 @@ bool PngBandDeflater::Finish() {
     if (failed_) return false;
     failed_ = true;   // once only
     Band& last = *filling_;
-    if (last.rows.empty()) return false;
+    // Rows that filled the band before it exactly leave this one empty: it
+    // still ends the stream, with an empty block.
+    if (last.strategies.empty()) last.strategies.emplace_back(0, Z_DEFAULT_STRATEGY);
     last.last = true;
     last.Deflate(memoryLevel_);   // here, while the workers end theirs
     while (!running_.empty()) {

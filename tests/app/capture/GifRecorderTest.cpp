@@ -128,12 +128,23 @@ private:
     std::wstring old_;
 };
 
-TEST(GifRecorder, TimeLimitEndsTheRecordingAtTheNominalFrameCount) {
+// A recording limited to one second, at `delayMs` a frame, lasts from its
+// first grab to the end of the frame that reached the second. Grabs that
+// keep up make that exactly the nominal frames; late ones, merged into
+// longer frames, may shift it, but never by a whole frame (and the
+// hundredths' rounding).
+void ExpectLastsOneSecond(const Check& check, int delayMs) {
+    EXPECT_TRUE(check.passed) << check.output;
+    EXPECT_GE(check.shownMs, 1000) << check.output;
+    EXPECT_LE(check.shownMs, 1000 + delayMs) << check.output;
+}
+
+TEST(GifRecorder, TimeLimitEndsTheRecordingWithTheFrameThatReachesIt) {
     PictureWindow window(Solid(0x30, 0x90, 0xE0));
     MoveCursorAway();
     struct Case {
         int rate, limit;
-        int frames, delayMs;
+        int frames, delayMs;  // at most that many frames, as many as grabs that keep up give
     };
     const Case cases[] = {
         {15, 1, 15, 70},   // 14 frames are 0.98 s, the 15th reaches the second
@@ -144,14 +155,16 @@ TEST(GifRecorder, TimeLimitEndsTheRecordingAtTheNominalFrameCount) {
         GifRecorder recorder;
         ASSERT_TRUE(recorder.Start(window.ScreenRect(), c.rate, c.limit)) << c.rate;
         ASSERT_TRUE(WaitForEnd(recorder)) << c.rate;
-        EXPECT_EQ(recorder.FramesWritten(), c.frames) << c.rate;
+        EXPECT_GE(recorder.FramesWritten(), 1) << c.rate;
+        EXPECT_LE(recorder.FramesWritten(), c.frames) << c.rate;
         EXPECT_EQ(recorder.ElapsedSeconds(), 1) << c.rate;
         const std::wstring path = recorder.Stop();
         ASSERT_FALSE(path.empty()) << c.rate;
+        SCOPED_TRACE(c.rate);
         // The window stays still: one image as long as the recording.
-        const Check check = CheckRecording(path, c.frames, c.delayMs, 1, PictureWindow::Rgb());
-        EXPECT_TRUE(check.passed) << c.rate << "\n" << check.output;
-        EXPECT_EQ(check.differing, 0) << c.rate;
+        const Check check = CheckRecording(path, -1, 10, 1, PictureWindow::Rgb());
+        ExpectLastsOneSecond(check, c.delayMs);
+        EXPECT_EQ(check.differing, 0);
         DeleteFileW(path.c_str());
     }
 }
@@ -207,8 +220,10 @@ TEST(GifRecorder, StopEndsARunningRecordingAndKeepsTheFile) {
     ASSERT_FALSE(path.empty());
     EXPECT_NE(path.find(L"qelix_rec_"), std::wstring::npos);
     EXPECT_GE(recorder.FramesWritten(), 2);
-    const Check check = CheckRecording(path, recorder.FramesWritten(), 100, -1, PictureWindow::Rgb());
+    // Each frame shown at least its delay; longer where a grab came late.
+    const Check check = CheckRecording(path, -1, 10, -1, PictureWindow::Rgb());
     EXPECT_TRUE(check.passed) << check.output;
+    EXPECT_GE(check.shownMs, recorder.FramesWritten() * 100) << check.output;
     EXPECT_EQ(check.differing, 0);
     DeleteFileW(path.c_str());
 
@@ -222,8 +237,7 @@ TEST(GifRecorder, StopEndsARunningRecordingAndKeepsTheFile) {
     const std::wstring second = recorder.Stop();
     ASSERT_FALSE(second.empty());
     EXPECT_EQ(second.rfind(folder, 0), 0u);
-    const Check secondCheck = CheckRecording(second, 25, 40, -1, PictureWindow::Rgb());
-    EXPECT_TRUE(secondCheck.passed) << secondCheck.output;
+    ExpectLastsOneSecond(CheckRecording(second, -1, 10, -1, PictureWindow::Rgb()), 40);
     DeleteFileW(second.c_str());
 }
 
@@ -238,8 +252,7 @@ TEST(GifRecorder, EndedRecordingWaitsForStopBeforeTheNextStart) {
     EXPECT_FALSE(recorder.Start(window.ScreenRect(), 25, 1));
     const std::wstring path = recorder.Stop();
     ASSERT_FALSE(path.empty());
-    const Check check = CheckRecording(path, 25, 40, -1, PictureWindow::Rgb());
-    EXPECT_TRUE(check.passed) << check.output;
+    ExpectLastsOneSecond(CheckRecording(path, -1, 10, -1, PictureWindow::Rgb()), 40);
     DeleteFileW(path.c_str());
 
     ASSERT_TRUE(recorder.Start(window.ScreenRect(), 25, 1));

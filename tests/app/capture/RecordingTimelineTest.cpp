@@ -61,6 +61,52 @@ TEST(RecordingTimeline, SecondsCountTheFramesWhileOnTimeAndTheClockWhenLate) {
     EXPECT_EQ(slow.ElapsedSeconds(), 3);  // 2.93 s and the last frame's 0.07 s
 }
 
+// A recording of one second driven as the recorder does: no grab once the
+// limit is reached, then the end. It lasts from its first grab to the end
+// of the frame that reached the limit, whatever came late.
+TEST(RecordingTimeline, ALimitedRecordingEndsWithTheFrameThatReachesTheLimit) {
+    struct Case {
+        const char* what;
+        std::vector<uint64_t> grabs;  // ms after the first was due; 0 first
+        uint64_t end;                 // when the recorder ends it
+        size_t framesGrabbed;
+        uint64_t recordedMs;
+    };
+    auto every40 = [](uint64_t from, uint64_t to) {
+        std::vector<uint64_t> times;
+        for (uint64_t t = from; t <= to; t += 40) times.push_back(t);
+        return times;
+    };
+    auto join = [](std::vector<uint64_t> a, const std::vector<uint64_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        {"on time", every40(0, 960), 975, 25, 1000},
+        {"a late grab shifts the frames after it", join(every40(0, 400), every40(510, 990)), 1000, 24, 1030},
+        {"the last frame encoded slowly", every40(0, 960), 1100, 25, 1000},
+        {"the grab after the limit late", join(every40(0, 920), {1100}), 1100, 24, 1000},
+        {"a late last grab, encoded slowly", join(every40(0, 880), {990}), 1250, 24, 1030},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t start = 5000;
+        RecordingTimeline timeline(4, start, 1);
+        size_t grabbed = 0;
+        int hundredths = 0;
+        for (uint64_t grab : c.grabs) {
+            if (timeline.LimitReached(start + grab)) break;
+            hundredths += timeline.Mark(start + grab);
+            ++grabbed;
+        }
+        EXPECT_TRUE(timeline.LimitReached(start + c.end));
+        hundredths += timeline.End(start + c.end);
+        EXPECT_EQ(grabbed, c.framesGrabbed);
+        EXPECT_EQ(hundredths * 10, static_cast<int>(c.recordedMs));
+        EXPECT_EQ(timeline.ElapsedSeconds(), 1);
+    }
+}
+
 TEST(RecordingTimeline, AFrameHoldsAtMostWhatItsDelayCanSayAndTheRestCarriesOn) {
     RecordingTimeline timeline(10, 0);
     timeline.Mark(0);
