@@ -106,6 +106,11 @@ POINT PlaceOverRegion(const RECT& region, SIZE size, const RECT& work) {
                  place(region.top, region.bottom, size.cy, work.top, work.bottom)};
 }
 
+ULONGLONG NextPlaybackDue(ULONGLONG due, int delay, ULONGLONG now) {
+    const ULONGLONG wait = static_cast<ULONGLONG>(std::max(0, delay));
+    return due + wait > now ? due + wait : now + wait;
+}
+
 GifEditWnd* GifEditWnd::OpenRecording(const std::wstring& path, const RECT& recordedRegion, OpenFailure* failure) {
     auto fail = [failure](OpenFailure reason) -> GifEditWnd* {
         if (failure != nullptr) *failure = reason;
@@ -256,7 +261,8 @@ void GifEditWnd::OnLayoutRequest() {
 void GifEditWnd::AdvancePlayback() {
     if (preview_ != nullptr && preview_->AdvanceFrame()) {
         if (slider_ != nullptr) slider_->SetPlayhead(static_cast<int>(preview_->GetCurrentFrame()));
-        SetTimer(GetHWND(), kPlaybackTimer, static_cast<UINT>(preview_->GetCurrentFrameDelay()), nullptr);
+        const ULONGLONG now = GetTickCount64();
+        ArmPlayback(NextPlaybackDue(playbackDue_, preview_->GetCurrentFrameDelay(), now), now);
         return;
     }
     KillTimer(GetHWND(), kPlaybackTimer);
@@ -278,7 +284,13 @@ void GifEditWnd::RestartPlayback() {
         if (IsLoaded()) SetStatus(DescribeDocumentError());
         return;
     }
-    SetTimer(GetHWND(), kPlaybackTimer, static_cast<UINT>(preview_->GetCurrentFrameDelay()), nullptr);
+    const ULONGLONG now = GetTickCount64();
+    ArmPlayback(NextPlaybackDue(now, preview_->GetCurrentFrameDelay(), now), now);
+}
+
+void GifEditWnd::ArmPlayback(ULONGLONG due, ULONGLONG now) {
+    playbackDue_ = due;
+    SetTimer(GetHWND(), kPlaybackTimer, static_cast<UINT>(due - now), nullptr);
 }
 
 void GifEditWnd::UpdateInfoLabels() {

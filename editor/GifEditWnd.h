@@ -30,6 +30,13 @@ RECT FitPreviewRect(const RECT& box, SIZE picture, int margin);
 // into `work` (against its left and top edges when it is larger).
 POINT PlaceOverRegion(const RECT& region, SIZE size, const RECT& work);
 
+// When the playback step after one due at `due` is due, the frame it
+// showed lasting `delay` ms: on the timeline of due times, so a step that
+// came late or took long shortens the wait for the next, but never before
+// `now`, from which a step later than the whole delay counts again (frames
+// that fell behind are not shown in a burst).
+ULONGLONG NextPlaybackDue(ULONGLONG due, int delay, ULONGLONG now);
+
 class GifEditWnd : public Wui::WindowImplBase {
 public:
     // Why OpenRecording opened no editor.
@@ -98,6 +105,8 @@ private:
     bool OnPreviewBoxPlaced(void*);
     void AdvancePlayback();
     void RestartPlayback();
+    // Arms the playback timer for the step due at `due`.
+    void ArmPlayback(ULONGLONG due, ULONGLONG now);
     void SetKeptRange(int from, int to);
     void UpdateInfoLabels();
     void SetStatus(const std::wstring& text);
@@ -118,6 +127,7 @@ private:
     GifFrameDocument document_;
     int from_ = 0;
     int to_ = 0;
+    ULONGLONG playbackDue_ = 0;   // when the next playback step is due
     bool deleteSourceOnClose_ = true;
     std::wstring sourcePath_;
     std::wstring lastCopiedPath_;

@@ -9,6 +9,8 @@
 #include <shellapi.h>
 
 #include <cstdlib>
+#include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -86,11 +88,19 @@ std::wstring WritePatchedGif(const std::wstring& name, SIZE size) {
     return SaveFile(name, file.Finish());
 }
 
-// Dispatches the thread's messages until the editor's playback timer has
-// moved it on a frame; false when none came within three seconds.
-bool DispatchUntilPlaybackStep(HWND editor) {
+// What a test does around each tick of the editor's playback timer while
+// the thread's messages are dispatched: `before` runs as the tick is taken
+// from the queue, `after` once it is dispatched and says whether to stop.
+struct AroundTick {
+    std::function<void()> before = [] {};
+    std::function<bool()> after = [] { return true; };
+};
+
+// Dispatches the thread's messages until `around.after` stops it; false
+// when nothing stopped it within `timeoutMs`.
+bool DispatchPlaybackTicks(HWND editor, const AroundTick& around, DWORD timeoutMs = 3000) {
     const DWORD start = GetTickCount();
-    while (GetTickCount() - start < 3000) {
+    while (GetTickCount() - start < timeoutMs) {
         MSG message;
         if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
@@ -98,14 +108,19 @@ bool DispatchUntilPlaybackStep(HWND editor) {
         }
         const bool tick = message.hwnd == editor && message.message == WM_TIMER &&
                           message.wParam == GifEditWnd::kPlaybackTimer;
+        if (tick) around.before();
         if (!Wui::CPaintManagerUI::TranslateLoopMessage(&message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
-        if (tick) return true;
+        if (tick && around.after()) return true;
     }
     return false;
 }
+
+// Dispatches messages until the editor's playback timer has moved it on a
+// frame; false when none came within three seconds.
+bool DispatchUntilPlaybackStep(HWND editor) { return DispatchPlaybackTicks(editor, AroundTick{}); }
 
 // Frame `index` of the GIF scaled to `shown` by the editor's scaler as one
 // whole picture: 0xRRGGBB, rows top-down.
@@ -329,42 +344,33 @@ TEST_F(GifEditWndTest, PlaysAnImageMagickAnimationWithItsDelaysAndCopiesARange) 
     const std::wstring source = OutputPath(L"imagemagick-editor.gif");
     const auto made = QelixTest::MakeImageMagickGif(source, 100, 200, 150);
     ASSERT_EQ(made.exitCode, 0) << made.output;
+    const DWORD opened = GetTickCount();
     Editor editor(source);
     ASSERT_TRUE(editor.Loaded());
     EXPECT_EQ(editor.Text(L"info_label").substr(0, 17), L"100 帧 · 200 × 150");
 
-    // Frames go forwards, each shown at least its delay (100, 40, 80 and 250
-    // ms in turn): the time between two playback ticks, taken as each is
-    // dispatched, since a tick arms the next one. The slider's playhead follows.
+    // Frames go forwards, none before its time: the delays of the frames
+    // before it (100, 40, 80 and 250 ms in turn) since the window opened,
+    // taken as each tick is taken from the queue. A step that came late
+    // shortens the wait for the next, so one frame alone may show less than
+    // its delay. The slider's playhead follows.
     unsigned last = editor.Preview()->GetCurrentFrame();
-    DWORD lastTick = 0;
+    DWORD now = 0;
     int timed = 0;
-    const DWORD start = GetTickCount();
-    while (last < 9 && GetTickCount() - start < 10000) {
-        MSG message;
-        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-            continue;
-        }
-        const bool tick = message.hwnd == editor.Handle() && message.message == WM_TIMER &&
-                          message.wParam == GifEditWnd::kPlaybackTimer;
-        const DWORD now = GetTickCount();
-        if (!Wui::CPaintManagerUI::TranslateLoopMessage(&message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (!tick) continue;
+    AroundTick around;
+    around.before = [&] { now = GetTickCount(); };
+    around.after = [&] {
         const unsigned current = editor.Preview()->GetCurrentFrame();
         EXPECT_EQ(current, last + 1);
         EXPECT_EQ(editor.Slider()->GetPlayhead(), static_cast<int>(current));
-        if (lastTick != 0) {
-            const int delay = editor.Window()->GetDocument().GetDelays()[last];
-            EXPECT_GE(static_cast<int>(now - lastTick) + 2, delay) << "frame " << last;
-            ++timed;
-        }
+        const std::vector<int>& delays = editor.Window()->GetDocument().GetDelays();
+        const int due = std::accumulate(delays.begin(), delays.begin() + current, 0);
+        EXPECT_GE(static_cast<int>(now - opened) + 2, due) << "frame " << current;
+        ++timed;
         last = current;
-        lastTick = now;
-    }
+        return last >= 9;
+    };
+    DispatchPlaybackTicks(editor.Handle(), around, 10000);
     EXPECT_GE(last, 9u);
     EXPECT_GE(timed, 4);
 
@@ -388,6 +394,31 @@ TEST_F(GifEditWndTest, PlaysAnImageMagickAnimationWithItsDelaysAndCopiesARange) 
     DeleteFileW(copied.c_str());
 }
 
+// Playback keeps the pace the delays ask for when its steps come late (each
+// tick held back here as a busy thread would, on top of the step's own
+// work): 60 frames of 50 ms take three seconds, not 60 times a delay and a
+// wait longer.
+TEST_F(GifEditWndTest, PlaybackKeepsThePaceOfTheDelaysWhenStepsComeLate) {
+    Editor editor(WriteColourGif(L"paced.gif", 100, 5));
+    ASSERT_TRUE(editor.Loaded());
+    constexpr int kSteps = 60;
+    constexpr int kDelay = 50;
+    int steps = -1;
+    DWORD first = 0;
+    DWORD last = 0;
+    AroundTick around;
+    around.before = [] { Sleep(25); };
+    around.after = [&] {
+        last = GetTickCount();
+        if (++steps == 0) first = last;
+        return steps == kSteps;
+    };
+    ASSERT_TRUE(DispatchPlaybackTicks(editor.Handle(), around, 15000));
+    const DWORD asked = kSteps * kDelay;
+    EXPECT_GE(last - first + 2, asked);
+    EXPECT_LE(last - first, asked * 5 / 4);   // a loaded machine's late ticks, not a wait for each
+}
+
 // A playback step repaints the picture and the playhead's marks, nothing
 // else: the part of the window it leaves to be painted, read before the
 // paint, holds neither thumb nor any label.
@@ -395,28 +426,19 @@ TEST_F(GifEditWndTest, APlaybackStepRepaintsThePictureAndThePlayheadAlone) {
     Editor editor(WriteColourGif(L"steps.gif", 10, 10));
     ASSERT_TRUE(editor.Loaded());
     Wui::UIRegionHandle left(CreateRectRgn(0, 0, 0, 0));
-    const DWORD start = GetTickCount();
     bool stepped = false;
-    while (!stepped && GetTickCount() - start < 5000) {
-        MSG message;
-        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-            continue;
-        }
-        const bool tick = message.hwnd == editor.Handle() && message.message == WM_TIMER &&
-                          message.wParam == GifEditWnd::kPlaybackTimer;
-        // Whatever was waiting is painted first: the step's part is alone.
-        if (tick) UpdateWindow(editor.Handle());
-        if (!Wui::CPaintManagerUI::TranslateLoopMessage(&message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+    AroundTick around;
+    // Whatever was waiting is painted first: the step's part is alone.
+    around.before = [&] { UpdateWindow(editor.Handle()); };
+    around.after = [&] {
         const unsigned shown = editor.Preview()->GetCurrentFrame();
-        stepped = tick && shown >= 2 && shown <= 7;   // both marks clear of the thumbs
+        stepped = shown >= 2 && shown <= 7;   // both marks clear of the thumbs
         if (stepped) {
-            ASSERT_NE(GetUpdateRgn(editor.Handle(), left.Get(), FALSE), ERROR);
+            EXPECT_NE(GetUpdateRgn(editor.Handle(), left.Get(), FALSE), ERROR);
         }
-    }
+        return stepped;
+    };
+    DispatchPlaybackTicks(editor.Handle(), around, 5000);
     ASSERT_TRUE(stepped);
     const RangeSliderGeometry geometry = editor.Slider()->GetGeometry();
     const int playhead = geometry.XOf(editor.Slider()->GetPlayhead());
@@ -730,6 +752,26 @@ TEST(GifEditText, PreviewsFitTheBoxInsideItsMargin) {
         EXPECT_TRUE(EqualRect(&fitted, &c.expected))
             << fitted.left << "," << fitted.top << "," << fitted.right << "," << fitted.bottom;
     }
+}
+
+// Each step is due a frame's delay after the one before, whenever it came;
+// one that came later than the whole delay waits the delay from now.
+TEST(GifEditText, PlaybackStepsAreDueOnATimelineOfTheirDelays) {
+    struct Case {
+        const char* name;
+        ULONGLONG due;
+        int delay;
+        ULONGLONG now;
+        ULONGLONG expected;
+    };
+    const Case cases[] = {
+        {"on time", 1000, 50, 1000, 1050},
+        {"late and slow by 30 ms", 1000, 50, 1030, 1050},
+        {"late by all but a millisecond", 1000, 50, 1049, 1050},
+        {"late by the whole delay", 1000, 50, 1050, 1100},
+        {"far behind", 1000, 50, 1400, 1450},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NextPlaybackDue(c.due, c.delay, c.now), c.expected) << c.name;
 }
 
 }  // namespace
