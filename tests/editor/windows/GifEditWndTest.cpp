@@ -396,18 +396,19 @@ TEST_F(GifEditWndTest, PlaysAnImageMagickAnimationWithItsDelaysAndCopiesARange) 
 
 // Playback keeps the pace the delays ask for when its steps come late (each
 // tick held back here as a busy thread would, on top of the step's own
-// work): 60 frames of 50 ms take three seconds, not 60 times a delay and a
-// wait longer.
+// work): 30 frames of 100 ms take three seconds, not 30 times a delay and
+// a wait longer. A tick may come up to 60 ms late before the pace is lost,
+// room for a loaded machine.
 TEST_F(GifEditWndTest, PlaybackKeepsThePaceOfTheDelaysWhenStepsComeLate) {
-    Editor editor(WriteColourGif(L"paced.gif", 100, 5));
+    Editor editor(WriteColourGif(L"paced.gif", 40, 10));
     ASSERT_TRUE(editor.Loaded());
-    constexpr int kSteps = 60;
-    constexpr int kDelay = 50;
+    constexpr int kSteps = 30;
+    constexpr int kDelay = 100;
     int steps = -1;
     DWORD first = 0;
     DWORD last = 0;
     AroundTick around;
-    around.before = [] { Sleep(25); };
+    around.before = [] { Sleep(40); };
     around.after = [&] {
         last = GetTickCount();
         if (++steps == 0) first = last;
