@@ -14,6 +14,9 @@ constexpr int kMinOverlapRows = 16;   // at 96 DPI
 constexpr int kMaxOverlayRows = 160;  // at 96 DPI: the tallest floating button
 constexpr int kOverlayMarginRows = 24;  // at 96 DPI: a button's rim around its icon
 constexpr int kMaxStripWidth = 48;      // pixels at 96 DPI: a scroll bar at 200 %, a badge
+// At 96 DPI: rows of a window's view its scroll position does not count
+// (borders, insets, a column header it draws itself).
+constexpr int kMostUncountedViewRows = 48;
 constexpr int kUnchangedFramesAtEnd = 3;  // the next unchanged frame ends the capture
 constexpr int kRetriesBeforeMiss = 2;
 
@@ -45,6 +48,7 @@ bool ScrollStitcher::Start(const RECT& rectangle, const ScrollEvidence& evidence
     maxOverlayRows_ = MulDiv(kMaxOverlayRows, dpi, 96);
     overlayMarginRows_ = MulDiv(kOverlayMarginRows, dpi, 96);
     maxStripColumns_ = MulDiv(kMaxStripWidth, dpi, 96) / 2;
+    uncountedViewRows_ = MulDiv(kMostUncountedViewRows, dpi, 96);
     image_.reserve(frame_.pixels.size() * 4);
     image_.assign(frame_.pixels.begin(), frame_.pixels.end());
     imageWidth_ = frame_.width;
@@ -216,8 +220,7 @@ bool ScrollStitcher::WindowHeldStill() const {
 
 // The way the page can have moved (that of every notch since the last frame
 // placed), and how far where that is known: from the window's position at
-// the pixels per unit proven so far (or, before any, as its view's height
-// over the units it shows, give or take a tenth).
+// the pixels per unit proven so far, or, before any, from its view.
 void ScrollStitcher::AddExpectation(MoveSearch* search) const {
     if (notchesKnown_ && notchesDown_ > 0 && notchesUp_ == 0) search->onlyWay = 1;
     if (notchesKnown_ && notchesUp_ > 0 && notchesDown_ == 0) search->onlyWay = -1;
@@ -229,11 +232,27 @@ void ScrollStitcher::AddExpectation(MoveSearch* search) const {
             search->expectedMove = static_cast<int>(std::lround(expected));
             search->expectedSlack = expected == search->expectedMove ? 0 : 1;
         } else if (evidence_.pageUnits > 0 && evidence_.viewPixels > 0) {
-            const double expected = static_cast<double>(units) * evidence_.viewPixels / evidence_.pageUnits;
-            search->expectedMove = static_cast<int>(std::lround(expected));
-            search->expectedSlack = std::max(2, static_cast<int>(std::abs(expected) / 10));
+            ExpectMoveFromTheView(units, search);
         }
     }
+}
+
+// The units a window's view shows (nPage) fill its height but for a few
+// rows it does not count (uncountedViewRows_) and a unit cut off at its
+// bottom, counted by some windows and left out by others: n units of p
+// pixels take more than the view's rows less the uncounted ones less one
+// unit, and no more than the view's rows plus one unit. So p lies between
+// (rows - uncounted) / (n + 1) and rows / (n - 1), and the move between
+// those times the units, a pixel either way for a rounded move.
+void ScrollStitcher::ExpectMoveFromTheView(int units, MoveSearch* search) const {
+    const int shown = evidence_.pageUnits;
+    const double moved = std::abs(units);
+    const int countedRows = std::max(0, evidence_.viewPixels - uncountedViewRows_);
+    const int least = static_cast<int>(std::floor(moved * countedRows / (shown + 1))) - 1;
+    const int most = static_cast<int>(std::ceil(moved * evidence_.viewPixels / std::max(1, shown - 1))) + 1;
+    const int middle = (least + most + 1) / 2;
+    search->expectedMove = units > 0 ? middle : -middle;
+    search->expectedSlack = std::max(most - middle, middle - least);
 }
 
 // What a move placed tells of the window: the pixels per unit of its

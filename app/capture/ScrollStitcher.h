@@ -43,7 +43,7 @@ struct ScrollEvidence {
     bool hasPosition = false;
     int position = 0;    // nPos, in the window's own units (lines, pixels)
     int pageUnits = 0;   // nPage: the units its view shows
-    int viewPixels = 0;  // its client area's height: pixels per unit ~ viewPixels / pageUnits
+    int viewPixels = 0;  // its client area's height, that the units it shows fill
 };
 
 struct StitchResult {
@@ -108,6 +108,7 @@ private:
     bool PositionMoved() const;
     bool WindowHeldStill() const;
     void AddExpectation(MoveSearch* search) const;
+    void ExpectMoveFromTheView(int units, MoveSearch* search) const;
     void LearnFromMove(int move);
     bool LearnChangeInPlace(const StitchFrame& a, const StitchFrame& b);
     uint16_t ChangingBandsAt(int row) const;
@@ -143,10 +144,11 @@ private:
 
     RECT rectangle_ = {};
     bool active_ = false;
-    int minOverlapRows_ = 0;  // these four scaled to the rectangle's DPI
+    int minOverlapRows_ = 0;  // these five scaled to the rectangle's DPI
     int maxOverlayRows_ = 0;
     int overlayMarginRows_ = 0;
     int maxStripColumns_ = 0;
+    int uncountedViewRows_ = 0;
     int imageWidth_ = 0;
     int imageHeight_ = 0;
     std::vector<uint8_t> image_;

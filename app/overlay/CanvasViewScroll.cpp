@@ -203,10 +203,17 @@ void CanvasViewWnd::RunDueStitch() {
     }
 }
 
-int CanvasViewWnd::ScrolledWindowPosition() const {
+// The scroll position of the window the notches went to, where it has a
+// standard scroll bar; none once a notch went to another window.
+ScrollEvidence CanvasViewWnd::ScrolledWindowScroll() const {
     ScrollEvidence evidence;
     if (!scrolledWindowChanged_) ReadScrollPosition(scrolledWindow_, &evidence);
-    return evidence.hasPosition ? evidence.position : -1;
+    return evidence;
+}
+
+int CanvasViewWnd::ScrolledWindowPosition() const {
+    const ScrollEvidence scroll = ScrolledWindowScroll();
+    return scroll.hasPosition ? scroll.position : -1;
 }
 
 bool CanvasViewWnd::ScrolledWindowStillMoving() {
@@ -358,12 +365,11 @@ void CanvasViewWnd::RelayWheel(int turn) {
 // The notches relayed since the last step (taken: the next step counts
 // afresh) and the scroll position of the window they went to.
 ScrollEvidence CanvasViewWnd::TakeScrollEvidence() {
-    ScrollEvidence evidence;
+    ScrollEvidence evidence = ScrolledWindowScroll();
     evidence.notchesKnown = true;
     evidence.notchesDown = notchesDown_;
     evidence.notchesUp = notchesUp_;
     notchesDown_ = notchesUp_ = 0;
-    if (!scrolledWindowChanged_) ReadScrollPosition(scrolledWindow_, &evidence);
     return evidence;
 }
 

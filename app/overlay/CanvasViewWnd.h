@@ -332,6 +332,7 @@ private:
     ScrollEvidence TakeScrollEvidence();
     void ScheduleStitch(int direction, UINT delayMs);
     void RunDueStitch();
+    ScrollEvidence ScrolledWindowScroll() const;
     int ScrolledWindowPosition() const;
     bool ScrolledWindowStillMoving();
     bool FinishPendingStitch();

@@ -467,7 +467,8 @@ TEST(StitchedPages, EndOfThePageIsDetected) {
 
 // The window a capture scrolls: each wheel notch moves its page `notch`
 // rows; with a standard scroll bar (`unit` > 0) its position counts lines of
-// `unit` rows, of which its view shows viewRows / unit.
+// `unit` rows, of which its view (a header it draws included) shows the
+// whole ones.
 struct ScrolledWindow {
     int notch = 60;
     int unit = 0;
@@ -486,7 +487,7 @@ ScrollEvidence EvidenceOf(const SyntheticPage& page, const ScrolledWindow& windo
     if (window.unit > 0) {
         evidence.hasPosition = true;
         evidence.position = Clamped(page, to) / window.unit;
-        evidence.viewPixels = page.ContentViewRows();
+        evidence.viewPixels = page.GetLayout().viewRows;
         evidence.pageUnits = page.ContentViewRows() / window.unit;
     }
     return evidence;
@@ -567,6 +568,37 @@ TEST(StitchedPages, AWindowWhoseScrollBarMovedOverAlikeLinesHasNotReachedItsEnd)
         }
     }
     EXPECT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, taken), page));
+}
+
+TEST(StitchedPages, AFirstSpinOverAlikeLinesGoesAsFarAsTheScrollBarTells) {
+    // Alike lines of 20 rows with a label every 50 lines, 48 of them in
+    // view. Four notches of three lines, before any step proved how far a
+    // line goes: the grabs agree under any move of whole lines that keeps the
+    // labels out of the other grab (10, 11, 12, 13 lines...). The window's
+    // position moved 12 lines, and 48 lines fill its view: 11 or 13 lines
+    // would not have.
+    struct Case {
+        const char* name;
+        int headerRows;  // drawn by the window in its view, not counted by its position
+        std::vector<int> offsets;
+    };
+    const Case cases[] = {
+        {"down", 0, {0, 240}},
+        {"up", 0, {1240, 1000}},
+        {"down under a header the window draws", 44, {0, 240}},
+    };
+    const ScrolledWindow window = {60, 20};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyntheticPage::Layout layout = Page(Content::kMarkedLines, c.headerRows, 0, false, 960 + c.headerRows);
+        layout.contentRows = 3000;
+        const SyntheticPage page(layout);
+        PageStitcher stitcher(page);
+        const std::vector<StitchResult> results = StepThrough(&stitcher, page, &window, c.offsets);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].type, StitchResult::kRowsAdded);
+        EXPECT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, c.offsets), page));
+    }
 }
 
 TEST(StitchedPages, AStepTheNextScrollCutShortIsStillTold) {

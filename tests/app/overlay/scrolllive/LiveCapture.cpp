@@ -439,12 +439,10 @@ struct OpenMiss {
     const char* motion;
 };
 const OpenMiss kOpenMisses[] = {
-    // Over alike rows, a first step further than a few lines: before a move
-    // is proven, the window's position tells the distance only to a tenth.
-    {Area::kPartOfWindow, QelixTest::LivePageKind::kMarkers, "spin of 4"},
-    {Area::kTall, QelixTest::LivePageKind::kMarkers, "spin of 4"},
+    // Over alike rows, a first step of 36 lines: before a move is proven,
+    // the window's position and its view (which may hold a header the
+    // position does not count) leave 34, 35 and 36 lines.
     {Area::kTall, QelixTest::LivePageKind::kMarkers, "spin of 12 and back up"},
-    {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "spin of 4"},
     {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "spin of 12 and back up"},
     // The window's scroll bar in the selection: its thumb is not found as a
     // strip while the page's changed rows lie beside it (alike rows under a
