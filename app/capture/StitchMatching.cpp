@@ -626,14 +626,19 @@ ColumnStrips ColumnsOfChangedBands(const BandChanges& changes, const GreyFrame& 
 
 // From the first row to the last in which a band changed in place that a
 // strip at the right side (up to `maxStripColumns` grey columns wide, a
-// border's gap from the side) cannot reach; empty when none did.
-RowSpan RowsChangedBesideTheSide(const BandChanges& changes, const GreyFrame& frame, RowSpan all,
-                                 int maxStripColumns) {
+// border's gap from the side) cannot reach, but for the regions known to
+// change on their own (search.overlayBands); empty when none did.
+RowSpan RowsChangedBesideTheSide(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search,
+                                 RowSpan all, int maxStripColumns) {
     RowSpan rows = {all.end, all.first};
     const int sideStart = frame.columns - maxStripColumns - kStripSideGap;
-    for (int band = 0; band < frame.bands && frame.BandEnd(band) <= sideStart; ++band) {
-        if (changes.first[band] < 0) continue;
-        rows = {std::min(rows.first, changes.first[band]), std::max(rows.end, changes.end[band])};
+    for (int row = all.first; row < all.end; ++row) {
+        const uint16_t changing = OverlayBandsAt(search, row, 0);
+        for (int band = 0; band < frame.bands && frame.BandEnd(band) <= sideStart; ++band) {
+            if (HasBand(changing, band) || !BandChangedInPlace(last, frame, row, band)) continue;
+            rows = {std::min(rows.first, row), std::max(rows.end, row + 1)};
+            break;
+        }
     }
     return rows;
 }
@@ -1346,7 +1351,8 @@ bool FindStripsBesideThePage(const GreyFrame& last, const GreyFrame& frame, cons
     // label among rows alike), the bands that changed leave all rows, a
     // fixed header among them, or miss most of the page's rows (those of a
     // thumb beside them are what they take).
-    const RowSpan besideSide = RowsChangedBesideTheSide(changes, frame, all, maxStripColumns);
+    const RowSpan besideSide =
+        underMove ? RowsChangedBesideTheSide(last, frame, search, all, maxStripColumns) : RowSpan();
     const bool allRows = changed.first == all.first && changed.end == all.end;
     const bool missesMost = (changed.end - changed.first) * 2 < besideSide.end - besideSide.first;
     const bool pageRowsUnderMove = underMove && besideSide.end > besideSide.first && (allRows || missesMost);
