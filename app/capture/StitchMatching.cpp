@@ -476,6 +476,14 @@ struct StripSearch {
     int minOverlap;
     int dropped;        // the most bands strips may take
     int maxStripColumns;
+    // Set where the bands that changed do not tell the page's rows: then
+    // `changed` is all rows, and the page's rows under a move reach from
+    // those that changed in place beside the right side (`besideSide`) over
+    // rows in place the move explains beside the bands that changed
+    // (`changedBands`).
+    bool pageRowsUnderMove;
+    RowSpan besideSide;
+    ColumnStrips changedBands;
 };
 
 struct StripCandidate {
@@ -601,6 +609,52 @@ bool MakeStrips(const std::vector<uint8_t>& marked, const GreyFrame& last, const
            covered * kStripWidthShare <= frame.columns;
 }
 
+// The columns of the bands that changed in place.
+ColumnStrips ColumnsOfChangedBands(const BandChanges& changes, const GreyFrame& frame) {
+    ColumnStrips columns;
+    for (int band = 0; band < frame.bands; ++band) {
+        if (changes.first[band] < 0) continue;
+        if (!columns.spans.empty() && columns.spans.back().end == frame.BandStart(band)) {
+            columns.spans.back().end = frame.BandEnd(band);
+        } else {
+            columns.spans.push_back({frame.BandStart(band), frame.BandEnd(band)});
+        }
+        columns.bands = static_cast<uint16_t>(columns.bands | (1u << band));
+    }
+    return columns;
+}
+
+// From the first row to the last in which a band changed in place that a
+// strip at the right side (up to `maxStripColumns` grey columns wide, a
+// border's gap from the side) cannot reach, but for the regions known to
+// change on their own (search.overlayBands); empty when none did.
+RowSpan RowsChangedBesideTheSide(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search,
+                                 RowSpan all, int maxStripColumns) {
+    RowSpan rows = {all.end, all.first};
+    const int sideStart = frame.columns - maxStripColumns - kStripSideGap;
+    for (int row = all.first; row < all.end; ++row) {
+        const uint16_t changing = OverlayBandsAt(search, row, 0);
+        for (int band = 0; band < frame.bands && frame.BandEnd(band) <= sideStart; ++band) {
+            if (HasBand(changing, band) || !BandChangedInPlace(last, frame, row, band)) continue;
+            rows = {std::min(rows.first, row), std::max(rows.end, row + 1)};
+            break;
+        }
+    }
+    return rows;
+}
+
+// The rows that hold the page under a move.
+RowSpan PageRowsUnder(const StripSearch& search, int move) {
+    if (!search.pageRowsUnderMove) return search.changed;
+    MoveSearch beside;
+    beside.top = search.all.first;
+    beside.fixedTop = search.besideSide.first;
+    beside.fixedBottom = search.besideSide.end;
+    beside.bottom = search.all.end;
+    beside.strips = &search.changedBands;
+    return ContentRows(search.last, search.frame, beside, move);
+}
+
 // The strips under a move and how well the rest shows the move.
 // Pass 1: the bands the move leaves in disagreement (a few may) and, in
 // them, the columns that disagree.
@@ -612,7 +666,7 @@ StripCandidate ExamineMove(const StripSearch& search, int move) {
     StripCandidate candidate;
     const GreyFrame& last = search.last;
     const GreyFrame& frame = search.frame;
-    const RowSpan overlap = OverlapOf(search.changed, move);
+    const RowSpan overlap = OverlapOf(PageRowsUnder(search, move), move);
     if (overlap.end - overlap.first < search.minOverlap) return candidate;
     int64_t counts[GreyFrame::kMaxBands];
     if (!CountBandMismatches(search, overlap, move, counts)) return candidate;
@@ -1278,17 +1332,35 @@ bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, co
     return unexplained * kMismatchShare <= compared;
 }
 
-bool FindChangingStrips(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int maxStripColumns,
-                        ColumnStrips* strips) {
+namespace {
+
+// The strips as FindChangingStrips finds them, the page's rows taken from
+// the bands that changed, or, `underMove`, under each move where those
+// bands do not tell them (false when they do).
+bool FindStripsBesideThePage(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search,
+                             int maxStripColumns, bool underMove, ColumnStrips* strips) {
     if (!SameShape(last, frame)) return false;
     const int dropped = frame.bands / kStripWidthShare;
     if (dropped == 0 || search.bottom - search.top < 2) return false;
     const int minOverlap = std::max(1, search.minOverlap);
     const RowSpan all = {search.top, search.bottom};
     const BandChanges changes = FindBandChanges(last, frame, all);
-    const RowSpan changed = ChangedRows(changes, frame.bands, dropped, all, minOverlap);
+    RowSpan changed = ChangedRows(changes, frame.bands, dropped, all, minOverlap);
     const RowSpan differing = RowsChangedInPlace(changes, frame.bands, all);
-    const StripSearch stripSearch = {last, frame, all, changed, differing, minOverlap, dropped, maxStripColumns};
+    // Where the page changes in a few bands only (narrow lines of text, a
+    // label among rows alike), the bands that changed leave all rows, a
+    // fixed header among them, or miss most of the page's rows (those of a
+    // thumb beside them are what they take).
+    const RowSpan besideSide =
+        underMove ? RowsChangedBesideTheSide(last, frame, search, all, maxStripColumns) : RowSpan();
+    const bool allRows = changed.first == all.first && changed.end == all.end;
+    const bool missesMost = (changed.end - changed.first) * 2 < besideSide.end - besideSide.first;
+    const bool pageRowsUnderMove = underMove && besideSide.end > besideSide.first && (allRows || missesMost);
+    if (underMove && !pageRowsUnderMove) return false;
+    if (pageRowsUnderMove) changed = all;
+    const StripSearch stripSearch = {last,       frame,   all,        changed,           differing,
+                                     minOverlap, dropped, maxStripColumns, pageRowsUnderMove, besideSide,
+                                     ColumnsOfChangedBands(changes, frame)};
     // The move whose rest shows it best wins; then the one with the fewest
     // columns in strips; then the first in the order of FindContentMove.
     StripCandidate best;
@@ -1334,4 +1406,12 @@ bool FindChangingStrips(const GreyFrame& last, const GreyFrame& frame, const Mov
         return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool FindChangingStrips(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int maxStripColumns,
+                        ColumnStrips* strips) {
+    return FindStripsBesideThePage(last, frame, search, maxStripColumns, false, strips) ||
+           FindStripsBesideThePage(last, frame, search, maxStripColumns, true, strips);
 }

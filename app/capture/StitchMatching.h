@@ -276,7 +276,11 @@ bool OverlayHidesOnlyWhatStays(const GreyFrame& last, const GreyFrame& frame, co
 // Looks for what keeps two frames from agreeing on any move: narrow strips
 // of columns that changed on their own (a scroll bar whose thumb followed
 // the page). Outside the strips the frames must agree on
-// the move as FindContentMove asks, and of the moves that do, the one that
+// the move, over the page's rows, as FindContentMove asks (the page's rows:
+// those in which many column bands changed; where the page changes in a
+// few only, as narrow lines of text or a label among rows alike do, those
+// that changed beside the right side and the rows in place the move
+// explains beside them), and of the moves that do, the one that
 // explains the most pixels that changed in place wins (a move that only
 // lines up a thumb explains next to nothing). The strips are the columns
 // that disagree under that move, and those that changed in rows in place

@@ -363,6 +363,63 @@ TEST(StitchMatching, StripsThatChangeOnTheirOwnDoNotVetoTheMove) {
     }
 }
 
+constexpr int kHeaderRows = 12;
+
+// A window's view `offset` rows down its page: a fixed header of
+// kHeaderRows, and below it a scroll bar in pixel columns 84 on whose thumb
+// follows the page.
+GreyFrame WindowFrame(int offset, const Page& page) {
+    return FrameOf(offset, [=](int row, int x) {
+        const int inView = row - offset, thumbTop = kHeaderRows + 2 + offset / 10;
+        if (inView < kHeaderRows) return NoiseAt(2000 + inView, x);
+        if (x >= 84) return static_cast<uint8_t>(inView >= thumbTop && inView < thumbTop + 20 ? 100 : 230);
+        return page(row - kHeaderRows, x);
+    });
+}
+
+// Short lines of text in pixel columns 0 .. 17 on a flat page.
+uint8_t NarrowLines(int row, int x) {
+    return x < 18 && row % 12 < 7 ? NoiseAt(row, x) : static_cast<uint8_t>(200);
+}
+
+// Short lines of text in pixel columns 0 .. 11 and 30 .. 35.
+uint8_t TwoNarrowColumns(int row, int x) {
+    return (x < 12 || (x >= 30 && x < 36)) && row % 12 < 7 ? NoiseAt(row, x) : static_cast<uint8_t>(200);
+}
+
+TEST(StitchMatching, AThumbBesideAPageThatChangesInAFewColumnsIsAStrip) {
+    // Under a fixed header, the page changes in fewer column bands than
+    // the thumb beside it, whose rows are all that changed in many bands.
+    constexpr int kMaxStripColumns = 12;
+    struct Case {
+        const char* name;
+        Page page;
+        int move;
+    };
+    const Case cases[] = {
+        {"narrow lines of text", NarrowLines, 60},
+        {"two narrow columns of text", TwoNarrowColumns, 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GreyFrame last = WindowFrame(0, c.page), frame = WindowFrame(c.move, c.page);
+        MoveSearch search = WholeFrame();
+        search.direction = search.onlyWay = 1;
+        ColumnStrips strips;
+        ASSERT_TRUE(FindChangingStrips(last, frame, search, kMaxStripColumns, &strips));
+        for (int column : {42, 45, 47}) EXPECT_TRUE(Covers(strips, column)) << column;
+        for (int column : {0, 20, 40}) EXPECT_FALSE(Covers(strips, column)) << column;
+        // The rows that changed beside the strips, as the stitcher finds them.
+        search.strips = &strips;
+        auto agree = [&](int row) { return BytesAgree(last.Row(row), frame.Row(row), 41); };
+        while (search.fixedTop < kRows && agree(search.fixedTop)) ++search.fixedTop;
+        while (search.fixedBottom > search.fixedTop && agree(search.fixedBottom - 1)) --search.fixedBottom;
+        const MoveMatch match = FindContentMove(last, frame, search);
+        EXPECT_TRUE(match.found);
+        EXPECT_EQ(match.move, c.move);
+    }
+}
+
 // The page as a grab shows it while the window redraws from `from` to
 // `to`: rows above `seam` still at `from`.
 StitchFrame TornGrab(int from, int to, int seam) {
