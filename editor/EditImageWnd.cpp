@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "annotate/DesktopToastWnd.h"
 #include "annotate/PaletteWidth.h"
@@ -47,7 +48,7 @@ bool OpenInNewEditor(Load load) {
         return false;
     }
     editor->PrepareFirstPaint();
-    Wui::BringWindowToFront(editor->GetHWND());
+    editor->ComeToFront();
     return true;
 }
 
@@ -211,6 +212,9 @@ void EditImageWnd::TakeOver(LoadedProject& project, const std::wstring& path) {
 }
 
 void EditImageWnd::PrepareForImage(SIZE imageSize, const std::function<bool()>& stillDecoding) {
+    // The file holds a picture: the window is going to show.
+    Wui::EndOtherProgramsHoldOnTheMouse(GetHWND());
+    mouseFreed_ = true;
     imageSize_ = imageSize;
     SizeWindowToImage();
     LayOutRoot();
@@ -218,6 +222,14 @@ void EditImageWnd::PrepareForImage(SIZE imageSize, const std::function<bool()>& 
     LayoutStage();
     manager_.PrepareSurface(stillDecoding);
     if (stage_ != nullptr) stage_->PrepareScaledBuffer(imageSize_, stillDecoding);
+}
+
+void EditImageWnd::ComeToFront() {
+    if (std::exchange(mouseFreed_, false)) {
+        Wui::ShowWindowInFront(GetHWND());
+    } else {
+        Wui::BringWindowToFront(GetHWND());
+    }
 }
 
 void EditImageWnd::AwaitDocument(std::shared_ptr<DocumentLoading> loading) {

@@ -82,9 +82,10 @@ public:
     // Loading, before the window is shown: a document read from `path`, or
     // a bitmap (false, and nothing changed, when it cannot be read).
     void TakeOver(LoadedProject& project, const std::wstring& path);
-    // While the picture is decoded: the window takes the size the picture
-    // needs and lays itself out, and the surfaces its first paint fills are
-    // made, for as long as `stillDecoding` holds.
+    // While the picture is decoded: other programs' holds on the mouse are
+    // ended, the window takes the size the picture needs and lays itself
+    // out, and the surfaces its first paint fills are made, for as long as
+    // `stillDecoding` holds.
     void PrepareForImage(SIZE imageSize, const std::function<bool()>& stillDecoding);
     // Shows that the document is being read, and takes it over once it is.
     void AwaitDocument(std::shared_ptr<DocumentLoading> loading);
@@ -94,6 +95,8 @@ public:
     // annotations, and its picture is scaled to the fit meanwhile on other
     // threads, instead of in its first paint.
     void PrepareFirstPaint();
+    // Shows the window in front, the mouse freed for it.
+    void ComeToFront();
 
     // The stage and zoom.
     double GetFitScale();
@@ -311,6 +314,7 @@ private:
     Json::Value pendingTools_;
     std::shared_ptr<DocumentLoading> loading_;  // while the document is read
     bool annotationsLoaded_ = false;
+    bool mouseFreed_ = false;  // while preparing for the picture, for the window's show
     Json::Value keptRecords_;  // records written back as they came (unknown tools, unreadable pictures)
     std::vector<ForeignSegment> foreignSegments_;
     std::vector<ForeignEntry> foreignEntries_;

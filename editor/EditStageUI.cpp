@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <system_error>
 
 #include "app/shell/AlphaPixels.h"
 #include "app/shell/BitmapUtils.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
+#include "libs/gif/WorkerThreads.h"
 
 namespace {
 
@@ -223,24 +223,26 @@ void CEditStageUI::PrepareScaledCopy() {
     // Bands of rows side by side: each row is scaled on its own, and the
     // first paint waits for the slowest band.
     const int height = visible.bottom - visible.top;
-    try {
-        for (int band = 0; band < kPreparedCopyBands; ++band) {
-            RECT rows = visible;
-            rows.top = visible.top + height * band / kPreparedCopyBands;
-            rows.bottom = visible.top + height * (band + 1) / kPreparedCopyBands;
-            if (rows.top == rows.bottom) continue;
-            uint32_t* target = scaledBits_ + static_cast<ptrdiff_t>(rows.top - visible.top) * stride;
-            preparedCopy_.push_back(std::async(std::launch::async, [image, stage, rows, target, stride] {
-                DrawImageScaled(image, stage, rows, target, stride);
-            }));
-        }
-    } catch (const std::system_error&) {
-        FinishPreparedCopy();
+    Gif::WorkerThreads* workers = Gif::WorkerThreads::Shared();
+    if (workers == nullptr) {
         scaledArea_ = RECT{};  // the paint computes it
+        return;
+    }
+    for (int band = 0; band < kPreparedCopyBands; ++band) {
+        RECT rows = visible;
+        rows.top = visible.top + height * band / kPreparedCopyBands;
+        rows.bottom = visible.top + height * (band + 1) / kPreparedCopyBands;
+        if (rows.top == rows.bottom) continue;
+        uint32_t* target = scaledBits_ + static_cast<ptrdiff_t>(rows.top - visible.top) * stride;
+        preparedCopy_.push_back(workers->Start([image, stage, rows, target, stride](int) {
+            DrawImageScaled(image, stage, rows, target, stride);
+        }));
     }
 }
 
 void CEditStageUI::PrepareScaledBuffer(SIZE imageSize, const std::function<bool()>& worthIt) {
+    // The threads that scale the picture start while it is decoded.
+    Gif::WorkerThreads::Shared();
     const RECT& stage = GetPos();
     if (stage.right - stage.left == imageSize.cx && stage.bottom - stage.top == imageSize.cy) return;
     const RECT visible = GetVisibleRect();
@@ -250,6 +252,6 @@ void CEditStageUI::PrepareScaledBuffer(SIZE imageSize, const std::function<bool(
 }
 
 void CEditStageUI::FinishPreparedCopy() {
-    for (std::future<void>& band : preparedCopy_) band.get();
+    for (uint64_t band : preparedCopy_) Gif::WorkerThreads::Shared()->Wait(band);
     preparedCopy_.clear();
 }

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <optional>
 #include <vector>
 
@@ -63,8 +62,9 @@ public:
     // show); the next paint takes it, when the stage has not moved since.
     void PrepareScaledCopy();
     // Makes the buffer for the scaled picture of the visible stage, once
-    // it is laid out for a picture of `imageSize` not yet there, and touches
-    // its pages while `worthIt` holds: a new buffer's first writes are slow.
+    // it is laid out for a picture of `imageSize` not yet there, starts the
+    // threads that scale it, and touches its pages while `worthIt` holds: a
+    // new buffer's first writes are slow.
     void PrepareScaledBuffer(SIZE imageSize, const std::function<bool()>& worthIt);
     // Waits for a picture being prepared: its image, and the stage, may go.
     void FinishPreparedCopy();
@@ -96,5 +96,5 @@ private:
     RECT scaledArea_{};
     RECT scaledStage_{};
     static constexpr int kPreparedCopyBands = 4;
-    std::vector<std::future<void>> preparedCopy_;  // fill scaled_: end before it
+    std::vector<uint64_t> preparedCopy_;  // the workers' tickets that fill scaled_: end before it
 };

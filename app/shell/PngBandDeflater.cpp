@@ -1,8 +1,6 @@
 #include "app/shell/PngBandDeflater.h"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "libs/gif/WorkerThreads.h"
@@ -18,7 +16,6 @@ constexpr size_t kBandBytes = size_t{1} << 19;
 // Filtered rows (photos) cost the compressor most and lose least at a seam:
 // a band of them only is shorter, so that more workers share them.
 constexpr size_t kFilteredBandBytes = kBandBytes / 4;
-constexpr int kMostWorkers = 8;
 constexpr size_t kOutputStep = size_t{1} << 16;
 // Deflate with a 32 KiB window at the strongest level (check bits included).
 const uint8_t kZlibHeader[2] = {0x78, 0xDA};
@@ -150,7 +147,7 @@ bool PngBandDeflater::SendBand() {
     std::unique_ptr<Band> band = std::move(filling_);
     filling_ = std::make_unique<Band>();
     filling_->dictionary.assign(band->rows.end() - std::min(band->rows.size(), kWindowBytes), band->rows.end());
-    if (!workers_) workers_ = SharedWorkers();
+    if (!workers_) workers_ = Gif::WorkerThreads::Shared();
     if (!workers_) {
         band->Deflate(memoryLevel_);
         return Emit(*band);
@@ -161,21 +158,6 @@ bool PngBandDeflater::SendBand() {
     const uint64_t ticket = workers_->Start([task, memoryLevel](int) { task->Deflate(memoryLevel); });
     running_.push_back({std::move(band), ticket});
     return true;
-}
-
-// Started with the first picture that needs them and kept for every later
-// one, by every deflater at once: starting and ending the threads for each
-// picture costs more than deflating a small one.
-Gif::WorkerThreads* PngBandDeflater::SharedWorkers() {
-    static const std::unique_ptr<Gif::WorkerThreads> workers = []() -> std::unique_ptr<Gif::WorkerThreads> {
-        try {
-            return std::make_unique<Gif::WorkerThreads>(
-                std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostWorkers));
-        } catch (const std::system_error&) {
-            return nullptr;
-        }
-    }();
-    return workers.get();
 }
 
 bool PngBandDeflater::TakeOldest() {

@@ -39,7 +39,6 @@ private:
     bool SendBand();
     bool TakeOldest();
     bool Emit(const Band& band);
-    static Gif::WorkerThreads* SharedWorkers();
 
     int memoryLevel_;
     Output output_;

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +88,8 @@ Json::Value Annotations(int count, int width, int height) {
     }
     return tools;
 }
+
+constexpr int kOpenRounds = 9;
 
 struct OpenedEditor {
     EditImageWnd* editor = nullptr;
@@ -191,7 +194,7 @@ double BareWindowMilliseconds(const RECT& place) {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"qelix_bench_bare";
     RegisterClassW(&windowClass);
-    return QelixTest::BestMilliseconds(5, [&] {
+    return QelixTest::BestMilliseconds(1, [&] {
         HWND window = CreateWindowExW(WS_EX_APPWINDOW, windowClass.lpszClassName, L"", WS_POPUP, place.left, place.top,
                                       place.right - place.left, place.bottom - place.top, nullptr, nullptr,
                                       windowClass.hInstance, nullptr);
@@ -211,8 +214,15 @@ void MeasureProject() {
         std::printf("cannot write the project: %s\n", error.c_str());
         return;
     }
-    double open = 1e300;
-    for (int round = 0; round < 5; ++round) {
+    std::vector<uint8_t> picture;
+    if (!ReadStoredPicture(path, &picture)) {
+        std::printf("  cannot read the project's picture\n");
+        return;
+    }
+    // The open, the decode and the bare window take turns round after
+    // round: a load on the machine that comes and goes weighs on all three.
+    double open = 1e300, decode = 1e300, bare = 1e300;
+    for (int round = 0; round < kOpenRounds; ++round) {
         const OpenedEditor opened = OpenEditor(path);
         if (opened.editor == nullptr) {
             std::printf("  open failed\n");
@@ -221,20 +231,20 @@ void MeasureProject() {
         // The first paint counts only when it shows every annotation.
         if (opened.shapesAtFirstPaint != 50) std::printf("  the first paint showed %d shapes\n", opened.shapesAtFirstPaint);
         open = std::min(open, opened.firstPaintMs);
+        RECT place{};
+        GetWindowRect(opened.editor->GetHWND(), &place);
         DestroyWindow(opened.editor->GetHWND());
-    }
-    std::vector<uint8_t> picture;
-    double decode = 0;
-    if (!ReadStoredPicture(path, &picture) || !TimePlainDecode(picture, 5, &decode)) {
-        std::printf("  the plain decoder cannot read the project's picture\n");
-        return;
+        double decoded = 0;
+        if (!TimePlainDecode(picture, 1, &decoded)) {
+            std::printf("  the plain decoder cannot read the project's picture\n");
+            return;
+        }
+        decode = std::min(decode, decoded);
+        bare = std::min(bare, BareWindowMilliseconds(place));
     }
     EditImageWnd* editor = OpenEditor(path).editor;
     if (editor == nullptr) return;
     const double paint = PaintMilliseconds(editor->GetHWND());
-    RECT place{};
-    GetWindowRect(editor->GetHWND(), &place);
-    const double bare = BareWindowMilliseconds(place);
     // The decode and the window's own making can run side by side; one
     // paint of the picture follows both. Their dearer one gets a fifth more.
     const double allowed = 1.2 * std::max(decode, bare) + paint;
@@ -494,13 +504,15 @@ void MeasureClearParts() {
 
 }  // namespace
 
-int wmain() {
+// "open" as the argument measures the project's open alone.
+int wmain(int argc, wchar_t** argv) {
     Wui::RegisterControlClasses();
     if (!QelixTest::UseEmbeddedSkin()) {
         std::printf("no skin\n");
         return 1;
     }
     MeasureProject();
+    if (argc > 1 && std::wcscmp(argv[1], L"open") == 0) return 0;
     MeasureExport();
     MeasureHistoryConversion();
     MeasureClearParts();

@@ -212,22 +212,6 @@ std::vector<DWORD> OtherWindowThreads(DWORD ownThread) {
     return search.threads;
 }
 
-// A menu or a move or size loop of another program holds the mouse (a
-// menu the whole pointer, under some window systems) until it ends, even
-// once that program has lost the foreground: the user has turned to this
-// window, so each is ended.
-void EndOtherProgramsHoldOnTheMouse(HWND window) {
-    for (DWORD thread : OtherWindowThreads(GetWindowThreadProcessId(window, nullptr))) {
-        GUITHREADINFO info{sizeof info};
-        if (!GetGUIThreadInfo(thread, &info) || (info.flags & (GUI_INMENUMODE | GUI_INMOVESIZE)) == 0) continue;
-        HWND holder = info.hwndMenuOwner != nullptr  ? info.hwndMenuOwner
-                      : info.hwndMoveSize != nullptr ? info.hwndMoveSize
-                                                     : info.hwndCapture;
-        DWORD_PTR ignored = 0;
-        if (holder != nullptr) SendMessageTimeoutW(holder, WM_CANCELMODE, 0, 0, SMTO_ABORTIFHUNG, 500, &ignored);
-    }
-}
-
 // A window of another thread may be refused the foreground; sharing the
 // foreground thread's input state for the call lets it through.
 void TakeForeground(HWND window) {
@@ -282,12 +266,32 @@ void HandKeyboardBack(HWND window) {
 
 }  // namespace
 
+// A menu or a move or size loop of another program holds the mouse (a
+// menu the whole pointer, under some window systems) until it ends, even
+// once that program has lost the foreground: the user has turned to this
+// window, so each is ended.
+void EndOtherProgramsHoldOnTheMouse(HWND window) {
+    for (DWORD thread : OtherWindowThreads(GetWindowThreadProcessId(window, nullptr))) {
+        GUITHREADINFO info{sizeof info};
+        if (!GetGUIThreadInfo(thread, &info) || (info.flags & (GUI_INMENUMODE | GUI_INMOVESIZE)) == 0) continue;
+        HWND holder = info.hwndMenuOwner != nullptr  ? info.hwndMenuOwner
+                      : info.hwndMoveSize != nullptr ? info.hwndMoveSize
+                                                     : info.hwndCapture;
+        DWORD_PTR ignored = 0;
+        if (holder != nullptr) SendMessageTimeoutW(holder, WM_CANCELMODE, 0, 0, SMTO_ABORTIFHUNG, 500, &ignored);
+    }
+}
+
 // The window comes up in front holding the keyboard and the mouse, whatever
 // window of another program had them. The window of the program that had
 // the keyboard gets it back when this one closes.
 void BringWindowToFront(HWND window) {
-    RememberWhereTheKeyboardWas(window);
     EndOtherProgramsHoldOnTheMouse(window);
+    ShowWindowInFront(window);
+}
+
+void ShowWindowInFront(HWND window) {
+    RememberWhereTheKeyboardWas(window);
     ::ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
     TakeForeground(window);

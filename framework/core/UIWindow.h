@@ -70,5 +70,10 @@ private:
 // Shows a window the user asked for again in front: restored when
 // minimised, raised above the other windows, and the foreground window.
 void BringWindowToFront(HWND window);
+// The two halves of BringWindowToFront, for a window that takes a while to
+// make: the holds other programs have on the mouse are ended while it is
+// made, and it shows in front once it is ready.
+void EndOtherProgramsHoldOnTheMouse(HWND window);
+void ShowWindowInFront(HWND window);
 
 }  // namespace Wui

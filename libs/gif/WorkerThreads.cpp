@@ -1,8 +1,29 @@
 #include "libs/gif/WorkerThreads.h"
 
+#include <algorithm>
+#include <memory>
+#include <system_error>
 #include <utility>
 
 namespace Gif {
+
+namespace {
+
+constexpr int kMostShared = 8;
+
+}  // namespace
+
+WorkerThreads* WorkerThreads::Shared() {
+    static const std::unique_ptr<WorkerThreads> workers = []() -> std::unique_ptr<WorkerThreads> {
+        try {
+            return std::make_unique<WorkerThreads>(
+                std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostShared));
+        } catch (const std::system_error&) {
+            return nullptr;
+        }
+    }();
+    return workers.get();
+}
 
 WorkerThreads::WorkerThreads(int count) {
     try {

@@ -22,6 +22,11 @@ public:
     WorkerThreads(const WorkerThreads&) = delete;
     WorkerThreads& operator=(const WorkerThreads&) = delete;
 
+    // One set for the whole program, started by the first call and kept:
+    // starting threads for each piece of work costs more than a small piece.
+    // A thread a processor, at most eight; null when no thread can start.
+    static WorkerThreads* Shared();
+
     int GetCount() const { return static_cast<int>(threads_.size()); }
     // The task must not throw.
     std::uint64_t Start(std::function<void(int thread)> task);
