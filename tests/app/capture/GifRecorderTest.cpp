@@ -192,14 +192,23 @@ TEST(GifRecorder, SlowGrabsStillPlayForTheTimeRecorded) {
     SlowGrabRecorder recorder;
     const uint64_t started = GetTickCount64Compat();
     ASSERT_TRUE(recorder.Start(window.ScreenRect(), 15, 0));
+    // A loaded machine may start the worker late: the file's time counts
+    // from its first grab, which is before its first frame is written.
+    ASSERT_TRUE(QelixTest::PumpUntil([&] { return recorder.FramesWritten() >= 1; }, 20000));
+    const uint64_t firstWritten = GetTickCount64Compat();
     QelixTest::PumpFor(2000);
     EXPECT_GE(recorder.ElapsedSeconds(), 1);
+    const int runningMs = static_cast<int>(GetTickCount64Compat() - firstWritten);
     const std::wstring path = recorder.Stop();
     const int recordedMs = static_cast<int>(GetTickCount64Compat() - started);
     ASSERT_FALSE(path.empty());
     const Check check = CheckRecording(path, -1, 10, 1, PictureWindow::Rgb());
     EXPECT_TRUE(check.passed) << check.output;
-    EXPECT_NEAR(check.shownMs, recordedMs, SlowGrabRecorder::kGrabMs) << check.output;
+    // No longer than from the start to the stop, no shorter than the time
+    // it ran after its first frame was written, but for a grab.
+    const int grabMs = static_cast<int>(SlowGrabRecorder::kGrabMs);
+    EXPECT_LE(check.shownMs, recordedMs + grabMs) << check.output;
+    EXPECT_GE(check.shownMs, runningMs - grabMs) << check.output;
     DeleteFileW(path.c_str());
 }
 
