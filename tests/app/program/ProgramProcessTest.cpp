@@ -325,11 +325,12 @@ ClipboardPicture CopyDraggedRegion(HWND overlay, POINT from, POINT to) {
 // runs; told to quit at the end, it ends cleanly.
 class ProgramBesideNotepad : public ProgramProcess {
 protected:
-    // Starts the program; notepad then holds the keyboard.
+    // Starts the program; notepad then holds the keyboard. Beside the
+    // other test folders a start has once taken longer than ten seconds.
     void Start() {
         ASSERT_NE(notepad_.Handle(), nullptr);
         program_ = std::make_unique<Program>();
-        main_ = program_->WaitForWindow(L"MainWnd");
+        main_ = program_->WaitForWindow(L"MainWnd", 30000);
         ASSERT_NE(main_, nullptr);
         ASSERT_TRUE(notepad_.TakeKeyboard());
     }
