@@ -398,7 +398,9 @@ TEST_F(GifEditWndTest, PlaysAnImageMagickAnimationWithItsDelaysAndCopiesARange) 
 // tick held back here as a busy thread would, on top of the step's own
 // work): 30 frames of 100 ms take three seconds, not 30 times a delay and
 // a wait longer. A tick may come up to 60 ms late before the pace is lost,
-// room for a loaded machine.
+// room for a loaded machine. The steps are timed when they end, so a first
+// step later than the last shortens the span by the difference, never by a
+// whole delay.
 TEST_F(GifEditWndTest, PlaybackKeepsThePaceOfTheDelaysWhenStepsComeLate) {
     Editor editor(WriteColourGif(L"paced.gif", 40, 10));
     ASSERT_TRUE(editor.Loaded());
@@ -416,7 +418,7 @@ TEST_F(GifEditWndTest, PlaybackKeepsThePaceOfTheDelaysWhenStepsComeLate) {
     };
     ASSERT_TRUE(DispatchPlaybackTicks(editor.Handle(), around, 15000));
     const DWORD asked = kSteps * kDelay;
-    EXPECT_GE(last - first + 2, asked);
+    EXPECT_GT(last - first, asked - kDelay);
     EXPECT_LE(last - first, asked * 5 / 4);   // a loaded machine's late ticks, not a wait for each
 }
 
