@@ -117,11 +117,15 @@ TEST(CaptureSaveDialog, CancelAnswersNoPath) {
 
 // The system's own save dialog, driven from a thread timer inside its loop:
 // the type list gets the keyboard and a key of the X keyboard, then what
-// the name box shows is read and the dialog cancelled.
+// the name box shows is read until it is the name awaited (a loaded machine
+// may take a while over the keys) or five seconds passed, and the dialog
+// cancelled.
 struct TypeChange {
     HWND owner = nullptr;
     const char* key = nullptr;
+    const wchar_t* awaited = nullptr;
     int step = 0;
+    int reads = 0;
     HWND dialog = nullptr;
     std::wstring shownName;
 };
@@ -145,6 +149,7 @@ void CALLBACK StepTypeChange(HWND, UINT, UINT_PTR, DWORD) {
         run.step = 1;
     } else if (run.step == 1) {
         run.shownName = NameBoxText(run.dialog);
+        if (run.shownName != run.awaited && ++run.reads < 5) return;
         PostMessageW(run.dialog, WM_COMMAND, IDCANCEL, 0);
         run.step = 2;
     }
@@ -163,7 +168,7 @@ TEST(CaptureSaveDialog, TheNameShownFollowsTheTypeChosenInTheDialog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         QelixTest::TestWindow owner(200, 120);
-        g_typeChange = TypeChange{owner.Handle(), c.key};
+        g_typeChange = TypeChange{owner.Handle(), c.key, c.shown};
         Wui::ISystemDialogs* refusing = Wui::SetSystemDialogs(nullptr);
         const UINT_PTR timer = SetTimer(nullptr, 0, 1000, &StepTypeChange);
         CaptureSaveChoice choice;
