@@ -3,6 +3,7 @@
 #include <chrono>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "app/shell/FilePaths.h"
 #include "editor/ImageHeaderSize.h"
@@ -14,7 +15,7 @@ const wchar_t kProjectExtension[] = L".qelix";
 bool LoadImageFile(const std::wstring& path, LoadedProject& project, const ProjectFile::ImageSizeTold& sizeTold) {
     int width = 0;
     int height = 0;
-    if (ReadImageFileSize(path, &width, &height)) sizeTold(width, height);
+    if (ReadImageFileSize(path, &width, &height)) sizeTold(width, height, Json::Value());
     return OpenImageFile(path, project);
 }
 
@@ -57,8 +58,8 @@ std::shared_ptr<DocumentLoading> DocumentLoading::Start(const std::wstring& path
 }
 
 void DocumentLoading::Run(bool onOwnThread) {
-    LoadDocument(path_, project_, [this, onOwnThread](int width, int height) {
-        TellImageSize(width, height);
+    LoadDocument(path_, project_, [this, onOwnThread](int width, int height, const Json::Value& tools) {
+        TellImageSize(width, height, tools);
         if (onOwnThread) WaitWhileHeld();
     });
     std::lock_guard<std::mutex> lock(mutex_);
@@ -72,10 +73,12 @@ bool DocumentLoading::WaitFor(DWORD milliseconds) {
     return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return done_; });
 }
 
-void DocumentLoading::TellImageSize(int width, int height) {
+void DocumentLoading::TellImageSize(int width, int height, const Json::Value& tools) {
+    Json::Value copy = tools;  // the reading keeps its own while it decodes
     {
         std::lock_guard<std::mutex> lock(mutex_);
         imageSize_ = SIZE{width, height};
+        toolsTold_ = std::move(copy);
     }
     changed_.notify_all();
 }
@@ -85,6 +88,11 @@ bool DocumentLoading::WaitForImageSize(DWORD milliseconds, SIZE* size) {
     changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return done_ || imageSize_.cx > 0; });
     *size = imageSize_;
     return imageSize_.cx > 0;
+}
+
+Json::Value DocumentLoading::TakeToolsTold() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(toolsTold_, Json::Value());
 }
 
 bool DocumentLoading::HasEnded() {

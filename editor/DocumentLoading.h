@@ -26,6 +26,9 @@ public:
     // Waits at most `milliseconds` for the picture's size, which the file
     // tells before the picture is decoded; true with `size` once it has.
     bool WaitForImageSize(DWORD milliseconds, SIZE* size);
+    // The shapes' records a project tells with its picture's size (null
+    // before, and for a picture file), handed over once.
+    Json::Value TakeToolsTold();
     bool HasEnded();
     // Posts `message` to `window` once the reading has ended (now when it
     // has).
@@ -39,7 +42,7 @@ public:
 
 private:
     void Run(bool onOwnThread);
-    void TellImageSize(int width, int height);
+    void TellImageSize(int width, int height, const Json::Value& tools);
 
     const std::wstring path_;
     LoadedProject project_;
@@ -47,6 +50,7 @@ private:
     std::condition_variable changed_;  // the size told, or the end
     bool done_ = false;
     SIZE imageSize_{};
+    Json::Value toolsTold_;
     HWND window_ = nullptr;
     UINT message_ = 0;
 };

@@ -223,7 +223,6 @@ void EditImageWnd::LoadAnnotations(const Json::Value& tools) {
     const RECT limit = stage_->GetVisibleLimit();
     stage_->SetVisibleLimit(RECT{});
     Wui::CPaintManagerUI::InvalidateBatch repaint(&manager_);
-    int unreadablePictures = 0;
     for (Json::ArrayIndex i = 0; i < tools.size(); ++i) {
         const Json::Value& record = tools[i];
         if (!record.isObject()) continue;
@@ -231,15 +230,11 @@ void EditImageWnd::LoadAnnotations(const Json::Value& tools) {
         if (type <= kToolCaptureRegion) continue;
         if (!CreateShapeFromRecord(record)) {
             keptRecords_.append(record);
-            if (type == kToolPicture) ++unreadablePictures;
+            if (type == kToolPicture) ++unreadablePictures_;
         }
     }
     stage_->SetVisibleLimit(limit);
-    if (unreadablePictures > 0) {
-        wchar_t note[96];
-        std::swprintf(note, 96, L" · %d 张图片无法读取，保存时原样保留", unreadablePictures);
-        SetInfoText(fileLabel_ + note);
-    }
+    if (unreadablePictures_ > 0) ShowFileLabel();
 }
 
 void EditImageWnd::LoadAnnotationsAtImageSize() {

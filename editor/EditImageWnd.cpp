@@ -106,7 +106,7 @@ bool OpenFileInEditor(const std::wstring& path, std::wstring* failure) {
         const auto patience = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLoadingPatienceMs);
         SIZE imageSize{};
         if (loading->WaitForImageSize(kLoadingPatienceMs, &imageSize)) {
-            editor.PrepareForImage(imageSize, [&] { return !loading->HasEnded(); });
+            editor.PrepareForImage(imageSize, loading->TakeToolsTold(), [&] { return !loading->HasEnded(); });
         }
         if (!loading->WaitFor(MillisecondsUntil(patience))) {
             editor.AwaitDocument(std::move(loading));
@@ -196,12 +196,14 @@ void EditImageWnd::TakeOver(LoadedProject& project, const std::wstring& path) {
     wchar_t size[64];
     std::swprintf(size, 64, L"%d × %d", imageSize_.cx, imageSize_.cy);
     fileLabel_ = FileNameOf(path) + L" · " + size;
-    SetInfoText(fileLabel_);
-    pendingTools_ = std::move(project.tools);
+    ShowFileLabel();
+    if (!std::exchange(shapesMadeAhead_, false)) {
+        pendingTools_ = std::move(project.tools);
+        keptRecords_ = Json::Value(Json::arrayValue);
+        annotationsLoaded_ = false;
+    }
     foreignSegments_ = std::move(project.foreignSegments);
     foreignEntries_ = std::move(project.foreignEntries);
-    keptRecords_ = Json::Value(Json::arrayValue);
-    annotationsLoaded_ = false;
     SizeWindowToImage();
     zoom_ = GetFitScale();
     LayoutStage();
@@ -211,7 +213,8 @@ void EditImageWnd::TakeOver(LoadedProject& project, const std::wstring& path) {
     if (canvas_ != nullptr && !IsRectEmpty(&canvas_->GetPos())) PostMessage(kFirstLayoutMessage);
 }
 
-void EditImageWnd::PrepareForImage(SIZE imageSize, const std::function<bool()>& stillDecoding) {
+void EditImageWnd::PrepareForImage(SIZE imageSize, const Json::Value& tools,
+                                   const std::function<bool()>& stillDecoding) {
     // The file holds a picture: the window is going to show.
     Wui::EndOtherProgramsHoldOnTheMouse(GetHWND());
     mouseFreed_ = true;
@@ -220,6 +223,12 @@ void EditImageWnd::PrepareForImage(SIZE imageSize, const std::function<bool()>& 
     LayOutRoot();
     zoom_ = GetFitScale();
     LayoutStage();
+    // Placed by their image records, the shapes follow the view should the
+    // decoded picture turn out to differ from the size its header told.
+    if (tools.isArray()) {
+        LoadAnnotations(tools);
+        annotationsLoaded_ = shapesMadeAhead_ = true;
+    }
     manager_.PrepareSurface(stillDecoding);
     if (stage_ != nullptr) stage_->PrepareScaledBuffer(imageSize_, stillDecoding);
 }
@@ -233,6 +242,12 @@ void EditImageWnd::ComeToFront() {
 }
 
 void EditImageWnd::AwaitDocument(std::shared_ptr<DocumentLoading> loading) {
+    if (std::exchange(shapesMadeAhead_, false)) {
+        tools_.RemoveAllFromContainer();
+        records_ = ShapeImageRecords();
+        keptRecords_ = Json::Value(Json::arrayValue);
+        unreadablePictures_ = 0;
+    }
     loading_ = std::move(loading);
     documentPath_ = loading_->Path();
     SetInfoText(L"正在读取“" + FileNameOf(documentPath_) + L"”…");
@@ -682,6 +697,16 @@ void EditImageWnd::OnWatermarkPositionChanged(int position) {
 
 void EditImageWnd::SetInfoText(const std::wstring& text) {
     if (infoLabel_ != nullptr) infoLabel_->SetText(text.c_str());
+}
+
+void EditImageWnd::ShowFileLabel() {
+    if (unreadablePictures_ == 0) {
+        SetInfoText(fileLabel_);
+        return;
+    }
+    wchar_t note[96];
+    std::swprintf(note, 96, L" · %d 张图片无法读取，保存时原样保留", unreadablePictures_);
+    SetInfoText(fileLabel_ + note);
 }
 
 std::wstring EditImageWnd::GetInfoText() const {

@@ -83,11 +83,13 @@ public:
     // a bitmap (false, and nothing changed, when it cannot be read).
     void TakeOver(LoadedProject& project, const std::wstring& path);
     // While the picture is decoded: other programs' holds on the mouse are
-    // ended, the window takes the size the picture needs and lays itself
-    // out, and the surfaces its first paint fills are made, for as long as
+    // ended, the window takes the size the picture needs, lays itself out
+    // and makes the shapes of `tools` (a project's records, when told), and
+    // the surfaces its first paint fills are made, for as long as
     // `stillDecoding` holds.
-    void PrepareForImage(SIZE imageSize, const std::function<bool()>& stillDecoding);
-    // Shows that the document is being read, and takes it over once it is.
+    void PrepareForImage(SIZE imageSize, const Json::Value& tools, const std::function<bool()>& stillDecoding);
+    // Shows that the document is being read, and takes it over once it is;
+    // shapes made meanwhile go until the picture is there to show them on.
     void AwaitDocument(std::shared_ptr<DocumentLoading> loading);
     bool IsLoading() const { return loading_ != nullptr; }
     bool OpenBitmap(HBITMAP bitmap, const std::wstring& path);
@@ -202,6 +204,8 @@ private:
     void ToggleWatermark();
     void UpdateWatermarkOverlay(bool invalidate);
     void SetInfoText(const std::wstring& text);
+    // The file's label, with a note of the pictures that could not be read.
+    void ShowFileLabel();
 
     // Stage, zoom and mosaic sources (EditImageStage.cpp).
     void OnFirstLayout();
@@ -314,6 +318,8 @@ private:
     Json::Value pendingTools_;
     std::shared_ptr<DocumentLoading> loading_;  // while the document is read
     bool annotationsLoaded_ = false;
+    bool shapesMadeAhead_ = false;  // while the picture is decoded, from the records the file told
+    int unreadablePictures_ = 0;    // picture shapes whose files could not be read
     bool mouseFreed_ = false;  // while preparing for the picture, for the window's show
     Json::Value keptRecords_;  // records written back as they came (unknown tools, unreadable pictures)
     std::vector<ForeignSegment> foreignSegments_;

@@ -215,11 +215,11 @@ bool ExtractProjectText(Zip::Reader& reader, const std::vector<ManifestEntry>& m
     return ExtractRole(reader, manifest, "project", {"project.json"}, kMaxJsonEntryBytes, bytes);
 }
 
-void TellImageSize(const std::vector<uint8_t>& imageBytes, const ImageSizeTold& sizeTold) {
+void TellImageSize(const std::vector<uint8_t>& imageBytes, const Json::Value& tools, const ImageSizeTold& sizeTold) {
     int width = 0;
     int height = 0;
     if (sizeTold && ReadImageSizeFromHeader(imageBytes.data(), imageBytes.size(), &width, &height)) {
-        sizeTold(width, height);
+        sizeTold(width, height, tools);
     }
 }
 
@@ -250,7 +250,9 @@ bool ParseArchive(const ByteSpan& payload, uint64_t fileBytes, const std::wstrin
         read = JsonRead::kTooLarge;
     }
     if (read == JsonRead::kTooLarge) return Fail(&project.error, kTooLargeError);
-    TellImageSize(imageBytes, sizeTold);
+    const bool readWhole = read == JsonRead::kRead && root.isObject();
+    const Json::Value noTools;
+    TellImageSize(imageBytes, readWhole ? std::as_const(root)["tools"] : noTools, sizeTold);
 
     if (!DecodeImage(imageBytes, mediaType, kMaxImagePixelBytes, project.baseImage, project.error,
                      &project.baseImageTopDown)) {
@@ -258,7 +260,7 @@ bool ParseArchive(const ByteSpan& payload, uint64_t fileBytes, const std::wstrin
     }
     imageBytes = {};
     project.baseImageTranslucent = HasTranslucentPixel(project.baseImage.Get());
-    if (read != JsonRead::kRead || !root.isObject()) {
+    if (!readWhole) {
         project.baseImage.Reset();
         return Fail(&project.error, "broken tool data");
     }

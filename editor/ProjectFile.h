@@ -56,12 +56,14 @@ bool Save(const std::wstring& path, HBITMAP base, const Json::Value& tools, std:
           const std::vector<ForeignEntry>* foreignEntries = nullptr, bool baseTranslucent = false,
           SaveFailure* failure = nullptr);
 
-// The picture's width and height, told while it is still to be decoded.
-using ImageSizeTold = std::function<void(int width, int height)>;
+// The picture's width and height, told while it is still to be decoded,
+// with the project's shape records (null when there are none to tell).
+using ImageSizeTold = std::function<void(int width, int height, const Json::Value& tools)>;
 
 // Reads a whole project, checking every CRC. On failure project.error holds
 // the reason. `sizeTold` (when given) hears the picture's size from its
-// header, before the decode.
+// header, and the shapes' records once they were read whole, before the
+// decode.
 bool Open(const std::wstring& path, LoadedProject& project, const ImageSizeTold& sizeTold = nullptr);
 
 // Reads only the preview and the image size, as the history needs them.

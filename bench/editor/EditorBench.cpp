@@ -1,7 +1,7 @@
-// Figures for the image editor: a 1920 x 1080 project with 50 annotations
-// opened to the first paint that shows its picture against decoding the
-// picture it stores, painting the window once and what a bare window of
-// its size costs, a zoom step with its repaint, and the export of
+// Figures for the image editor: a 1920 x 1080 project of a screen with 50
+// annotations opened to the first paint that shows its picture against
+// decoding the picture it stores, painting the window once and what a bare
+// window of its size costs, a zoom step with its repaint, and the export of
 // a 1920 x 10,000 scrolling capture with annotations (time, and the memory
 // the export takes on top of the open editor), the history's conversion
 // of a large project against the editor's export of it, a 16,000 x
@@ -34,6 +34,7 @@
 #include "framework/factory/UIControlClasses.h"
 #include "libs/json/JsonValue.h"
 #include "tests/support/BenchGoal.h"
+#include "tests/support/BenchScreenshot.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/SkinKit.h"
@@ -208,7 +209,9 @@ double BareWindowMilliseconds(const RECT& place) {
 
 void MeasureProject() {
     const std::wstring path = QelixTest::OutputPath(L"fifty.qelix");
-    Wui::UIBitmapHandle image = Picture(1920, 1080);
+    // A real screen's picture (windows, text, a photo): its decode reads a
+    // file of the size such a project has, not a few hundred bytes.
+    Wui::UIBitmapHandle image = QelixTest::MakeScreenshotBitmap(1920, 1080);
     std::string error;
     if (!ProjectFile::Save(path, image.Get(), Annotations(50, 1920, 1080), error)) {
         std::printf("cannot write the project: %s\n", error.c_str());

@@ -126,11 +126,18 @@ TEST(ProjectFile, RoundTripsKeepPixelsAndEveryToolRecord) {
         EXPECT_EQ(bytes.substr(56, 4), "PK\x03\x04");
 
         LoadedProject project;
-        // The picture's size is told from its header, before it is decoded.
+        // The picture's size is told from its header, with the shapes'
+        // records, before it is decoded.
         std::pair<int, int> told;
-        ASSERT_TRUE(ProjectFile::Open(path, project, [&](int width, int height) { told = {width, height}; }))
+        Json::Value toolsTold;
+        ASSERT_TRUE(ProjectFile::Open(path, project,
+                                      [&](int width, int height, const Json::Value& records) {
+                                          told = {width, height};
+                                          toolsTold = records;
+                                      }))
             << project.error;
         EXPECT_EQ(told, std::make_pair(c.width, c.height));
+        EXPECT_EQ(toolsTold, tools);
         EXPECT_EQ(project.error, "");
         EXPECT_EQ(project.width, c.width);
         EXPECT_EQ(project.height, c.height);
