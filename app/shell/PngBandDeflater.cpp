@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "libs/gif/WorkerThreads.h"
+#include "libs/threads/WorkerThreads.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ bool PngBandDeflater::SendBand() {
     std::unique_ptr<Band> band = std::move(filling_);
     filling_ = std::make_unique<Band>();
     filling_->dictionary.assign(band->rows.end() - std::min(band->rows.size(), kWindowBytes), band->rows.end());
-    if (!workers_) workers_ = Gif::WorkerThreads::Shared();
+    if (!workers_) workers_ = Threads::WorkerThreads::Shared();
     if (!workers_) {
         band->Deflate(memoryLevel_);
         return Emit(*band);

@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-namespace Gif {
+namespace Threads {
 class WorkerThreads;
 }
 
@@ -54,5 +54,5 @@ private:
     };
     std::deque<Running> running_;    // bands on the workers, oldest first
     size_t runningBytes_ = 0;        // their rows' bytes
-    Gif::WorkerThreads* workers_ = nullptr;   // shared, kept beyond the deflater
+    Threads::WorkerThreads* workers_ = nullptr;   // shared, kept beyond the deflater
 };
