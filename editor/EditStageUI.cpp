@@ -7,7 +7,7 @@
 #include "app/shell/BitmapUtils.h"
 #include "framework/core/UIPaintManager.h"
 #include "framework/core/UIRenderer.h"
-#include "libs/gif/WorkerThreads.h"
+#include "libs/threads/WorkerThreads.h"
 
 namespace {
 
@@ -223,7 +223,7 @@ void CEditStageUI::PrepareScaledCopy() {
     // Bands of rows side by side: each row is scaled on its own, and the
     // first paint waits for the slowest band.
     const int height = visible.bottom - visible.top;
-    Gif::WorkerThreads* workers = Gif::WorkerThreads::Shared();
+    Threads::WorkerThreads* workers = Threads::WorkerThreads::Shared();
     if (workers == nullptr) {
         scaledArea_ = RECT{};  // the paint computes it
         return;
@@ -242,7 +242,7 @@ void CEditStageUI::PrepareScaledCopy() {
 
 void CEditStageUI::PrepareScaledBuffer(SIZE imageSize, const std::function<bool()>& worthIt) {
     // The threads that scale the picture start while it is decoded.
-    Gif::WorkerThreads::Shared();
+    Threads::WorkerThreads::Shared();
     const RECT& stage = GetPos();
     if (stage.right - stage.left == imageSize.cx && stage.bottom - stage.top == imageSize.cy) return;
     const RECT visible = GetVisibleRect();
@@ -252,6 +252,6 @@ void CEditStageUI::PrepareScaledBuffer(SIZE imageSize, const std::function<bool(
 }
 
 void CEditStageUI::FinishPreparedCopy() {
-    for (uint64_t band : preparedCopy_) Gif::WorkerThreads::Shared()->Wait(band);
+    for (uint64_t band : preparedCopy_) Threads::WorkerThreads::Shared()->Wait(band);
     preparedCopy_.clear();
 }

@@ -3,19 +3,23 @@
 #include <algorithm>
 #include <utility>
 
-#include "libs/gif/WorkerThreads.h"
+#include "libs/threads/WorkerThreads.h"
 
 namespace {
 
 constexpr int kLevel = 9;
 constexpr int kWindowBits = 15;
 constexpr size_t kWindowBytes = size_t{1} << kWindowBits;
-// Big enough that the few bytes a band's seam costs are lost in it, small
-// enough that a band a worker stays a small part of a screen's pixels.
-constexpr size_t kBandBytes = size_t{1} << 19;
-// Filtered rows (photos) cost the compressor most and lose least at a seam:
-// a band of them only is shorter, so that more workers share them.
-constexpr size_t kFilteredBandBytes = kBandBytes / 4;
+// A band holds rows until deflating them costs about as much as this many
+// unfiltered bytes: big enough that the few bytes a band's seam costs are
+// lost in it, small enough that a band a worker stays a small part of a
+// screen's work.
+constexpr size_t kBandCost = size_t{1} << 19;
+// Filtered rows (photos) cost the compressor many times as much a byte as
+// others, and lose least at a seam: each of their bytes counts as this
+// many, so that a band holding them is shorter and more workers share them.
+// Counting them higher costs a photo more in seams than it saves in time.
+constexpr size_t kFilteredByteCost = 4;
 constexpr size_t kOutputStep = size_t{1} << 16;
 // Deflate with a 32 KiB window at the strongest level (check bits included).
 const uint8_t kZlibHeader[2] = {0x78, 0xDA};
@@ -29,6 +33,7 @@ struct PngBandDeflater::Band {
     std::vector<uint8_t> rows;
     std::vector<std::pair<size_t, int>> strategies;   // from which byte on, which strategy
     std::vector<uint8_t> dictionary;
+    size_t cost = 0;   // of deflating the rows, in unfiltered bytes
     bool last = false;
     // Filled by Deflate.
     std::vector<uint8_t> deflated;
@@ -137,22 +142,26 @@ bool PngBandDeflater::AddRow(const uint8_t* data, size_t size, int strategy) {
         band.strategies.emplace_back(band.rows.size(), strategy);
     }
     band.rows.insert(band.rows.end(), data, data + size);
-    const bool filteredOnly = band.strategies.size() == 1 && strategy == Z_FILTERED;
-    if (band.rows.size() >= (filteredOnly ? kFilteredBandBytes : kBandBytes) && !SendBand()) failed_ = true;
+    band.cost += strategy == Z_FILTERED ? size * kFilteredByteCost : size;
+    if (band.cost >= kBandCost && !SendBand()) failed_ = true;
     return !failed_;
 }
 
-// Hands the band filled to a worker, once one is free.
+// Hands the band filled to the workers, once the bands on them leave room
+// for it.
 bool PngBandDeflater::SendBand() {
     std::unique_ptr<Band> band = std::move(filling_);
     filling_ = std::make_unique<Band>();
     filling_->dictionary.assign(band->rows.end() - std::min(band->rows.size(), kWindowBytes), band->rows.end());
-    if (!workers_) workers_ = Gif::WorkerThreads::Shared();
+    if (!workers_) workers_ = Threads::WorkerThreads::Shared();
     if (!workers_) {
         band->Deflate(memoryLevel_);
         return Emit(*band);
     }
-    if (static_cast<int>(running_.size()) >= workers_->GetCount() && !TakeOldest()) return false;
+    while (runningBytes_ >= kBandCost * static_cast<size_t>(workers_->GetCount())) {
+        if (!TakeOldest()) return false;
+    }
+    runningBytes_ += band->rows.size();
     Band* task = band.get();
     const int memoryLevel = memoryLevel_;
     const uint64_t ticket = workers_->Start([task, memoryLevel](int) { task->Deflate(memoryLevel); });
@@ -164,6 +173,7 @@ bool PngBandDeflater::TakeOldest() {
     Running oldest = std::move(running_.front());
     running_.pop_front();
     workers_->Wait(oldest.ticket);
+    runningBytes_ -= oldest.band->rowBytes;
     return Emit(*oldest.band);
 }
 

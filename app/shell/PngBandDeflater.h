@@ -3,9 +3,11 @@
 // time on worker threads. Each band is compressed on its own but with the
 // 32 KiB before it as the dictionary, so matches reach back across bands as
 // in one stream; the bands are joined, each ended on a byte, and their
-// checksums combined. At most one band a worker, plus the
-// one being filled, is held at once by each deflater; the workers are
-// shared by every deflater and kept for the next picture.
+// checksums combined. A band ends where its rows cost about as much to
+// deflate as a full band of unfiltered rows, so that the costly ones are
+// shared by more workers. Each deflater holds the band being filled and
+// bands on the workers of at most a full band's bytes a worker; the
+// workers are shared by every deflater and kept for the next picture.
 #include <zlib.h>
 
 #include <cstddef>
@@ -15,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-namespace Gif {
+namespace Threads {
 class WorkerThreads;
 }
 
@@ -51,5 +53,6 @@ private:
         uint64_t ticket;
     };
     std::deque<Running> running_;    // bands on the workers, oldest first
-    Gif::WorkerThreads* workers_ = nullptr;   // shared, kept beyond the deflater
+    size_t runningBytes_ = 0;        // their rows' bytes
+    Threads::WorkerThreads* workers_ = nullptr;   // shared, kept beyond the deflater
 };

@@ -291,7 +291,7 @@ std::unique_ptr<GifEncoder> GifEncoder::Create(const GifFileOptions& options) {
 GifEncoder::GifEncoder(const GifFileOptions& options) : options_(options) {
     if (options.compressionThreads <= 0) return;
     threadLzw_.resize(static_cast<std::size_t>(options.compressionThreads));
-    threads_ = std::make_unique<WorkerThreads>(options.compressionThreads);
+    threads_ = std::make_unique<Threads::WorkerThreads>(options.compressionThreads);
 }
 
 GifEncoder::~GifEncoder() = default;

@@ -59,7 +59,7 @@
 
 #include "libs/gif/FrameQuantizer.h"
 #include "libs/gif/LzwEncoder.h"
-#include "libs/gif/WorkerThreads.h"
+#include "libs/threads/WorkerThreads.h"
 
 namespace Gif {
 
@@ -160,7 +160,7 @@ private:
     std::deque<Unwritten> unwritten_;
     std::vector<std::unique_ptr<ImageBlock>> spareBlocks_;   // written, their buffers kept for the next frames
     std::vector<LzwEncoder> threadLzw_;
-    std::unique_ptr<WorkerThreads> threads_;   // last: ends before what its tasks use
+    std::unique_ptr<Threads::WorkerThreads> threads_;   // last: ends before what its tasks use
 };
 
 }  // namespace Gif

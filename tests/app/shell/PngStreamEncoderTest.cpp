@@ -125,12 +125,13 @@ std::vector<uint8_t> Decoded(const std::vector<uint8_t>& file) {
 
 // Odd sizes, and pictures whose rows are deflated in several parts joined
 // into one stream: zlib reads it whole, its checksum included. Rows of 1024
-// bytes (341 pixels without alpha, 1023 indexes) fill the parts exactly,
-// the last one with the last row.
+// bytes (1023 indexes) fill the parts exactly, the last one with the last
+// row; 2000 x 700 pixels hold more parts than the workers take at once.
 TEST(PngStreamEncoder, DecodesToTheSamePixels) {
     const struct {
         int width, height;
-    } sizes[] = {{1, 1}, {3, 2}, {1, 40}, {37, 70}, {257, 13}, {613, 1100}, {3001, 250}, {341, 512}, {1023, 512}};
+    } sizes[] = {{1, 1},      {3, 2},      {1, 40},    {37, 70},   {257, 13},
+                 {613, 1100}, {3001, 250}, {341, 512}, {1023, 512}, {2000, 700}};
     for (const auto& size : sizes) {
         const Image varied = Varied(size.width, size.height);
         const Image few = FewColors(varied);

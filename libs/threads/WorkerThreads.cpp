@@ -1,11 +1,11 @@
-#include "libs/gif/WorkerThreads.h"
+#include "libs/threads/WorkerThreads.h"
 
 #include <algorithm>
 #include <memory>
 #include <system_error>
 #include <utility>
 
-namespace Gif {
+namespace Threads {
 
 namespace {
 
@@ -84,4 +84,4 @@ void WorkerThreads::Run(int thread) {
     }
 }
 
-}  // namespace Gif
+}  // namespace Threads

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace Gif {
+namespace Threads {
 
 class WorkerThreads {
 public:
@@ -47,4 +47,4 @@ private:
     std::vector<std::thread> threads_;
 };
 
-}  // namespace Gif
+}  // namespace Threads
