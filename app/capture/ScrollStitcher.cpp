@@ -183,14 +183,24 @@ StitchResult ScrollStitcher::PlaceMove(const MoveSearch& search, const MoveMatch
         // they are what the last frame showed there, so they join the header.
         headerRows_ = contentTop;
     }
+    // The page came back short of where a step owed to the user went: the
+    // rows that step scrolled through are not in the image.
+    const bool rowsLeftOut = unprovenStep_ && !ReachesTheUnprovenSteps();
     sameFrameCount_ = 0;
     retryCount_ = 0;
     unprovenStep_ = false;
     LearnFromMove(match.move);
-    if (match.move < 0) return MoveUp(-match.move);
-    const int first = position_ + headerRows_ + match.move;
-    const int keptRows = contentTop - headerRows_;
-    return AppendRowsBelow(first, first + frame_.height - headerRows_, keptRows);
+    StitchResult placed;
+    if (match.move < 0) {
+        placed = MoveUp(-match.move);
+    } else {
+        const int first = position_ + headerRows_ + match.move;
+        placed = AppendRowsBelow(first, first + frame_.height - headerRows_, contentTop - headerRows_);
+    }
+    if (!rowsLeftOut || placed.type == StitchResult::kTooLarge) return placed;
+    StitchResult told = ToldMiss(unprovenCause_);
+    told.rows = placed.rows;
+    return told;
 }
 
 // Adds what the caller knows of this step to what is known since the last
@@ -198,12 +208,36 @@ StitchResult ScrollStitcher::PlaceMove(const MoveSearch& search, const MoveMatch
 void ScrollStitcher::TakeEvidence(const ScrollEvidence& evidence) {
     // Notches relayed while a step waits to grab again: the user scrolled on
     // from a place no move reached; that step is still owed to the user.
-    if (retryCount_ > 0 && evidence.notchesDown + evidence.notchesUp > 0) unprovenStep_ = true;
+    if (retryCount_ > 0 && evidence.notchesDown + evidence.notchesUp > 0) OweUnprovenStep();
     evidence_ = evidence;
     notchesKnown_ = notchesKnown_ && evidence.notchesKnown;
     notchesDown_ += evidence.notchesDown;
     notchesUp_ += evidence.notchesUp;
     positionSeenMoving_ = positionSeenMoving_ || PositionMoved();
+}
+
+// The step that waits to grab again (evidence_ still holds what it was
+// told) is owed to the user.
+void ScrollStitcher::OweUnprovenStep() {
+    const bool first = !unprovenStep_;
+    unprovenStep_ = true;
+    if (first) unprovenPositionsKnown_ = true;
+    unprovenPositionsKnown_ = unprovenPositionsKnown_ && evidence_.hasPosition;
+    if (!unprovenPositionsKnown_) return;
+    unprovenLeast_ = first ? evidence_.position : std::min(unprovenLeast_, evidence_.position);
+    unprovenMost_ = first ? evidence_.position : std::max(unprovenMost_, evidence_.position);
+}
+
+// Whether a move from the last frame placed to the new one runs through
+// every place the steps owed to the user grabbed the page at: the window's
+// positions tell, or else notches that all went one way (the page went no
+// further than it is now).
+bool ScrollStitcher::ReachesTheUnprovenSteps() const {
+    if (unprovenPositionsKnown_ && evidence_.hasPosition && placedHasPosition_) {
+        return std::min(placedPosition_, evidence_.position) <= unprovenLeast_ &&
+               unprovenMost_ <= std::max(placedPosition_, evidence_.position);
+    }
+    return notchesKnown_ && (notchesDown_ == 0 || notchesUp_ == 0);
 }
 
 // Whether the window's scroll position moved since the last frame placed.

@@ -51,7 +51,9 @@ struct StitchResult {
         kRowsAdded = 0,
         kRetry = 1,
         kNothingNew = 2,
-        kMissed = 3,  // no move proven after two retries: nothing added, the user is told
+        // No move proven after two retries (nothing added), or rows scrolled
+        // through that the image lacks: the user is told.
+        kMissed = 3,
         kBottomReached = 4,
         kTopReached = 5,
         kTooLarge = 6,
@@ -105,6 +107,8 @@ protected:
 
 private:
     void TakeEvidence(const ScrollEvidence& evidence);
+    void OweUnprovenStep();
+    bool ReachesTheUnprovenSteps() const;
     bool PositionMoved() const;
     bool WindowHeldStill() const;
     void AddExpectation(MoveSearch* search) const;
@@ -168,6 +172,11 @@ private:
     // no move was proven for it.
     bool unprovenStep_ = false;
     int unprovenCause_ = 0;
+    // The window's positions such steps grabbed the page at, where it told
+    // them all.
+    bool unprovenPositionsKnown_ = false;
+    int unprovenLeast_ = 0;
+    int unprovenMost_ = 0;
     GreyFrame lastGrey_;
     RowHashes lastRows_;   // the grey rows' hashes, strips left out
     RowHashes frameRows_;

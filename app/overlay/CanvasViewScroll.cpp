@@ -25,6 +25,7 @@ constexpr UINT kAutoScrollMs = 1000;
 // Process-wide, as the hook is.
 HHOOK mouseHook = nullptr;
 bool autoScrolling = false;
+ULONG_PTR lastRelayRound = 0;
 
 LRESULT CALLBACK ScrollCaptureMouseHook(int code, WPARAM wParam, LPARAM lParam) {
     CanvasViewWnd* overlay = CanvasViewWnd::GetOpen();
@@ -44,6 +45,10 @@ LRESULT CALLBACK ScrollCaptureMouseHook(int code, WPARAM wParam, LPARAM lParam) 
         swallow = DecideHookMessage(message, where).swallow;
     }
     return swallow ? 1 : CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void CALLBACK NotchHandled(HWND, UINT, ULONG_PTR round, LRESULT) {
+    if (CanvasViewWnd* overlay = CanvasViewWnd::GetOpen()) overlay->OnNotchHandled(round);
 }
 
 // The deepest visible window under a screen point among the top-level
@@ -81,6 +86,17 @@ void ReadScrollPosition(HWND window, ScrollEvidence* evidence) {
     evidence->viewPixels = client.bottom - client.top;
 }
 
+// Waits, taking in the replies of windows to the notches sent them (their
+// callbacks run while sent messages are taken) but dispatching nothing else.
+void WaitTakingReplies(DWORD milliseconds) {
+    constexpr DWORD kSliceMs = 10;
+    for (DWORD waited = 0; waited < milliseconds; waited += kSliceMs) {
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        Sleep(kSliceMs);
+    }
+}
+
 }  // namespace
 
 bool CanvasViewWnd::IsAutoScrolling() { return autoScrolling; }
@@ -106,6 +122,8 @@ void CanvasViewWnd::OnLongCaptureClicked() {
     region_->SetScrollCaptureFrame(true);
     manager_.RequestLayout();
     longCapture_ = true;
+    relayRound_ = ++lastRelayRound;
+    notchesUnhandled_ = 0;
     noticeShown_ = false;
     SetAutoScroll(false);
     KeepAboveOtherWindows();
@@ -187,11 +205,11 @@ void CanvasViewWnd::RunDueStitch() {
     if (!longCapture_) return;
     if (stitcher_.IsActive()) {
         // Notches relayed may still wait in the window's queue when the timer
-        // fires: a step grabbed then would miss the rows they bring, and no
-        // later notch would ask for them. The step waits while the window's
+        // fires: a step grabbed then would miss the rows they bring. The step
+        // waits while the window has not handled them all, and while its
         // position still moves.
         constexpr int kMostSettleWaits = 10;
-        if (settleWaits_ < kMostSettleWaits && ScrolledWindowStillMoving()) {
+        if (settleWaits_ < kMostSettleWaits && (notchesUnhandled_ > 0 || ScrolledWindowStillMoving())) {
             ++settleWaits_;
             ScheduleStitch(0, kRelayWaitMs);
             return;
@@ -223,6 +241,16 @@ bool CanvasViewWnd::ScrolledWindowStillMoving() {
     return moving;
 }
 
+// A notch the window handled only after the step that waited for it gave
+// up brings rows no step grabbed: another step follows.
+void CanvasViewWnd::OnNotchHandled(ULONG_PTR round) {
+    if (round != relayRound_ || notchesUnhandled_ == 0) return;
+    --notchesUnhandled_;
+    if (!longCapture_ || !stitcher_.IsActive() || pendingStitchMs_ > 0) return;
+    HideOwnPartsFromGrabs();
+    ScheduleStitch(0, kRelayWaitMs);
+}
+
 // A finish that comes while a step still waits to grab (a quick spin, or a
 // retry) would take the image without the rows just scrolled to: the step
 // runs to its end first, waiting as it would have, but no longer than a
@@ -234,7 +262,7 @@ bool CanvasViewWnd::FinishPendingStitch() {
     constexpr int kMostStepsRun = 16;
     missTold_ = nullptr;
     for (int run = 0; pendingStitchMs_ > 0 && stitcher_.IsActive() && run < kMostStepsRun; ++run) {
-        Sleep(pendingStitchMs_);
+        WaitTakingReplies(pendingStitchMs_);
         RunDueStitch();
     }
     return missTold_ == nullptr;
@@ -274,6 +302,7 @@ void CanvasViewWnd::StopLongCapture() {
     pendingStitchMs_ = 0;
     positionSeen_ = -1;
     settleWaits_ = 0;
+    notchesUnhandled_ = 0;
     KillTimer(GetHWND(), kTimerKeepOnTop);
     SetAutoScroll(false);
     noticeShown_ = false;
@@ -345,16 +374,21 @@ bool CanvasViewWnd::OnHookLeftClick(POINT screenPoint) {
     return decision.swallow;
 }
 
-// One notch for the window under the cursor, posted so a hung window never
-// holds up the overlay (nor, through the hook, the mouse of the whole
-// desktop); the grab follows with a timer once the page had time to move.
+// One notch for the window under the cursor, sent without waiting so a hung
+// window never holds up the overlay (nor, through the hook, the mouse of the
+// whole desktop); its reply tells when the window has handled it. The grab
+// follows with a timer once the page had time to move.
 void CanvasViewWnd::RelayWheel(int turn) {
     if (!longCapture_) return;
     HideOwnPartsFromGrabs();
     POINT cursor{};
     GetCursorPos(&cursor);
     if (HWND target = WindowBeneath(GetHWND(), cursor)) {
-        ::PostMessageW(target, WM_MOUSEWHEEL, WheelWParam(turn), WheelLParam(cursor));
+        ++notchesUnhandled_;
+        if (!::SendMessageCallbackW(target, WM_MOUSEWHEEL, WheelWParam(turn), WheelLParam(cursor), NotchHandled,
+                                    relayRound_)) {
+            --notchesUnhandled_;
+        }
         scrolledWindowChanged_ = scrolledWindowChanged_ || target != scrolledWindow_;
         (turn > 0 ? notchesUp_ : notchesDown_) += 1;
     }

@@ -217,6 +217,9 @@ public:
     // What the mouse hook hands on (screen points); true swallows the press.
     bool OnHookMouseWheel(POINT screenPoint, DWORD mouseData);
     bool OnHookLeftClick(POINT screenPoint);
+    // The window a notch was relayed to has handled it (`round`: the
+    // capture that relayed it).
+    void OnNotchHandled(ULONG_PTR round);
     // On a visible bar or the preview of the overlay.
     bool IsOnOverlayControl(POINT screenPoint);
     // The stitched image shown, or null.
@@ -530,6 +533,8 @@ private:
     int notchesUp_ = 0;
     int positionSeen_ = -1;  // the scrolled window's position when last looked at (-1: none)
     int settleWaits_ = 0;    // waits for that position to hold still before this step
+    int notchesUnhandled_ = 0;  // relayed notches their window has not handled yet
+    ULONG_PTR relayRound_ = 0;  // the capture's own, apart from earlier ones' late replies
     bool noticeShown_ = false;
     bool paletteBeforeLongCapture_ = false;
 

@@ -11,6 +11,7 @@ namespace {
 
 constexpr UINT kShowMessage = WM_APP + 1;   // wParam the kind, lParam the top line
 constexpr UINT kLinesMessage = WM_APP + 2;  // answers the lines the page has
+constexpr UINT kHoldMessage = WM_APP + 3;   // wParam: milliseconds the thread sleeps
 constexpr UINT_PTR kClockTimer = 1;
 constexpr UINT kClockTickMs = 100;
 // A growing page loads this many lines when its view comes within
@@ -34,6 +35,7 @@ public:
         switch (message) {
             case kShowMessage: Show(static_cast<LivePageKind>(wParam), static_cast<int>(lParam)); return 0;
             case kLinesMessage: return lines_;
+            case kHoldMessage: Sleep(static_cast<DWORD>(wParam)); return 0;
             case WM_MOUSEWHEEL: OnWheel(GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
             case WM_TIMER:
                 ++tick_;
@@ -190,6 +192,8 @@ void LivePage::Run() {
 void LivePage::Show(LivePageKind kind, int topLine) {
     SendMessageW(window_, kShowMessage, static_cast<WPARAM>(kind), topLine);
 }
+
+void LivePage::Hold(DWORD milliseconds) { PostMessageW(window_, kHoldMessage, milliseconds, 0); }
 
 int LivePage::TopLine() const {
     SCROLLINFO info{};

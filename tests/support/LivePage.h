@@ -28,6 +28,9 @@ public:
     // Shows a page of that kind from line `topLine` (as far as it goes),
     // painted by the time this returns.
     void Show(LivePageKind kind, int topLine = 0);
+    // Keeps the page's thread from its messages for that long from now, as
+    // a busy program is.
+    void Hold(DWORD milliseconds);
     // The first line shown, as the scroll bar tells it.
     int TopLine() const;
     // The lines the page has now, and the most its view can start at.

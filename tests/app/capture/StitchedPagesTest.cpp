@@ -604,40 +604,37 @@ TEST(StitchedPages, AFirstSpinOverAlikeLinesGoesAsFarAsTheScrollBarTells) {
 TEST(StitchedPages, AStepTheNextScrollCutShortIsStillTold) {
     // A spin takes the page beyond the view: the frames share nothing, and
     // the step waits to grab again. The user scrolls back before its
-    // attempts run out, to where the image ends: the rows scrolled through
-    // are missing, and the user is told.
+    // attempts run out, to where the image ends or part of the way: the
+    // rows scrolled through beyond are missing, and the user is told. The
+    // rows back to the image's end are added, where a move to them is
+    // proven.
     struct Case {
         const char* name;
         int attemptsBefore;  // of the step to offset 400, before the next scroll
         int nextOffset;
-        std::vector<int> expected;  // the next scroll's attempts
+        ScrolledWindow wheel;
     };
     const Case cases[] = {
-        {"back after one attempt", 1, 0, {StitchResult::kMissed}},
-        {"back after two attempts", 2, 0, {StitchResult::kMissed}},
+        {"back after one attempt", 1, 0, {100, 0}},
+        {"back after two attempts", 2, 0, {100, 0}},
+        {"back part of the way", 1, 200, {100, 0}},
+        {"back part of the way, the scroll bar telling", 1, 200, {100, 20}},
     };
     const SyntheticPage page(Page(Content::kFeed));
-    const ScrolledWindow wheel = {100, 0};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PageStitcher stitcher(page);
-        ASSERT_TRUE(stitcher.Start(RECT{0, 0, page.GetLayout().width, page.GetLayout().viewRows}));
+        ASSERT_TRUE(stitcher.Start(RECT{0, 0, page.GetLayout().width, page.GetLayout().viewRows},
+                                   EvidenceOf(page, c.wheel, 0, 0)));
         stitcher.offset = 400;
-        ScrollEvidence evidence = EvidenceOf(page, wheel, 0, 400);
+        ScrollEvidence evidence = EvidenceOf(page, c.wheel, 0, 400);
         for (int attempt = 0; attempt < c.attemptsBefore; ++attempt) {
             ASSERT_EQ(stitcher.Step(1, evidence).type, StitchResult::kRetry);
-            evidence = ScrollEvidence();
-            evidence.notchesKnown = true;
+            evidence.notchesDown = 0;
         }
         stitcher.offset = c.nextOffset;
-        evidence = EvidenceOf(page, wheel, 400, c.nextOffset);
-        const int direction = c.nextOffset > 400 ? 1 : -1;
-        for (const int expected : c.expected) {
-            EXPECT_EQ(stitcher.Step(direction, evidence).type, expected);
-            evidence = ScrollEvidence();
-            evidence.notchesKnown = true;
-        }
-        EXPECT_TRUE(SameRows(stitcher.ImagePixels(), page.View(0), page));
+        EXPECT_EQ(stitcher.Step(-1, EvidenceOf(page, c.wheel, 400, c.nextOffset)).type, StitchResult::kMissed);
+        EXPECT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, {0, c.nextOffset}), page));
     }
 }
 

@@ -134,6 +134,21 @@ TEST_F(LivePageCapture, ReturnRightAfterASpinKeepsTheRowsItScrolledToOrTellsTheM
     }
 }
 
+// A page busy when the notches of a spin come handles them long after the
+// overlay relayed them: the step grabs once it has, and the image holds
+// every line the spin brought.
+TEST_F(LivePageCapture, APageSlowToTakeItsNotchesLosesNoRows) {
+    const LiveCapture capture = CaptureLive(*page_, LivePageKind::kUniqueRows, 0, Area::kPartOfWindow, [](Hand& hand) {
+        page_->Hold(600);
+        hand.Spin(4);
+    });
+    EXPECT_EQ(capture.highestLine, 4 * LivePage::kLinesANotch);
+    const Judgement judgement =
+        JudgeLiveCapture(capture, LivePageKind::kUniqueRows, false, 4 * LivePage::kLinesANotch);
+    EXPECT_TRUE(judgement.Passed()) << judgement.Summary();
+    EXPECT_EQ(judgement.rows, judgement.expectedRows);
+}
+
 // A selection of the whole screen holds the window's title bar, its scroll
 // bar and the round button fixed at the page's lower right: the lines move
 // beneath the button, which the image shows once, and every notch adds the
