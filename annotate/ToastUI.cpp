@@ -66,6 +66,8 @@ void CToastUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     Invalidate();
 }
 
+Wui::CUIString CToastUI::GetText() const { return label_ != nullptr ? label_->GetText() : Wui::CUIString(); }
+
 void CToastUI::SetText(const wchar_t* text) {
     if (label_ == nullptr) return;
     label_->SetText(text);

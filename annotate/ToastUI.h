@@ -35,6 +35,7 @@ public:
     UINT GetInputFlags() const override;
     // Sets the label's text and measures the capsule for it.
     void SetText(const wchar_t* text) override;
+    Wui::CUIString GetText() const override;
     void OnBuildLayout() override;
     void HandleEvent(Wui::UIEventRecord& event) override;
     // "corner", "padx" and "pady": 96-DPI pixels.

@@ -25,6 +25,7 @@ constexpr UINT kAutoScrollMs = 1000;
 // Process-wide, as the hook is.
 HHOOK mouseHook = nullptr;
 bool autoScrolling = false;
+const wchar_t kStartHint[] = L"滚动鼠标或者单击，开始截长图";
 ULONG_PTR lastRelayRound = 0;
 
 LRESULT CALLBACK ScrollCaptureMouseHook(int code, WPARAM wParam, LPARAM lParam) {
@@ -131,7 +132,7 @@ void CanvasViewWnd::OnLongCaptureClicked() {
     toolBarRect_ = GetToolBarRect();
     toolBox_->SetPos(toolBarRect_, true);
     manager_.RequestLayout();
-    ShowToast(L"滚动鼠标或者单击，开始截长图");
+    ShowToast(kStartHint);
     InvalidateRect(GetHWND(), nullptr, FALSE);
     HideOwnPartsFromGrabs();
     // The first frame is grabbed once the screen shows the live page
@@ -184,6 +185,16 @@ void CanvasViewWnd::StitchStep(int direction) {
 // wheel turn handed on (so that the page repaints under it as it scrolls)
 // until the stitch step after it has run (not a step that waits to grab
 // again). Between grabs the overlay shows everything where it lies.
+// The hint goes once the user starts scrolling. A notice told since (a
+// miss, the page's end) stays its time, so that the user can read it
+// however fast the wheel turns on; the steps' see-through keeps it out of
+// the grabs.
+void CanvasViewWnd::HideStartHint() {
+    if (toast_ != nullptr && toast_->IsVisible() && std::wcscmp(toast_->GetText().GetData(), kStartHint) == 0) {
+        toast_->SetVisible(false);
+    }
+}
+
 void CanvasViewWnd::HideOwnPartsFromGrabs() {
     RECT selection;
     GetSelectionRect(&selection);
@@ -360,7 +371,7 @@ bool CanvasViewWnd::OnHookMouseWheel(POINT screenPoint, DWORD mouseData) {
         OutputDebugStringW(L" Not in area \n");
         return false;
     }
-    if (toast_ != nullptr && toast_->IsVisible()) toast_->SetVisible(false);
+    HideStartHint();
     ::PostMessageW(GetHWND(), kOverlayWheelMessage, static_cast<WPARAM>(WheelTurn(mouseData)), 0);
     return false;
 }
@@ -369,7 +380,7 @@ bool CanvasViewWnd::OnHookLeftClick(POINT screenPoint) {
     const HookPoint where{IsPointInSelection(screenPoint), IsOnOverlayControl(screenPoint)};
     const HookDecision decision = DecideHookMessage(WM_LBUTTONDOWN, where);
     if (decision.action != HookAction::kToggleAutoScroll) return decision.swallow;
-    if (!autoScrolling && toast_ != nullptr && toast_->IsVisible()) toast_->SetVisible(false);
+    if (!autoScrolling) HideStartHint();
     SetAutoScroll(!autoScrolling);
     return decision.swallow;
 }

@@ -340,6 +340,7 @@ private:
     bool ScrolledWindowStillMoving();
     bool FinishPendingStitch();
     bool HoldsFinishForMiss();
+    void HideStartHint();
     void HideOwnPartsFromGrabs();
     void ShowOwnPartsAfterGrabs();
     void SetAutoScroll(bool on);

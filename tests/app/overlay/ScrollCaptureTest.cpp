@@ -334,6 +334,16 @@ TEST(ScrollCapture, StepsThatMatchNothingAreTold) {
     EXPECT_TRUE(QelixTest::PumpUntil([&] { return overlay.ToastText() == told; }, 3000));
     EXPECT_EQ(ImageHeight(overlay.Get()), height);
     EXPECT_TRUE(overlay->IsLongCaptureActive());
+
+    // The wheel turning on leaves the notice in place: the user reads it.
+    INPUT wheel{};
+    wheel.type = INPUT_MOUSE;
+    wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    wheel.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+    const int offset = window.Offset();
+    ASSERT_TRUE(QelixTest::SendInputs({wheel}));
+    EXPECT_TRUE(QelixTest::PumpUntil([&] { return window.Offset() != offset; }, 2000));
+    EXPECT_EQ(overlay.ToastText(), told);
 }
 
 // Every finishing action taken while a step that ends in a miss is still
