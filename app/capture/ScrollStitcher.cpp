@@ -277,16 +277,34 @@ void ScrollStitcher::AddExpectation(MoveSearch* search) const {
 // pixels take more than the view's rows less the uncounted ones less one
 // unit, and no more than the view's rows plus one unit. So p lies between
 // (rows - uncounted) / (n + 1) and rows / (n - 1), and the move between
-// those times the units, a pixel either way for a rounded move.
+// those times the units, a pixel either way for a rounded move. A window
+// that scrolls whole lines moves a whole number of pixels per unit.
 void ScrollStitcher::ExpectMoveFromTheView(int units, MoveSearch* search) const {
     const int shown = evidence_.pageUnits;
     const double moved = std::abs(units);
     const int countedRows = std::max(0, evidence_.viewPixels - uncountedViewRows_);
-    const int least = static_cast<int>(std::floor(moved * countedRows / (shown + 1))) - 1;
-    const int most = static_cast<int>(std::ceil(moved * evidence_.viewPixels / std::max(1, shown - 1))) + 1;
+    int least = static_cast<int>(std::floor(moved * countedRows / (shown + 1))) - 1;
+    int most = static_cast<int>(std::ceil(moved * evidence_.viewPixels / std::max(1, shown - 1))) + 1;
+    if (ScrollsWholeLines(units)) {
+        const int step = std::abs(units);
+        least = (std::max(least, 0) + step - 1) / step * step;
+        most = most / step * step;
+        if (most < least) return;
+        search->expectedStep = step;
+    }
     const int middle = (least + most + 1) / 2;
     search->expectedMove = units > 0 ? middle : -middle;
     search->expectedSlack = std::max(most - middle, middle - least);
+}
+
+// Whether the window moved as many units as the lines of the notches
+// relayed since the last frame placed: its position counts lines, and a
+// line is a whole number of pixels high.
+bool ScrollStitcher::ScrollsWholeLines(int units) const {
+    const int notches = units > 0 ? notchesDown_ : notchesUp_;
+    const int otherWay = units > 0 ? notchesUp_ : notchesDown_;
+    return notchesKnown_ && otherWay == 0 && evidence_.linesPerNotch > 0 &&
+           static_cast<int64_t>(notches) * evidence_.linesPerNotch == std::abs(units);
 }
 
 // What a move placed tells of the window: the pixels per unit of its

@@ -38,6 +38,9 @@ struct ScrollEvidence {
     bool notchesKnown = false;
     int notchesDown = 0;  // notches that scroll the page down (content moves up)
     int notchesUp = 0;
+    // The lines a notch scrolls as the user set the wheel
+    // (SPI_GETWHEELSCROLLLINES); 0: not known, or a page a notch.
+    int linesPerNotch = 0;
     // The scrolled window's vertical scroll position (GetScrollInfo, SB_VERT)
     // just before the step's grab, where it has a standard scroll bar.
     bool hasPosition = false;
@@ -113,6 +116,7 @@ private:
     bool WindowHeldStill() const;
     void AddExpectation(MoveSearch* search) const;
     void ExpectMoveFromTheView(int units, MoveSearch* search) const;
+    bool ScrollsWholeLines(int units) const;
     void LearnFromMove(int move);
     bool LearnChangeInPlace(const StitchFrame& a, const StitchFrame& b);
     uint16_t ChangingBandsAt(int row) const;

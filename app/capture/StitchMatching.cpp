@@ -1140,8 +1140,11 @@ MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const M
     // Moved further than the frames reach: what they share is no overlap.
     if (std::abs(search.expectedMove) - search.expectedSlack > largest) return MoveMatch();
     int pickedCount = 0;
-    for (int move = search.expectedMove - search.expectedSlack;
-         move <= search.expectedMove + search.expectedSlack && pickedCount < 2; ++move) {
+    const int step = std::max(1, search.expectedStep);
+    const int lowest = search.expectedMove - search.expectedSlack;
+    const int remainder = ((lowest % step) + step) % step;
+    for (int move = remainder == 0 ? lowest : lowest + step - remainder;
+         move <= search.expectedMove + search.expectedSlack && pickedCount < 2; move += step) {
         bool rests = false;
         const MoveMatch match = possible(move) ? examine(move, &rests) : MoveMatch();
         if (!match.found) continue;

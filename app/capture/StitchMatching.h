@@ -181,9 +181,12 @@ struct MoveSearch {
     // expectedSlack >= 0: the move lies within expectedSlack rows of
     // expectedMove; it picks among moves the pixels leave open, never
     // overrules a move they prove.
+    // expectedStep > 1: of the moves within the slack, only whole multiples
+    // of it are expected.
     int onlyWay = 0;
     int expectedMove = 0;
     int expectedSlack = -1;
+    int expectedStep = 1;
 };
 
 // Rows first .. end - 1 of a frame.

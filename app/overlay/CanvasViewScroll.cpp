@@ -408,10 +408,15 @@ void CanvasViewWnd::RelayWheel(int turn) {
 }
 
 // The notches relayed since the last step (taken: the next step counts
-// afresh) and the scroll position of the window they went to.
+// afresh), the lines the user set a notch to scroll, and the scroll
+// position of the window they went to.
 ScrollEvidence CanvasViewWnd::TakeScrollEvidence() {
     ScrollEvidence evidence = ScrolledWindowScroll();
     evidence.notchesKnown = true;
+    UINT lines = 0;
+    if (SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0) && lines != WHEEL_PAGESCROLL) {
+        evidence.linesPerNotch = static_cast<int>(lines);
+    }
     evidence.notchesDown = notchesDown_;
     evidence.notchesUp = notchesUp_;
     notchesDown_ = notchesUp_ = 0;

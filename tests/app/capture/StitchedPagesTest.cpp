@@ -468,10 +468,12 @@ TEST(StitchedPages, EndOfThePageIsDetected) {
 // The window a capture scrolls: each wheel notch moves its page `notch`
 // rows; with a standard scroll bar (`unit` > 0) its position counts lines of
 // `unit` rows, of which its view (a header it draws included) shows the
-// whole ones.
+// whole ones. `wheelLines`: the lines a notch scrolls as the system tells
+// (0: not told).
 struct ScrolledWindow {
     int notch = 60;
     int unit = 0;
+    int wheelLines = 0;
 };
 
 int Clamped(const SyntheticPage& page, int offset) {
@@ -484,6 +486,7 @@ ScrollEvidence EvidenceOf(const SyntheticPage& page, const ScrolledWindow& windo
     ScrollEvidence evidence;
     evidence.notchesKnown = true;
     (to > from ? evidence.notchesDown : evidence.notchesUp) = std::abs(to - from) / window.notch;
+    evidence.linesPerNotch = window.wheelLines;
     if (window.unit > 0) {
         evidence.hasPosition = true;
         evidence.position = Clamped(page, to) / window.unit;
@@ -598,6 +601,48 @@ TEST(StitchedPages, AFirstSpinOverAlikeLinesGoesAsFarAsTheScrollBarTells) {
         ASSERT_EQ(results.size(), 1u);
         EXPECT_EQ(results[0].type, StitchResult::kRowsAdded);
         EXPECT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, c.offsets), page));
+    }
+}
+
+TEST(StitchedPages, ALongFirstSpinOfAWindowThatScrollsLinesMovesWholePixelsALine) {
+    // Alike lines of 20 rows with a label every 50 lines, 48 of them in
+    // view. Twelve notches of three lines before any step proved how far a
+    // line goes: the grabs share only alike lines, and the window's view
+    // leaves lines of 19 to 20.5 rows, so moves of 34, 35 and 36 lines of 20
+    // rows. The window moved as many units as the notches' lines: it counts
+    // lines, each a whole number of rows high, and of those moves only 36
+    // lines is 36 times a whole number of rows. Where the system does not
+    // tell the wheel's lines, or the window moved other than them, the step
+    // stays a miss.
+    struct Case {
+        const char* name;
+        int wheelLines;
+        std::vector<int> offsets;
+        bool added;  // else a miss, told as one of rows alike
+    };
+    const Case cases[] = {
+        {"down", 3, {0, 720}, true},
+        {"up", 3, {1720, 1000}, true},
+        {"the wheel's lines not told", 0, {0, 720}, false},
+        {"the window moved other than the wheel's lines", 4, {0, 720}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScrolledWindow window = {60, 20, c.wheelLines};
+        SyntheticPage::Layout layout = Page(Content::kMarkedLines, 0, 0, false, 960);
+        layout.contentRows = 3000;
+        const SyntheticPage page(layout);
+        PageStitcher stitcher(page);
+        const std::vector<StitchResult> results = StepThrough(&stitcher, page, &window, c.offsets);
+        ASSERT_EQ(results.size(), 1u);
+        if (c.added) {
+            EXPECT_EQ(results[0].type, StitchResult::kRowsAdded);
+            EXPECT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, c.offsets), page));
+        } else {
+            EXPECT_EQ(results[0].type, StitchResult::kMissed);
+            EXPECT_EQ(results[0].cause, StitchResult::kAlikeRows);
+            EXPECT_TRUE(SameRows(stitcher.ImagePixels(), page.View(c.offsets[0]), page));
+        }
     }
 }
 

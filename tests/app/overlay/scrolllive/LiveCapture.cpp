@@ -439,10 +439,10 @@ struct OpenMiss {
     const char* motion;
 };
 const OpenMiss kOpenMisses[] = {
-    // Over alike rows, a first step of 36 lines: before a move is proven,
-    // the window's position and its view (which may hold a header the
-    // position does not count) leave 34, 35 and 36 lines.
-    {Area::kTall, QelixTest::LivePageKind::kMarkers, "spin of 12 and back up"},
+    // Over alike rows, a first step of 36 lines below the window's caption:
+    // the rows in place above the page (the caption and the top of a line)
+    // are taken for page rows the move cannot check, and then contradict
+    // the move of 36 lines further down, so it explains too few rows.
     {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "spin of 12 and back up"},
     // The window's caption above the page: the marker left the view, alike
     // rows moved further than its rows, and the rows in place above it are
