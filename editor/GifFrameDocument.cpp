@@ -1,9 +1,12 @@
 #include "editor/GifFrameDocument.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -74,16 +77,42 @@ GifDocumentError FromFileReadResult(Wui::UIFileReadResult result) {
     return result == Wui::UIFileReadResult::TooLarge ? GifDocumentError::TooLarge : GifDocumentError::CannotRead;
 }
 
-// The picture's pixels (red, green, blue, alpha) as 3 or 4 bytes each in the
-// given channel order; transparent pixels come out white.
-template <int kBytes, int kRed, int kGreen, int kBlue>
+// The picture's pixels (red, green, blue, alpha) as red, green and blue;
+// transparent pixels come out white.
 void CopyOverWhite(const std::uint8_t* rgba, std::uint8_t* out, std::size_t pixels) {
-    for (std::size_t i = 0; i < pixels; ++i, rgba += 4, out += kBytes) {
+    for (std::size_t i = 0; i < pixels; ++i, rgba += 4, out += 3) {
         const std::uint8_t clear = static_cast<std::uint8_t>(~rgba[3]);   // 255 where transparent, else 0
-        out[kRed] = rgba[0] | clear;
-        out[kGreen] = rgba[1] | clear;
-        out[kBlue] = rgba[2] | clear;
-        if (kBytes == 4) out[3] = 255;
+        out[0] = rgba[0] | clear;
+        out[1] = rgba[1] | clear;
+        out[2] = rgba[2] | clear;
+    }
+}
+
+// The same as opaque 32-bit pixels of blue, green and red, four pixels at
+// a time with SSE2 (which every x86-64 processor has): red and blue trade
+// places, and the inverted alpha goes into all three colours.
+void CopyOverWhiteBgra(const std::uint8_t* rgba, std::uint8_t* out, std::size_t pixels) {
+    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
+    const __m128i green = _mm_set1_epi32(0x0000FF00);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i lowByte = _mm_set1_epi32(0xFF);
+    std::size_t i = 0;
+    for (; i + 4 <= pixels; i += 4) {
+        const __m128i pixel = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + i * 4));
+        const __m128i ends = _mm_and_si128(pixel, redBlue);
+        const __m128i swapped = _mm_or_si128(_mm_slli_epi32(ends, 16), _mm_srli_epi32(ends, 16));
+        const __m128i clear = _mm_xor_si128(_mm_srli_epi32(pixel, 24), lowByte);
+        const __m128i white = _mm_or_si128(_mm_or_si128(clear, _mm_slli_epi32(clear, 8)), _mm_slli_epi32(clear, 16));
+        const __m128i bgra =
+            _mm_or_si128(_mm_or_si128(swapped, _mm_and_si128(pixel, green)), _mm_or_si128(white, opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), bgra);
+    }
+    for (; i < pixels; ++i) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, rgba + i * 4, 4);
+        const std::uint32_t bgra = 0xFF000000u | (pixel & 0xFFu) << 16 | (pixel & 0xFF00u) | (pixel >> 16 & 0xFFu) |
+                                   (~pixel >> 24) * 0x010101u;
+        std::memcpy(out + i * 4, &bgra, 4);
     }
 }
 
@@ -172,7 +201,7 @@ bool GifFrameDocument::RenderFrame(int index, std::vector<std::uint8_t>& rgb) {
     if (!Compose(index)) return false;
     const std::size_t pixels = static_cast<std::size_t>(GetWidth()) * static_cast<std::size_t>(GetHeight());
     rgb.resize(pixels * 3);
-    CopyOverWhite<3, 0, 1, 2>(decoder_.GetPixels(), rgb.data(), pixels);
+    CopyOverWhite(decoder_.GetPixels(), rgb.data(), pixels);
     return true;
 }
 
@@ -302,7 +331,7 @@ bool GifFrameDocument::UpdatePreview(int frame) {
     const std::size_t columns = static_cast<std::size_t>(changed.right - changed.left);
     for (LONG y = changed.top; y < changed.bottom; ++y) {
         const std::size_t first = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(changed.left);
-        CopyOverWhite<4, 2, 1, 0>(decoder_.GetPixels() + first * 4, previewBits_ + first * 4, columns);
+        CopyOverWhiteBgra(decoder_.GetPixels() + first * 4, previewBits_ + first * 4, columns);
     }
     previewFrame_ = frame;
     return true;

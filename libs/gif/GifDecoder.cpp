@@ -154,31 +154,16 @@ GifReadResult DecompressLzw(const std::uint8_t* codes, std::size_t length, int m
     if (minCodeSize < 1 || minCodeSize > 8) return GifReadResult::BadData;
     const unsigned clearCode = 1u << minCodeSize;
     const unsigned endCode = clearCode + 1;
-    // Each dictionary string is its prefix string plus one index.
-    std::uint16_t prefix[kMaxCodes];
-    std::uint8_t suffix[kMaxCodes];
-    std::uint8_t firstIndex[kMaxCodes];
-    std::uint16_t lengths[kMaxCodes];
-    for (unsigned code = 0; code < clearCode; ++code) {
-        prefix[code] = 0;
-        suffix[code] = firstIndex[code] = static_cast<std::uint8_t>(code);
-        lengths[code] = 1;
-    }
+    // Every string past the single indexes has been written out before:
+    // it is the output where the previous code's string began, one index
+    // longer. A code is copied from there instead of walked link by link.
+    std::size_t stringAt[kMaxCodes];
+    std::uint16_t stringLength[kMaxCodes];
 
     std::uint8_t* out = indices.data();
     const std::size_t total = indices.size();
     std::size_t filled = 0;
-    // Writes the string of `code` from `filled` on, dropping what lies past the last pixel.
-    auto emit = [&](unsigned code) {
-        const std::size_t end = filled + lengths[code];
-        for (std::size_t at = end; at > filled;) {
-            --at;
-            if (at < total) out[at] = suffix[code];
-            code = prefix[code];
-        }
-        filled = end;
-    };
-
+    std::size_t previousAt = 0;   // where the previous code's string was written
     unsigned nextCode = endCode + 1;
     int codeSize = minCodeSize + 1;
     int previous = -1;
@@ -204,32 +189,33 @@ GifReadResult DecompressLzw(const std::uint8_t* codes, std::size_t length, int m
         if (code == endCode) return GifReadResult::BadData;
         if (previous < 0) {
             if (code > clearCode) return GifReadResult::BadData;
+            previousAt = filled;
             out[filled++] = static_cast<std::uint8_t>(code);
             previous = static_cast<int>(code);
             continue;
         }
-        std::uint8_t first = 0;
-        if (code < nextCode) {
-            first = firstIndex[code];
-            emit(code);
-        } else if (code == nextCode) {
-            // The string being defined: the previous one and its own first index.
-            first = firstIndex[previous];
-            emit(static_cast<unsigned>(previous));
-            if (filled < total) out[filled] = first;
-            ++filled;
+        if (code > nextCode) return GifReadResult::BadData;
+        const std::size_t previousLength = previous < static_cast<int>(clearCode) ? 1 : stringLength[previous];
+        // The string being defined (code == nextCode) is the previous one and
+        // its own first index: copied forwards, its last index is its first.
+        std::size_t count = code < clearCode ? 1 : code == nextCode ? previousLength + 1 : stringLength[code];
+        count = std::min(count, total - filled);
+        if (code < clearCode) {
+            out[filled] = static_cast<std::uint8_t>(code);
+        } else if (code < nextCode) {
+            std::memcpy(out + filled, out + stringAt[code], count);
         } else {
-            return GifReadResult::BadData;
+            for (std::size_t i = 0; i < count; ++i) out[filled + i] = out[previousAt + i];
         }
         // A full dictionary stays as it is until the next clear code.
         if (nextCode < kMaxCodes) {
-            prefix[nextCode] = static_cast<std::uint16_t>(previous);
-            suffix[nextCode] = first;
-            firstIndex[nextCode] = firstIndex[previous];
-            lengths[nextCode] = static_cast<std::uint16_t>(lengths[previous] + 1);
+            stringAt[nextCode] = previousAt;
+            stringLength[nextCode] = static_cast<std::uint16_t>(previousLength + 1);
             ++nextCode;
             if (nextCode == (1u << codeSize) && codeSize < kMaxCodeSize) ++codeSize;
         }
+        previousAt = filled;
+        filled += count;
         previous = static_cast<int>(code);
     }
     return GifReadResult::Ok;
@@ -448,17 +434,19 @@ GifReadResult GifDecoder::DrawFrame(std::size_t index) {
         for (int row = 0; row < frame.height; ++row) std::memcpy(&underFrame_[row * rowBytes], canvasRow(row), rowBytes);
     }
 
-    std::uint8_t colors[256][4] = {};
+    // Each index's pixel as the canvas holds it, four bytes at once.
+    std::uint32_t colors[256];
     for (int entry = 0; entry < 256; ++entry) {
-        if (entry < frame.paletteSize) std::memcpy(colors[entry], &palette[entry * 3], 3);
-        colors[entry][3] = 255;
+        std::uint8_t color[4] = {0, 0, 0, 255};
+        if (entry < frame.paletteSize) std::memcpy(color, &palette[entry * 3], 3);
+        std::memcpy(&colors[entry], color, 4);
     }
     for (int stored = 0; stored < frame.height; ++stored) {
         const int row = frame.interlaced ? InterlacedRow(stored, frame.height) : stored;
         std::uint8_t* out = canvasRow(row);
         const std::uint8_t* in = &indices_[static_cast<std::size_t>(stored) * static_cast<std::size_t>(frame.width)];
-        for (int column = 0; column < frame.width; ++column, out += 4) {
-            if (in[column] != frame.transparentIndex) std::memcpy(out, colors[in[column]], 4);
+        for (int column = 0; column < frame.width; ++column) {
+            if (in[column] != frame.transparentIndex) std::memcpy(out + column * 4, &colors[in[column]], 4);
         }
     }
     return GifReadResult::Ok;

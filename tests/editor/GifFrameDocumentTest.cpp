@@ -99,6 +99,34 @@ TEST(GifFrameDocument, FramesAreRenderedOverWhite) {
     EXPECT_EQ(Bytes(rgb.begin() + 9, rgb.begin() + 12), blue);
 }
 
+// The previewer's picture at the file's own size is the rendered frame,
+// blue, green and red in 32 bits: on a picture whose rows, and changed parts,
+// are no whole number of four-pixel groups, transparent pixels white.
+TEST(GifFrameDocument, ThePreviewPictureAtItsOwnSizeIsTheFrameOverWhite) {
+    constexpr std::uint32_t kGrey = 0x804020;
+    GifFileBuilder file(7, 2, {kRed, kGreen, kBlue, kGrey});
+    file.Add(GifImage{0, 0, 7, 2, {0, 1, 2, 3, 3, 3, 3, 3, 3, 3, 2, 1, 0, 3}, {}, false, 4, 1, 3});
+    file.Add(GifImage{1, 0, 6, 2, {1, 1, 1, 1, 1, 0, 2, 2, 2, 2, 2, 3}, {}, false, 4, 1, -1});
+    file.Add(GifImage{2, 1, 5, 1, {0, 3, 0, 3, 0}, {}, false, 4, 1, 3});
+    GifFrameDocument document;
+    ASSERT_TRUE(document.Load(SaveFile(L"preview.gif", file.Finish())));
+    for (int frame : {0, 1, 2, 0}) {
+        Bytes rgb;
+        ASSERT_TRUE(document.RenderFrame(frame, rgb));
+        HBITMAP picture = document.GetPreviewFrame(frame, SIZE{});
+        ASSERT_NE(picture, nullptr) << frame;
+        DIBSECTION section{};
+        ASSERT_EQ(GetObjectW(picture, sizeof section, &section), static_cast<int>(sizeof section));
+        const auto* bgra = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+        Bytes shown;
+        for (int i = 0; i < 14; ++i) shown.insert(shown.end(), {bgra[i * 4 + 2], bgra[i * 4 + 1], bgra[i * 4]});
+        EXPECT_EQ(shown, rgb) << frame;
+        bool opaque = true;
+        for (int i = 0; i < 14; ++i) opaque = opaque && bgra[i * 4 + 3] == 255;
+        EXPECT_TRUE(opaque) << frame;
+    }
+}
+
 TEST(GifFrameDocument, ExportedRangesKeepEachFramesDelayAndPixels) {
     GifFrameDocument document;
     // 0 and 1 hundredths play (and are written) as 100 ms; 655.35 s stays.
