@@ -460,10 +460,10 @@ TEST(StitchMatching, AChangeBetweenTwoGrabsIsThePageMovingOnlyWhereItShowsRowsMo
 
 TEST(StitchMatching, BytesAgreeWithinTheTolerance) {
     const std::vector<uint8_t> row = {10, 20, 30, 255, 200, 100, 0, 255};
-    std::vector<uint8_t> near = {18, 12, 30, 255, 200, 108, 0, 247};
-    EXPECT_TRUE(BytesAgree(row.data(), near.data(), row.size()));
-    near[6] = 9;
-    EXPECT_FALSE(BytesAgree(row.data(), near.data(), row.size()));
+    std::vector<uint8_t> nearby = {18, 12, 30, 255, 200, 108, 0, 247};
+    EXPECT_TRUE(BytesAgree(row.data(), nearby.data(), row.size()));
+    nearby[6] = 9;
+    EXPECT_FALSE(BytesAgree(row.data(), nearby.data(), row.size()));
 }
 
 }  // namespace
