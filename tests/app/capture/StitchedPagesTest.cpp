@@ -601,6 +601,35 @@ TEST(StitchedPages, AFirstSpinOverAlikeLinesGoesAsFarAsTheScrollBarTells) {
     }
 }
 
+TEST(StitchedPages, AWindowCaptionAboveAlikeLinesIsKeptOnceAsTheLabelLeavesTheView) {
+    // A selection of the whole screen over a maximised window: its caption
+    // stays in place above alike lines of 20 rows, a label every 50 lines.
+    // Each notch moves three lines; at the first, the label at the view's
+    // top leaves it, so only its own rows changed in place, fewer than the
+    // page moved.
+    using Bar = SyntheticPage::ScrollBar;
+    struct Case {
+        const char* name;
+        Bar bar;
+    };
+    const Case cases[] = {{"no scroll bar", Bar::kNone}, {"classic bar", Bar::kClassic}};
+    const ScrolledWindow window = {60, 20};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyntheticPage::Layout layout = WithScrollBar(Page(Content::kMarkedLines, 24, 0, false, 504), c.bar);
+        layout.contentRows = 3000;
+        const SyntheticPage page(layout);
+        const std::vector<int> offsets = {0, 60, 120, 180, 240};
+        PageStitcher stitcher(page);
+        const std::vector<StitchResult> results = StepThrough(&stitcher, page, &window, offsets);
+        ASSERT_EQ(results.size(), offsets.size() - 1);
+        for (size_t i = 0; i < results.size(); ++i) {
+            EXPECT_EQ(results[i].type, StitchResult::kRowsAdded) << "to offset " << offsets[i + 1];
+        }
+        EXPECT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, offsets), page));
+    }
+}
+
 TEST(StitchedPages, AStepTheNextScrollCutShortIsStillTold) {
     // A spin takes the page beyond the view: the frames share nothing, and
     // the step waits to grab again. The user scrolls back before its
