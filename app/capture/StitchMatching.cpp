@@ -982,7 +982,9 @@ bool BoxShownShifted(const StitchFrame& a, const StitchFrame& b, const PixelBox&
 bool ChangeShowsRowsMoved(const StitchFrame& a, const StitchFrame& b, const PixelBox& box) {
     if (box.IsEmpty()) return false;
     for (int distance = 1; distance < a.height; ++distance) {
-        if (BoxShownShifted(a, b, box, distance) || BoxShownShifted(a, b, box, -distance)) return true;
+        for (const int shift : {distance, -distance}) {
+            if (BoxShownShifted(a, b, box, shift) || BoxShownShifted(b, a, box, shift)) return true;
+        }
     }
     return false;
 }
