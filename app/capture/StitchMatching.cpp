@@ -157,20 +157,32 @@ int64_t RowMismatches(const GreyFrame& last, const GreyFrame& frame, const MoveS
 }
 
 // The rows that hold content under a move: those between the fixed parts,
-// widened over the rows in place that the move explains or cannot check.
-RowSpan ContentRows(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int move) {
+// widened over the rows in place that the move explains or cannot check,
+// first those above them (or those below, `belowFirst`). `uncheckedAbove`
+// (when given) turns true when a row above was taken that the move could
+// not check.
+RowSpan ContentRows(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int move,
+                    bool belowFirst = false, bool* uncheckedAbove = nullptr) {
     const RowsMatch greyRowsMatch = [&](int frameRow, int lastRow) {
         return RowMismatches(last, frame, search, frameRow, lastRow - frameRow) == 0;
     };
     RowSpan rows = {search.fixedTop, search.fixedBottom};
-    while (rows.first > search.top &&
-           ExplainFixedRow(greyRowsMatch, rows, rows.first - 1, move) != RowUnderMove::kContradicted) {
-        --rows.first;
-    }
-    while (rows.end < search.bottom &&
-           ExplainFixedRow(greyRowsMatch, rows, rows.end, move) != RowUnderMove::kContradicted) {
-        ++rows.end;
-    }
+    auto widenUpward = [&] {
+        for (; rows.first > search.top; --rows.first) {
+            const RowUnderMove relation = ExplainFixedRow(greyRowsMatch, rows, rows.first - 1, move);
+            if (relation == RowUnderMove::kContradicted) break;
+            if (relation == RowUnderMove::kUnchecked && uncheckedAbove != nullptr) *uncheckedAbove = true;
+        }
+    };
+    auto widenDownward = [&] {
+        while (rows.end < search.bottom &&
+               ExplainFixedRow(greyRowsMatch, rows, rows.end, move) != RowUnderMove::kContradicted) {
+            ++rows.end;
+        }
+    };
+    if (!belowFirst) widenUpward();
+    widenDownward();
+    if (belowFirst) widenUpward();
     return rows;
 }
 
@@ -210,6 +222,26 @@ MoveTrial TryMove(const GreyFrame& last, const GreyFrame& frame, const MoveSearc
     return trial;
 }
 
+// TryMove over the rows that hold content under the move, found as
+// ContentRows finds them (into `content`). Rows in place above those that
+// changed, taken before the move could check them (fewer rows changed than
+// the page moved: a label left the view over alike rows), may be a fixed
+// part (a window's caption) that stops the rows below from being taken:
+// where the move fails over them, the rows below are taken first, against
+// which those above are checked.
+MoveTrial TryMoveOverContent(const GreyFrame& last, const GreyFrame& frame, const MoveSearch& search, int move,
+                             int minOverlap, RowSpan* content) {
+    bool uncheckedAbove = false;
+    *content = ContentRows(last, frame, search, move, false, &uncheckedAbove);
+    const MoveTrial trial = TryMove(last, frame, search, *content, move, minOverlap);
+    if (trial.qualifies || !uncheckedAbove) return trial;
+    const RowSpan belowFirst = ContentRows(last, frame, search, move, true);
+    const MoveTrial other = TryMove(last, frame, search, belowFirst, move, minOverlap);
+    if (!other.qualifies) return trial;
+    *content = belowFirst;
+    return other;
+}
+
 // The rows in place that a move leaves unexplained, given the rows that hold
 // content under it.
 int FixedRowsUnder(const MoveSearch& search, RowSpan content) {
@@ -243,9 +275,9 @@ bool AnotherMoveExplains(const GreyFrame& last, const GreyFrame& frame, const Mo
             if (other == move || static_cast<int64_t>(other) * move < 0) continue;
             // The rows that changed rule most moves out at once.
             if (!TryMove(last, frame, search, changed, other, minOverlap).qualifies) continue;
-            const RowSpan content = ContentRows(last, frame, search, other);
-            if (FixedRowsUnder(search, content) <= fixedRows &&
-                TryMove(last, frame, search, content, other, minOverlap).qualifies &&
+            RowSpan content;
+            if (TryMoveOverContent(last, frame, search, other, minOverlap, &content).qualifies &&
+                FixedRowsUnder(search, content) <= fixedRows &&
                 RepeatsEvery(last, search, std::abs(other - move)) &&
                 RepeatsEvery(frame, search, std::abs(other - move))) {
                 return true;
@@ -643,7 +675,11 @@ RowSpan RowsChangedBesideTheSide(const GreyFrame& last, const GreyFrame& frame, 
     return rows;
 }
 
-// The rows that hold the page under a move.
+// The rows that hold the page under a move. Where rows in place above
+// those that changed were taken before the move could check them (a label
+// left the view over alike rows, below a window's caption), the rows below
+// are taken first too, and of the two the rows sharing more under the move
+// are the page's.
 RowSpan PageRowsUnder(const StripSearch& search, int move) {
     if (!search.pageRowsUnderMove) return search.changed;
     MoveSearch beside;
@@ -652,7 +688,15 @@ RowSpan PageRowsUnder(const StripSearch& search, int move) {
     beside.fixedBottom = search.besideSide.end;
     beside.bottom = search.all.end;
     beside.strips = &search.changedBands;
-    return ContentRows(search.last, search.frame, beside, move);
+    bool uncheckedAbove = false;
+    const RowSpan aboveFirst = ContentRows(search.last, search.frame, beside, move, false, &uncheckedAbove);
+    if (!uncheckedAbove) return aboveFirst;
+    const RowSpan belowFirst = ContentRows(search.last, search.frame, beside, move, true);
+    const auto shared = [move](RowSpan rows) {
+        const RowSpan overlap = OverlapOf(rows, move);
+        return overlap.end - overlap.first;
+    };
+    return shared(belowFirst) > shared(aboveFirst) ? belowFirst : aboveFirst;
 }
 
 // The strips under a move and how well the rest shows the move.
@@ -938,7 +982,9 @@ bool BoxShownShifted(const StitchFrame& a, const StitchFrame& b, const PixelBox&
 bool ChangeShowsRowsMoved(const StitchFrame& a, const StitchFrame& b, const PixelBox& box) {
     if (box.IsEmpty()) return false;
     for (int distance = 1; distance < a.height; ++distance) {
-        if (BoxShownShifted(a, b, box, distance) || BoxShownShifted(a, b, box, -distance)) return true;
+        for (const int shift : {distance, -distance}) {
+            if (BoxShownShifted(a, b, box, shift) || BoxShownShifted(b, a, box, shift)) return true;
+        }
     }
     return false;
 }
@@ -1078,8 +1124,8 @@ MoveMatch FindContentMove(const GreyFrame& last, const GreyFrame& frame, const M
     };
     auto examine = [&](int move, bool* rests) {
         MoveMatch match;
-        const RowSpan content = ContentRows(last, frame, search, move);
-        const MoveTrial trial = TryMove(last, frame, search, content, move, minOverlap);
+        RowSpan content;
+        const MoveTrial trial = TryMoveOverContent(last, frame, search, move, minOverlap, &content);
         if (!trial.qualifies) return match;
         match.found = true;
         match.move = move;

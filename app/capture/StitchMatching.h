@@ -39,8 +39,10 @@ int SmallChangeEnd(const StitchFrame& a, const StitchFrame& b, int first, int en
                    int maxColumns, PixelBox* box, const ColumnStrips* strips = nullptr);
 // Whether what differs in `box` between two grabs of one place is the page
 // moving (a grab taken while the window redraws), not something changing on
-// its own: some rows away, `b` shows the box's rows of `a` pixel for pixel,
-// and some of those rows hold more than one colour.
+// its own: some rows away, `b` shows the box's rows of `a` pixel for pixel
+// (rows moved away), or `a` shows those of `b` (rows moved in: where a label
+// left the view over alike rows, they show again), and some of those rows
+// hold more than one colour.
 bool ChangeShowsRowsMoved(const StitchFrame& a, const StitchFrame& b, const PixelBox& box);
 // The grey column bands (see GreyFrame) that hold pixel columns first ..
 // end - 1 of a frame `width` pixels wide.

@@ -436,6 +436,11 @@ Page ClockShowing(int second) {
     };
 }
 
+// Rows alike every 10 rows, with a label in the first (columns 20 .. 39).
+uint8_t LabelOverAlikeRows(int row, int x) {
+    return row < 10 && x >= 20 && x < 40 ? NoiseAt(700 + row, x) : NoiseAt(row % 10, x);
+}
+
 TEST(StitchMatching, AChangeBetweenTwoGrabsIsThePageMovingOnlyWhereItShowsRowsMoved) {
     struct Case {
         const char* name;
@@ -445,6 +450,8 @@ TEST(StitchMatching, AChangeBetweenTwoGrabsIsThePageMovingOnlyWhereItShowsRowsMo
     const Case cases[] = {
         {"a grab torn while the page redraws", TornGrab(0, 20, 40), PixelFrameOf(20), true},
         {"a grab torn while the page redraws upward", TornGrab(40, 10, 50), PixelFrameOf(10), true},
+        {"a label that left the view over alike rows", PixelFrameOf(0, LabelOverAlikeRows),
+         PixelFrameOf(10, LabelOverAlikeRows), true},
         {"a caret that shows", PixelFrameOf(0, CaretPage(false)), PixelFrameOf(0, CaretPage(true)), false},
         {"a caret that hides", PixelFrameOf(0, CaretPage(true)), PixelFrameOf(0, CaretPage(false)), false},
         {"a clock that ticked", PixelFrameOf(0, ClockShowing(1)), PixelFrameOf(0, ClockShowing(2)), false},

@@ -646,6 +646,37 @@ TEST(StitchedPages, ALongFirstSpinOfAWindowThatScrollsLinesMovesWholePixelsALine
     }
 }
 
+// Steps through the offsets over the page without a scroll bar and beside a
+// classic one: every step adds the rows it brought in, and the image is the
+// page's.
+void EveryStepAddsItsRows(const SyntheticPage::Layout& layout, const ScrolledWindow* window,
+                          const std::vector<int>& offsets) {
+    using Bar = SyntheticPage::ScrollBar;
+    for (const Bar bar : {Bar::kNone, Bar::kClassic}) {
+        SCOPED_TRACE(bar == Bar::kNone ? "no scroll bar" : "classic bar");
+        const SyntheticPage page(WithScrollBar(layout, bar));
+        PageStitcher stitcher(page);
+        const std::vector<StitchResult> results = StepThrough(&stitcher, page, window, offsets);
+        ASSERT_EQ(results.size(), offsets.size() - 1);
+        for (size_t i = 0; i < results.size(); ++i) {
+            EXPECT_EQ(results[i].type, StitchResult::kRowsAdded) << "to offset " << offsets[i + 1];
+        }
+        EXPECT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, offsets), page));
+    }
+}
+
+TEST(StitchedPages, AWindowCaptionAboveAlikeLinesIsKeptOnceAsTheLabelLeavesTheView) {
+    // A selection of the whole screen over a maximised window: its caption
+    // stays in place above alike lines of 20 rows, a label every 50 lines.
+    // Each notch moves three lines; at the first, the label at the view's
+    // top leaves it, so only its own rows changed in place, fewer than the
+    // page moved.
+    SyntheticPage::Layout layout = Page(Content::kMarkedLines, 24, 0, false, 504);
+    layout.contentRows = 3000;
+    const ScrolledWindow window = {60, 20};
+    EveryStepAddsItsRows(layout, &window, {0, 60, 120, 180, 240});
+}
+
 TEST(StitchedPages, AStepTheNextScrollCutShortIsStillTold) {
     // A spin takes the page beyond the view: the frames share nothing, and
     // the step waits to grab again. The user scrolls back before its
@@ -687,26 +718,9 @@ TEST(StitchedPages, AClockTickingInTheHeaderStopsNothing) {
     // The header's clock shows another second at every grab after the first.
     // A window's scroll bar runs down beside the header too: its thumb moves
     // in the header's rows while the clock ticks there.
-    using Bar = SyntheticPage::ScrollBar;
-    struct Case {
-        const char* name;
-        Bar bar;
-    };
-    const Case cases[] = {{"no scroll bar", Bar::kNone}, {"classic bar", Bar::kClassic}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SyntheticPage::Layout layout = WithScrollBar(Page(Content::kText, 44), c.bar);
-        layout.clock = true;
-        const SyntheticPage page(layout);
-        const std::vector<int> offsets = {0, 48, 96, 144, 192, 240, 288, 336, 384, 432};
-        PageStitcher stitcher(page);
-        const std::vector<StitchResult> results = StepThrough(&stitcher, page, nullptr, offsets);
-        ASSERT_EQ(results.size(), offsets.size() - 1);
-        for (size_t i = 0; i < results.size(); ++i) {
-            EXPECT_EQ(results[i].type, StitchResult::kRowsAdded) << "to offset " << offsets[i + 1];
-        }
-        EXPECT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, offsets), page));
-    }
+    SyntheticPage::Layout layout = Page(Content::kText, 44);
+    layout.clock = true;
+    EveryStepAddsItsRows(layout, nullptr, {0, 48, 96, 144, 192, 240, 288, 336, 384, 432});
 }
 
 }  // namespace

@@ -444,14 +444,6 @@ const OpenMiss kOpenMisses[] = {
     // are taken for page rows the move cannot check, and then contradict
     // the move of 36 lines further down, so it explains too few rows.
     {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "spin of 12 and back up"},
-    // The window's caption above the page: the marker left the view, alike
-    // rows moved further than its rows, and the rows in place above it are
-    // taken for page rows before the move can check them.
-    {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "slow wheel"},
-    // A grab taken before the window repainted its rows (its thumb had
-    // moved) and the next one differ only where the marker left the view:
-    // the marker is taken for a region that changes on its own.
-    {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "automatic scrolling"},
 };
 
 // A combination whose needless told miss is known and not mended yet: its
