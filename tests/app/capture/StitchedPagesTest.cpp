@@ -616,20 +616,22 @@ TEST(StitchedPages, ALongFirstSpinOfAWindowThatScrollsLinesMovesWholePixelsALine
     // stays a miss.
     struct Case {
         const char* name;
+        int headerRows;  // drawn by the window in its view, above the lines
         int wheelLines;
         std::vector<int> offsets;
         bool added;  // else a miss, told as one of rows alike
     };
     const Case cases[] = {
-        {"down", 3, {0, 720}, true},
-        {"up", 3, {1720, 1000}, true},
-        {"the wheel's lines not told", 0, {0, 720}, false},
-        {"the window moved other than the wheel's lines", 4, {0, 720}, false},
+        {"down", 0, 3, {0, 720}, true},
+        {"up", 0, 3, {1720, 1000}, true},
+        {"down below a header", 44, 3, {0, 720}, true},
+        {"the wheel's lines not told", 0, 0, {0, 720}, false},
+        {"the window moved other than the wheel's lines", 0, 4, {0, 720}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ScrolledWindow window = {60, 20, c.wheelLines};
-        SyntheticPage::Layout layout = Page(Content::kMarkedLines, 0, 0, false, 960);
+        SyntheticPage::Layout layout = Page(Content::kMarkedLines, c.headerRows, 0, false, 960);
         layout.contentRows = 3000;
         const SyntheticPage page(layout);
         PageStitcher stitcher(page);

@@ -431,33 +431,6 @@ std::string StepsText(const LiveCapture& capture) {
     return text;
 }
 
-// Combinations whose needless told misses are known and not mended yet
-// (no motion named: all of them).
-struct OpenMiss {
-    Area area;
-    QelixTest::LivePageKind kind;
-    const char* motion;
-};
-const OpenMiss kOpenMisses[] = {
-    // Over alike rows, a first step of 36 lines below the window's caption:
-    // the rows in place above the page (the caption and the top of a line)
-    // are taken for page rows the move cannot check, and then contradict
-    // the move of 36 lines further down, so it explains too few rows.
-    {Area::kWholeScreen, QelixTest::LivePageKind::kMarkers, "spin of 12 and back up"},
-};
-
-// A combination whose needless told miss is known and not mended yet: its
-// only faults are such misses, printed and not failed.
-bool OnlyANeedlessMissStillOpen(Area area, QelixTest::LivePageKind kind, const Motion& motion,
-                                const Judgement& judgement) {
-    const bool open = std::any_of(std::begin(kOpenMisses), std::end(kOpenMisses), [&](const OpenMiss& miss) {
-        return miss.area == area && miss.kind == kind && std::string(miss.motion) == motion.name;
-    });
-    return open && judgement.wrongRows == 0 &&
-           std::all_of(judgement.faults.begin(), judgement.faults.end(),
-                       [](const std::string& fault) { return fault.find(kNeedlessMiss) != std::string::npos; });
-}
-
 }  // namespace
 
 std::unique_ptr<QelixTest::LivePage> LivePageTest::page_;
@@ -476,10 +449,6 @@ void RunMatrix(QelixTest::LivePage& page, Area area, const std::vector<QelixTest
             told += static_cast<int>(misses);
             std::printf("[matrix] %s | %s | %s: told misses %zu, %s\n", AreaName(area), QelixTest::KindName(kind),
                         motion.name, misses, judgement.Summary().c_str());
-            if (!judgement.Passed() && OnlyANeedlessMissStillOpen(area, kind, motion, judgement)) {
-                std::printf("      still open: a needless miss told, nothing wrong added\n");
-                continue;
-            }
             if (!judgement.Passed()) {
                 ++failed;
                 std::printf("      steps (first line:image height):%s\n", StepsText(capture).c_str());
