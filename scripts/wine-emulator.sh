@@ -21,5 +21,11 @@ output=$(mktemp "${TMPDIR:-/tmp}/qelix-test.XXXXXX")
 status=0
 nice -n "${QELIX_TEST_NICE:-0}" wine "$@" >"$output" 2>&1 </dev/null || status=$?
 cat "$output"
+# A test program whose Wine server went away under it can end with status 0:
+# tests that started and never told their end have not passed.
+if [ "$status" -eq 0 ] && [[ " $* " == *" --gtest"* ]] && ! grep -q '^\[==========\] .* ran\.' "$output"; then
+    echo "the test program ended before its tests did" >&2
+    status=1
+fi
 rm -f "$output"
 exit $status
