@@ -11,6 +11,7 @@
 #include "app/shell/AlphaPixels.h"
 #include "app/shell/BitmapUtils.h"
 #include "app/shell/ErrorText.h"
+#include "app/shell/PagesMappedAhead.h"
 #include "app/shell/UprightBitmap.h"
 #include "app/shell/WebPImage.h"
 #include "framework/core/UIGdiplusDecode.h"
@@ -61,9 +62,13 @@ bool DecodeWebP(const std::vector<uint8_t>& bytes, uint64_t maxPixelBytes, Wui::
     Wui::UIBitmapHandle decoded(Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits));
     if (!decoded) return Fail(&error, "cannot convert image");
     const size_t stride = size_t{4} * width;
-    if (WebPDecodeBGRAInto(bytes.data(), bytes.size(), bits, stride * height, static_cast<int>(stride)) == nullptr) {
-        return Fail(&error, "cannot decode image");
+    bool decodedWhole = false;
+    {
+        PagesMappedAhead mapping(bits, stride * height);
+        decodedWhole = WebPDecodeBGRAInto(bytes.data(), bytes.size(), bits, stride * height,
+                                          static_cast<int>(stride)) != nullptr;
     }
+    if (!decodedWhole) return Fail(&error, "cannot decode image");
     Wui::PremultiplyBgra(bits, size_t{1} * width * height);
     bitmap = std::move(decoded);
     return true;

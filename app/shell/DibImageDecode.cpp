@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/shell/ExifOrientation.h"
+#include "app/shell/PagesMappedAhead.h"
 #include "app/shell/WebPImage.h"
+#include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIPixels.h"
 #include "framework/core/UIRenderer.h"
 
@@ -31,16 +33,22 @@ HBITMAP DecodeImageFileToDib(const std::wstring& path) {
         return nullptr;
     }
     const int orientation = ReadJpegOrientation(bytes.data(), bytes.size());
-    std::unique_ptr<stbi_uc, StbPixelsDeleter> rgba(
-        stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4));
+    const bool swapsSides = OrientationSwapsSides(orientation);
+    BYTE* bits = nullptr;
+    Wui::UIBitmapHandle bitmap(Wui::CUIRenderer::CreateDib32(nullptr, swapsSides ? height : width,
+                                                             swapsSides ? -width : -height, &bits));
+    if (!bitmap) return nullptr;
+    const size_t pixelCount = size_t(width) * size_t(height);
+    std::unique_ptr<stbi_uc, StbPixelsDeleter> rgba;
+    {
+        PagesMappedAhead mapping(bits, pixelCount * 4);
+        rgba.reset(stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4));
+    }
     bytes = {};
-    if (!rgba) return nullptr;
+    if (!rgba || size_t(width) * size_t(height) != pixelCount) return nullptr;
     std::vector<uint32_t> turned;
     const auto* upright = reinterpret_cast<const stbi_uc*>(
         TurnUpright(reinterpret_cast<const uint32_t*>(rgba.get()), &width, &height, orientation, turned));
-    BYTE* bits = nullptr;
-    HBITMAP bitmap = Wui::CUIRenderer::CreateDib32(nullptr, width, -height, &bits);
-    if (bitmap == nullptr) return nullptr;
-    Wui::ConvertRgbaToPremultipliedBgra(upright, bits, size_t(width) * size_t(height), 0, false);
-    return bitmap;
+    Wui::ConvertRgbaToPremultipliedBgra(upright, bits, pixelCount, 0, false);
+    return bitmap.Release();
 }

@@ -286,10 +286,12 @@ void CUIRenderer::TouchPages(void* memory, size_t size, const std::function<bool
     constexpr size_t kPagesPerAsk = 32;
     SYSTEM_INFO system{};
     GetSystemInfo(&system);
-    volatile BYTE* bytes = static_cast<BYTE*>(memory);
+    BYTE* bytes = static_cast<BYTE*>(memory);
     for (size_t offset = 0, page = 0; offset < size; offset += system.dwPageSize, ++page) {
         if (page % kPagesPerAsk == 0 && !worthIt()) return;
-        bytes[offset] = bytes[offset];
+        // A write that adds nothing, in one step: a thread writing the
+        // page meanwhile keeps what it wrote.
+        InterlockedExchangeAdd(reinterpret_cast<volatile LONG*>(bytes + offset), 0);
     }
 }
 

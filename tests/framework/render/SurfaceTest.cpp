@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "framework/core/UIGradientBands.h"
 #include "framework/core/UIRenderer.h"
 #include "tests/framework/render/RenderFixtures.h"
@@ -199,6 +202,33 @@ TEST(Surface, AlphaBlendFallbackMatchesTheBlendRule) {
     EXPECT_EQ(Channel(white.At(1, 1), 16), 255);
     // A negative size is refused, not turned into a top-down surface.
     EXPECT_FALSE(CUIRenderer::AlphaBlendFallback(white.Dc(), 0, 0, 4, -4, loud.Dc(), 0, 0, 4, 4, blend));
+}
+
+// Fresh memory is mapped on one thread while another writes every page of
+// it, both from the first page on, as a decoder writes the bitmap whose
+// pages a worker maps ahead: no value written is lost.
+TEST(Surface, MappingPagesAheadKeepsWhatAnotherThreadWrites) {
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    constexpr size_t kPages = 4096;
+    const size_t size = kPages * system.dwPageSize;
+    for (int round = 0; round < 8; ++round) {
+        auto* memory = static_cast<BYTE*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        ASSERT_NE(memory, nullptr);
+        std::atomic<bool> go{false};
+        std::thread mapping([&] {
+            while (!go) {
+            }
+            CUIRenderer::TouchPages(memory, size, [] { return true; });
+        });
+        go = true;
+        for (size_t page = 0; page < kPages; ++page) memory[page * system.dwPageSize] = 0x5A;
+        mapping.join();
+        size_t lost = 0;
+        for (size_t page = 0; page < kPages; ++page) lost += memory[page * system.dwPageSize] != 0x5A;
+        VirtualFree(memory, 0, MEM_RELEASE);
+        ASSERT_EQ(lost, 0u) << "round " << round;
+    }
 }
 
 }  // namespace
