@@ -6,8 +6,9 @@
 // and a worst case where every pixel changes every frame.
 // Then the editor window playing an 800 x 600 recording of scrolling text at
 // its pace: the processor time the whole process spends on each frame shown,
-// against a bare window that only draws each frame's picture at the same
-// size, and what a frame's picture costs in its parts.
+// against a bare window that only copies each frame's picture, scaled
+// before playing, to the screen, and what a frame's picture costs in its
+// parts.
 #include <windows.h>
 
 #include <algorithm>
@@ -227,25 +228,49 @@ PlayingCost PlayFor(HWND window, UINT_PTR timer, DWORD milliseconds) {
     return cost;
 }
 
-// A bare window that shows the document's frames in turn, each stretched
-// into `place` as the editor's preview is: the least that showing a frame
-// can cost.
+// A bare window that shows the document's frames in turn, each already
+// scaled to `place` before playing starts: what the system takes to show a
+// frame (the timer, the paint, the copy of a ready picture to the screen),
+// the least any window pays for each frame.
 class PictureOnlyWindow {
 public:
     PictureOnlyWindow(GifFrameDocument* document, const RECT& place)
         : window_(place.right + place.left, place.bottom + place.top, Procedure) {
-        document_ = document;
         place_ = place;
         shown_ = 0;
+        MakeReadyPictures(document);
         SetTimer(window_.Handle(), kTimer, kPlayDelay * 10, nullptr);
     }
+    ~PictureOnlyWindow() { ready_.clear(); }
     HWND Handle() const { return window_.Handle(); }
     static constexpr UINT_PTR kTimer = 1;
 
 private:
+    static SIZE PlaceSize() { return SIZE{place_.right - place_.left, place_.bottom - place_.top}; }
+
+    static void MakeReadyPictures(GifFrameDocument* document) {
+        HDC screen = GetDC(nullptr);
+        HDC source = CreateCompatibleDC(screen);
+        HDC target = CreateCompatibleDC(screen);
+        const SIZE size = PlaceSize();
+        for (int i = 0; i < document->GetFrameCount(); ++i) {
+            std::uint8_t* bits = nullptr;
+            Wui::UIBitmapHandle picture(CreateTopDownDib(size.cx, size.cy, &bits));
+            HGDIOBJ oldSource = SelectObject(source, document->GetPreviewFrame(i, size));
+            HGDIOBJ oldTarget = SelectObject(target, picture.Get());
+            BitBlt(target, 0, 0, size.cx, size.cy, source, 0, 0, SRCCOPY);
+            SelectObject(source, oldSource);
+            SelectObject(target, oldTarget);
+            ready_.push_back(std::move(picture));
+        }
+        DeleteDC(target);
+        DeleteDC(source);
+        ReleaseDC(nullptr, screen);
+    }
+
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_TIMER && wParam == kTimer) {
-            shown_ = (shown_ + 1) % document_->GetFrameCount();
+            shown_ = (shown_ + 1) % static_cast<int>(ready_.size());
             InvalidateRect(window, &place_, FALSE);
             return 0;
         }
@@ -253,12 +278,10 @@ private:
         if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
-        if (HBITMAP picture = document_->GetPreviewFrame(shown_, SIZE{})) {
+        if (!ready_.empty()) {
             HDC source = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(source, picture);
-            SetStretchBltMode(dc, HALFTONE);
-            StretchBlt(dc, place_.left, place_.top, place_.right - place_.left, place_.bottom - place_.top, source, 0,
-                       0, document_->GetWidth(), document_->GetHeight(), SRCCOPY);
+            HGDIOBJ old = SelectObject(source, ready_[shown_].Get());
+            BitBlt(dc, place_.left, place_.top, PlaceSize().cx, PlaceSize().cy, source, 0, 0, SRCCOPY);
             SelectObject(source, old);
             DeleteDC(source);
         }
@@ -266,12 +289,12 @@ private:
         return 0;
     }
 
-    static GifFrameDocument* document_;
+    static std::vector<Wui::UIBitmapHandle> ready_;
     static RECT place_;
     static int shown_;
     QelixTest::TestWindow window_;
 };
-GifFrameDocument* PictureOnlyWindow::document_ = nullptr;
+std::vector<Wui::UIBitmapHandle> PictureOnlyWindow::ready_;
 RECT PictureOnlyWindow::place_{};
 int PictureOnlyWindow::shown_ = 0;
 
@@ -330,7 +353,7 @@ void PrintPlaying(const char* name, const PlayingCost& cost) {
                 name, cost.frames, cost.wallMs, cost.cpuMs, cost.PerFrame(), cost.ShareOfCore() * 100);
 }
 
-// The editor window playing the recording against the bare window drawing
+// The editor window playing the recording against the bare window copying
 // the same pictures at the same size, one after the other.
 void MeasurePlaying(const std::wstring& path) {
     std::printf("editor window playing %d x %d at %d ms a frame, %lu s each\n", kPlayWidth, kPlayHeight,
@@ -358,8 +381,8 @@ void MeasurePlaying(const std::wstring& path) {
         drawing = PlayFor(bare.Handle(), PictureOnlyWindow::kTimer, kPlayMilliseconds);
     }
     PrintPlaying("the editor window", playing);
-    PrintPlaying("a window drawing the picture alone", drawing);
-    std::printf("  (the picture %ld x %ld); editor / picture alone, a frame: %.2f\n", place.right - place.left,
+    PrintPlaying("a window copying ready pictures", drawing);
+    std::printf("  (the picture %ld x %ld); editor / ready pictures, a frame: %.2f\n", place.right - place.left,
                 place.bottom - place.top, drawing.PerFrame() > 0 ? playing.PerFrame() / drawing.PerFrame() : 0.0);
     MeasureFrameParts(path, SIZE{place.right - place.left, place.bottom - place.top});
     QelixTest::ReportGoal("gifedit: share of a core playing 800 x 600 at 15 frames a second",
