@@ -345,7 +345,8 @@ GifReadResult GifDecoder::ReadStructure(const GifDecoderLimits& limits) {
     // Checkpoints go every interval frames, as many as the memory allows.
     const std::uint64_t slots = limits.checkpointBytes / pictureBytes;
     if (slots > 0 && frames_.size() > 1) {
-        checkpointInterval_ = static_cast<std::size_t>(std::max<std::uint64_t>(1, (frames_.size() - 2) / slots + 1));
+        checkpointInterval_ = static_cast<std::size_t>(std::max<std::uint64_t>(
+            std::max<std::size_t>(1, limits.fewestFramesBetweenCheckpoints), (frames_.size() - 2) / slots + 1));
     }
     return GifReadResult::Ok;
 }

@@ -76,6 +76,7 @@ TEST(GifDecoder, FramesOfTheEncoderComeBackExactlyInAnyOrder) {
         GifDecoder gif;
         Gif::GifDecoderLimits limits;
         limits.checkpointBytes = checkpointBytes;
+        limits.fewestFramesBetweenCheckpoints = 1;
         ASSERT_EQ(OpenBytes(gif, file, limits), GifReadResult::Ok);
         ASSERT_EQ(gif.GetFrameCount(), frames.size());
         EXPECT_EQ(gif.GetWidth(), width);
@@ -373,6 +374,7 @@ GifReadResult ReadAll(const Bytes& file) {
     GifDecoder gif;
     Gif::GifDecoderLimits limits;
     limits.checkpointBytes = 4096;
+    limits.fewestFramesBetweenCheckpoints = 1;
     GifReadResult result = OpenBytes(gif, file, limits);
     for (size_t i = 0; result == GifReadResult::Ok && i < gif.GetFrameCount(); ++i) result = gif.ComposeFrame(i);
     if (result == GifReadResult::Ok) result = gif.ComposeFrame(0);
