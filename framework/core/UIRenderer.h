@@ -44,7 +44,7 @@ public:
     // for as long as `worthIt` says so (asked every few dozen pages), so that
     // what draws into it later does not wait for the system to map each page
     // on first use: a screen-sized surface has thousands. Another thread
-    // may write into the memory meanwhile (`memory` aligned to 4 bytes).
+    // may write into the memory meanwhile (its start aligned to 4 bytes).
     static void TouchPages(void* memory, size_t size, const std::function<bool()>& worthIt);
     // The rectangles a region is made of; none for an empty or bad region.
     static std::vector<RECT> GetRegionRects(HRGN region);

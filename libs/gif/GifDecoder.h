@@ -57,9 +57,10 @@ struct GifDecoderLimits {
     std::uint64_t maxPixels = std::uint64_t{1} << 26;        // of the picture: width * height
     std::size_t maxFrames = 100000;
     std::uint64_t checkpointBytes = std::uint64_t{64} << 20;   // kept pictures for going back
-    // Going back composes at most this many frames less one past a kept
-    // picture; each kept picture is a copy into fresh memory that playback's
-    // first pass through the frames pays for.
+    // Kept pictures stand at least this many frames apart (farther where the
+    // memory above allows fewer): each is a copy into fresh memory that
+    // playback's first pass pays for, and going back from one composes only
+    // a few frames.
     std::size_t fewestFramesBetweenCheckpoints = 8;
 };
 
