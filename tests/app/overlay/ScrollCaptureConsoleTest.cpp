@@ -3,7 +3,7 @@
 // scrolled by real wheel notches through the overlay's hook, slow ones and a
 // quick spin, while the console's host redraws on its own time. Every row of
 // the long image must be the console's row at its place, each line once and
-// in order; where the spin outran the stitching the user must have been
+// in order; where the stitching could not follow the user must have been
 // told, and nothing wrong added.
 #include <gtest/gtest.h>
 
@@ -58,7 +58,9 @@ const Hand kHands[] = {
      L"scroll-capture-console-flicks.png"},
 };
 
-const wchar_t* const kMissNotice = L"长图拼接不上，请放慢滚动速度";
+// A miss is told one of two ways: the spin outran the stitching, or the rows
+// both grabs show are all alike and leave the distance open.
+const wchar_t* const kMissNotices[] = {L"长图拼接不上，请放慢滚动速度", L"页面内容重复，看不出滚动了多少，这段没有拼接"};
 
 std::string LogLine(int number) {
     if (number % kUniqueEvery == 0) return "ERROR job " + std::to_string(number) + " failed";
@@ -224,7 +226,10 @@ class MissWatch {
 public:
     explicit MissWatch(const Overlay& overlay) : overlay_(overlay) {}
 
-    void Look() { told_ = told_ || LabelText() == kMissNotice; }
+    void Look() {
+        const std::wstring shown = LabelText();
+        for (const wchar_t* notice : kMissNotices) told_ = told_ || shown == notice;
+    }
     bool Told() const { return told_; }
     void PumpFor(DWORD milliseconds) {
         QelixTest::PumpUntil(
