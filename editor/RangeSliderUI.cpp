@@ -1,16 +1,14 @@
 #include "editor/RangeSliderUI.h"
 
-#include <gdiplus.h>
-
 #include <algorithm>
 #include <cwchar>
 
-#include "editor/color/ColorDrawing.h"
 #include "framework/controls/UIMouseForwarding.h"
 #include "framework/controls/UIStateImages.h"
 #include "framework/core/UIAttributeValues.h"
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIPaintManager.h"
+#include "framework/core/UIRenderer.h"
 
 namespace {
 
@@ -40,31 +38,24 @@ bool AnyCornerVisible(HDC dc, const RECT& shape, int size) {
     });
 }
 
-// A rectangle with rounded corners: the corner diameter is at most the
-// width, the height and twice the radius; under a pixel the corners stay square.
-// A shape outside the DC's clip (the part being painted again) is skipped:
-// filling even nothing costs GDI+ a surface and DC of its own. An opaque
-// shape whose corners lie outside the clip shows only its straight middle,
-// which GDI fills with the same pixels for much less.
-void FillRoundShape(Gdiplus::Graphics& graphics, HDC dc, const RECT& shape, int radius, uint32_t color) {
+// A rectangle with rounded corners, drawn within `clip`: the corner
+// diameter is at most the width, the height and twice the radius.
+// A shape outside the DC's clip (the part being painted again) is skipped.
+// An opaque shape whose corners lie outside the clip shows only its straight
+// middle, which GDI fills with the same pixels.
+void FillRoundShape(HDC dc, const RECT& clip, const RECT& shape, int radius, uint32_t color) {
     if (!RectVisible(dc, &shape)) return;
     const int width = shape.right - shape.left;
     const int height = shape.bottom - shape.top;
     const int diameter = std::min({width, height, 2 * radius});
     if (color >> 24 == 0xFF && !AnyCornerVisible(dc, shape, std::max(diameter, 1))) {
+        RECT middle{};
+        IntersectRect(&middle, &shape, &clip);
         Wui::UIBrushHandle solid(CreateSolidBrush(RGB(color >> 16 & 0xFF, color >> 8 & 0xFF, color & 0xFF)));
-        FillRect(dc, &shape, solid.Get());
+        FillRect(dc, &middle, solid.Get());
         return;
     }
-    Gdiplus::SolidBrush brush{Gdiplus::Color(color)};
-    if (diameter < 1) {
-        graphics.FillRectangle(&brush, static_cast<INT>(shape.left), static_cast<INT>(shape.top), width, height);
-        return;
-    }
-    Gdiplus::GraphicsPath path;
-    AddRoundRectPath(path, static_cast<float>(shape.left), static_cast<float>(shape.top), static_cast<float>(width),
-                     static_cast<float>(height), diameter / 2.0f);
-    graphics.FillPath(&brush, &path);
+    Wui::CUIRenderer::FillRoundRect(dc, shape, diameter / 2.0f, color, clip);
 }
 
 }  // namespace
@@ -331,24 +322,20 @@ bool CRangeSliderUI::PaintContent(HDC dc, const RECT& paintRect, Wui::CControlUI
     const RangeSliderGeometry geometry = GetGeometry();
     const RECT track = geometry.Track();
     if (!IntersectRect(&clip, &paintRect, &geometry.control) || track.bottom <= track.top) return true;
-    Gdiplus::Graphics graphics(dc);
-    graphics.SetClip(Gdiplus::Rect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
-    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
     const bool enabled = IsEnabled();
     const int trackRadius = geometry.trackHeight / 2;
 
     // Pass 1: the track; pass 2: the kept part over it.
-    FillRoundShape(graphics, dc, track, trackRadius, enabled ? trackColor_ : kDisabledTrackColor);
+    FillRoundShape(dc, clip, track, trackRadius, enabled ? trackColor_ : kDisabledTrackColor);
     const int fromX = geometry.XOf(from_);
     const int toX = geometry.XOf(to_);
     if (toX > fromX) {
-        FillRoundShape(graphics, dc, RECT{fromX, track.top, toX, track.bottom}, trackRadius,
+        FillRoundShape(dc, clip, RECT{fromX, track.top, toX, track.bottom}, trackRadius,
                        enabled ? rangeColor_ : kDisabledRangeColor);
     }
     // Pass 3: the playhead mark, reaching beyond the track.
     if (enabled && playhead_ >= min_ && min_ < max_) {
-        FillRoundShape(graphics, dc, PlayheadMark(geometry, playhead_), Scale(1), playheadColor_);
+        FillRoundShape(dc, clip, PlayheadMark(geometry, playhead_), Scale(1), playheadColor_);
     }
     // Pass 4: the thumbs with their grips, the to-thumb on top.
     const bool hasGrips = geometry.thumbWidth >= 7 && geometry.thumbHeight >= 10;
@@ -359,12 +346,12 @@ bool CRangeSliderUI::PaintContent(HDC dc, const RECT& paintRect, Wui::CControlUI
         const RECT thumb = geometry.Thumb(end == kDragFrom ? from_ : to_);
         const bool hot = dragMode_ == end || (end == kDragFrom ? hotFrom_ : hotTo_);
         const uint32_t color = !enabled ? kDisabledThumbColor : hot ? thumbHotColor_ : thumbColor_;
-        FillRoundShape(graphics, dc, thumb, std::min(Scale(kThumbRadius), geometry.thumbWidth / 2), color);
+        FillRoundShape(dc, clip, thumb, std::min(Scale(kThumbRadius), geometry.thumbWidth / 2), color);
         if (!hasGrips) continue;
         const int centre = (thumb.left + thumb.right) / 2;
         const int top = (thumb.top + thumb.bottom) / 2 - gripHeight / 2;
         for (int bar = 0, x = centre - grip / 2 - spacing - grip; bar < 3; ++bar, x += grip + spacing) {
-            FillRoundShape(graphics, dc, RECT{x, top, x + grip, top + gripHeight}, grip / 2, kGripColor);
+            FillRoundShape(dc, clip, RECT{x, top, x + grip, top + gripHeight}, grip / 2, kGripColor);
         }
     }
     return true;

@@ -54,6 +54,10 @@ public:
     static void DrawRect(HDC dc, const RECT& rect, int width, DWORD color, int dashStyle = 0);
     static void DrawRoundRect(HDC dc, const RECT& rect, int width, int roundWidth, int roundHeight, DWORD color,
                               int dashStyle = 0);
+    // Source-over of one colour onto the part of a rectangle with corners of
+    // `radius` that lies within `within`, their edges smoothed; false when
+    // it could not be drawn.
+    static bool FillRoundRect(HDC dc, const RECT& rect, float radius, DWORD color, const RECT& within);
     static void DrawRoundRectGdiPlus(HDC dc, float x, float y, float width, float height, float radius,
                                      float penWidth, DWORD color, bool fill, DWORD fillColor, int dashStyle = 0);
     static void BeginRectClip(HDC dc, const RECT& rect, UIClipRecord& clip);

@@ -158,6 +158,16 @@ bool BlendColor(HDC dc, std::initializer_list<RECT> rects, DWORD color) {
     return true;
 }
 
+// The signed distance of a point (dx, dy from the centre) to the outline of
+// a rounded rectangle of half the given size: negative inside.
+float RoundRectDistance(float dx, float dy, float halfWidth, float halfHeight, float radius) {
+    const float qx = std::fabs(dx) - (halfWidth - radius);
+    const float qy = std::fabs(dy) - (halfHeight - radius);
+    // Beside the corners one of the two is 0, where hypot gives the other.
+    const float outside = qx > 0 && qy > 0 ? std::hypot(qx, qy) : std::max({qx, qy, 0.0f});
+    return outside + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
 // The outline of a rounded rectangle, anti-aliased as GDI+ draws it with high
 // quality: the pen is centred on the path and pixel centres lie on whole
 // coordinates. A pixel's coverage is the pen's overlap with it across the
@@ -166,12 +176,7 @@ struct RoundRectStroke {
     float width, height, radius, penWidth;  // the path starts at (reach, reach) of the picture
 
     float Coverage(float px, float py) const {
-        const float halfWidth = width / 2, halfHeight = height / 2;
-        const float qx = std::fabs(px - halfWidth) - (halfWidth - radius);
-        const float qy = std::fabs(py - halfHeight) - (halfHeight - radius);
-        // Beside the corners one of the two is 0, where hypot gives the other.
-        const float outside = qx > 0 && qy > 0 ? std::hypot(qx, qy) : std::max({qx, qy, 0.0f});
-        const float distance = outside + std::min(std::max(qx, qy), 0.0f) - radius;
+        const float distance = RoundRectDistance(px - width / 2, py - height / 2, width / 2, height / 2, radius);
         return std::clamp(penWidth / 2 + 0.5f - std::fabs(distance), 0.0f, 1.0f);
     }
 
@@ -231,6 +236,30 @@ bool StrokeRoundRect(HDC dc, const RECT& rect, int penWidth, int radius, DWORD c
         OffsetRect(&target, rect.left - reach, rect.top - reach);
         scratch.BlendOnto(dc, target, part);
     }
+    return true;
+}
+
+// The part of a rounded rectangle (`rect`, corners of `radius`) that lies
+// in `part`, anti-aliased as GDI+ fills it with pixel centres on half
+// coordinates (the straight edges stay sharp): a pixel takes as much of the
+// colour as its centre lies inside the outline, up to half a pixel. Painted
+// into the scratch surface, then blended onto the DC.
+bool FillRoundRectPart(HDC dc, const RECT& rect, float radius, DWORD color, const RECT& part) {
+    ScratchSurface& scratch = ScratchSurface::Get();
+    uint32_t* pixels = scratch.Pixels(RectWidth(part), RectHeight(part));
+    if (pixels == nullptr) return false;
+    const float halfWidth = RectWidth(rect) / 2.0f, halfHeight = RectHeight(rect) / 2.0f;
+    const float centreX = rect.left + halfWidth, centreY = rect.top + halfHeight;
+    const uint32_t alpha = color >> 24;
+    for (LONG y = part.top; y < part.bottom; ++y) {
+        uint32_t* row = pixels + static_cast<size_t>(y - part.top) * scratch.Stride();
+        for (LONG x = part.left; x < part.right; ++x) {
+            const float distance = RoundRectDistance(x + 0.5f - centreX, y + 0.5f - centreY, halfWidth, halfHeight, radius);
+            const float coverage = std::clamp(0.5f - distance, 0.0f, 1.0f);
+            row[x - part.left] = Premultiplied(color, static_cast<uint32_t>(alpha * coverage + 0.5f));
+        }
+    }
+    scratch.BlendOnto(dc, part, RECT{0, 0, RectWidth(part), RectHeight(part)});
     return true;
 }
 
@@ -386,6 +415,20 @@ void CUIRenderer::DrawRoundRect(HDC dc, const RECT& rect, int width, int roundWi
     DrawRoundRectGdiPlus(dc, static_cast<float>(rect.left), static_cast<float>(rect.top),
                          static_cast<float>(RectWidth(rect) - 1), static_cast<float>(RectHeight(rect) - 1),
                          static_cast<float>(roundWidth / 2), static_cast<float>(width), color, false, 0, dashStyle);
+}
+
+bool CUIRenderer::FillRoundRect(HDC dc, const RECT& rect, float radius, DWORD color, const RECT& within) {
+    RECT drawn{};
+    if (!IntersectRect(&drawn, &rect, &within)) return true;
+    radius = std::clamp(radius, 0.0f, std::min(RectWidth(rect), RectHeight(rect)) / 2.0f);
+    for (LONG top = drawn.top; top < drawn.bottom; top += kFillTile) {
+        for (LONG left = drawn.left; left < drawn.right; left += kFillTile) {
+            const RECT part{left, top, std::min<LONG>(left + kFillTile, drawn.right),
+                            std::min<LONG>(top + kFillTile, drawn.bottom)};
+            if (!FillRoundRectPart(dc, rect, radius, color, part)) return false;
+        }
+    }
+    return true;
 }
 
 void CUIRenderer::DrawRoundRectGdiPlus(HDC dc, float x, float y, float width, float height, float radius,

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "framework/core/UIGradientBands.h"
@@ -127,6 +129,66 @@ TEST(Surface, RoundRectOutlinesAreSymmetric) {
         }
         EXPECT_EQ(asymmetric, 0) << c.width << "x" << c.height << ", pen " << c.pen;
     }
+}
+
+// A rounded fill leaves the corners out and smooths them, each pixel by
+// how much of it the shape covers; the straight edges and the inside take
+// the colour whole, and the shape is the same mirrored across either centre
+// line: odd and even sides, corners that meet (a stadium), a radius larger
+// than the shape allows, none, and a shape wider than one scratch tile.
+TEST(Surface, RoundFillsSmoothTheirCornersAlone) {
+    struct Case {
+        int width, height;
+        float radius;
+    };
+    const Case cases[] = {{20, 10, 3}, {21, 9, 2.5f}, {30, 6, 3}, {8, 8, 20}, {12, 7, 0}, {300, 6, 3}};
+    constexpr uint32_t kColour = 0xFF2E5BFF;
+    for (const Case& c : cases) {
+        constexpr int kMargin = 2;
+        Surface surface(c.width + 2 * kMargin, c.height + 2 * kMargin, 0xFFFFFFFF);
+        const RECT shape{kMargin, kMargin, kMargin + c.width, kMargin + c.height};
+        ASSERT_TRUE(CUIRenderer::FillRoundRect(surface.Dc(), shape, c.radius, kColour, shape));
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const float radius = std::min({c.radius, c.width / 2.0f, c.height / 2.0f});
+        // The middles of straight edges, the centre, and the corner pixel.
+        if (c.width > 2 * radius) {
+            EXPECT_EQ(surface.Rgb(kMargin + c.width / 2, kMargin), 0x2E5BFFu) << name;
+        }
+        if (c.height > 2 * radius) {
+            EXPECT_EQ(surface.Rgb(kMargin, kMargin + c.height / 2), 0x2E5BFFu) << name;
+        }
+        EXPECT_EQ(surface.Rgb(kMargin + c.width / 2, kMargin + c.height / 2), 0x2E5BFFu) << name;
+        EXPECT_EQ(surface.Rgb(kMargin, kMargin) == 0x2E5BFFu, radius < 1) << name;
+        EXPECT_EQ(surface.Rgb(kMargin - 1, kMargin + c.height / 2), 0xFFFFFFu) << name;
+        int partial = 0, asymmetric = 0;
+        const int mirrorX = 2 * kMargin + c.width - 1, mirrorY = 2 * kMargin + c.height - 1;
+        for (int y = 0; y <= mirrorY; ++y) {
+            for (int x = 0; x <= mirrorX; ++x) {
+                const uint32_t pixel = surface.Rgb(x, y);
+                partial += pixel != 0xFFFFFFu && pixel != 0x2E5BFFu;
+                asymmetric += pixel != surface.Rgb(mirrorX - x, y) || pixel != surface.Rgb(x, mirrorY - y);
+            }
+        }
+        EXPECT_EQ(asymmetric, 0) << name;
+        if (radius >= 1) {
+            EXPECT_GT(partial, 0) << name << ": corners not smoothed";
+        } else {
+            EXPECT_EQ(partial, 0) << name;
+        }
+    }
+}
+
+TEST(Surface, RoundFillsStayWithinTheirBoundsAndBlend) {
+    Surface surface(40, 20, 0xFFFFFFFF);
+    const RECT shape{0, 0, 40, 20};
+    ASSERT_TRUE(CUIRenderer::FillRoundRect(surface.Dc(), shape, 6, 0xFF0000FF, RECT{10, 5, 25, 30}));
+    EXPECT_EQ(surface.Count(0x0000FF), 15 * 15);
+    EXPECT_EQ(surface.Rgb(9, 10), 0xFFFFFFu);
+    EXPECT_EQ(surface.Rgb(25, 10), 0xFFFFFFu);
+    ASSERT_TRUE(CUIRenderer::FillRoundRect(surface.Dc(), shape, 6, 0x80FF0000, shape));
+    const uint32_t blended = surface.At(20, 2);   // over white
+    EXPECT_EQ(Channel(blended, 16), 255);
+    EXPECT_NEAR(Channel(blended, 8), 127, 2);
 }
 
 TEST(Surface, LineFromStartToEnd) {
