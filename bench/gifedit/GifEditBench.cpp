@@ -45,6 +45,7 @@ constexpr int kPlayHeight = 600;
 constexpr int kPlayFrames = 45;
 constexpr int kPlayDelay = 7;   // hundredths of a second
 constexpr DWORD kPlayMilliseconds = 6000;
+constexpr int kPlayRounds = 5;
 constexpr double kGoalFramesPerSecond = 15;
 
 void Fill(std::vector<std::uint8_t>& rgb, int width, int left, int top, int right, int bottom, std::uint32_t color) {
@@ -353,34 +354,61 @@ void PrintPlaying(const char* name, const PlayingCost& cost) {
                 name, cost.frames, cost.wallMs, cost.cpuMs, cost.PerFrame(), cost.ShareOfCore() * 100);
 }
 
-// The editor window playing the recording against the bare window copying
-// the same pictures at the same size, one after the other.
-void MeasurePlaying(const std::wstring& path) {
-    std::printf("editor window playing %d x %d at %d ms a frame, %lu s each\n", kPlayWidth, kPlayHeight,
-                kPlayDelay * 10, kPlayMilliseconds / 1000);
+// The editor window playing the recording from its start; `place` gets
+// where its preview lies. False when there is no window.
+bool PlayInEditor(const std::wstring& path, PlayingCost* cost, RECT* place) {
     auto* editor = new GifEditWnd();
     HWND handle = editor->Create(nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
-    if (handle == nullptr) {
-        std::printf("  no editor window\n");
-        return;
-    }
+    if (handle == nullptr) return false;
     editor->SetDeleteSourceOnClose(false);
     if (!editor->LoadGif(path)) std::printf("  editor failed\n");
     editor->ShowWindow(true, false);
     QelixTest::PumpFor(500);   // laid out, first frames shown
-    const RECT place = editor->GetManager().FindControlByName(L"gif_preview")->GetPos();
-    const PlayingCost playing = PlayFor(handle, GifEditWnd::kPlaybackTimer, kPlayMilliseconds);
+    *place = editor->GetManager().FindControlByName(L"gif_preview")->GetPos();
+    *cost = PlayFor(handle, GifEditWnd::kPlaybackTimer, kPlayMilliseconds);
     DestroyWindow(handle);
+    return true;
+}
 
+PlayingCost PlayInBareWindow(const std::wstring& path, const RECT& place) {
     GifFrameDocument document;
     document.Load(path);
-    PlayingCost drawing;
-    {
-        PictureOnlyWindow bare(&document, place);
-        QelixTest::PumpFor(500);
-        drawing = PlayFor(bare.Handle(), PictureOnlyWindow::kTimer, kPlayMilliseconds);
+    PictureOnlyWindow bare(&document, place);
+    QelixTest::PumpFor(500);
+    return PlayFor(bare.Handle(), PictureOnlyWindow::kTimer, kPlayMilliseconds);
+}
+
+// The round whose cost a frame is the median: one round on this machine
+// can cost a fifth more or less than the next, by no doing of the code.
+PlayingCost MedianRound(std::vector<PlayingCost> rounds) {
+    std::sort(rounds.begin(), rounds.end(),
+              [](const PlayingCost& a, const PlayingCost& b) { return a.PerFrame() < b.PerFrame(); });
+    return rounds[rounds.size() / 2];
+}
+
+// The editor window playing the recording against the bare window copying
+// the same pictures at the same size, taking turns round after round.
+void MeasurePlaying(const std::wstring& path) {
+    std::printf("editor window playing %d x %d at %d ms a frame, %lu s each, %d rounds\n", kPlayWidth, kPlayHeight,
+                kPlayDelay * 10, kPlayMilliseconds / 1000, kPlayRounds);
+    std::vector<PlayingCost> editorRounds, bareRounds;
+    RECT place{};
+    for (int round = 0; round < kPlayRounds; ++round) {
+        PlayingCost cost;
+        if (!PlayInEditor(path, &cost, &place)) {
+            std::printf("  no editor window\n");
+            return;
+        }
+        editorRounds.push_back(cost);
+        bareRounds.push_back(PlayInBareWindow(path, place));
     }
-    PrintPlaying("the editor window", playing);
+    std::printf("  ms a frame, round by round: editor");
+    for (const PlayingCost& cost : editorRounds) std::printf(" %.2f", cost.PerFrame());
+    std::printf("; ready pictures");
+    for (const PlayingCost& cost : bareRounds) std::printf(" %.2f", cost.PerFrame());
+    std::printf("\n");
+    const PlayingCost playing = MedianRound(editorRounds), drawing = MedianRound(bareRounds);
+    PrintPlaying("the editor window (median round)", playing);
     PrintPlaying("a window copying ready pictures", drawing);
     std::printf("  (the picture %ld x %ld); editor / ready pictures, a frame: %.2f\n", place.right - place.left,
                 place.bottom - place.top, drawing.PerFrame() > 0 ? playing.PerFrame() / drawing.PerFrame() : 0.0);
