@@ -126,6 +126,21 @@ constexpr int kFillTile = 256;
 int FillTileWidth(const RECT& rect) { return std::min(RectWidth(rect), kFillTile); }
 int FillTileHeight(const RECT& rect) { return std::min(RectHeight(rect), kFillTile); }
 
+// Calls `fill` with each tile of the rect in turn (the last ones cut to
+// it), as long as it answers true; false when a tile failed.
+template <typename Fill>
+bool ForEachFillTile(const RECT& rect, Fill fill) {
+    const int tileWidth = FillTileWidth(rect), tileHeight = FillTileHeight(rect);
+    for (LONG top = rect.top; top < rect.bottom; top += tileHeight) {
+        for (LONG left = rect.left; left < rect.right; left += tileWidth) {
+            const RECT part{left, top, std::min<LONG>(left + tileWidth, rect.right),
+                            std::min<LONG>(top + tileHeight, rect.bottom)};
+            if (!fill(part)) return false;
+        }
+    }
+    return true;
+}
+
 // Source-over of one colour onto each rect; false when nothing could be drawn.
 bool BlendColor(HDC dc, std::initializer_list<RECT> rects, DWORD color) {
     ScratchSurface& scratch = ScratchSurface::Get();
@@ -142,18 +157,15 @@ bool BlendColor(HDC dc, std::initializer_list<RECT> rects, DWORD color) {
         if (tileWidth <= 0 || tileHeight <= 0) continue;
         uint32_t* pixels = scratch.Pixels(tileWidth, tileHeight);
         for (int y = 0; y < tileHeight; ++y) std::fill_n(pixels + y * scratch.Stride(), tileWidth, pixel);
-        for (LONG top = rect.top; top < rect.bottom; top += tileHeight) {
-            for (LONG left = rect.left; left < rect.right; left += tileWidth) {
-                const RECT part{left, top, std::min<LONG>(left + tileWidth, rect.right),
-                                std::min<LONG>(top + tileHeight, rect.bottom)};
-                const RECT tile{0, 0, RectWidth(part), RectHeight(part)};
-                if ((color >> 24) == 0xFF) {
-                    scratch.CopyOnto(dc, part, tile);
-                } else {
-                    scratch.BlendOnto(dc, part, tile);
-                }
+        ForEachFillTile(rect, [&](const RECT& part) {
+            const RECT tile{0, 0, RectWidth(part), RectHeight(part)};
+            if ((color >> 24) == 0xFF) {
+                scratch.CopyOnto(dc, part, tile);
+            } else {
+                scratch.BlendOnto(dc, part, tile);
             }
-        }
+            return true;
+        });
     }
     return true;
 }
@@ -421,14 +433,7 @@ bool CUIRenderer::FillRoundRect(HDC dc, const RECT& rect, float radius, DWORD co
     RECT drawn{};
     if (!IntersectRect(&drawn, &rect, &within)) return true;
     radius = std::clamp(radius, 0.0f, std::min(RectWidth(rect), RectHeight(rect)) / 2.0f);
-    for (LONG top = drawn.top; top < drawn.bottom; top += kFillTile) {
-        for (LONG left = drawn.left; left < drawn.right; left += kFillTile) {
-            const RECT part{left, top, std::min<LONG>(left + kFillTile, drawn.right),
-                            std::min<LONG>(top + kFillTile, drawn.bottom)};
-            if (!FillRoundRectPart(dc, rect, radius, color, part)) return false;
-        }
-    }
-    return true;
+    return ForEachFillTile(drawn, [&](const RECT& part) { return FillRoundRectPart(dc, rect, radius, color, part); });
 }
 
 void CUIRenderer::DrawRoundRectGdiPlus(HDC dc, float x, float y, float width, float height, float radius,
