@@ -45,6 +45,7 @@ struct Hand {
     int flicks;
     int notchesAFlick;
     DWORD pauseMs;  // between two flicks
+    bool overlapAllAlike;  // a step's grabs share only look-alike lines
     const wchar_t* artifact;
     int Notches() const { return slowBefore + flicks * notchesAFlick + kSlowAfter; }
 };
@@ -52,15 +53,16 @@ struct Hand {
 // slow notches the four lines both grabs show hold a unique one, after two
 // they are all alike.
 const Hand kHands[] = {
-    {"three slow notches, then a flick of twelve", 3, 1, 12, 0, L"scroll-capture-console.png"},
-    {"two slow notches, then a flick of twelve", 2, 1, 12, 0, L"scroll-capture-console-alike.png"},
-    {"three slow notches, then four flicks of three, the overlay grabbing between them", 3, 4, 3, 150,
+    {"three slow notches, then a flick of twelve", 3, 1, 12, 0, false, L"scroll-capture-console.png"},
+    {"two slow notches, then a flick of twelve", 2, 1, 12, 0, true, L"scroll-capture-console-alike.png"},
+    {"three slow notches, then four flicks of three, the overlay grabbing between them", 3, 4, 3, 150, false,
      L"scroll-capture-console-flicks.png"},
 };
 
 // A miss is told one of two ways: the spin outran the stitching, or the rows
 // both grabs show are all alike and leave the distance open.
-const wchar_t* const kMissNotices[] = {L"长图拼接不上，请放慢滚动速度", L"页面内容重复，看不出滚动了多少，这段没有拼接"};
+const wchar_t* const kSpeedNotice = L"长图拼接不上，请放慢滚动速度";
+const wchar_t* const kAlikeNotice = L"页面内容重复，看不出滚动了多少，这段没有拼接";
 
 std::string LogLine(int number) {
     if (number % kUniqueEvery == 0) return "ERROR job " + std::to_string(number) + " failed";
@@ -228,9 +230,11 @@ public:
 
     void Look() {
         const std::wstring shown = LabelText();
-        for (const wchar_t* notice : kMissNotices) told_ = told_ || shown == notice;
+        toldAlike_ = toldAlike_ || shown == kAlikeNotice;
+        told_ = told_ || toldAlike_ || shown == kSpeedNotice;
     }
     bool Told() const { return told_; }
+    bool ToldAlike() const { return toldAlike_; }
     void PumpFor(DWORD milliseconds) {
         QelixTest::PumpUntil(
             [this] {
@@ -248,6 +252,7 @@ private:
 
     const Overlay& overlay_;
     bool told_ = false;
+    bool toldAlike_ = false;
 };
 
 void SlowNotch(MissWatch& watch) {
@@ -272,7 +277,8 @@ RECT StartCapture(Overlay& overlay, const RECT& text) {
 struct Capture {
     Picture image;
     RECT selection{};
-    bool told = false;  // of a miss
+    bool told = false;       // of a miss
+    bool toldAlike = false;  // that the rows were alike
 };
 
 // The hand's notches, all of the real wheel's, with the console's text at
@@ -294,6 +300,7 @@ Capture CaptureTheHand(const RECT& text, const Hand& hand) {
     watch.PumpFor(kSettleMs);
     capture.image = ReadPicture(overlay->GetStitchedImage());
     capture.told = watch.Told();
+    capture.toldAlike = watch.ToldAlike();
     return capture;
 }
 
@@ -351,6 +358,10 @@ TEST(ScrollCaptureConsole, AQuickSpinOverLookAlikeLinesAddsOnlyTheRightRowsOrIsT
         const int scrolled = ScrolledRows(page, SettledText(text));
         EXPECT_EQ(scrolled, hand.Notches() * page.notchRows) << "each notch scrolls the console once";
         ExpectRightRowsOrTold(capture, page, text, scrolled);
+        // Grabs that share a unique line show how far the page moved.
+        if (!hand.overlapAllAlike) {
+            EXPECT_FALSE(capture.toldAlike) << "told the rows were alike, needlessly";
+        }
     }
 }
 
