@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "libs/gif/GifBlockCodes.h"
+#include "libs/gif/PixelRuns.h"
 
 namespace Gif {
 namespace {
@@ -385,7 +386,7 @@ std::size_t GifDecoder::StartFrom(std::size_t index) {
         std::fill(canvas_.begin(), canvas_.end(), 0);
         return 0;
     }
-    canvas_ = std::prev(after)->pixels;
+    UnpackPixelRuns(std::prev(after)->runs, canvas_.data());
     return std::prev(after)->frame;
 }
 
@@ -407,7 +408,7 @@ void GifDecoder::KeepCheckpoint(std::size_t frame) {
     if (checkpointInterval_ == 0 || frame == 0 || frame % checkpointInterval_ != 0) return;
     if (!checkpoints_.empty() && checkpoints_.back().frame >= frame) return;
     try {
-        checkpoints_.push_back(Checkpoint{frame, canvas_});
+        checkpoints_.push_back(Checkpoint{frame, PackPixelRuns(canvas_.data(), canvas_.size() / 4)});
     } catch (const std::bad_alloc&) {
     }
 }

@@ -19,7 +19,8 @@
 // transparent: alpha 0, colour 0. Composing frames in order costs one frame's
 // decompression each. Going back starts again from the nearest checkpoint:
 // while frames are composed in order, the picture under every k-th frame is
-// kept, k chosen so that all checkpoints fit in the limit's memory.
+// kept (packed as runs of equal pixels), k chosen so that all checkpoints
+// would fit in the limit's memory unpacked.
 //
 // Strict where a forgiving reader would guess: a frame must lie inside the
 // picture and have a size, its data must hold all its pixels, and the file
@@ -58,7 +59,7 @@ struct GifDecoderLimits {
     std::size_t maxFrames = 100000;
     std::uint64_t checkpointBytes = std::uint64_t{64} << 20;   // kept pictures for going back
     // Kept pictures stand at least this many frames apart (farther where the
-    // memory above allows fewer): each is a copy into fresh memory that
+    // memory above allows fewer): each is packed into fresh memory that
     // playback's first pass pays for, and going back from one composes only
     // a few frames.
     std::size_t fewestFramesBetweenCheckpoints = 8;
@@ -117,7 +118,7 @@ public:
 private:
     struct Checkpoint {
         std::size_t frame;                  // the picture below this frame
-        std::vector<std::uint8_t> pixels;
+        std::vector<std::uint32_t> runs;    // its pixels, packed (PixelRuns.h)
     };
 
     GifReadResult ReadStructure(const GifDecoderLimits& limits);
