@@ -183,6 +183,11 @@ void CPreviewerUI::SetFrameColor(uint32_t argb) {
     Invalidate();
 }
 
+bool CPreviewerUI::IsOpaqueOver(const RECT& area) {
+    const bool picture = frames_ != nullptr ? framePicture_ != nullptr : !image_ && bitmap_ != nullptr;
+    return picture && Wui::CUIRect(GetPos()).Encloses(area);
+}
+
 SIZE CPreviewerUI::ShownSize() const {
     const RECT& place = GetPos();
     return SIZE{std::max(0L, place.right - place.left), std::max(0L, place.bottom - place.top)};

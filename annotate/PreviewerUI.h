@@ -69,6 +69,9 @@ public:
     void SetFrameColor(uint32_t argb);
     void SetFrameVisible(bool visible) { frameShown_ = visible; }
 
+    // The owner's frames and a plain bitmap are drawn opaque over the whole control.
+    bool IsOpaqueOver(const RECT& area) override;
+
     unsigned GetFrameCount() const { return frameCount_; }
     unsigned GetCurrentFrame() const { return currentFrame_; }
     unsigned GetRangeFirst() const { return rangeFirst_; }

@@ -357,8 +357,17 @@ bool CContainerUI::PaintContent(HDC dc, const RECT& paintRect, CControlUI* stop)
     RECT own;
     if (!IntersectRect(&own, &paintRect, &GetPos())) return true;
     ScopedClip outer(dc, own);
-    CControlUI::PaintContent(dc, paintRect, stop);
+    // A child that paints all of it over leaves the container's own look
+    // unseen (a picture filling its box). Painting that stops at a control
+    // may leave such a child unpainted.
+    if (stop != nullptr || OpaqueChildOver(own, nullptr, GetChildSpanInSight()) < 0) {
+        CControlUI::PaintContent(dc, paintRect, stop);
+    }
     return PaintItems(dc, paintRect, stop);
+}
+
+bool CContainerUI::IsOpaqueOver(const RECT& area) {
+    return CUIRect(GetPos()).Encloses(area) && OpaqueChildOver(area, nullptr, GetChildSpanInSight()) >= 0;
 }
 
 bool CContainerUI::IsPaintedChild(const CControlUI*) const { return true; }
@@ -409,20 +418,25 @@ bool CContainerUI::PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop
 }
 
 // Children wholly under a later sibling that is opaque there are left out
-// (a picture under a layer that shows all of it dimmed, say). A non-floating
-// child covers no more than the client area.
+// (a picture under a layer that shows all of it dimmed, say).
 int CContainerUI::FirstChildInSight(const RECT& paintRect, CControlUI* stop, const UIChildSpan& span) {
     RECT area;
     if (!IntersectRect(&area, &paintRect, &GetPos())) return span.first;
+    return std::max(span.first, OpaqueChildOver(area, stop, span));
+}
+
+// The last child painted before `stop` that is opaque over all of `area`, or
+// -1. A non-floating child covers no more than the client area.
+int CContainerUI::OpaqueChildOver(const RECT& area, CControlUI* stop, const UIChildSpan& span) {
     const bool withinClient = GetVisibleClientRect().Encloses(area);
     int end = span.first;
     while (end < span.end && CContainerUI::GetItemAt(end) != stop) ++end;
-    for (int i = end - 1; i > span.first; --i) {
+    for (int i = end - 1; i >= span.first; --i) {
         CControlUI* child = CContainerUI::GetItemAt(i);
         if (!child->IsVisible() || !IsPaintedChild(child) || (!child->IsFloat() && !withinClient)) continue;
         if (child->IsOpaqueOver(area)) return i;
     }
-    return span.first;
+    return -1;
 }
 
 }  // namespace Wui

@@ -85,6 +85,8 @@ public:
     void HandleEvent(UIEventRecord& event) override;
     void SetAttribute(const wchar_t* name, const wchar_t* value) override;
     bool PaintContent(HDC dc, const RECT& paintRect, CControlUI* stop) override;
+    // Opaque where a child it paints is.
+    bool IsOpaqueOver(const RECT& area) override;
 
     // Settings; lengths are stored at 96 DPI and answered scaled.
     virtual CUIRect GetInset() const;
@@ -169,6 +171,7 @@ private:
     bool ScrollByKey(UIEventRecord& event, bool vertical);
     bool PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop);
     int FirstChildInSight(const RECT& paintRect, CControlUI* stop, const UIChildSpan& span);
+    int OpaqueChildOver(const RECT& area, CControlUI* stop, const UIChildSpan& span);
     void ScrollBy(int dx, int dy);
     void FinishPendingLayout();
     int GetLineStep() const;

@@ -322,7 +322,7 @@ private:
     void InvalidateBatched();
     void LayOutPendingControls();
     void ComposeLayeredChildren(const RECT& update);
-    void CopyToWindow(HDC picture, const RECT& update, HRGN region);
+    void CopyToWindow(HDC picture, const RECT& update, const std::vector<RECT>& regionRects);
     void ApplyLayeredAlpha(const RECT& update);
     void UpdateLayered();
     void RebuildFont(UIFontRecord& record);

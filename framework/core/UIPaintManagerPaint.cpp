@@ -70,6 +70,17 @@ HRGN UniteRects(const RECT* rects, size_t count) {
     return first.Release();
 }
 
+// The rectangles painted one by one: the update region's own, when it has
+// few. Its bounding box would paint under a picture that covers one of them
+// (the controls beneath are left out where it covers a whole rectangle) and
+// between rectangles far apart.
+constexpr size_t kMostRectsPaintedApart = 4;
+
+std::vector<RECT> PaintedRects(const std::vector<RECT>& regionRects, const RECT& update) {
+    if (regionRects.empty() || regionRects.size() > kMostRectsPaintedApart) return {update};
+    return regionRects;
+}
+
 CControlUI* CollectPendingLayout(CControlUI* control, void* data) {
     if (!control->IsLayoutPending()) return nullptr;
     static_cast<std::vector<CControlUI*>*>(data)->push_back(control);
@@ -371,6 +382,7 @@ void CPaintManagerUI::OnPaint() {
     // A layout pass may have added to the region.
     if (laidOut && region && GetUpdateRgn(window_, region.Get(), FALSE) == ERROR) region.Reset();
     if (layered_) region.Reset();
+    const std::vector<RECT> regionRects = region ? CUIRenderer::GetRegionRects(region.Get()) : std::vector<RECT>{};
     PAINTSTRUCT paint;
     BeginPaint(window_, &paint);
     if (offscreen_.bits != nullptr) {
@@ -384,7 +396,7 @@ void CPaintManagerUI::OnPaint() {
             ForEachRow(offscreen_.bits, offscreen_.width, offscreen_.height, update,
                        ClearPixels);
         }
-        root_->Paint(dc, update, nullptr);
+        for (const RECT& part : PaintedRects(regionRects, update)) root_->Paint(dc, part, nullptr);
         offscreen_.painted = true;
         if (layered_) ComposeLayeredChildren(update);
         for (size_t i = 0; i < afterPaint_.size(); ++i) afterPaint_[i]->PaintOverlay(dc, update);
@@ -400,7 +412,7 @@ void CPaintManagerUI::OnPaint() {
             UpdateLayered();
             if (turnedLayered) KeepKeyboardFocus(window_);
         } else {
-            CopyToWindow(dc, update, region.Get());
+            CopyToWindow(dc, update, regionRects);
             if (showDirty_) {
                 UISelection pen(windowDc_, GetUpdatePen());
                 UISelection brush(windowDc_, GetStockObject(NULL_BRUSH));
@@ -422,10 +434,8 @@ void CPaintManagerUI::OnPaint() {
 // Only the update region's own rectangles go to the window: the bounding
 // rectangle of a few thin bands far apart (a selection frame's) can be most
 // of the screen.
-void CPaintManagerUI::CopyToWindow(HDC picture, const RECT& update, HRGN region) {
-    std::vector<RECT> parts = CUIRenderer::GetRegionRects(region);
-    if (parts.empty()) parts.push_back(update);
-    for (const RECT& part : parts) {
+void CPaintManagerUI::CopyToWindow(HDC picture, const RECT& update, const std::vector<RECT>& regionRects) {
+    for (const RECT& part : regionRects.empty() ? std::vector<RECT>{update} : regionRects) {
         BitBlt(windowDc_, part.left, part.top, part.right - part.left, part.bottom - part.top, picture, part.left,
                part.top, SRCCOPY);
     }

@@ -257,6 +257,68 @@ TEST(PaintPass, InvalidationsOfABatchReachTheWindowWhenTheLastBatchCloses) {
     EXPECT_TRUE(EqualRgn(pending().Get(), expected.Get()));
 }
 
+// Says it is opaque over its whole place but leaves a hole in the middle
+// unpainted: the hole shows what was painted under it in this pass, or what
+// the picture held before.
+class HoleyPicture : public CControlUI {
+public:
+    static constexpr RECT kHole{33, 28, 37, 32};
+    bool IsOpaqueOver(const RECT& area) override { return Wui::CUIRect(GetPos()).Encloses(area); }
+    bool PaintContent(HDC dc, const RECT& paintRect, CControlUI*) override {
+        const int saved = SaveDC(dc);
+        ExcludeClipRect(dc, kHole.left, kHole.top, kHole.right, kHole.bottom);
+        Wui::CUIRenderer::FillRect(dc, paintRect, 0xFFFF0000);
+        RestoreDC(dc, saved);
+        return true;
+    }
+};
+
+// What a picture covers whole is not painted under it again; whatever it
+// does not cover is, also where one paint reaches both.
+TEST(PaintPass, ContainersPaintNothingUnderAPictureThatCoversWhatIsRepainted) {
+    constexpr uint32_t kGreen = 0x00FF00, kYellow = 0xFFFF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
+    const RECT picture{20, 20, 50, 40};
+    const struct {
+        const char* name;
+        std::vector<RECT> repainted;
+        uint32_t hole;    // under the picture, once the box turned yellow
+        POINT outside;    // a repainted pixel outside the picture
+        uint32_t there;
+    } cases[] = {
+        {"the picture alone", {picture}, kGreen, {17, 17}, kGreen},
+        {"the picture and the box around it", {{15, 15, 55, 45}}, kYellow, {17, 17}, kYellow},
+        {"the picture and a place far from it", {picture, {80, 60, 90, 70}}, kGreen, {85, 65}, kWhite},
+    };
+    for (const auto& c : cases) {
+        ManagedWindow window(120, 80);
+        auto* root = new Wui::CContainerUI();
+        root->SetAttribute(L"bkcolor", L"#FF0000FF");
+        auto* box = new Wui::CContainerUI();
+        box->SetAttribute(L"bkcolor", L"#FF00FF00");
+        auto* holey = new HoleyPicture();
+        root->Add(box);
+        box->Add(holey);
+        box->SetFloat(true);
+        holey->SetFloat(true);
+        window.Show(root);
+        box->SetPos(RECT{10, 10, 70, 50});
+        holey->SetPos(picture);
+        Repaint(window);
+        ASSERT_EQ(Offscreen(window, 35, 30) & 0xFFFFFF, kGreen) << c.name;
+        ASSERT_EQ(Offscreen(window, 30, 25) & 0xFFFFFF, 0xFF0000u) << c.name;
+        ASSERT_EQ(Offscreen(window, 85, 65) & 0xFFFFFF, kBlue) << c.name;
+
+        box->SetAttribute(L"bkcolor", L"#FFFFFF00");
+        root->SetAttribute(L"bkcolor", L"#FFFFFFFF");
+        ValidateRect(window.Handle(), nullptr);
+        for (const RECT& rect : c.repainted) InvalidateRect(window.Handle(), &rect, FALSE);
+        UpdateWindow(window.Handle());
+        EXPECT_EQ(Offscreen(window, 35, 30) & 0xFFFFFF, c.hole) << c.name;
+        EXPECT_EQ(Offscreen(window, 30, 25) & 0xFFFFFF, 0xFF0000u) << c.name;
+        EXPECT_EQ(Offscreen(window, c.outside.x, c.outside.y) & 0xFFFFFF, c.there) << c.name;
+    }
+}
+
 TEST(Dpi, ChangingTheDpiScalesTheWindowAboutItsCorner) {
     ManagedWindow window(100, 100);
     SetWindowPos(window.Handle(), nullptr, 30, 40, 400, 300, SWP_NOZORDER);
