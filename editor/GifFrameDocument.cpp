@@ -166,6 +166,7 @@ void GifFrameDocument::Clear() {
     shownPreviewBits_ = nullptr;
     shownPreviewSize_ = SIZE{};
     shownPreviewFrame_ = -1;
+    shownFrames_.Reset(0, SIZE{});
     error_ = GifDocumentError::None;
     errorFrame_ = 0;
     brokenFrameFound_ = false;
@@ -296,11 +297,24 @@ int GifFrameDocument::GetPreviewFrameDelay(int index) const {
 }
 
 HBITMAP GifFrameDocument::GetPreviewFrame(int index, SIZE shown) {
-    if (!Compose(index)) return nullptr;
+    if (!IsLoaded()) return nullptr;
     const int frame = std::clamp(index, 0, GetFrameCount() - 1);
-    if (!UpdatePreview(frame)) return nullptr;
-    if (shown.cx <= 0 || shown.cy <= 0 || (shown.cx == GetWidth() && shown.cy == GetHeight())) return preview_.Get();
-    return UpdateShownPreview(frame, shown);
+    const bool scaled = shown.cx > 0 && shown.cy > 0 && (shown.cx != GetWidth() || shown.cy != GetHeight());
+    if (scaled && ShowKeptFrame(frame, shown)) return shownPreview_.Get();
+    if (!Compose(frame) || !UpdatePreview(frame)) return nullptr;
+    if (!scaled) return preview_.Get();
+    HBITMAP picture = UpdateShownPreview(frame, shown);
+    if (picture != nullptr) shownFrames_.Keep(frame, reinterpret_cast<const std::uint32_t*>(shownPreviewBits_));
+    return picture;
+}
+
+bool GifFrameDocument::ShowKeptFrame(int frame, SIZE shown) {
+    if (!shownPreview_ || shown.cx != shownPreviewSize_.cx || shown.cy != shownPreviewSize_.cy) return false;
+    if (frame == shownPreviewFrame_) return true;
+    GdiFlush();
+    if (!shownFrames_.Restore(frame, reinterpret_cast<std::uint32_t*>(shownPreviewBits_))) return false;
+    shownPreviewFrame_ = frame;
+    return true;
 }
 
 RECT GifFrameDocument::ChangedBetween(int from, int to) const {
@@ -347,6 +361,7 @@ HBITMAP GifFrameDocument::UpdateShownPreview(int frame, SIZE shown) {
         }
         shownPreviewSize_ = shown;
         shownPreviewFrame_ = -1;
+        shownFrames_.Reset(GetFrameCount(), shown);
     }
     const RECT changed = ChangedBetween(shownPreviewFrame_, frame);
     shownPreviewFrame_ = frame;

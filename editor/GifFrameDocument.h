@@ -17,6 +17,7 @@
 #include "annotate/PreviewerUI.h"
 #include "app/shell/CheckedFileWriter.h"
 #include "editor/GifFileSource.h"
+#include "editor/ShownFrameStore.h"
 #include "framework/core/UIGdiHolders.h"
 #include "libs/gif/GifDecoder.h"
 
@@ -102,6 +103,9 @@ private:
     bool UpdatePreview(int frame);
     // The same scaled to `shown`.
     HBITMAP UpdateShownPreview(int frame, SIZE shown);
+    // Puts the store's picture of `frame` at `shown` in the scaled picture;
+    // false when the store does not keep it.
+    bool ShowKeptFrame(int frame, SIZE shown);
     void Fail(GifDocumentError error, int frame = 0);
 
     GifFileSource file_;   // read by the decoder
@@ -115,6 +119,7 @@ private:
     std::uint8_t* shownPreviewBits_ = nullptr;
     SIZE shownPreviewSize_{};
     int shownPreviewFrame_ = -1;
+    ShownFrameStore shownFrames_;   // frames shown before at that size
     GifDocumentError error_ = GifDocumentError::None;
     int errorFrame_ = 0;
     bool brokenFrameFound_ = false;

@@ -301,8 +301,10 @@ int PictureOnlyWindow::shown_ = 0;
 
 // What a frame's picture costs in its parts, over every frame of the
 // recording in turn: composing and converting it, the same at the size
-// shown as the editor asks for it, and stretching the whole picture to that
-// size, smoothed by GDI and by our own scaler.
+// shown as the editor asks for it (the first round, which makes each
+// picture and keeps it, and the later rounds, which unpack the pictures
+// kept), and stretching the whole picture to that size, smoothed by GDI and
+// by our own scaler.
 void MeasureFrameParts(const std::wstring& path, SIZE shown) {
     GifFrameDocument document;
     document.Load(path);
@@ -310,7 +312,10 @@ void MeasureFrameParts(const std::wstring& path, SIZE shown) {
     const double composing = QelixTest::BestMilliseconds(3, [&] {
         for (int i = 0; i < frames; ++i) document.GetPreviewFrame(i, SIZE{});
     });
-    const double scaled = QelixTest::BestMilliseconds(3, [&] {
+    const double firstRound = QelixTest::BestMilliseconds(1, [&] {
+        for (int i = 0; i < frames; ++i) document.GetPreviewFrame(i, shown);
+    });
+    const double laterRounds = QelixTest::BestMilliseconds(3, [&] {
         for (int i = 0; i < frames; ++i) document.GetPreviewFrame(i, shown);
     });
     HDC screen = GetDC(nullptr);
@@ -346,7 +351,9 @@ void MeasureFrameParts(const std::wstring& path, SIZE shown) {
     ReleaseDC(nullptr, screen);
     std::printf("  parts of a frame: composed and converted %.2f ms; the whole picture stretched by GDI (halftone) "
                 "%.2f ms, by our scaler %.2f ms; the document's picture at the size shown, its changes alone "
-                "scaled, %.2f ms\n", composing / frames, halftone / frames, scaler / frames, scaled / frames);
+                "scaled and the picture kept, %.2f ms in the first round, unpacked from the pictures kept %.2f ms "
+                "in later rounds\n", composing / frames, halftone / frames, scaler / frames, firstRound / frames,
+                laterRounds / frames);
 }
 
 void PrintPlaying(const char* name, const PlayingCost& cost) {

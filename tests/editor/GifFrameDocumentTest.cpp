@@ -127,6 +127,59 @@ TEST(GifFrameDocument, ThePreviewPictureAtItsOwnSizeIsTheFrameOverWhite) {
     }
 }
 
+// The previewer's picture of `frame` at `shown`, pixel by pixel.
+std::vector<std::uint32_t> ShownPicture(GifFrameDocument& document, int frame, SIZE shown) {
+    HBITMAP picture = document.GetPreviewFrame(frame, shown);
+    DIBSECTION section{};
+    if (picture == nullptr || GetObjectW(picture, sizeof section, &section) != static_cast<int>(sizeof section)) {
+        ADD_FAILURE() << "no picture of frame " << frame;
+        return {};
+    }
+    const auto* pixels = static_cast<const std::uint32_t*>(section.dsBm.bmBits);
+    return std::vector<std::uint32_t>(pixels, pixels + static_cast<size_t>(shown.cx) * shown.cy);
+}
+
+// What a document just loaded shows of each frame at `shown`, the frames
+// asked for last to first.
+std::vector<std::vector<std::uint32_t>> ShownBackwards(const std::wstring& path, SIZE shown) {
+    GifFrameDocument document;
+    EXPECT_TRUE(document.Load(path));
+    std::vector<std::vector<std::uint32_t>> pictures(static_cast<size_t>(document.GetFrameCount()));
+    for (int frame = document.GetFrameCount() - 1; frame >= 0; --frame) {
+        pictures[frame] = ShownPicture(document, frame, shown);
+    }
+    return pictures;
+}
+
+// Frames shown smaller or larger than the file are the same pictures however
+// they are reached: played in order round after round (the later rounds
+// from the pictures kept in the first), at sizes that change and change
+// back, or asked for one by one in the other order.
+TEST(GifFrameDocument, ScaledFramesAreTheSameHoweverTheyAreReached) {
+    const int width = 12, height = 8;
+    GifFileBuilder file(width, height, {kRed, kGreen, kBlue, 0x808080});
+    Bytes pattern(width * height);
+    for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(i * 7 / 5 % 4);
+    file.Add(GifImage{0, 0, width, height, pattern, {}, false, 4, 1});
+    file.Add(GifImage{2, 2, 4, 3, Bytes(12, 1), {}, false, 4, 2});      // then cleared
+    file.Add(GifImage{6, 3, 5, 4, Bytes(20, 2), {}, false, 4, 3});      // then put back
+    file.Add(GifImage{0, 5, 3, 3, {0, 3, 0, 3, 0, 3, 0, 3, 0}, {}, false, 4, 1, 3});
+    file.Add(GifImage{1, 1, 10, 6, Bytes(60, 0), {}, false, 4, 1});
+    const std::wstring path = SaveFile(L"scaled.gif", file.Finish());
+    GifFrameDocument played;
+    ASSERT_TRUE(played.Load(path));
+    for (const SIZE shown : {SIZE{7, 5}, SIZE{20, 13}, SIZE{7, 5}, SIZE{9, 9}}) {
+        const std::vector<std::vector<std::uint32_t>> expected = ShownBackwards(path, shown);
+        ASSERT_FALSE(expected[1] == expected[2]) << "frames that look alike test nothing";
+        for (int round = 0; round < 3; ++round) {
+            for (int frame = 0; frame < played.GetFrameCount(); ++frame) {
+                EXPECT_EQ(ShownPicture(played, frame, shown), expected[frame])
+                    << shown.cx << " x " << shown.cy << ", round " << round << ", frame " << frame;
+            }
+        }
+    }
+}
+
 TEST(GifFrameDocument, ExportedRangesKeepEachFramesDelayAndPixels) {
     GifFrameDocument document;
     // 0 and 1 hundredths play (and are written) as 100 ms; 655.35 s stays.
