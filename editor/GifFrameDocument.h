@@ -87,7 +87,8 @@ public:
     SIZE GetPreviewFrameSize() const override { return SIZE{GetWidth(), GetHeight()}; }
     // Frames shown one after another change only where the file's next
     // frame draws or the one before is disposed of: only that part of the
-    // kept pictures is made again.
+    // kept pictures is made again. A frame shown before at a smaller or
+    // larger size comes back from the pictures kept of it (ShownFrameStore).
     HBITMAP GetPreviewFrame(int index, SIZE shown) override;
 
 private:
