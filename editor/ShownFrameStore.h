@@ -17,7 +17,6 @@ public:
 
     // Forgets every picture kept: `frames` frames of `size` from now on.
     void Reset(int frames, SIZE size);
-    SIZE GetSize() const { return size_; }
     // Writes frame `index`'s picture (size.cx * size.cy pixels, rows
     // top-down) to `pixels`; false when it is not kept.
     bool Restore(int index, std::uint32_t* pixels) const;

@@ -360,10 +360,9 @@ bool CContainerUI::PaintContent(HDC dc, const RECT& paintRect, CControlUI* stop)
     // A child that paints all of it over leaves the container's own look
     // unseen (a picture filling its box). Painting that stops at a control
     // may leave such a child unpainted.
-    if (stop != nullptr || OpaqueChildOver(own, nullptr, GetChildSpanInSight()) < 0) {
-        CControlUI::PaintContent(dc, paintRect, stop);
-    }
-    return PaintItems(dc, paintRect, stop);
+    const int cover = CoveringChild(paintRect, stop);
+    if (stop != nullptr || cover < 0) CControlUI::PaintContent(dc, paintRect, stop);
+    return PaintItemsFrom(dc, paintRect, stop, cover);
 }
 
 bool CContainerUI::IsOpaqueOver(const RECT& area) {
@@ -375,7 +374,11 @@ bool CContainerUI::IsPaintedChild(const CControlUI*) const { return true; }
 UIChildSpan CContainerUI::GetChildSpanInSight() const { return UIChildSpan{0, CContainerUI::GetCount()}; }
 
 bool CContainerUI::PaintItems(HDC dc, const RECT& paintRect, CControlUI* stop) {
-    if (CContainerUI::GetCount() > 0 && !PaintChildren(dc, paintRect, stop)) return false;
+    return PaintItemsFrom(dc, paintRect, stop, CoveringChild(paintRect, stop));
+}
+
+bool CContainerUI::PaintItemsFrom(HDC dc, const RECT& paintRect, CControlUI* stop, int cover) {
+    if (CContainerUI::GetCount() > 0 && !PaintChildren(dc, paintRect, stop, cover)) return false;
     for (CScrollBarUI* bar : {verticalBar_, horizontalBar_}) {
         if (!IsBarShown(bar)) continue;
         if (bar == stop) return false;
@@ -388,8 +391,10 @@ bool CContainerUI::PaintItems(HDC dc, const RECT& paintRect, CControlUI* stop) {
 // on the container, so the container's own clip is in force for them. The
 // client clip is lifted for a run of floating children at once (and put
 // back for the next child that is not floating), as selecting clips costs
-// more than painting many small children.
-bool CContainerUI::PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop) {
+// more than painting many small children. Children wholly under a later
+// sibling that is opaque there (`cover`) are left out (a picture under a
+// layer that shows all of it dimmed, say).
+bool CContainerUI::PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop, int cover) {
     const CUIRect client = GetVisibleClientRect();
     RECT inner;
     std::optional<ScopedClip> clientClip;
@@ -401,7 +406,7 @@ bool CContainerUI::PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop
         suspended = !on;
     };
     const UIChildSpan span = GetChildSpanInSight();
-    for (int i = FirstChildInSight(paintRect, stop, span); i < span.end; ++i) {
+    for (int i = std::max(span.first, cover); i < span.end; ++i) {
         CControlUI* child = CContainerUI::GetItemAt(i);
         if (child == stop) return false;
         if (!child->IsVisible() || !IsPaintedChild(child) || !Meets(paintRect, child->GetPos())) continue;
@@ -417,12 +422,12 @@ bool CContainerUI::PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop
     return true;
 }
 
-// Children wholly under a later sibling that is opaque there are left out
-// (a picture under a layer that shows all of it dimmed, say).
-int CContainerUI::FirstChildInSight(const RECT& paintRect, CControlUI* stop, const UIChildSpan& span) {
+// The last child painted before `stop` that is opaque over all of the
+// container's part of `paintRect`, or -1.
+int CContainerUI::CoveringChild(const RECT& paintRect, CControlUI* stop) {
     RECT area;
-    if (!IntersectRect(&area, &paintRect, &GetPos())) return span.first;
-    return std::max(span.first, OpaqueChildOver(area, stop, span));
+    if (!IntersectRect(&area, &paintRect, &GetPos())) return -1;
+    return OpaqueChildOver(area, stop, GetChildSpanInSight());
 }
 
 // The last child painted before `stop` that is opaque over all of `area`, or

@@ -169,8 +169,9 @@ private:
     CScrollBarUI* MakeScrollBar(bool horizontal);
     bool InsertChild(CControlUI* control, int index);
     bool ScrollByKey(UIEventRecord& event, bool vertical);
-    bool PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop);
-    int FirstChildInSight(const RECT& paintRect, CControlUI* stop, const UIChildSpan& span);
+    bool PaintItemsFrom(HDC dc, const RECT& paintRect, CControlUI* stop, int cover);
+    bool PaintChildren(HDC dc, const RECT& paintRect, CControlUI* stop, int cover);
+    int CoveringChild(const RECT& paintRect, CControlUI* stop);
     int OpaqueChildOver(const RECT& area, CControlUI* stop, const UIChildSpan& span);
     void ScrollBy(int dx, int dy);
     void FinishPendingLayout();
