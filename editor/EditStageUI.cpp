@@ -242,7 +242,7 @@ void CEditStageUI::PrepareScaledCopy() {
 
 void CEditStageUI::PrepareScaledBuffer(SIZE imageSize, const std::function<bool()>& worthIt) {
     // The threads that scale the picture start while it is decoded.
-    Threads::WorkerThreads::Shared();
+    if (Threads::WorkerThreads* workers = Threads::WorkerThreads::Shared()) workers->Wake();
     const RECT& stage = GetPos();
     if (stage.right - stage.left == imageSize.cx && stage.bottom - stage.top == imageSize.cy) return;
     const RECT visible = GetVisibleRect();
