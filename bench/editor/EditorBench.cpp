@@ -94,6 +94,7 @@ constexpr int kOpenRounds = 9;
 
 struct OpenedEditor {
     EditImageWnd* editor = nullptr;
+    double shownMs = 0;  // the open's call returned: the picture read, the window shown
     double firstPaintMs = 0;
     int shapesAtFirstPaint = 0;
 };
@@ -105,6 +106,7 @@ OpenedEditor OpenEditor(const std::wstring& path) {
     OpenedEditor opened;
     const auto start = std::chrono::steady_clock::now();
     if (!OpenFileInEditor(path)) return opened;
+    const auto shown = std::chrono::steady_clock::now();
     HWND window = FindWindowW(L"qelix_edit_image", nullptr);
     EditImageWnd* editor = QelixTest::WindowObjectOf<EditImageWnd>(window);
     if (editor == nullptr) return opened;
@@ -113,6 +115,7 @@ OpenedEditor OpenEditor(const std::wstring& path) {
     }
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
     opened.editor = editor;
+    opened.shownMs = std::chrono::duration<double, std::milli>(shown - start).count();
     opened.firstPaintMs = elapsed.count();
     opened.shapesAtFirstPaint = opened.editor->GetTools().GetShapeCount();
     QelixTest::PumpUntil([] { return true; });
@@ -189,22 +192,35 @@ double PaintMilliseconds(HWND window) {
 // What the window system alone takes for a plain window of `place`'s size:
 // made, shown, and drawn whole once (its first write into the window's new
 // surface), the floor under any window's open.
-double BareWindowMilliseconds(const RECT& place) {
+struct BareWindowTimes {
+    double made = 0, shown = 0, drawn = 0;
+    double Total() const { return made + shown + drawn; }
+};
+
+BareWindowTimes TimeBareWindow(const RECT& place) {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"qelix_bench_bare";
     RegisterClassW(&windowClass);
-    return QelixTest::BestMilliseconds(1, [&] {
-        HWND window = CreateWindowExW(WS_EX_APPWINDOW, windowClass.lpszClassName, L"", WS_POPUP, place.left, place.top,
-                                      place.right - place.left, place.bottom - place.top, nullptr, nullptr,
-                                      windowClass.hInstance, nullptr);
-        ShowWindow(window, SW_SHOW);
-        HDC dc = GetDC(window);
-        PatBlt(dc, 0, 0, place.right - place.left, place.bottom - place.top, WHITENESS);
-        ReleaseDC(window, dc);
-        DestroyWindow(window);
-    });
+    BareWindowTimes times;
+    auto lap = [last = std::chrono::steady_clock::now()](double* into) mutable {
+        const auto now = std::chrono::steady_clock::now();
+        *into = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
+    };
+    HWND window = CreateWindowExW(WS_EX_APPWINDOW, windowClass.lpszClassName, L"", WS_POPUP, place.left, place.top,
+                                  place.right - place.left, place.bottom - place.top, nullptr, nullptr,
+                                  windowClass.hInstance, nullptr);
+    lap(&times.made);
+    ShowWindow(window, SW_SHOW);
+    lap(&times.shown);
+    HDC dc = GetDC(window);
+    PatBlt(dc, 0, 0, place.right - place.left, place.bottom - place.top, WHITENESS);
+    ReleaseDC(window, dc);
+    lap(&times.drawn);
+    DestroyWindow(window);
+    return times;
 }
 
 void MeasureProject() {
@@ -224,7 +240,9 @@ void MeasureProject() {
     }
     // The open, the decode and the bare window take turns round after
     // round: a load on the machine that comes and goes weighs on all three.
-    double open = 1e300, decode = 1e300, bare = 1e300;
+    double decode = 1e300;
+    OpenedEditor best;
+    BareWindowTimes bare;
     for (int round = 0; round < kOpenRounds; ++round) {
         const OpenedEditor opened = OpenEditor(path);
         if (opened.editor == nullptr) {
@@ -233,7 +251,7 @@ void MeasureProject() {
         }
         // The first paint counts only when it shows every annotation.
         if (opened.shapesAtFirstPaint != 50) std::printf("  the first paint showed %d shapes\n", opened.shapesAtFirstPaint);
-        open = std::min(open, opened.firstPaintMs);
+        if (round == 0 || opened.firstPaintMs < best.firstPaintMs) best = opened;
         RECT place{};
         GetWindowRect(opened.editor->GetHWND(), &place);
         DestroyWindow(opened.editor->GetHWND());
@@ -243,19 +261,27 @@ void MeasureProject() {
             return;
         }
         decode = std::min(decode, decoded);
-        bare = std::min(bare, BareWindowMilliseconds(place));
+        const BareWindowTimes times = TimeBareWindow(place);
+        if (round == 0 || times.Total() < bare.Total()) bare = times;
     }
+    const double open = best.firstPaintMs;
     EditImageWnd* editor = OpenEditor(path).editor;
     if (editor == nullptr) return;
     const double paint = PaintMilliseconds(editor->GetHWND());
     // The decode and the window's own making can run side by side; one
     // paint of the picture follows both. Their dearer one gets a fifth more.
-    const double allowed = 1.2 * std::max(decode, bare) + paint;
+    const double allowed = 1.2 * std::max(decode, bare.Total()) + paint;
     std::printf("1920 x 1080 project, 50 annotations, open to the picture's first paint: %8.1f ms\n", open);
+    // A window that must hold its picture before it shows pays the window
+    // system's show and first write after the decode.
+    std::printf("  of which the picture read and the window shown %.1f ms, its first paint after that %.1f ms\n",
+                best.shownMs, open - best.shownMs);
     std::printf("  its picture (%zu bytes) decoded by a plain decoder:       %8.1f ms\n", picture.size(), decode);
     std::printf("  one paint of the opened window:                         %8.1f ms\n", paint);
     std::printf("  a bare window of its size made, shown and drawn once:   %8.1f ms (%.2f x the decode and one paint)\n",
-                bare, bare / (decode + paint));
+                bare.Total(), bare.Total() / (decode + paint));
+    std::printf("    of which made %.1f ms, shown %.1f ms, drawn the first time %.1f ms\n", bare.made, bare.shown,
+                bare.drawn);
     std::printf("  the open takes %.2f x the decode and one paint (goal <= 1.5)\n", open / (decode + paint));
     std::printf("  the open takes %.2f x (1.2 x max(decode, bare window) + one paint = %.1f ms) (goal <= 1)\n",
                 open / allowed, allowed);
