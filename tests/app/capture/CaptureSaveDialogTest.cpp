@@ -4,11 +4,12 @@
 #include <dlgs.h>
 
 #include <string>
+#include <vector>
 
 #include "app/capture/CaptureSaveDialog.h"
 #include "app/shell/OutputSettings.h"
-#include "tests/support/HostTools.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SentInput.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -116,15 +117,18 @@ TEST(CaptureSaveDialog, CancelAnswersNoPath) {
 }
 
 // The system's own save dialog, driven from a thread timer inside its loop:
-// the type list gets the keyboard and a key of the X keyboard, then what
-// the name box shows is read until it is the name awaited (a loaded machine
-// may take a while over the keys) or five seconds passed, and the dialog
-// cancelled.
+// once the dialog is in front (or five seconds passed), the type list gets
+// the keyboard and keys sent as the keyboard gives them, then what the name
+// box shows is read until it is the name awaited (a loaded machine may take
+// a while over the keys) or five seconds passed, and the dialog cancelled.
+// The keys go through the system's input, not the X server's focus, which a
+// window of another program may hold for a moment on a busy display.
 struct TypeChange {
     HWND owner = nullptr;
-    const char* key = nullptr;
+    std::vector<WORD> keys;
     const wchar_t* awaited = nullptr;
     int step = 0;
+    int waits = 0;
     int reads = 0;
     HWND dialog = nullptr;
     std::wstring shownName;
@@ -143,10 +147,10 @@ void CALLBACK StepTypeChange(HWND, UINT, UINT_PTR, DWORD) {
     TypeChange& run = g_typeChange;
     if (run.step == 0) {
         run.dialog = QelixTest::FindShownDialogOf(run.owner);
-        if (run.dialog == nullptr) return;
+        if (run.dialog == nullptr || (GetForegroundWindow() != run.dialog && ++run.waits < 5)) return;
         SetFocus(GetDlgItem(run.dialog, cmb1));
-        QelixTest::RunHost(std::string("xdotool key ") + run.key);
-        run.step = 1;
+        run.step = 1;  // sending the keys pumps this thread's messages, this timer's among them
+        for (WORD key : run.keys) QelixTest::SendStrokes({{key, false}, {key, true}});
     } else if (run.step == 1) {
         run.shownName = NameBoxText(run.dialog);
         if (run.shownName != run.awaited && ++run.reads < 5) return;
@@ -157,18 +161,18 @@ void CALLBACK StepTypeChange(HWND, UINT, UINT_PTR, DWORD) {
 
 TEST(CaptureSaveDialog, TheNameShownFollowsTheTypeChosenInTheDialog) {
     struct Case {
-        const char* key;  // on the type list, offered PNG
+        std::vector<WORD> keys;  // on the type list, offered PNG
         const wchar_t* shown;
     };
     const Case cases[] = {
-        {"End", L"截图_1.qelix"},
-        {"Down", L"截图_1.bmp"},
-        {"Down Down", L"截图_1.jpg"},
+        {{VK_END}, L"截图_1.qelix"},
+        {{VK_DOWN}, L"截图_1.bmp"},
+        {{VK_DOWN, VK_DOWN}, L"截图_1.jpg"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(c.shown);
         QelixTest::TestWindow owner(200, 120);
-        g_typeChange = TypeChange{owner.Handle(), c.key, c.shown};
+        g_typeChange = TypeChange{owner.Handle(), c.keys, c.shown};
         Wui::ISystemDialogs* refusing = Wui::SetSystemDialogs(nullptr);
         const UINT_PTR timer = SetTimer(nullptr, 0, 1000, &StepTypeChange);
         CaptureSaveChoice choice;
