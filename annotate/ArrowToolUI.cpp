@@ -52,7 +52,7 @@ ShapeRaster RasterOf(const PathPoints& head, const PathPoints& shaft) {
 
 }  // namespace
 
-CArrowToolUI::CArrowToolUI() : CShapeToolUI(kToolArrow, 0xFFFF0000u, 2) {}
+CArrowToolUI::CArrowToolUI() : CShapeToolUI(kToolArrow, 2) {}
 
 void CArrowToolUI::SetEndPoint(POINT point) {
     end_ = point;

@@ -8,7 +8,7 @@
 #include "annotate/ShapeRecord.h"
 #include "app/shell/SelectionDrawing.h"
 
-CBoxToolUI::CBoxToolUI(int toolType) : CHandleDragToolUI(toolType, 0xFFFF0000u, 1) {}
+CBoxToolUI::CBoxToolUI(int toolType) : CHandleDragToolUI(toolType, 1) {}
 
 int CBoxToolUI::HitTest(POINT point) {
     if (!PtInRect(&GetPos(), point)) return kHitNothing;

@@ -78,7 +78,7 @@ void StrokeLine(HDC dc, const RECT& area, const PathPoints& line, bool closed, i
 
 }  // namespace
 
-CImageToolUI::CImageToolUI() : CShapeToolUI(kToolPicture, 0, 0) {
+CImageToolUI::CImageToolUI() : CShapeToolUI(kToolPicture, 0) {
     SetInset(RECT{0, 0, 0, 0});
     SetMouseEnabled(false);
 }

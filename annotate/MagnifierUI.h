@@ -10,6 +10,7 @@
 #include <string>
 
 #include "annotate/BarUI.h"
+#include "app/shell/AppSettings.h"
 #include "framework/core/UIContainer.h"
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIListeners.h"
@@ -64,7 +65,7 @@ private:
     HBITMAP source_ = nullptr;
     bool shown_ = false;  // the labels show the values at shownAt_
     POINT shownAt_{};
-    uint32_t penColor_ = 0xFF00A200;
+    uint32_t penColor_ = kDefaultFrameColor;
     std::unique_ptr<Wui::UIMemoryDc> memoryDc_;
     Wui::CLabelUI* positionLabel_ = nullptr;
     Wui::CLabelUI* rgbLabel_ = nullptr;

@@ -4,7 +4,7 @@
 #include "annotate/ShapeRecord.h"
 #include "annotate/ToolCursors.h"
 
-CMosaicToolUI::CMosaicToolUI() : CShapeToolUI(kToolMosaicBrush, 0xFFFF0000u, 1) { SetMouseEnabled(false); }
+CMosaicToolUI::CMosaicToolUI() : CShapeToolUI(kToolMosaicBrush, 1) { SetMouseEnabled(false); }
 
 void CMosaicToolUI::SetTextureBitmap(ScreenTexturePtr texture) {
     texture_ = std::move(texture);

@@ -7,7 +7,7 @@
 #include "annotate/ShapeRecord.h"
 #include "app/shell/SelectionDrawing.h"
 
-CStrokeToolUI::CStrokeToolUI(int toolType) : CHandleDragToolUI(toolType, 0xFFFF0000u, 1) {}
+CStrokeToolUI::CStrokeToolUI(int toolType) : CHandleDragToolUI(toolType, 1) {}
 
 void CStrokeToolUI::AddPoint(POINT point) {
     if (points_.size() >= static_cast<size_t>(kStrokePointLimit)) return;

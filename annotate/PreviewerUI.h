@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/AppSettings.h"
 #include "framework/core/UIContainer.h"
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIListeners.h"
@@ -86,7 +87,7 @@ private:
     HBITMAP CurrentFramePicture();
     void ReadDelays();
 
-    uint32_t frameColor_ = 0xFF00A200;
+    uint32_t frameColor_ = kDefaultFrameColor;
     std::unique_ptr<Wui::UIMemoryDc> memoryDc_;
     HBITMAP bitmap_ = nullptr;
     std::unique_ptr<Gdiplus::Image> image_;

@@ -22,7 +22,7 @@ void* AnswerOwnClassName(Wui::CContainerUI* control, const wchar_t* name) {
     return control->Wui::CContainerUI::GetInterfaceByName(name);
 }
 
-CShapeToolUI::CShapeToolUI(int toolType, uint32_t color, int width) : BaseTool(this, toolType, color, width) {
+CShapeToolUI::CShapeToolUI(int toolType, int width) : BaseTool(this, toolType, 0, width) {
     SetFloat(true);
     SetInset(RECT{kShapeInset, kShapeInset, kShapeInset, kShapeInset});
 }

@@ -34,10 +34,11 @@ private:
 };
 
 // Every shape control: a float container with inset 1 that sets its own
-// cursor, answers its class name and repaints when its state changes.
+// cursor, answers its class name and repaints when its state changes. It
+// is made without a colour: the tool factory gives it the palette's.
 class CShapeToolUI : public Wui::CContainerUI, public BaseTool {
 public:
-    CShapeToolUI(int toolType, uint32_t color, int width);
+    CShapeToolUI(int toolType, int width);
 
     void* GetInterfaceByName(const wchar_t* name) override;
     UINT GetInputFlags() const override { return Wui::kInputSetCursor; }

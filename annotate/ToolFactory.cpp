@@ -32,8 +32,9 @@ Wui::CControlUI* CreateToolByType(int toolType, uint32_t color, int sizeLevel) {
         case kToolTag: return CreateOrderTool(color, sizeLevel);
         case kToolPicture: return CreateImageTool();
         case kToolMosaicBrush: {
-            // The brush keeps its own colour but takes the chosen size, so
-            // the stroke is as wide as the brush cursor shows.
+            // The brush paints the picture's own pixels, in no colour, but
+            // takes the chosen size, so the stroke is as wide as the brush
+            // cursor shows.
             auto* brush = new CMosaicToolUI();
             brush->SetSizeLevel(sizeLevel);
             return brush;

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "app/shell/ToolColors.h"
 #include "framework/core/UIGdiHolders.h"
 
 namespace {
 
-constexpr uint32_t kWatermarkColors[] = {0xFFFF4141, 0xFFFF8800, 0xFF34C724, 0xFF3370FF,
-                                         0xFF333333, 0xFFBAC1C5, 0xFFFFFFFF};
+// By the watermark bar's colour index, which is not the palette bar's.
+constexpr PaletteColor kWatermarkColors[] = {PaletteColor::Red,   PaletteColor::Yellow, PaletteColor::Green,
+                                             PaletteColor::Blue,  PaletteColor::Black,  PaletteColor::Gray,
+                                             PaletteColor::White};
 constexpr int kCustomIndex = 7;
 constexpr float kTiltDegrees = -30;
 
@@ -48,8 +51,8 @@ const std::wstring& WatermarkFace() {
 
 uint32_t GetWatermarkColor(int index) {
     if (index == kCustomIndex) return GetCustomWatermarkColor();
-    if (index >= 0 && index < kCustomIndex) return kWatermarkColors[index];
-    return kWatermarkColors[0];
+    const bool isFixed = index >= 0 && index < kCustomIndex;
+    return GetPaletteColor(isFixed ? kWatermarkColors[index] : PaletteColor::Red);
 }
 
 void SetCustomWatermarkColor(uint32_t argb) { CustomColor() = argb < 0x1000000u ? argb | 0xFF000000u : argb; }

@@ -10,6 +10,7 @@ edged on even ones, so that edges fall on whole pixels at 100, 150 and
 glyph is written once; its states differ only in the tile behind it and
 the ink it is drawn with.
 """
+import re
 import sys
 from pathlib import Path
 
@@ -118,10 +119,17 @@ def toolsbar_images():
 
 # Palette bar: colour swatches drawn like the custom colour swatch (a
 # 16-pixel rounded square, a ring in the colour around it when selected).
-SWATCHES = {
-    "red": "#FF4141", "yellow": "#FF8800", "blue": "#3370FF", "green": "#34C724",
-    "black": "#333333", "white": "#FFFFFF", "gray": "#C0C0C0",
-}
+# Their colours are the program's own table, GetPaletteColor's lines
+# "case PaletteColor::Red: return 0xFFFF4141;".
+PALETTE_SOURCE = Path(__file__).resolve().parent.parent / "app" / "shell" / "ToolColors.cpp"
+PALETTE_LINE = re.compile(r"case PaletteColor::(\w+): return 0xFF([0-9A-F]{6});")
+
+
+def palette_swatches():
+    found = PALETTE_LINE.findall(PALETTE_SOURCE.read_text(encoding="utf-8"))
+    if len(found) != 7:
+        sys.exit(f"{PALETTE_SOURCE}: {len(found)} opaque palette colours found, 7 expected")
+    return {name.lower(): "#" + rgb for name, rgb in found}
 
 
 def swatch(color, state):
@@ -168,7 +176,7 @@ def combo(border, background):
 
 def palette_images():
     images = {}
-    for name, color in SWATCHES.items():
+    for name, color in palette_swatches().items():
         for state in ("normal", "hover", "selected"):
             images[f"palette_bar/{name}_{state}.svg"] = swatch(color, state)
     for name in PALETTE_OPTIONS:

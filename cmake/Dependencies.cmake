@@ -66,14 +66,16 @@ target_compile_options(gtest PRIVATE -w)
 # (a call of one missing there fails to link: add it); mingw's delayimp
 # resolves each function on its first call. Its thunk keeps only the
 # integer argument registers: a function taking floating-point arguments
-# cannot be imported this way. Sets QELIX_DELAYED_NAME to the library's
-# path.
+# cannot be imported this way. The library's symbols are named after it
+# (__DELAY_IMPORT_DESCRIPTOR_libNAME_delayed_a). Sets QELIX_DELAYED_NAME to
+# the library's path.
 find_program(QELIX_DLLTOOL ${QELIX_TRIPLE}-dlltool REQUIRED)
 function(qelix_delayed_import name)
   set(def ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${name}-delayed.def)
   set(library ${CMAKE_BINARY_DIR}/lib${name}_delayed.a)
   execute_process(
-    COMMAND ${QELIX_DLLTOOL} --input-def ${def} --dllname ${name}.dll --output-delaylib ${library}
+    COMMAND ${QELIX_DLLTOOL} --input-def ${def} --dllname ${name}.dll --output-delaylib lib${name}_delayed.a
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "dlltool could not make ${library}")
@@ -88,10 +90,26 @@ endfunction()
 qelix_delayed_import(comctl32)
 # Sockets: only the IP address box's local address.
 qelix_delayed_import(ws2_32)
+# The shell and its helpers: the system loads shcore.dll with either, from
+# the program's folder first while it still searches there. Delay-loaded,
+# they load only once the program has made the system folder the only
+# place searched.
+qelix_delayed_import(shell32)
+qelix_delayed_import(shlwapi)
+# GDI+ loads shcore.dll in the same way, and many of its functions take
+# floating-point arguments: the program binds all of its imports at once as
+# it starts, before the first call (app/program/WinMain.cpp), so no call
+# ever passes through the thunk. Only the program imports it so; every
+# other executable imports GDI+ as usual. The usual import library still
+# gives the program the C++ classes' few helpers of its own (the cached
+# string formats), and any function missing from the .def: the test of the
+# libraries planted beside the program finds GDI+ imported at start then.
+qelix_delayed_import(gdiplus)
 
 # The Windows system libraries the program imports from.
 add_library(windows_system INTERFACE)
 target_link_libraries(windows_system INTERFACE
-  user32 gdi32 gdiplus comdlg32 ${QELIX_DELAYED_COMCTL32} ${QELIX_DELAYED_WS2_32} delayimp shell32 shlwapi
+  user32 gdi32 $<$<STREQUAL:$<TARGET_PROPERTY:NAME>,qelix>:${QELIX_DELAYED_GDIPLUS}> gdiplus comdlg32 ${QELIX_DELAYED_COMCTL32} ${QELIX_DELAYED_WS2_32} ${QELIX_DELAYED_SHELL32}
+  ${QELIX_DELAYED_SHLWAPI} delayimp
   ole32 oleaut32 uuid
   imm32 advapi32 oleacc winmm)

@@ -255,8 +255,8 @@ void SetupWnd::SetStatementLineSpacing() {
 }
 
 void SetupWnd::InitAppearancePage() {
-    DWORD frameColor = kDefaultBorderColor;
-    DWORD magnifierColor = kDefaultBorderColor;
+    DWORD frameColor = kDefaultFrameColor;
+    DWORD magnifierColor = kDefaultFrameColor;
     GetAppSettings().GetClipBorderColor(&frameColor);
     GetAppSettings().GetMagnifierBorderColor(&magnifierColor);
     ShowBorderColorTexts(frameColor, magnifierColor);

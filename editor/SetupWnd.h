@@ -47,7 +47,6 @@ public:
     enum Page { kGeneralPage = 0, kHotKeyPage = 1, kOutputPage = 2, kAppearancePage = 3, kAboutPage = 4 };
     enum SaveKind { kAutoSave = 0, kQuickSave = 1 };
 
-    static constexpr uint32_t kDefaultBorderColor = 0xFF00A200;
     static constexpr uint32_t kHintColor = 0xFF8F959E;
     static constexpr uint32_t kHintErrorColor = 0xFFE24B4A;
     // The home page the about page's link opens.

@@ -41,14 +41,27 @@ qelix_apt_get() {
     done
 }
 
+# Without arguments builds everything; with ctest's arguments (-R NAME ...)
+# only what the tests they select run, so a change in one folder does not
+# relink every other test program before that folder's tests run. The build
+# files are made again first where a CMakeLists.txt or a folder changed, so
+# the selection sees every test there is.
 qelix_build() {
+    local log="$QELIX_BUILD/logs/build.log" needed targets=()
     if [ ! -f "$QELIX_BUILD/CMakeCache.txt" ]; then
         cmake -S "$QELIX_ROOT" -B "$QELIX_BUILD" -G Ninja \
             -DCMAKE_TOOLCHAIN_FILE="$QELIX_ROOT/cmake/mingw-w64-posix.cmake" >"$QELIX_BUILD/logs/configure.log" 2>&1 \
             || { cat "$QELIX_BUILD/logs/configure.log"; return 1; }
     fi
-    cmake --build "$QELIX_BUILD" -j "$(nproc)" >"$QELIX_BUILD/logs/build.log" 2>&1 \
-        || { grep -E -B2 -A12 "error|Error" "$QELIX_BUILD/logs/build.log" | head -150; return 1; }
+    if [ $# -gt 0 ]; then
+        cmake --build "$QELIX_BUILD" --target build.ninja >"$log" 2>&1 || { cat "$log"; return 1; }
+        needed=$(python3 "$QELIX_ROOT/scripts/test_targets.py" "$QELIX_BUILD" "$@") || return 1
+        [ -n "$needed" ] || return 0
+        mapfile -t targets <<<"$needed"
+        targets=(--target "${targets[@]}")
+    fi
+    cmake --build "$QELIX_BUILD" -j "$(nproc)" "${targets[@]}" >"$log" 2>&1 \
+        || { grep -E -B2 -A12 "error|Error" "$log" | head -150; return 1; }
 }
 
 source "$QELIX_ROOT/scripts/display.sh"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test under Wine + Xvfb.
-# Extra arguments go to ctest (e.g. -R libs_zip).
+# Extra arguments go to ctest (e.g. -R libs_zip); with them only what the
+# tests they select need is built.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 qelix_install_packages
-qelix_build
+qelix_build "$@"
 trap qelix_stop_all EXIT
 qelix_start_display
 qelix_start_wine

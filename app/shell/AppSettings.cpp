@@ -25,7 +25,6 @@ const HotKeyActionInfo kHotKeyActions[kHotKeyActionCount] = {
     {L"快速保存", 0, 0},
 };
 
-constexpr DWORD kDefaultFrameColor = 0xFF00A200;
 constexpr UINT kLegacyCaptureKey = 'X';
 constexpr UINT kLegacyCaptureModifiers = MOD_ALT;
 constexpr size_t kIniValueUnits = 1023;

@@ -127,6 +127,10 @@ void KeepWatermark(HWND owner, const WatermarkSettings& record, bool* told);
 // The single object, made on first use.
 AppSettings& GetAppSettings();
 
+// The colour of selection frames and handles, and of the loupe's frame and
+// cross-hair, until the user picks others ("ClipBorder", "MagnifierBorder").
+constexpr DWORD kDefaultFrameColor = 0xFF00A200;
+
 // The colour of selection frames and handles: the stored "ClipBorder", or
-// 0xFF00A200.
+// the default.
 DWORD GetSelectionFrameColor();

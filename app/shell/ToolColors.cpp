@@ -8,9 +8,8 @@
 
 namespace {
 
-constexpr uint32_t kDefaultToolColor = 0xFFFF4141;
-constexpr uint32_t kPaletteColors[] = {0xFFFF8800, 0xFF3370FF, 0xFF34C724, 0xFF333333, 0xFFFFFFFF, 0xFFC0C0C0};
 constexpr int kCustomColorIndex = 7;
+constexpr int kFixedColorCount = 7;
 
 struct CustomColor {
     uint32_t value = 0xFFD84A2F;
@@ -26,10 +25,24 @@ uint32_t WithAlpha(uint32_t color) { return (color >> 24) == 0 ? color | 0xFF000
 
 }  // namespace
 
+// art/make_skin_icons.py reads the swatches' colours from these lines.
+uint32_t GetPaletteColor(PaletteColor color) {
+    switch (color) {
+        case PaletteColor::Red: return 0xFFFF4141;
+        case PaletteColor::Yellow: return 0xFFFF8800;
+        case PaletteColor::Blue: return 0xFF3370FF;
+        case PaletteColor::Green: return 0xFF34C724;
+        case PaletteColor::Black: return 0xFF333333;
+        case PaletteColor::White: return 0xFFFFFFFF;
+        case PaletteColor::Gray: return 0xFFC0C0C0;
+    }
+    return GetPaletteColor(PaletteColor::Red);
+}
+
 uint32_t GetToolColor(int index) {
     if (index == kCustomColorIndex) return LoadCustomColor();
-    if (index >= 1 && index <= 6) return kPaletteColors[index - 1];
-    return kDefaultToolColor;
+    const bool isFixed = index >= 0 && index < kFixedColorCount;
+    return GetPaletteColor(isFixed ? static_cast<PaletteColor>(index) : PaletteColor::Red);
 }
 
 uint32_t LoadCustomColor() {

@@ -64,10 +64,10 @@ TEST(ShapeRecord, EachShapeWritesItsKeys) {
 }
 
 TEST(ShapeRecord, ReadersAreLenientAboutTypes) {
-    CRectangleToolUI rectangle;
+    CRectangleToolUI rectangle;  // made without the factory: no colour
     ASSERT_TRUE(rectangle.FromJson(Parse(R"({"left":"12px","top":true,"right":30.9,"bottom":" 17","uuid":5})")));
     EXPECT_EQ(RecordOf(&rectangle),
-              R"({"bottom":17,"left":12,"line_style":0,"pen_color":4294901760,"pen_size":1,"pen_width":1,)"
+              R"({"bottom":17,"left":12,"line_style":0,"pen_color":0,"pen_size":1,"pen_width":1,)"
               R"("right":30,"tool_type":2,"top":0,"uuid":""})");
 
     CArrowToolUI arrow;

@@ -10,7 +10,9 @@
 #include "annotate/LineStyleComboUI.h"
 #include "annotate/PaletteBarUI.h"
 #include "annotate/WatermarkBarUI.h"
+#include "annotate/WatermarkDrawing.h"
 #include "app/shell/AppSettings.h"
+#include "app/shell/TextConversion.h"
 #include "app/shell/ToolColors.h"
 #include "framework/controls/UICombo.h"
 #include "framework/controls/UIEdit.h"
@@ -271,6 +273,51 @@ TEST(BarsInOneWindow, KeepTheirOptionGroupsApart) {
     bars.Click(L"wm_blue_option");
     EXPECT_EQ(palette->GetMosaicAlgorithm(), 2);
     EXPECT_TRUE(bars.FindAs<Wui::COptionUI>(L"wm_blue_option", L"Option")->IsSelected());
+}
+
+// Each colour swatch of both bars shows the colour that choosing it gives
+// the pen or the watermark: with the pointer elsewhere, under the pointer
+// and chosen. The swatches are the skin's images, the colours the
+// program's table: the two must not drift apart.
+TEST(BarsInOneWindow, EachSwatchShowsTheColourItGives) {
+    QelixTest::BarWindow bars(760, 200);
+    auto* palette = bars.Add(new CPaletteBarUI(), L"palette", 10, 10, 720, 81);
+    auto* watermark = bars.Add(new CWatermarkBarUI(), L"watermark", 10, 100, 700, 40);
+    bars.Show();
+    palette->SetToolType(2);
+    bars.window.Repaint();
+    struct Bar {
+        const wchar_t* prefix;
+        std::function<uint32_t()> given;
+    };
+    const Bar colourBars[] = {
+        {L"", [&] { return GetToolColor(palette->GetColorIndex()); }},
+        {L"wm_", [&] { return GetWatermarkColor(watermark->GetColorIndex()); }},
+    };
+    // Red, chosen at first, comes last: it shows unchosen only then.
+    const wchar_t* const colours[] = {L"yellow", L"blue", L"green", L"black", L"white", L"gray", L"red"};
+    for (const Bar& bar : colourBars) {
+        for (const wchar_t* colour : colours) {
+            const std::wstring option = bar.prefix + std::wstring(colour) + L"_option";
+            const POINT centre = bars.CentreOf(option.c_str());
+            bars.window.Repaint();
+            const uint32_t shown = bars.window.Rgb(centre.x, centre.y);
+            POINT screen = centre;
+            ClientToScreen(bars.window.Handle(), &screen);
+            SetCursorPos(screen.x, screen.y);
+            QelixTest::PumpFor(50);
+            bars.window.Repaint();
+            const uint32_t pointed = bars.window.Rgb(centre.x, centre.y);
+            bars.window.ClickOnScreen(centre.x, centre.y);
+            bars.window.Repaint();
+            const uint32_t chosen = bars.window.Rgb(centre.x, centre.y);
+            const uint32_t given = bar.given() & 0xFFFFFF;
+            const std::string name = WideToUtf8(option);
+            EXPECT_EQ(shown, given) << name << " with the pointer elsewhere";
+            EXPECT_EQ(pointed, given) << name << " under the pointer";
+            EXPECT_EQ(chosen, given) << name << " chosen";
+        }
+    }
 }
 
 TEST(LineStyles, SegmentsOfEachStyle) {

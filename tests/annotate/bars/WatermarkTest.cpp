@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "annotate/WatermarkDrawing.h"
 #include "annotate/WatermarkOverlayUI.h"
+#include "app/shell/ToolColors.h"
 #include "framework/core/UIPaintManager.h"
 #include "tests/support/ControlWindow.h"
 
@@ -63,10 +65,11 @@ TEST(WatermarkPlacement, TilesReachOneAreaBeyondEverySide) {
 }
 
 TEST(WatermarkColors, IndexesAndTheCustomColour) {
-    const uint32_t expected[] = {0xFFFF4141, 0xFFFF8800, 0xFF34C724, 0xFF3370FF, 0xFF333333, 0xFFBAC1C5, 0xFFFFFFFF};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(GetWatermarkColor(i), expected[i]) << i;
-    EXPECT_EQ(GetWatermarkColor(9), 0xFFFF4141u);
-    EXPECT_EQ(GetWatermarkColor(-1), 0xFFFF4141u);
+    const std::pair<int, PaletteColor> cases[] = {
+        {0, PaletteColor::Red},   {1, PaletteColor::Yellow}, {2, PaletteColor::Green}, {3, PaletteColor::Blue},
+        {4, PaletteColor::Black}, {5, PaletteColor::Gray},   {6, PaletteColor::White}, {9, PaletteColor::Red},
+        {-1, PaletteColor::Red}};
+    for (const auto& [index, color] : cases) EXPECT_EQ(GetWatermarkColor(index), GetPaletteColor(color)) << index;
     const uint32_t before = GetCustomWatermarkColor();
     SetCustomWatermarkColor(0x0012AB34);
     EXPECT_EQ(GetWatermarkColor(7), 0xFF12AB34u);

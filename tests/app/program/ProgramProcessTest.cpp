@@ -644,8 +644,9 @@ TEST_F(ProgramProcess, ManyStartsAtOnceOpenEveryFile) {
 }
 
 // The system libraries the program loads, each placed beside a copy of the
-// program as a library that leaves a mark when it loads. The copy starts
-// and its features that load them work (the settings window with its rich
+// program as a library that leaves a mark when it loads, and shcore.dll,
+// which the system loads for the shell's libraries. The copy starts and
+// its features that load them work (the settings window with its rich
 // text, the open-file dialog, element detection on the capture overlay,
 // painting with blending), each library from the system folder; no mark
 // is left.
@@ -656,11 +657,8 @@ TEST_F(ProgramProcess, LibrariesPlacedBesideTheProgramNeverLoad) {
     const std::wstring copy = folder + L"\\qelix.exe";
     ASSERT_TRUE(CopyFileW(QelixTest::ProgramPath().c_str(), copy.c_str(), FALSE));
     const std::wstring planted = QelixTest::WindowsPath(QELIX_PLANTED_LIBRARY);
-    // Shcore is left out: under Wine the system's own libraries that the
-    // program imports load it as the process starts, searching the
-    // program's folder first, before any code of the program runs.
     const wchar_t* const names[] = {L"msftedit.dll", L"oleacc.dll",   L"msimg32.dll", L"comdlg32.dll",
-                                    L"gdiplus.dll",  L"comctl32.dll", L"ws2_32.dll"};
+                                    L"gdiplus.dll",  L"comctl32.dll", L"ws2_32.dll",  L"shcore.dll"};
     for (const wchar_t* name : names) {
         ASSERT_TRUE(CopyFileW(planted.c_str(), (folder + L"\\" + name).c_str(), FALSE)) << WideToUtf8(name);
     }

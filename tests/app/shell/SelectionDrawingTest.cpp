@@ -91,11 +91,12 @@ TEST(SelectionDrawing, SplitFrameBand) {
     }
 }
 
-TEST(ToolColors, FixedPalette) {
-    const std::pair<int, uint32_t> cases[] = {{0, 0xFFFF4141}, {1, 0xFFFF8800}, {2, 0xFF3370FF}, {3, 0xFF34C724},
-                                              {4, 0xFF333333}, {5, 0xFFFFFFFF}, {6, 0xFFC0C0C0}, {8, 0xFFFF4141},
-                                              {9, 0xFFFF4141}, {-1, 0xFFFF4141}};
-    for (const auto& [index, color] : cases) EXPECT_EQ(GetToolColor(index), color) << index;
+TEST(ToolColors, IndexesOfTheFixedColours) {
+    const std::pair<int, PaletteColor> cases[] = {
+        {0, PaletteColor::Red},   {1, PaletteColor::Yellow}, {2, PaletteColor::Blue}, {3, PaletteColor::Green},
+        {4, PaletteColor::Black}, {5, PaletteColor::White},  {6, PaletteColor::Gray}, {8, PaletteColor::Red},
+        {9, PaletteColor::Red},   {-1, PaletteColor::Red}};
+    for (const auto& [index, color] : cases) EXPECT_EQ(GetToolColor(index), GetPaletteColor(color)) << index;
 }
 
 }  // namespace
