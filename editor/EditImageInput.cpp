@@ -89,8 +89,8 @@ size_t PointsOf(Wui::CControlUI* shape) {
 }
 
 constexpr wchar_t kShapeBoundText[] = L"已达上限：一个可编辑文件最多 1000 个图形";
-constexpr wchar_t kPointBoundText[] = L"已达上限：所有笔画最多共 200000 个点";
-static_assert(ProjectFile::kMaxProjectShapes == 1000 && ProjectFile::kMaxProjectPoints == 200000,
+constexpr wchar_t kPointBoundText[] = L"已达上限：所有笔画最多共 50000 个点";
+static_assert(ProjectFile::kMaxProjectShapes == 1000 && ProjectFile::kMaxProjectPoints == 50000,
               "the texts tell the bounds");
 
 bool Contains(Wui::CControlUI* control, POINT point) {

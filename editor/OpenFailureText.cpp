@@ -12,8 +12,8 @@ namespace {
 
 // A project beyond the bounds of what one may hold names the bound.
 constexpr wchar_t kTooManyShapesReason[] = L"它的图形超过 1000 个";
-constexpr wchar_t kTooManyPointsReason[] = L"它的笔画共有超过 200000 个点";
-static_assert(ProjectFile::kMaxProjectShapes == 1000 && ProjectFile::kMaxProjectPoints == 200000,
+constexpr wchar_t kTooManyPointsReason[] = L"它的笔画共有超过 50000 个点";
+static_assert(ProjectFile::kMaxProjectShapes == 1000 && ProjectFile::kMaxProjectPoints == 50000,
               "the reasons tell the bounds");
 
 // Read failures that say nothing about the file's content.

@@ -15,16 +15,16 @@ namespace ProjectFile {
 // What the entries of an archive may hold beyond the file's own bytes: the
 // project text and the manifest are deflated, the images are stored.
 constexpr uint64_t kMaxBytesBeyondFile = 256u << 20;
+// Values (numbers, texts, arrays and objects) of the project text: each
+// takes about 140 bytes once read.
+constexpr size_t kMaxProjectValues = 300000;
 // Shapes of one project, and points of all its strokes together (a pen or
 // highlighter stroke takes a point at every move of the mouse, a brushed
-// mosaic one per step: about an hour of drawing with a fast mouse). Every
-// shape is made and painted on the window's thread.
+// mosaic one per step). Every shape is made and painted on the window's
+// thread: a project at these bounds opens within about 3 s of the window's
+// time and 256 MiB; four times the points took 10 s and 296 MiB.
 constexpr size_t kMaxProjectShapes = 1000;
-constexpr size_t kMaxProjectPoints = 200000;
-// Values (numbers, texts, arrays and objects) of the project text: a point
-// is three of them, a shape's own keys fewer than forty. Each takes about
-// 140 bytes once read.
-constexpr size_t kMaxProjectValues = 3 * kMaxProjectPoints + 40 * kMaxProjectShapes;
+constexpr size_t kMaxProjectPoints = 50000;
 
 // The error texts of a project beyond these bounds: its bytes, the values
 // of its text, its shapes, the points of its strokes.

@@ -156,7 +156,7 @@ TEST(ProjectFileErrors, ARefusedProjectIsToldByTheBoundItPasses) {
         {ProjectFile::kTooLargeError, L"无法打开“bounded.qelix”：图片太大，内存不够"},
         {ProjectFile::kTooMuchShapeDataError, L"无法打开“bounded.qelix”：它的图形数据太多"},
         {ProjectFile::kTooManyShapesError, L"无法打开“bounded.qelix”：它的图形超过 1000 个"},
-        {ProjectFile::kTooManyPointsError, L"无法打开“bounded.qelix”：它的笔画共有超过 200000 个点"},
+        {ProjectFile::kTooManyPointsError, L"无法打开“bounded.qelix”：它的笔画共有超过 50000 个点"},
     };
     for (const Case& c : cases) EXPECT_EQ(DescribeUnopenableFile(path, c.error), c.told) << c.error;
 }

@@ -235,9 +235,10 @@ TEST_F(EditorDrawingTest, ASelectedShapeShowsItsHandlesOnTheScreen) {
     }
 }
 
-// A press of the real pointer on the top handle of a box drawn before and
-// left unselected resizes that box, whatever tool is chosen, draws nothing
-// new, and one Ctrl+Z gives back what an export wrote before the drag.
+// A press on the top handle of a box drawn before and left unselected, by
+// the real pointer or by posted messages, resizes that box whatever tool is
+// chosen, draws nothing new, and one Ctrl+Z gives back what an export wrote
+// before the drag.
 TEST_F(EditorDrawingTest, APressOnAHandleResizesThatShapeAsOneUndoStepWhateverTheTool) {
     editor_->Click(L"rect_button");
     editor_->Drag(At(200, 150), At(330, 250), 8);
@@ -245,16 +246,22 @@ TEST_F(EditorDrawingTest, APressOnAHandleResizesThatShapeAsOneUndoStepWhateverTh
     Wui::CControlUI* box = Window().GetTools().GetShapes()[0];
     const wchar_t* const buttons[] = {L"rect_button", L"circle_button", L"arrow_button", L"brush_button",
                                       L"highlighter_button", L"mosaic_button", L"select_button"};
+    for (const bool real : {true, false})
     for (const wchar_t* button : buttons) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(button)));
+        SCOPED_TRACE(testing::PrintToString(std::wstring(button)) + (real ? " real pointer" : " posted"));
         editor_->Click(L"select_button");
         editor_->Click(button);
+        ASSERT_EQ(Window().GetCurrentTool() == kToolNone, std::wstring(button) == L"select_button");
         XClick(At(500, 350));  // away from the box: it is not selected
         ASSERT_FALSE(Window().GetTools().IsSelected(box));
         const RECT before = box->GetPos();
         const std::vector<uint8_t> exported = Exported();
         const POINT top = Centre(HandleSquares(*AsTool(box), before)[1]);
-        XDrag(top, POINT{top.x + 40, top.y + 35}, 5);
+        if (real) {
+            XDrag(top, POINT{top.x + 40, top.y + 35}, 5);
+        } else {
+            editor_->Drag(top, POINT{top.x + 40, top.y + 35}, 5);
+        }
         EXPECT_EQ(Count(), 1);
         EXPECT_EQ(box->GetPos().top, before.top + 35);
         EXPECT_EQ(box->GetPos().bottom, before.bottom);

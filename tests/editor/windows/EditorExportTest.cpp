@@ -608,24 +608,22 @@ TEST_F(EditorExportTest, AProjectIsOfferedItsOwnPathWhateverFolderWasUsedLast) {
     EXPECT_EQ(saved.tools.size(), 1u);
 }
 
-// Strokes drawn past what a project held before (50,000 points) are saved
-// and opened again whole; drawing stops where a project's bound is reached
-// and says so, and what was drawn up to there is saved and opens again.
+// A stroke drawn past what a project may hold stops at the bound and says
+// so; what was drawn is saved and opens again whole.
 TEST_F(EditorExportTest, EveryProjectTheEditorSavesOpensAgainWhole) {
-    constexpr int kFirstStroke = 60000;
-    // Points moved along rows of a band of the picture (160 pixels high from
-    // `top`), posted a batch at a time as a fast mouse sends them, painted
-    // between batches.
-    const auto scribble = [](Editor& editor, int points, int top) {
-        const auto at = [&](int i) { return editor.OnImage(20 + (i * 7) % 560, top + (i / 80) % 160); };
+    constexpr int kMoves = static_cast<int>(ProjectFile::kMaxProjectPoints) + 10000;
+    // Points moved along rows of the picture, posted a batch at a time as a
+    // fast mouse sends them, painted between batches.
+    const auto scribble = [](Editor& editor, int moves) {
+        const auto at = [&](int i) { return editor.OnImage(20 + (i * 7) % 560, 20 + (i / 80) % 360); };
         editor.Hover(at(0));
         editor.Press(at(0));
-        for (int i = 1; i <= points; ++i) {
+        for (int i = 1; i <= moves; ++i) {
             const POINT point = at(i);
             PostMessageW(editor.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(point.x, point.y));
             if (i % 4000 == 0) editor.Settle();
         }
-        editor.Release(at(points));
+        editor.Release(at(moves));
     };
     const auto points = [](EditImageWnd& window) {
         size_t count = 0;
@@ -640,36 +638,23 @@ TEST_F(EditorExportTest, EveryProjectTheEditorSavesOpensAgainWhole) {
         return JsonText(list);
     };
     QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswer = QelixTest::OutputPath(L"scribbled.qelix");
     auto editor = Editor::OpenFile(EditorTest::WritePattern(L"scribbled.png", 600, 400));
     ASSERT_TRUE(editor);
     editor->Click(L"brush_button");
-    scribble(*editor, kFirstStroke, 20);
-    ASSERT_EQ(points(editor->Window()), size_t{kFirstStroke});
-    dialogs.fileAnswer = QelixTest::OutputPath(L"scribbled.qelix");
+    scribble(*editor, kMoves);
+    ASSERT_EQ(points(editor->Window()), ProjectFile::kMaxProjectPoints);
+    EXPECT_EQ(editor->TextOf(L"info_label"), L"已达上限：所有笔画最多共 50000 个点");
     editor->Click(L"more_button");
     editor->Click(L"menu_save_project_button");
     ASSERT_EQ(editor->TextOf(L"info_label"), L"已保存可编辑文件：" + dialogs.fileAnswer);
     const std::string drawn = records(editor->Window());
     editor.reset();
-
-    auto reopened = Editor::OpenFile(dialogs.fileAnswer);
-    ASSERT_TRUE(reopened);
-    EXPECT_EQ(records(reopened->Window()), drawn);
-    reopened->Click(L"highlighter_button");
-    scribble(*reopened, static_cast<int>(ProjectFile::kMaxProjectPoints), 220);
-    EXPECT_EQ(points(reopened->Window()), ProjectFile::kMaxProjectPoints);
-    EXPECT_EQ(reopened->TextOf(L"info_label"), L"已达上限：所有笔画最多共 200000 个点");
-    reopened->Click(L"more_button");
-    reopened->Click(L"menu_save_project_button");
-    ASSERT_EQ(reopened->TextOf(L"info_label"), L"已保存可编辑文件：" + dialogs.fileAnswer);
-    const std::string full = records(reopened->Window());
-    reopened.reset();
-
-    auto again = Editor::OpenFile(dialogs.fileAnswer);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(points(again->Window()), ProjectFile::kMaxProjectPoints);
-    EXPECT_EQ(records(again->Window()), full);
-    EXPECT_TRUE(QelixTest::SavePicture(QelixTest::ClientPicture(again->Handle()), L"editor-project-at-its-bounds.png"));
+    editor = Editor::OpenFile(dialogs.fileAnswer);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(points(editor->Window()), ProjectFile::kMaxProjectPoints);
+    EXPECT_EQ(records(editor->Window()), drawn);
+    EXPECT_TRUE(QelixTest::SavePicture(QelixTest::ClientPicture(editor->Handle()), L"editor-project-at-its-bounds.png"));
 }
 
 }  // namespace
