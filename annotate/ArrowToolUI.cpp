@@ -162,7 +162,8 @@ void CArrowToolUI::HandleEvent(Wui::UIEventRecord& event) {
             return;
         }
         case Wui::UIEventType::ButtonDown:
-            if (!IsEnabled()) break;
+            // Only the arrow the window selected for the press is dragged.
+            if (!IsEnabled() || GetState() != kShapeSelected) break;
             dragging_ = true;
             lastPoint_ = event.mouse;
             return;

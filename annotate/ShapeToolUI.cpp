@@ -58,7 +58,9 @@ void CHandleDragToolUI::HandleEvent(Wui::UIEventRecord& event) {
             ::SetCursor(GetHandleCursor(*this, event.mouse, &handle_));
             return;
         case Wui::UIEventType::ButtonDown:
-            if (!IsEnabled()) break;
+            // The window selects the shape a press is meant for before the
+            // press arrives here; any other shape under it stays as it is.
+            if (!IsEnabled() || GetState() != kShapeSelected) break;
             dragging_ = true;
             anchor_ = AnchorOppositeHandle(GetDrawnRect(), handle_);
             return;

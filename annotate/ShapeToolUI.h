@@ -65,8 +65,9 @@ private:
 };
 
 // The input of the rectangle family, the pen and the highlighter: the
-// handle under the pointer picks the cursor, and a press on a handle drags
-// it (the body is moved by the tool manager).
+// handle under the pointer picks the cursor, and a press on a handle of a
+// selected shape drags it (the window selects the shape a press is for;
+// the body is moved by the tool manager).
 class CHandleDragToolUI : public CShapeToolUI {
 public:
     using CShapeToolUI::CShapeToolUI;

@@ -12,14 +12,14 @@ namespace {
 
 const wchar_t kProjectExtension[] = L".qelix";
 
-bool LoadImageFile(const std::wstring& path, LoadedProject& project, const ProjectFile::ImageSizeTold& sizeTold) {
+bool LoadImageFile(const std::wstring& path, ProjectDocument& project, const ProjectFile::ImageSizeTold& sizeTold) {
     int width = 0;
     int height = 0;
     if (ReadImageFileSize(path, &width, &height)) sizeTold(width, height, Json::Value());
     return OpenImageFile(path, project);
 }
 
-void LoadDocument(const std::wstring& path, LoadedProject& project, const ProjectFile::ImageSizeTold& sizeTold) {
+void LoadDocument(const std::wstring& path, ProjectDocument& project, const ProjectFile::ImageSizeTold& sizeTold) {
     // Image decoders may use COM.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     const bool loaded = EndsWithNoCase(path, kProjectExtension) ? ProjectFile::Open(path, project, sizeTold)

@@ -35,7 +35,7 @@ public:
     void NotifyWhenDone(HWND window, UINT message);
     // The document once the reading has ended: error empty and a base
     // image when it was read.
-    LoadedProject& Result() { return project_; }
+    ProjectDocument& Result() { return project_; }
     const std::wstring& Path() const { return path_; }
 
     explicit DocumentLoading(const std::wstring& path) : path_(path) {}
@@ -45,7 +45,7 @@ private:
     void TellImageSize(int width, int height, const Json::Value& tools);
 
     const std::wstring path_;
-    LoadedProject project_;
+    ProjectDocument project_;
     std::mutex mutex_;
     std::condition_variable changed_;  // the size told, or the end
     bool done_ = false;

@@ -90,7 +90,7 @@ HBITMAP EditImageWnd::RenderTransparentResult() {
     // With nothing drawn over it, the result is the picture itself, its
     // clear parts premultiplied as the stage keeps them.
     if (tools_.GetShapes().empty() && !(watermarkOn_ && !watermarkText_.empty())) {
-        return CopyToTopDownDib(baseImage_.Get());
+        return CopyToTopDownDib(document_.baseImage.Get());
     }
     Wui::UIBitmapHandle overWhite(RenderOver(kWhite));
     Wui::UIBitmapHandle overBlack(RenderOver(kBlack));
@@ -104,7 +104,7 @@ HBITMAP EditImageWnd::RenderTransparentResult() {
 }
 
 HBITMAP EditImageWnd::RenderOver(COLORREF backdrop) {
-    if (stage_ == nullptr || !baseImage_) return nullptr;
+    if (stage_ == nullptr || !document_.baseImage) return nullptr;
     EndEditing();
     CaptureShapes(CurrentView());
 
@@ -186,7 +186,7 @@ void EditImageWnd::ExportImage() {
 }
 
 void EditImageWnd::SaveProject() {
-    if (!baseImage_ || stage_ == nullptr) return;
+    if (!document_.baseImage || stage_ == nullptr) return;
     EndEditing();
     CaptureShapes(CurrentView());
     Json::Value records = records_.Collect(tools_.GetShapes());
@@ -202,11 +202,15 @@ void EditImageWnd::SaveProject() {
     SavePathChoice choice;
     if (!AskSavePath(request, &choice)) return;
 
-    Wui::UIBitmapHandle annotated(RenderResult());
+    document_.tools = std::move(records);
+    document_.baseImageTranslucent = HasClearParts();
+    document_.preview.Reset(RenderResult());
     std::string error;
     SaveFailure failure = SaveFailure::kNone;
-    if (ProjectFile::Save(choice.path, baseImage_.Get(), records, error, annotated.Get(), &foreignSegments_,
-                          &foreignEntries_, HasClearParts(), &failure)) {
+    const bool saved = ProjectFile::Save(choice.path, document_, error, &failure);
+    document_.tools = Json::Value();
+    document_.preview.Reset();
+    if (saved) {
         HistoryStore::AddFile(choice.path);
         documentPath_ = choice.path;
         SetInfoText(L"已保存可编辑文件：" + choice.path);

@@ -12,12 +12,14 @@
 #include "annotate/PencileUI.h"
 #include "annotate/PictureGeometry.h"
 #include "annotate/PictureInsert.h"
+#include "annotate/PressRule.h"
 #include "annotate/ShapeGeometry.h"
 #include "annotate/TextToolUI.h"
 #include "annotate/ToolFactory.h"
 #include "app/shell/ToolColors.h"
 #include "editor/EditImageWnd.h"
 #include "editor/EditStageUI.h"
+#include "editor/ProjectBounds.h"
 #include "framework/controls/UIOption.h"
 
 namespace {
@@ -78,6 +80,18 @@ POINT ClampedInto(POINT point, const RECT& area, int margin) {
     return POINT{std::clamp<LONG>(point.x, area.left + margin, std::max(area.left + margin, area.right - margin)),
                  std::clamp<LONG>(point.y, area.top + margin, std::max(area.top + margin, area.bottom - margin))};
 }
+
+// The points of a stroke or brushed mosaic; 0 for other shapes.
+size_t PointsOf(Wui::CControlUI* shape) {
+    if (auto* stroke = dynamic_cast<CStrokeToolUI*>(shape)) return stroke->GetPoints().size();
+    if (auto* brush = dynamic_cast<CMosaicToolUI*>(shape)) return brush->GetPoints().size();
+    return 0;
+}
+
+constexpr wchar_t kShapeBoundText[] = L"已达上限：一个可编辑文件最多 1000 个图形";
+constexpr wchar_t kPointBoundText[] = L"已达上限：所有笔画最多共 50000 个点";
+static_assert(ProjectFile::kMaxProjectShapes == 1000 && ProjectFile::kMaxProjectPoints == 50000,
+              "the texts tell the bounds");
 
 bool Contains(Wui::CControlUI* control, POINT point) {
     return control != nullptr && control->IsVisible() && PtInRect(&control->GetPos(), point);
@@ -172,6 +186,7 @@ void EditImageWnd::BeginDrag(POINT point) {
         drag_ = kDragRotating;
         return;
     }
+    if (PressShape(point)) return;
     if (IsTextLike(currentTool_)) {
         HandleTextToolClick(point);
         return;
@@ -181,23 +196,53 @@ void EditImageWnd::BeginDrag(POINT point) {
         StartShape(point);
         return;
     }
-    // The selection stays: pressed on one of its shapes, it moves as a whole.
     FinishEditedShape(false);
+    tools_.ClearSelection();
+    drag_ = kDragBand;
+}
+
+// The overlay's rule: a press on a shape is for that shape whatever the
+// tool. A handle resizes it (the shape drags its own handle once it is
+// selected), the body moves the selection with it, and a selected text
+// or tag takes the press into its text.
+bool EditImageWnd::PressShape(POINT point) {
     Wui::CControlUI* shape = tools_.FindShapeAtPoint(point);
-    if (shape == nullptr) {
-        tools_.ClearSelection();
-        drag_ = kDragBand;
-        return;
-    }
+    BaseTool* tool = shape != nullptr ? AsTool(shape) : nullptr;
+    const ShapePress press =
+        tool == nullptr ? ShapePress::kNone
+                        : DecideShapePress(tool->HitTest(point), IsTextLike(tool->GetToolType()),
+                                           tool->GetState() == kShapeSelected);
+    if (press == ShapePress::kNone) return false;
+    const bool edited = shape == current_;
+    if (!edited) FinishEditedShape(false);
+    // The selection stays: pressed on one of its shapes, it moves as a whole.
     if (!tools_.IsSelected(shape)) tools_.ClearSelection();
-    // A handle is dragged by the shape itself; the body moves the whole
-    // selection, which the undo step records as one.
-    drag_ = AsTool(shape)->HitTest(point) == kHandleBody ? kDragMoving : kDragHandle;
     tools_.SelectShape(shape);
-    PushUndo(kUndoModified, shape);
+    if (!edited) PushUndo(kUndoModified, shape);
+    if (press == ShapePress::kEditText) {
+        current_ = shape;  // typed into from now on, as a new one is
+    } else {
+        drag_ = press == ShapePress::kMove ? kDragMoving : kDragHandle;
+    }
+    return true;
+}
+
+bool EditImageWnd::HasRoomForShape() {
+    if (tools_.GetShapeCount() + keptRecords_.size() < ProjectFile::kMaxProjectShapes) return true;
+    SetInfoText(kShapeBoundText);
+    return false;
+}
+
+bool EditImageWnd::HasRoomForPoints(size_t added) {
+    if (pointsElsewhere_ + PointsOf(current_) + added <= ProjectFile::kMaxProjectPoints) return true;
+    SetInfoText(kPointBoundText);
+    return false;
 }
 
 void EditImageWnd::StartShape(POINT point) {
+    if (!HasRoomForShape()) return;
+    pointsElsewhere_ = ProjectFile::CountStrokePoints(keptRecords_);
+    for (Wui::CControlUI* shape : tools_.GetShapes()) pointsElsewhere_ += PointsOf(shape);
     Wui::CControlUI* control = CreateToolByType(currentTool_, GetToolColor(colorIndex_), sizeLevel_);
     BaseTool* shape = AsTool(control);
     if (shape == nullptr) {
@@ -244,9 +289,11 @@ void EditImageWnd::ShapeTheCurrentShape(POINT point) {
     if (auto* arrow = dynamic_cast<CArrowToolUI*>(current_)) {
         arrow->SetEndPoint(ClampedInto(point, area, 0));
     } else if (auto* stroke = dynamic_cast<CStrokeToolUI*>(current_)) {
+        if (!HasRoomForPoints(1)) return;
         growStroke(type == kToolHighlighter ? kHighlighterMargin : kPenMargin);
         stroke->AddPoint(ClampedInto(point, area, kStrokeInset));
     } else if (auto* brush = dynamic_cast<CMosaicToolUI*>(current_)) {
+        if (!HasRoomForPoints(brush->GetPoints().empty() ? 2 : 1)) return;
         growStroke(kBrushMargin);
         const POINT to = ClampedInto(point, area, kBrushMargin);
         brush->AddSegment(brushPoint_, to);
@@ -304,6 +351,7 @@ void EditImageWnd::HandleTextToolClick(POINT point) {
         }
         return;
     }
+    if (!HasRoomForShape()) return;
     Wui::CControlUI* control = CreateToolByType(currentTool_, GetToolColor(colorIndex_), fontSizeIndex_);
     BaseTool* shape = AsTool(control);
     if (shape == nullptr) {
@@ -351,6 +399,7 @@ void EditImageWnd::EndEditing() {
 
 void EditImageWnd::InsertPicture() {
     if (stage_ == nullptr) return;
+    if (!HasRoomForShape()) return;
     const std::wstring path = ChooseImageFile(GetHWND());
     if (path.empty()) return;
     EndEditing();

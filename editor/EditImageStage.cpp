@@ -72,7 +72,7 @@ void EditImageWnd::OnFirstLayout() {
 }
 
 void EditImageWnd::PrepareFirstPaint() {
-    if (manager_.GetRoot() == nullptr || stage_ == nullptr || !baseImage_) return;
+    if (manager_.GetRoot() == nullptr || stage_ == nullptr || !document_.baseImage) return;
     LayOutRoot();
     // The picture is scaled while the annotations are made.
     if (PlaceStageAtFirst()) stage_->PrepareScaledCopy();
@@ -177,25 +177,25 @@ void EditImageWnd::ReleaseMosaic() {
 }
 
 void EditImageWnd::RefreshMosaicSource() {
-    if (!baseImage_) return;
-    if (mosaicSource_ && mosaicSourceImage_ == baseImage_.Get() && mosaicSourceLevel_ == mosaicLevel_ &&
+    if (!document_.baseImage) return;
+    if (mosaicSource_ && mosaicSourceImage_ == document_.baseImage.Get() && mosaicSourceLevel_ == mosaicLevel_ &&
         mosaicSourceFrosted_ == frosted_) {
         return;
     }
     ScreenTexturePtr source = preparedMosaicSource_.valid()
                                   ? preparedMosaicSource_.get()
-                                  : ProcessForMosaics(baseImage_.Get(), mosaicLevel_, frosted_, HasClearParts());
+                                  : ProcessForMosaics(document_.baseImage.Get(), mosaicLevel_, frosted_, HasClearParts());
     if (!source) return;
     mosaicSource_ = std::move(source);
-    mosaicSourceImage_ = baseImage_.Get();
+    mosaicSourceImage_ = document_.baseImage.Get();
     mosaicSourceLevel_ = mosaicLevel_;
     mosaicSourceFrosted_ = frosted_;
 }
 
 void EditImageWnd::PrepareMosaicSource() {
-    if (!baseImage_ || !HasMosaicShape()) return;
+    if (!document_.baseImage || !HasMosaicShape()) return;
     try {
-        preparedMosaicSource_ = std::async(std::launch::async, ProcessForMosaics, baseImage_.Get(), mosaicLevel_,
+        preparedMosaicSource_ = std::async(std::launch::async, ProcessForMosaics, document_.baseImage.Get(), mosaicLevel_,
                                            frosted_, HasClearParts());
     } catch (const std::system_error&) {
         // No thread to spare: it is processed when asked for.

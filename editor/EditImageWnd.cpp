@@ -112,7 +112,7 @@ bool OpenFileInEditor(const std::wstring& path, std::wstring* failure) {
             editor.AwaitDocument(std::move(loading));
             return true;
         }
-        LoadedProject& project = loading->Result();
+        ProjectDocument& project = loading->Result();
         if (!project.error.empty()) {
             if (failure != nullptr) *failure = DescribeUnopenableFile(path, project.error);
             return false;
@@ -139,7 +139,7 @@ HBITMAP EditImageWnd::RenderDocument(const std::wstring& path) {
     }
     HBITMAP rendering = nullptr;
     loading->WaitFor(INFINITE);
-    if (LoadedProject& project = loading->Result(); project.error.empty()) {
+    if (ProjectDocument& project = loading->Result(); project.error.empty()) {
         editor->TakeOver(project, path);
         editor->LoadAnnotationsAtImageSize();
         // The mosaics' image is processed while the rendering is set up.
@@ -180,7 +180,7 @@ bool EditImageWnd::OpenBitmap(HBITMAP bitmap, const std::wstring& path) {
     if (bitmap == nullptr || GetObjectW(bitmap, sizeof info, &info) == 0 || info.bmWidth <= 0 || info.bmHeight <= 0) {
         return false;
     }
-    LoadedProject project;
+    ProjectDocument project;
     project.baseImage.Reset(bitmap);
     project.width = info.bmWidth;
     project.height = info.bmHeight;
@@ -188,22 +188,25 @@ bool EditImageWnd::OpenBitmap(HBITMAP bitmap, const std::wstring& path) {
     return true;
 }
 
-void EditImageWnd::TakeOver(LoadedProject& project, const std::wstring& path) {
-    baseImage_ = std::move(project.baseImage);
-    imageSize_ = SIZE{project.width, project.height};
+void EditImageWnd::TakeOver(ProjectDocument& project, const std::wstring& path) {
+    document_ = std::move(project);
+    document_.error.clear();
+    imageSize_ = SIZE{document_.width, document_.height};
     documentPath_ = path;
-    if (stage_ != nullptr) stage_->SetImage(baseImage_.Get(), project.baseImageTopDown, project.baseImageTranslucent);
+    if (stage_ != nullptr) {
+        stage_->SetImage(document_.baseImage.Get(), document_.baseImageTopDown, document_.baseImageTranslucent);
+    }
     wchar_t size[64];
     std::swprintf(size, 64, L"%d × %d", imageSize_.cx, imageSize_.cy);
     fileLabel_ = FileNameOf(path) + L" · " + size;
     ShowFileLabel();
+    // The shapes are the stage's from now on; a save collects them again.
+    Json::Value tools = std::exchange(document_.tools, Json::Value());
     if (!std::exchange(shapesMadeAhead_, false)) {
-        pendingTools_ = std::move(project.tools);
+        pendingTools_ = std::move(tools);
         keptRecords_ = Json::Value(Json::arrayValue);
         annotationsLoaded_ = false;
     }
-    foreignSegments_ = std::move(project.foreignSegments);
-    foreignEntries_ = std::move(project.foreignEntries);
     SizeWindowToImage();
     zoom_ = GetFitScale();
     LayoutStage();
@@ -257,7 +260,7 @@ void EditImageWnd::AwaitDocument(std::shared_ptr<DocumentLoading> loading) {
 void EditImageWnd::OnDocumentLoaded() {
     if (loading_ == nullptr) return;
     const std::shared_ptr<DocumentLoading> loading = std::move(loading_);
-    LoadedProject& project = loading->Result();
+    ProjectDocument& project = loading->Result();
     if (!project.error.empty()) {
         ShowDesktopToast(DescribeUnopenableFile(loading->Path(), project.error).c_str());
         Close(1);

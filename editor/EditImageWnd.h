@@ -21,8 +21,7 @@
 #include "annotate/ToolsManager.h"
 #include "annotate/WatermarkBarUI.h"
 #include "editor/EditorGeometry.h"
-#include "editor/ProjectArchive.h"
-#include "editor/ProjectContainer.h"
+#include "editor/ProjectFile.h"
 #include "editor/ShapeImageRecords.h"
 #include "framework/core/UIGdiHolders.h"
 #include "framework/core/UIWindowImplBase.h"
@@ -32,7 +31,6 @@ class BaseTool;
 class CEditStageUI;
 class DocumentLoading;
 class CWatermarkOverlayUI;
-struct LoadedProject;
 
 namespace Wui {
 class COptionUI;
@@ -81,7 +79,7 @@ public:
 
     // Loading, before the window is shown: a document read from `path`, or
     // a bitmap (false, and nothing changed, when it cannot be read).
-    void TakeOver(LoadedProject& project, const std::wstring& path);
+    void TakeOver(ProjectDocument& project, const std::wstring& path);
     // While the picture is decoded: other programs' holds on the mouse are
     // ended, the window takes the size the picture needs, lays itself out
     // and makes the shapes of `tools` (a project's records, when told), and
@@ -150,7 +148,7 @@ public:
     int GetDragState() const { return drag_; }
     CEditStageUI* GetStage() const { return stage_; }
     ToolsManager& GetTools() { return tools_; }
-    HBITMAP GetBaseImage() const { return baseImage_.Get(); }
+    HBITMAP GetBaseImage() const { return document_.baseImage.Get(); }
     SIZE GetImageSize() const { return imageSize_; }
     const std::wstring& GetDocumentPath() const { return documentPath_; }
     std::wstring GetInfoText() const;
@@ -239,6 +237,13 @@ private:
     RECT GetDrawingArea() const;
     void StartShape(POINT point);
     void ShapeTheCurrentShape(POINT point);
+    // A press on a shape, whatever the tool: selects it and records the
+    // change it starts; whether the press was one.
+    bool PressShape(POINT point);
+    // Whether the project keeps room for one more shape, or for `added`
+    // more points of the stroke being drawn; the info label says when not.
+    bool HasRoomForShape();
+    bool HasRoomForPoints(size_t added);
     void HandleTextToolClick(POINT point);
     // The text or tag being typed into, or null.
     BaseTool* TypedText() const;
@@ -284,8 +289,9 @@ private:
     CWatermarkOverlayUI* watermarkOverlay_ = nullptr;
     bool initialized_ = false;
 
-    // The image.
-    Wui::UIBitmapHandle baseImage_;
+    // The image, and what its file held that a project save writes back
+    // (the shapes aside: they are the stage's).
+    ProjectDocument document_;
     SIZE imageSize_{};
     std::wstring documentPath_;
     std::wstring fileLabel_;  // name · width × height
@@ -313,6 +319,7 @@ private:
     POINT pressPoint_{};
     POINT brushPoint_{};
     RECT strokeBounds_{};
+    size_t pointsElsewhere_ = 0;  // of every stroke but the one being drawn
 
     // The opened project.
     Json::Value pendingTools_;
@@ -322,8 +329,6 @@ private:
     int unreadablePictures_ = 0;    // picture shapes whose files could not be read
     bool mouseFreed_ = false;  // while preparing for the picture, for the window's show
     Json::Value keptRecords_;  // records written back as they came (unknown tools, unreadable pictures)
-    std::vector<ForeignSegment> foreignSegments_;
-    std::vector<ForeignEntry> foreignEntries_;
 
     // Pen state.
     bool syncingButtons_ = false;

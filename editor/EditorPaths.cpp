@@ -95,7 +95,9 @@ std::wstring DefaultExportName(const std::wstring& documentPath, const OutputSet
 
 std::wstring DefaultProjectName(const std::wstring& documentPath) {
     if (documentPath.empty()) return std::wstring(L"qelix") + kProjectExtension;
-    if (EndsWithNoCase(documentPath, kProjectExtension)) return FileNameOf(documentPath);
+    // A project is saved back where it came from, whichever folder the
+    // dialog showed last.
+    if (EndsWithNoCase(documentPath, kProjectExtension)) return documentPath;
     return FileNameOf(ReplaceExtension(documentPath, kProjectExtension));
 }
 

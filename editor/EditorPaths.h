@@ -43,8 +43,8 @@ std::wstring FixProjectPath(const std::wstring& path);
 // document's file name with ".png".
 std::wstring DefaultExportName(const std::wstring& documentPath, const OutputSettings& settings,
                                const SYSTEMTIME& now);
-// "qelix.qelix" without a path, the document's name for a project, else
-// the document's name with ".qelix".
+// "qelix.qelix" without a path, the document's whole path for a project,
+// else the document's name with ".qelix".
 std::wstring DefaultProjectName(const std::wstring& documentPath);
 
 // A path on a local drive ("C:\\..." or "\\\\?\\C:\\..."), never a share,

@@ -10,6 +10,12 @@
 
 namespace {
 
+// A project beyond the bounds of what one may hold names the bound.
+constexpr wchar_t kTooManyShapesReason[] = L"它的图形超过 1000 个";
+constexpr wchar_t kTooManyPointsReason[] = L"它的笔画共有超过 50000 个点";
+static_assert(ProjectFile::kMaxProjectShapes == 1000 && ProjectFile::kMaxProjectPoints == 50000,
+              "the reasons tell the bounds");
+
 // Read failures that say nothing about the file's content.
 bool IsReadFailure(const std::string& error) { return error == "cannot open file" || error == "cannot read file"; }
 
@@ -46,6 +52,9 @@ const wchar_t* DescribeAccessProblem(const std::wstring& path) {
 const wchar_t* Reason(const std::wstring& path, const std::string& error) {
     if (ProjectFile::IsNewerVersionError(error)) return L"它由更新版本的 qelix 保存，请先升级 qelix 再打开";
     if (error == "out of memory" || error == ProjectFile::kTooLargeError) return L"图片太大，内存不够";
+    if (error == ProjectFile::kTooMuchShapeDataError) return L"它的图形数据太多";
+    if (error == ProjectFile::kTooManyShapesError) return kTooManyShapesReason;
+    if (error == ProjectFile::kTooManyPointsError) return kTooManyPointsReason;
     if (const wchar_t* problem = DescribeAccessProblem(path)) return problem;
     if (EndsWithNoCase(path, L".qelix") && !error.empty() && !IsReadFailure(error)) {
         return L"这个 .qelix 文件已损坏，无法读取";

@@ -14,19 +14,23 @@ bool EntriesFitFile(Zip::Reader& reader, uint64_t fileBytes) {
     return true;
 }
 
-bool ToolsWithinBounds(const Json::Value& tools) {
-    if (!tools.isArray()) return true;
-    if (tools.size() > kMaxProjectShapes) return false;
+size_t CountStrokePoints(const Json::Value& tools) {
     size_t points = 0;
+    if (!tools.isArray()) return 0;
     for (Json::ArrayIndex i = 0; i < tools.size(); ++i) {
         const Json::Value& record = tools[i];
         if (!record.isObject()) continue;
         const Json::Value& list = record["points"];
-        if (!list.isArray()) continue;
-        if (list.size() > kMaxProjectPoints - points) return false;
-        points += list.size();
+        if (list.isArray()) points += list.size();
     }
-    return true;
+    return points;
+}
+
+const char* ToolsBoundError(const Json::Value& tools) {
+    if (!tools.isArray()) return nullptr;
+    if (tools.size() > kMaxProjectShapes) return kTooManyShapesError;
+    if (CountStrokePoints(tools) > kMaxProjectPoints) return kTooManyPointsError;
+    return nullptr;
 }
 
 }  // namespace ProjectFile

@@ -2,8 +2,8 @@
 // What opening one project may cost, whatever its file claims. The archive
 // may hold little more than the file's own bytes; the project text, its
 // shapes and their points are bounded together, not only one by one. The
-// bounds lie far beyond any project drawn by hand and keep an open within
-// a few hundred megabytes and a moment of the window's time.
+// editor's drawing and every save hold to the same bounds, so whatever the
+// program saves, it opens again.
 #include <cstddef>
 #include <cstdint>
 
@@ -18,22 +18,32 @@ constexpr uint64_t kMaxBytesBeyondFile = 256u << 20;
 // Values (numbers, texts, arrays and objects) of the project text: each
 // takes about 140 bytes once read.
 constexpr size_t kMaxProjectValues = 300000;
-// Shapes of one project, and points of all its strokes together (minutes
-// of drawing without a pause). Every shape is made and painted on the
-// window's thread.
+// Shapes of one project, and points of all its strokes together (a pen or
+// highlighter stroke takes a point at every move of the mouse, a brushed
+// mosaic one per step). Every shape is made and painted on the window's
+// thread: a project at these bounds opens within about 3 s of the window's
+// time and 256 MiB; four times the points took 10 s and 296 MiB.
 constexpr size_t kMaxProjectShapes = 1000;
 constexpr size_t kMaxProjectPoints = 50000;
 
-// The error text of a project beyond these bounds.
-constexpr char kTooLargeError[] = "qelix file too large to open";
+// The error texts of a project beyond these bounds: its bytes, the values
+// of its text, its shapes, the points of its strokes.
+inline constexpr char kTooLargeError[] = "qelix file too large to open";
+inline constexpr char kTooMuchShapeDataError[] = "qelix file holds too much shape data";
+inline constexpr char kTooManyShapesError[] = "qelix file holds too many shapes";
+inline constexpr char kTooManyPointsError[] = "qelix file holds too many stroke points";
 
 // Whether the archive's entries together record at most the file's bytes
 // and kMaxBytesBeyondFile. The sizes are those the archive records; the
 // reader holds every entry to its recorded size as it inflates.
 bool EntriesFitFile(Zip::Reader& reader, uint64_t fileBytes);
 
-// Whether the tool list holds at most kMaxProjectShapes records with at
-// most kMaxProjectPoints points among them.
-bool ToolsWithinBounds(const Json::Value& tools);
+// The points of the records' "points" lists together.
+size_t CountStrokePoints(const Json::Value& tools);
+
+// Null when the tool list holds at most kMaxProjectShapes records with at
+// most kMaxProjectPoints points among them, else the error text of the
+// bound it passes.
+const char* ToolsBoundError(const Json::Value& tools);
 
 }  // namespace ProjectFile

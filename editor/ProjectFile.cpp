@@ -97,14 +97,23 @@ std::vector<uint8_t> PreviewOf(HBITMAP base, HBITMAP annotated, const PixelBuffe
     return thumbnail;
 }
 
-std::string ProjectText(const PixelBuffer& pixels, const Json::Value& tools, const SYSTEMTIME& now) {
-    Json::Value root(Json::objectValue);
+// The keys of the project text this version writes; a file's other keys
+// are kept in the document and written back as they were.
+const char* const kWrittenKeys[] = {"version", "app", "created", "width", "height", "tools"};
+
+Json::Value OtherKeysOf(Json::Value root) {
+    for (const char* key : kWrittenKeys) root.removeMember(key);
+    return root;
+}
+
+std::string ProjectText(const PixelBuffer& pixels, const ProjectDocument& document, const SYSTEMTIME& now) {
+    Json::Value root = document.otherKeys.isObject() ? document.otherKeys : Json::Value(Json::objectValue);
     root["version"] = 1;
     root["app"] = "qelix";
     root["created"] = FormatCreatedTime(now);
     root["width"] = pixels.width;
     root["height"] = pixels.height;
-    root["tools"] = tools;
+    root["tools"] = document.tools;
     return Json::FastWriter().write(root);
 }
 
@@ -123,17 +132,21 @@ ArchiveEntry MakeEntry(const char* name, const char* role, const char* mediaType
 }
 
 // A failure before the write leaves `failure` as the caller set it.
-bool SaveProject(const std::wstring& path, HBITMAP base, const Json::Value& tools, std::string& error,
-                 HBITMAP annotated, const std::vector<ForeignSegment>* foreignSegments,
-                 const std::vector<ForeignEntry>* foreignEntries, bool baseTranslucent, SaveFailure& failure) {
+bool SaveProject(const std::wstring& path, const ProjectDocument& document, std::string& error, SaveFailure& failure) {
+    // What could not be opened again is not written.
+    if (const char* bound = ToolsBoundError(document.tools)) {
+        failure = bound == kTooManyShapesError ? SaveFailure::kTooManyShapes : SaveFailure::kTooManyPoints;
+        return Fail(&error, bound);
+    }
+    const HBITMAP base = document.baseImage.Get();
     PixelBuffer pixels;
-    if (!ReadBitmapPixels(base, pixels, error, baseTranslucent)) return false;
+    if (!ReadBitmapPixels(base, pixels, error, document.baseImageTranslucent)) return false;
     EncodedImage image;
     if (!EncodeBaseImage(base, pixels, image, error)) return false;
-    const std::vector<uint8_t> thumbnail = PreviewOf(base, annotated, pixels);
+    const std::vector<uint8_t> thumbnail = PreviewOf(base, document.preview.Get(), pixels);
     SYSTEMTIME now;
     GetLocalTime(&now);
-    const std::string text = ProjectText(pixels, tools, now);
+    const std::string text = ProjectText(pixels, document, now);
     const std::vector<uint8_t> project(text.begin(), text.end());
     pixels = {};
 
@@ -149,23 +162,21 @@ bool SaveProject(const std::wstring& path, HBITMAP base, const Json::Value& tool
     // would take a name this writer has given already.
     std::set<std::string> names = {"index.json"};
     for (const ArchiveEntry& entry : entries) names.insert(entry.name);
-    if (foreignEntries) {
-        for (const ForeignEntry& foreign : *foreignEntries) {
-            if (!names.insert(foreign.name).second) continue;
-            ArchiveEntry entry;
-            entry.name = foreign.name;
-            entry.compressed = foreign.compressed;
-            entry.data = foreign.data.data();
-            entry.size = foreign.data.size();
-            entry.manifestRow = &foreign.manifestRow;
-            entries.push_back(entry);
-        }
+    for (const ForeignEntry& foreign : document.foreignEntries) {
+        if (!names.insert(foreign.name).second) continue;
+        ArchiveEntry entry;
+        entry.name = foreign.name;
+        entry.compressed = foreign.compressed;
+        entry.data = foreign.data.data();
+        entry.size = foreign.data.size();
+        entry.manifestRow = &foreign.manifestRow;
+        entries.push_back(entry);
     }
     std::vector<uint8_t> archive;
     const Zip::DosDateTime when =
         Zip::ToDosDateTime(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
     if (!BuildArchive(entries, when, archive, error)) return false;
-    return WriteFileAtomically(path, BuildContainer(archive, foreignSegments), error, failure);
+    return WriteFileAtomically(path, BuildContainer(archive, &document.foreignSegments), error, failure);
 }
 
 // Texts and numbers read loosely: a number truncated toward zero, a text's
@@ -223,7 +234,7 @@ void TellImageSize(const std::vector<uint8_t>& imageBytes, const Json::Value& to
     }
 }
 
-bool ParseArchive(const ByteSpan& payload, uint64_t fileBytes, const std::wstring& path, LoadedProject& project,
+bool ParseArchive(const ByteSpan& payload, uint64_t fileBytes, const std::wstring& path, ProjectDocument& project,
                   const ImageSizeTold& sizeTold) {
     Zip::Reader reader;
     if (reader.OpenMemory(payload.data, payload.size) != Zip::Status::Ok) {
@@ -244,12 +255,12 @@ bool ParseArchive(const ByteSpan& payload, uint64_t fileBytes, const std::wstrin
     reader.Close();
     // The tools are counted before the picture takes its memory.
     Json::Value root;
-    JsonRead read = ParseJson(projectBytes, root);
+    const JsonRead read = ParseJson(projectBytes, root);
     projectBytes = {};
-    if (read == JsonRead::kRead && root.isObject() && !ToolsWithinBounds(std::as_const(root)["tools"])) {
-        read = JsonRead::kTooLarge;
+    if (read == JsonRead::kTooLarge) return Fail(&project.error, kTooMuchShapeDataError);
+    if (read == JsonRead::kRead && root.isObject()) {
+        if (const char* bound = ToolsBoundError(std::as_const(root)["tools"])) return Fail(&project.error, bound);
     }
-    if (read == JsonRead::kTooLarge) return Fail(&project.error, kTooLargeError);
     const bool readWhole = read == JsonRead::kRead && root.isObject();
     const Json::Value noTools;
     TellImageSize(imageBytes, readWhole ? std::as_const(root)["tools"] : noTools, sizeTold);
@@ -265,6 +276,7 @@ bool ParseArchive(const ByteSpan& payload, uint64_t fileBytes, const std::wstrin
         return Fail(&project.error, "broken tool data");
     }
     project.tools = std::move(root["tools"]);
+    project.otherKeys = OtherKeysOf(std::move(root));
     project.path = path;
     BITMAP size = {};
     if (GetObjectW(project.baseImage.Get(), sizeof size, &size)) {
@@ -277,7 +289,7 @@ bool ParseArchive(const ByteSpan& payload, uint64_t fileBytes, const std::wstrin
     return true;
 }
 
-bool OpenProject(const std::wstring& path, LoadedProject& project, const ImageSizeTold& sizeTold) {
+bool OpenProject(const std::wstring& path, ProjectDocument& project, const ImageSizeTold& sizeTold) {
     std::vector<uint8_t> bytes;
     ByteSpan data;
     return ReadWholeFile(path, bytes, project.error) &&
@@ -310,15 +322,12 @@ bool ReadProjectThumbnail(const std::wstring& path, ProjectThumbnail& thumbnail)
 
 }  // namespace
 
-bool Save(const std::wstring& path, HBITMAP base, const Json::Value& tools, std::string& error, HBITMAP annotated,
-          const std::vector<ForeignSegment>* foreignSegments, const std::vector<ForeignEntry>* foreignEntries,
-          bool baseTranslucent, SaveFailure* failure) {
+bool Save(const std::wstring& path, const ProjectDocument& document, std::string& error, SaveFailure* failure) {
     error.clear();
     SaveFailure reason = SaveFailure::kNoPicture;
     bool saved = false;
     try {
-        saved = SaveProject(path, base, tools, error, annotated, foreignSegments, foreignEntries, baseTranslucent,
-                            reason);
+        saved = SaveProject(path, document, error, reason);
     } catch (const std::bad_alloc&) {
         reason = SaveFailure::kOutOfMemory;
         Fail(&error, "out of memory");
@@ -327,8 +336,8 @@ bool Save(const std::wstring& path, HBITMAP base, const Json::Value& tools, std:
     return saved;
 }
 
-bool Open(const std::wstring& path, LoadedProject& project, const ImageSizeTold& sizeTold) {
-    LoadedProject loaded;
+bool Open(const std::wstring& path, ProjectDocument& project, const ImageSizeTold& sizeTold) {
+    ProjectDocument loaded;
     bool opened = false;
     try {
         opened = OpenProject(path, loaded, sizeTold);
@@ -336,7 +345,7 @@ bool Open(const std::wstring& path, LoadedProject& project, const ImageSizeTold&
         loaded.error = "out of memory";
     }
     if (!opened) {
-        project = LoadedProject();
+        project = ProjectDocument();
         project.error = loaded.error;
         return false;
     }
@@ -372,8 +381,8 @@ HBITMAP DecodeImageFile(const std::wstring& path, bool* topDown) {
 
 }  // namespace
 
-bool OpenImageFile(const std::wstring& path, LoadedProject& project) {
-    project = LoadedProject();
+bool OpenImageFile(const std::wstring& path, ProjectDocument& project) {
+    project = ProjectDocument();
     bool topDown = false;
     HBITMAP handle = DecodeImageFile(path, &topDown);
     if (!handle) return Fail(&project.error, "cannot open image");

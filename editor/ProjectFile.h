@@ -19,18 +19,28 @@
 #include "framework/core/UIGdiHolders.h"
 #include "libs/json/JsonValue.h"
 
-// The result of opening a project or an image file.
-struct LoadedProject {
+// A project as its file holds it: the picture, the shape records, and what
+// a later version wrote beside them (keys of the project text, segments,
+// archive entries). Open fills it, Save writes it back whole, so a file
+// saved again keeps what this version does not understand.
+struct ProjectDocument {
     Wui::UIBitmapHandle baseImage;
     // The base image is a 32-bit top-down DIB section made by the reader.
     bool baseImageTopDown = false;
-    // Its pixels carry alpha (premultiplied) that is not everywhere opaque.
+    // Its pixels carry alpha (premultiplied) that is not everywhere opaque;
+    // otherwise a save stores it opaque.
     bool baseImageTranslucent = false;
     int width = 0;
     int height = 0;
     Json::Value tools;  // the "tools" value as read; null when absent
+    // The other keys of the project text, those this version does not write
+    // itself (an object, or null when there are none).
+    Json::Value otherKeys;
     std::vector<ForeignSegment> foreignSegments;
     std::vector<ForeignEntry> foreignEntries;
+    // The annotated rendering a save makes the preview of; none: the base
+    // image. Never read from a file.
+    Wui::UIBitmapHandle preview;
     std::wstring path;
     std::string error;  // empty on success
 };
@@ -44,16 +54,12 @@ struct ProjectThumbnail {
 
 namespace ProjectFile {
 
-// Writes a complete project file atomically: a failed save leaves any
-// earlier file at the path as it was. The bitmaps are only read; annotated
-// (when given) makes the preview. The base image keeps its alpha when
-// `baseTranslucent` says it has one (premultiplied); otherwise it is stored
-// opaque. On success `error` may still hold the text of a WebP failure that
-// the PNG fallback made good. `failure` (when given) tells the user's reason:
-// kNone when saved.
-bool Save(const std::wstring& path, HBITMAP base, const Json::Value& tools, std::string& error,
-          HBITMAP annotated = nullptr, const std::vector<ForeignSegment>* foreignSegments = nullptr,
-          const std::vector<ForeignEntry>* foreignEntries = nullptr, bool baseTranslucent = false,
+// Writes the document as a complete project file, atomically: a failed save
+// leaves any earlier file at the path as it was. The document is only read.
+// On success `error` may still hold the text of a WebP failure that the PNG
+// fallback made good. `failure` (when given) tells the user's reason: kNone
+// when saved.
+bool Save(const std::wstring& path, const ProjectDocument& document, std::string& error,
           SaveFailure* failure = nullptr);
 
 // The picture's width and height, told while it is still to be decoded,
@@ -64,7 +70,7 @@ using ImageSizeTold = std::function<void(int width, int height, const Json::Valu
 // the reason. `sizeTold` (when given) hears the picture's size from its
 // header, and the shapes' records once they were read whole, before the
 // decode.
-bool Open(const std::wstring& path, LoadedProject& project, const ImageSizeTold& sizeTold = nullptr);
+bool Open(const std::wstring& path, ProjectDocument& project, const ImageSizeTold& sizeTold = nullptr);
 
 // Reads only the preview and the image size, as the history needs them.
 // Width and height stay as the caller set them when the file does not tell.
@@ -74,4 +80,4 @@ bool ReadThumbnail(const std::wstring& path, ProjectThumbnail& thumbnail);
 
 // Loads an ordinary image file (PNG, JPEG, BMP, GIF, WebP, ...) as the base
 // image of a project without annotations.
-bool OpenImageFile(const std::wstring& path, LoadedProject& project);
+bool OpenImageFile(const std::wstring& path, ProjectDocument& project);

@@ -150,9 +150,9 @@ int CanvasViewWnd::SaveProjectFile(const std::wstring& path, SaveFailure* failur
     std::string error;
     if (failure != nullptr) *failure = SaveFailure::kNoPicture;
     if (longCapture_) {
-        Wui::UIBitmapHandle stitched(CopyStitchedResult());
-        if (stitched && ProjectFile::Save(path, stitched.Get(), Json::Value(), error, nullptr, nullptr, nullptr,
-                                          false, failure)) {
+        ProjectDocument document;
+        document.baseImage.Reset(CopyStitchedResult());
+        if (document.baseImage && ProjectFile::Save(path, document, error, failure)) {
             return RecordSaved(path);
         }
         OutputDebugStringA(("[qelix] " + error + "\r\n").c_str());
@@ -160,11 +160,12 @@ int CanvasViewWnd::SaveProjectFile(const std::wstring& path, SaveFailure* failur
     }
     RECT selection;
     GetSelectionRect(&selection);
-    Wui::UIBitmapHandle annotated(RenderSelection());
-    Wui::UIBitmapHandle base(CropBitmap(grab_, selection));
-    if (!base) return kSaveFailed;
-    const Json::Value records = ProjectFile::CollectToolsJson(tools_.GetShapes(), selection.left, selection.top);
-    if (ProjectFile::Save(path, base.Get(), records, error, annotated.Get(), nullptr, nullptr, false, failure)) {
+    ProjectDocument document;
+    document.preview.Reset(RenderSelection());
+    document.baseImage.Reset(CropBitmap(grab_, selection));
+    if (!document.baseImage) return kSaveFailed;
+    document.tools = ProjectFile::CollectToolsJson(tools_.GetShapes(), selection.left, selection.top);
+    if (ProjectFile::Save(path, document, error, failure)) {
         return RecordSaved(path);
     }
     OutputDebugStringA(("[qelix] " + error + "\r\n").c_str());

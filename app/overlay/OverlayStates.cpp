@@ -1,6 +1,7 @@
 #include "app/overlay/OverlayStates.h"
 
 #include "annotate/BaseTool.h"
+#include "annotate/PressRule.h"
 #include "annotate/ShapeGeometry.h"
 
 int StateAfterLeftPress(const LeftPress& press) {
@@ -20,9 +21,13 @@ int StateAfterLeftPress(const LeftPress& press) {
             if (press.handle != kHandleBody) return kMouseResize;
             return state == kMouseDraw || press.regionHasAnnotations || drawing ? kMouseDraw : kMouseMoveRegion;
         case PressTarget::kAnnotation:
-            if (press.handle == -1) return kMouseDraw;
-            if (press.handle != kHandleBody) return kMouseAnnotationHandle;
-            return press.annotationIsTextOrTag && press.annotationSelected ? kMouseEditText : kMouseMoveAnnotations;
+            switch (DecideShapePress(press.handle, press.annotationIsTextOrTag, press.annotationSelected)) {
+                case ShapePress::kNone: return kMouseDraw;
+                case ShapePress::kHandle: return kMouseAnnotationHandle;
+                case ShapePress::kMove: return kMouseMoveAnnotations;
+                case ShapePress::kEditText: return kMouseEditText;
+            }
+            return kMouseDraw;
         case PressTarget::kOther:
             break;
     }

@@ -23,6 +23,8 @@ const wchar_t* DescribeSaveFailure(SaveFailure failure) {
         case SaveFailure::kCannotWrite: return L"写入文件时出错";
         case SaveFailure::kCannotReplace: return L"原有的文件无法替换";
         case SaveFailure::kOutOfMemory: return L"内存不够";
+        case SaveFailure::kTooManyShapes: return L"图形太多，可编辑文件放不下";
+        case SaveFailure::kTooManyPoints: return L"笔画的点太多，可编辑文件放不下";
     }
     return L"写入文件时出错";
 }

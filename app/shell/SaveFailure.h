@@ -13,6 +13,8 @@ enum class SaveFailure {
     kCannotWrite,
     kCannotReplace,     // the file at the path stays
     kOutOfMemory,
+    kTooManyShapes,     // more shapes than a project may hold
+    kTooManyPoints,     // more stroke points than a project may hold
 };
 
 // The failure of a file write; kNone when it was written.

@@ -37,6 +37,7 @@
 #include "tests/support/BenchScreenshot.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/ProjectDocuments.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
 
@@ -229,7 +230,7 @@ void MeasureProject() {
     // file of the size such a project has, not a few hundred bytes.
     Wui::UIBitmapHandle image = QelixTest::MakeScreenshotBitmap(1920, 1080);
     std::string error;
-    if (!ProjectFile::Save(path, image.Get(), Annotations(50, 1920, 1080), error)) {
+    if (!ProjectFile::Save(path, QelixTest::ProjectOf(image.Get(), Annotations(50, 1920, 1080)), error)) {
         std::printf("cannot write the project: %s\n", error.c_str());
         return;
     }
@@ -314,7 +315,7 @@ void MeasureExport() {
     const int width = 1920, height = 10000;
     const std::wstring path = QelixTest::OutputPath(L"long.qelix");
     std::string error;
-    if (!ProjectFile::Save(path, Picture(width, height).Get(), Annotations(50, width, height), error)) {
+    if (!ProjectFile::Save(path, QelixTest::ProjectOf(Picture(width, height).Get(), Annotations(50, width, height)), error)) {
         std::printf("cannot write the long project: %s\n", error.c_str());
         return;
     }
@@ -372,7 +373,7 @@ void MeasureHistoryConversion() {
     const int width = 4000, height = 3000;
     const std::wstring path = QelixTest::OutputPath(L"large.qelix");
     std::string error;
-    if (!ProjectFile::Save(path, Picture(width, height).Get(), MixedAnnotations(400, width, height), error)) {
+    if (!ProjectFile::Save(path, QelixTest::ProjectOf(Picture(width, height).Get(), MixedAnnotations(400, width, height)), error)) {
         std::printf("cannot write the large project: %s\n", error.c_str());
         return;
     }
@@ -392,7 +393,7 @@ void MeasureHistoryConversion() {
         if (!rendering || !SaveBitmapToFile(target, rendering.Get(), 0)) std::printf("  conversion failed\n");
     });
     const double reading = QelixTest::BestMilliseconds(3, [&] {
-        LoadedProject project;
+        ProjectDocument project;
         if (!ProjectFile::Open(path, project)) std::printf("  reading failed\n");
     });
     std::printf("4000 x 3000 project, 400 annotations, editor export as PNG:  %8.1f ms\n", exporting);

@@ -26,6 +26,7 @@
 #include "tests/support/BenchGoal.h"
 #include "tests/support/BenchTimer.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/ProjectDocuments.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
 
@@ -73,7 +74,7 @@ std::vector<std::wstring> MakeCaptures(const std::wstring& folder) {
         const std::wstring path = folder + L"\\project_" + std::to_wstring(i) + L".qelix";
         std::string error;
         if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            ProjectFile::Save(path, MakeCapture(1000 + i).Get(), Json::Value(Json::arrayValue), error);
+            ProjectFile::Save(path, QelixTest::ProjectOf(MakeCapture(1000 + i).Get(), Json::Value(Json::arrayValue)), error);
         }
         paths.push_back(path);
     }

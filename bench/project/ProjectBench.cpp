@@ -1,17 +1,21 @@
 // Figures for project files: Save, Open and ReadThumbnail of a 1920 x 1080
-// capture with 50 tool records, and ReadThumbnail over a folder of 500
-// projects as the history reads them.
+// capture with 50 tool records, Open of a project at the bounds of what one
+// may hold (its time and the memory it takes at its peak), and
+// ReadThumbnail over a folder of 500 projects as the history reads them.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "editor/ProjectBounds.h"
 #include "editor/ProjectFile.h"
 #include "framework/core/UIGdiplusSession.h"
 #include "framework/core/UIRenderer.h"
 #include "tests/support/BenchGoal.h"
 #include "tests/support/BenchTimer.h"
+#include "tests/support/DesktopState.h"
+#include "tests/support/HostileProjects.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/BenchScreenshot.h"
 
@@ -97,24 +101,56 @@ double FileMegabytes(const std::wstring& path) {
 
 }  // namespace
 
+// A project of as many shapes and stroke points as one may hold, opened
+// before anything else took the process's memory: the time of the open and
+// how far it lifts the peak working set. Opening it in the editor adds the
+// shapes' making and first paint (the program's hostile-project test).
+bool MeasureOpenAtTheBounds() {
+    using namespace ProjectFile;
+    const std::string strokes = QelixTest::StrokesJson(2, kMaxProjectPoints / 2);
+    const std::string rectangles = QelixTest::RectanglesJson(kMaxProjectShapes - 2);
+    const std::string file =
+        QelixTest::HostileProjectFile({strokes.substr(0, strokes.size() - 1) + "," + rectangles.substr(1)});
+    const std::wstring path = QelixTest::OutputPath(L"at the bounds.qelix");
+    FILE* out = _wfopen(path.c_str(), L"wb");
+    if (out == nullptr) return false;
+    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    if (std::fclose(out) != 0 || !written) return false;
+    const size_t peakBefore = QelixTest::PeakWorkingSetBytes();
+    bool ok = true;
+    const double openMs = QelixTest::BestMilliseconds(1, [&] {
+        ProjectDocument project;
+        ok = ProjectFile::Open(path, project);
+    });
+    const size_t peakAfter = QelixTest::PeakWorkingSetBytes();
+    std::printf("project at the bounds (%zu shapes, %zu points, %.2f MiB): Open %.0f ms, peak working set %.0f -> "
+                "%.0f MiB%s\n",
+                kMaxProjectShapes, kMaxProjectPoints, file.size() / 1048576.0, openMs, peakBefore / 1048576.0,
+                peakAfter / 1048576.0, ok ? "" : " - THE OPEN FAILED");
+    DeleteFileW(path.c_str());
+    return ok;
+}
+
 int wmain() {
     Wui::UIGdiplusSession gdiplus;
+    if (!MeasureOpenAtTheBounds()) return 1;
     const std::vector<uint8_t> pixels = QelixTest::MakeScreenshot(kWidth, kHeight);
-    Wui::UIBitmapHandle base = MakeBitmap(pixels);
-    Wui::UIBitmapHandle annotated = MakeBitmap(Annotate(pixels));
-    const Json::Value tools = MakeTools();
+    ProjectDocument document;
+    document.baseImage = MakeBitmap(pixels);
+    document.preview = MakeBitmap(Annotate(pixels));
+    document.tools = MakeTools();
     const std::wstring path = QelixTest::OutputPath(L"capture.qelix");
 
     bool ok = true;
     std::string error;
     const double saveMs = QelixTest::BestMilliseconds(
-        5, [&] { ok = ProjectFile::Save(path, base.Get(), tools, error, annotated.Get()) && ok; });
+        5, [&] { ok = ProjectFile::Save(path, document, error) && ok; });
     if (!ok) {
         std::printf("save failed: %s\n", error.c_str());
         return 1;
     }
     const double openMs = QelixTest::BestMilliseconds(10, [&] {
-        LoadedProject project;
+        ProjectDocument project;
         ok = ProjectFile::Open(path, project) && ok;
     });
     const double thumbnailMs = QelixTest::BestMilliseconds(50, [&] {

@@ -59,7 +59,7 @@ TEST(EditorPaths, OfferedNamesFollowTheDocument) {
     EXPECT_EQ(DefaultExportName(L"D:\\v1.2\\scroll", settings, now), L"scroll.png");
     EXPECT_EQ(DefaultProjectName(L""), L"qelix.qelix");
     EXPECT_EQ(DefaultProjectName(L"D:\\pics\\shot.jpg"), L"shot.qelix");
-    EXPECT_EQ(DefaultProjectName(L"D:\\pics\\old.QELIX"), L"old.QELIX");
+    EXPECT_EQ(DefaultProjectName(L"D:\\pics\\old.QELIX"), L"D:\\pics\\old.QELIX");
 }
 
 TEST(EditorPaths, ProjectPicturesAreReadOnlyFromLocalDrives) {

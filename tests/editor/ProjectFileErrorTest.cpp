@@ -1,11 +1,15 @@
 // Every refusal of the project reader, each reached by a small hand-made file.
 #include <gtest/gtest.h>
 
+#include "editor/OpenFailureText.h"
 #include "editor/ProjectBounds.h"
 #include "editor/ProjectFile.h"
 #include "tests/app/shell/ShellTestFiles.h"
 #include "tests/editor/ProjectTestFiles.h"
+#include "tests/support/HostTools.h"
+#include "libs/json/JsonReader.h"
 #include "tests/support/HostileProjects.h"
+#include "tests/support/ProjectDocuments.h"
 
 namespace {
 
@@ -95,7 +99,7 @@ TEST(ProjectFileErrors, EveryBrokenFileGivesItsReason) {
     const std::wstring path = ShellTest::FreshPath(L"broken.qelix");
     for (const Case& c : cases) {
         ShellTest::WriteFileBytes(path, c.file.data(), c.file.size());
-        LoadedProject project;
+        ProjectDocument project;
         project.width = 5;
         EXPECT_FALSE(ProjectFile::Open(path, project)) << c.what;
         EXPECT_EQ(project.error, c.error) << c.what;
@@ -117,30 +121,85 @@ TEST(ProjectFileErrors, ProjectsBeyondWhatAnOpenMayCostAreRefused) {
     struct Case {
         const char* what;
         std::string file;
-        bool opens;
+        const char* error;  // empty: it opens
     };
     const Case cases[] = {
         {"entries holding more than the file and the allowance beyond it",
-         project("[]", kMaxBytesBeyondFile + (8 << 20)), false},
-        {"entries within the allowance", project("[]", kMaxBytesBeyondFile - (1 << 20)), true},
-        {"a text of more values than allowed", project(RepeatedJson("0", kMaxProjectValues)), false},
-        {"more shapes than allowed", project(RepeatedJson("{}", kMaxProjectShapes + 1)), false},
-        {"as many shapes as allowed", project(RepeatedJson("{}", kMaxProjectShapes)), true},
+         project("[]", kMaxBytesBeyondFile + (8 << 20)), kTooLargeError},
+        {"entries within the allowance", project("[]", kMaxBytesBeyondFile - (1 << 20)), ""},
+        {"a text of more values than allowed", project(RepeatedJson("0", kMaxProjectValues)), kTooMuchShapeDataError},
+        {"more shapes than allowed", project(RepeatedJson("{}", kMaxProjectShapes + 1)), kTooManyShapesError},
+        {"as many shapes as allowed", project(RepeatedJson("{}", kMaxProjectShapes)), ""},
         {"more points than allowed among strokes", project(QelixTest::StrokesJson(2, kMaxProjectPoints / 2 + 1)),
-         false},
-        {"as many points as allowed", project(QelixTest::StrokesJson(2, kMaxProjectPoints / 2)), true},
+         kTooManyPointsError},
+        {"as many points as allowed", project(QelixTest::StrokesJson(2, kMaxProjectPoints / 2)), ""},
     };
     const std::wstring path = ShellTest::FreshPath(L"large.qelix");
     for (const Case& c : cases) {
         ShellTest::WriteFileBytes(path, c.file.data(), c.file.size());
-        LoadedProject loaded;
-        EXPECT_EQ(ProjectFile::Open(path, loaded), c.opens) << c.what;
-        EXPECT_EQ(loaded.error, c.opens ? "" : kTooLargeError) << c.what;
+        ProjectDocument loaded;
+        EXPECT_EQ(ProjectFile::Open(path, loaded), *c.error == 0) << c.what;
+        EXPECT_EQ(loaded.error, c.error) << c.what;
+    }
+}
+
+// The user is told which bound a refused project passes.
+TEST(ProjectFileErrors, ARefusedProjectIsToldByTheBoundItPasses) {
+    const std::wstring path = QelixTest::OutputPath(L"bounded.qelix");
+    const std::string file = QelixTest::HostileProjectFile({"[]"});
+    ShellTest::WriteFileBytes(path, file.data(), file.size());
+    struct Case {
+        const char* error;
+        const wchar_t* told;
+    };
+    const Case cases[] = {
+        {ProjectFile::kTooLargeError, L"无法打开“bounded.qelix”：图片太大，内存不够"},
+        {ProjectFile::kTooMuchShapeDataError, L"无法打开“bounded.qelix”：它的图形数据太多"},
+        {ProjectFile::kTooManyShapesError, L"无法打开“bounded.qelix”：它的图形超过 1000 个"},
+        {ProjectFile::kTooManyPointsError, L"无法打开“bounded.qelix”：它的笔画共有超过 50000 个点"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DescribeUnopenableFile(path, c.error), c.told) << c.error;
+}
+
+// A save holds to the same bounds as the open: what it writes opens again,
+// and what could not be opened is not written (the file there stays).
+TEST(ProjectFileErrors, WhatCouldNotBeOpenedAgainIsNotSaved) {
+    using namespace ProjectFile;
+    const auto tools = [](const std::string& text) {
+        Json::Value value;
+        EXPECT_TRUE(Json::Reader().parse(text, value));
+        return value;
+    };
+    struct Case {
+        const char* what;
+        Json::Value tools;
+        SaveFailure failure;
+    };
+    const Case cases[] = {
+        {"as many shapes as allowed", tools(QelixTest::RectanglesJson(kMaxProjectShapes)), SaveFailure::kNone},
+        {"a shape more", tools(QelixTest::RectanglesJson(kMaxProjectShapes + 1)), SaveFailure::kTooManyShapes},
+        {"as many points as allowed", tools(QelixTest::StrokesJson(2, kMaxProjectPoints / 2)), SaveFailure::kNone},
+        {"a point more", tools(QelixTest::StrokesJson(1, kMaxProjectPoints + 1)), SaveFailure::kTooManyPoints},
+    };
+    Wui::UIBitmapHandle picture = ProjectTest::MakeBitmap(std::vector<uint8_t>(64 * 48 * 4, 200), 64, 48);
+    for (const Case& c : cases) {
+        const std::wstring path = ShellTest::FreshPath(L"bounded.qelix");
+        std::string error;
+        SaveFailure failure = SaveFailure::kNone;
+        EXPECT_EQ(ProjectFile::Save(path, QelixTest::ProjectOf(picture.Get(), c.tools), error, &failure),
+                  c.failure == SaveFailure::kNone)
+            << c.what;
+        EXPECT_EQ(failure, c.failure) << c.what;
+        ProjectDocument reopened;
+        EXPECT_EQ(ProjectFile::Open(path, reopened), c.failure == SaveFailure::kNone) << c.what << reopened.error;
+        if (c.failure == SaveFailure::kNone) {
+            EXPECT_EQ(reopened.tools, c.tools) << c.what;
+        }
     }
 }
 
 TEST(ProjectFileErrors, FilesThatCannotBeReadWhole) {
-    LoadedProject project;
+    ProjectDocument project;
     EXPECT_FALSE(ProjectFile::Open(QelixTest::OutputPath(L"no such project.qelix"), project));
     EXPECT_EQ(project.error, "cannot open file");
 

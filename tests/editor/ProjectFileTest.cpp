@@ -9,6 +9,7 @@
 #include "tests/app/shell/ShellTestFiles.h"
 #include "tests/editor/ProjectTestFiles.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/ProjectDocuments.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST(ProjectFile, RoundTripsKeepPixelsAndEveryToolRecord) {
         Wui::UIBitmapHandle base = MakeBitmap(pixels, c.width, c.height);
         const std::wstring path = ShellTest::FreshPath(L"项目 " + std::to_wstring(c.width) + L".qelix");
         std::string error = "left over";
-        ASSERT_TRUE(ProjectFile::Save(path, base.Get(), tools, error)) << error;
+        ASSERT_TRUE(ProjectFile::Save(path, QelixTest::ProjectOf(base.Get(), tools), error)) << error;
         EXPECT_EQ(error, c.saveError);
 
         // Header, then the data segment, then the archive at offset 56 up to the end.
@@ -125,7 +126,7 @@ TEST(ProjectFile, RoundTripsKeepPixelsAndEveryToolRecord) {
         EXPECT_EQ(Read32(bytes, 52), 0u);
         EXPECT_EQ(bytes.substr(56, 4), "PK\x03\x04");
 
-        LoadedProject project;
+        ProjectDocument project;
         // The picture's size is told from its header, with the shapes'
         // records, before it is decoded.
         std::pair<int, int> told;
@@ -174,7 +175,11 @@ TEST(ProjectFile, ThumbnailShowsTheAnnotatedRendering) {
     const std::wstring path = ShellTest::FreshPath(L"annotated.qelix");
     for (const Case& c : cases) {
         std::string error;
-        ASSERT_TRUE(ProjectFile::Save(path, base.Get(), Json::Value(Json::arrayValue), error, c.annotated)) << error;
+        ProjectDocument document = QelixTest::ProjectOf(base.Get(), Json::Value(Json::arrayValue));
+        if (c.annotated != nullptr) {
+            document.preview.Reset(static_cast<HBITMAP>(CopyImage(c.annotated, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        }
+        ASSERT_TRUE(ProjectFile::Save(path, document, error)) << error;
         ProjectThumbnail thumbnail;
         ASSERT_TRUE(ProjectFile::ReadThumbnail(path, thumbnail));
         const ShellTest::Pixels preview = ReadPixels(thumbnail.thumbnail.Get());
@@ -183,7 +188,7 @@ TEST(ProjectFile, ThumbnailShowsTheAnnotatedRendering) {
         ASSERT_FALSE(preview.values.empty());
         EXPECT_NEAR(preview.At(160, 80) & 0xFF, c.expected, 2);
         // The base image stays the one without annotations.
-        LoadedProject project;
+        ProjectDocument project;
         ASSERT_TRUE(ProjectFile::Open(path, project)) << project.error;
         EXPECT_TRUE(RgbaBytes(ReadPixels(project.baseImage.Get())) == Opaque(black));
     }
@@ -218,7 +223,7 @@ TEST(ProjectFile, ForeignSegmentsAndEntriesSurviveOpenAndSave) {
     const std::string bytes = original.Bytes();
     ShellTest::WriteFileBytes(path, bytes.data(), bytes.size());
 
-    LoadedProject project;
+    ProjectDocument project;
     ASSERT_TRUE(ProjectFile::Open(path, project)) << project.error;
     ASSERT_EQ(project.foreignSegments.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
@@ -236,9 +241,7 @@ TEST(ProjectFile, ForeignSegmentsAndEntriesSurviveOpenAndSave) {
     project.foreignSegments.push_back(ForeignSegment{1, 0, {'x'}});
     const std::wstring saved = ShellTest::FreshPath(L"foreign saved.qelix");
     std::string error;
-    ASSERT_TRUE(ProjectFile::Save(saved, project.baseImage.Get(), project.tools, error, nullptr,
-                                  &project.foreignSegments, &project.foreignEntries))
-        << error;
+    ASSERT_TRUE(ProjectFile::Save(saved, project, error)) << error;
 
     // The foreign segments follow the data segment, byte for byte as they were.
     const std::string savedBytes = ShellTest::ReadFileBytes(saved);
@@ -248,7 +251,7 @@ TEST(ProjectFile, ForeignSegmentsAndEntriesSurviveOpenAndSave) {
     EXPECT_EQ(savedBytes.size(), 56 + Read64(savedBytes, 40) + tail.size());
     EXPECT_EQ(savedBytes.substr(savedBytes.size() - tail.size()), tail);
 
-    LoadedProject reopened;
+    ProjectDocument reopened;
     ASSERT_TRUE(ProjectFile::Open(saved, reopened)) << reopened.error;
     EXPECT_EQ(reopened.tools, project.tools);
     ASSERT_EQ(reopened.foreignSegments.size(), 3u);
@@ -294,13 +297,11 @@ TEST(ProjectFile, KeptEntriesNeverNameAPlaceOutsideTheArchive) {
     const std::wstring path = ShellTest::FreshPath(L"climbing names.qelix");
     ShellTest::WriteFileBytes(path, bytes.data(), bytes.size());
 
-    LoadedProject project;
+    ProjectDocument project;
     ASSERT_TRUE(ProjectFile::Open(path, project)) << project.error;
     const std::wstring saved = ShellTest::FreshPath(L"climbing names saved.qelix");
     std::string error;
-    ASSERT_TRUE(ProjectFile::Save(saved, project.baseImage.Get(), project.tools, error, nullptr, nullptr,
-                                  &project.foreignEntries))
-        << error;
+    ASSERT_TRUE(ProjectFile::Save(saved, project, error)) << error;
 
     // Python's zipfile lists the saved archive and its manifest.
     const auto listing = RunPythonOnArchive(saved,
@@ -321,12 +322,12 @@ TEST(ProjectFile, FailedSaveOnAFullDiskLeavesTheOldFile) {
     const std::wstring path = disk.Path(L"kept.qelix");
     Wui::UIBitmapHandle small = MakeBitmap(ShellTest::MakePattern(2, 2), 2, 2);
     std::string error;
-    ASSERT_TRUE(ProjectFile::Save(path, small.Get(), EveryToolRecord(), error)) << error;
+    ASSERT_TRUE(ProjectFile::Save(path, QelixTest::ProjectOf(small.Get(), EveryToolRecord()), error)) << error;
     const std::string old = ShellTest::ReadFileBytes(path);
 
     // Noise does not compress: this project needs far more than the disk has.
     Wui::UIBitmapHandle noisy = MakeBitmap(ShellTest::MakeNoise(300, 300), 300, 300);
-    EXPECT_FALSE(ProjectFile::Save(path, noisy.Get(), Json::Value(Json::arrayValue), error));
+    EXPECT_FALSE(ProjectFile::Save(path, QelixTest::ProjectOf(noisy.Get(), Json::Value(Json::arrayValue)), error));
     EXPECT_EQ(error, "cannot write file");
     EXPECT_TRUE(ShellTest::ReadFileBytes(path) == old) << "the old file changed";
     EXPECT_EQ(ShellTest::Listing(disk.Path(L"")), "kept.qelix\n");
@@ -352,7 +353,10 @@ TEST(ProjectFile, FailedSavesLeaveNoTemporaryFile) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(ProjectFile::Save(c.path, c.base, tools, error));
+        ProjectDocument document;
+        document.baseImage.Reset(c.base);  // borrowed for the save
+        EXPECT_FALSE(ProjectFile::Save(c.path, document, error));
+        document.baseImage.Release();
         EXPECT_EQ(error, c.error);
     }
     EXPECT_EQ(ShellTest::Listing(folder), "a folder.qelix\n");
@@ -367,11 +371,11 @@ TEST(ProjectFile, SaveReplacesTheOldFileAndLeavesOtherFilesAlone) {
     ShellTest::WriteFileBytes(path, "older content", 13);
     Wui::UIBitmapHandle base = MakeBitmap(ShellTest::MakePattern(30, 20), 30, 20);
     std::string error;
-    ASSERT_TRUE(ProjectFile::Save(path, base.Get(), EveryToolRecord(), error)) << error;
-    ASSERT_TRUE(ProjectFile::Save(path, base.Get(), Json::Value(Json::arrayValue), error)) << error;
+    ASSERT_TRUE(ProjectFile::Save(path, QelixTest::ProjectOf(base.Get(), EveryToolRecord()), error)) << error;
+    ASSERT_TRUE(ProjectFile::Save(path, QelixTest::ProjectOf(base.Get(), Json::Value(Json::arrayValue)), error)) << error;
     EXPECT_EQ(ShellTest::ReadFileBytes(users), "mine");
     EXPECT_EQ(ShellTest::Listing(folder), "shot.qelix\nshot.qelix.tmp\n");
-    LoadedProject project;
+    ProjectDocument project;
     ASSERT_TRUE(ProjectFile::Open(path, project)) << project.error;
     EXPECT_EQ(project.tools, Json::Value(Json::arrayValue));
 }
@@ -380,7 +384,7 @@ TEST(ProjectFile, DamagedImageFailsTheFullReaderButNotTheThumbnailReader) {
     const std::wstring path = ShellTest::FreshPath(L"damaged.qelix");
     Wui::UIBitmapHandle base = MakeBitmap(ShellTest::MakePattern(64, 48), 64, 48);
     std::string error;
-    ASSERT_TRUE(ProjectFile::Save(path, base.Get(), Json::Value(Json::arrayValue), error)) << error;
+    ASSERT_TRUE(ProjectFile::Save(path, QelixTest::ProjectOf(base.Get(), Json::Value(Json::arrayValue)), error)) << error;
     std::string bytes = ShellTest::ReadFileBytes(path);
     // The stored image follows its local header's name.
     const size_t name = bytes.find("image.webp");
@@ -388,7 +392,7 @@ TEST(ProjectFile, DamagedImageFailsTheFullReaderButNotTheThumbnailReader) {
     bytes[name + 10 + 40] ^= 0x55;
     ShellTest::WriteFileBytes(path, bytes.data(), bytes.size());
 
-    LoadedProject project;
+    ProjectDocument project;
     EXPECT_FALSE(ProjectFile::Open(path, project));
     EXPECT_EQ(project.error, "broken qelix file (crc mismatch)");
     ProjectThumbnail thumbnail;
@@ -402,7 +406,7 @@ TEST(ProjectFile, ArchiveWithoutManifestOpensByTheFixedNames) {
     const std::string file = Container({Segment{1, 0, Archive({{"image.png", png}, {"project.json", ProjectJson()}})}});
     const std::wstring path = ShellTest::FreshPath(L"fixed names.qelix");
     ShellTest::WriteFileBytes(path, file.data(), file.size());
-    LoadedProject project;
+    ProjectDocument project;
     ASSERT_TRUE(ProjectFile::Open(path, project)) << project.error;
     EXPECT_EQ(RgbaBytes(ReadPixels(project.baseImage.Get())), pixels);
     EXPECT_EQ(project.width, 3);
@@ -416,7 +420,7 @@ TEST(ProjectFile, TranslucentWebPPicturesOpenPremultiplied) {
     const std::string file = Container({Segment{1, 0, Archive({{"image.webp", webp}, {"project.json", ProjectJson()}})}});
     const std::wstring path = ShellTest::FreshPath(L"translucent.qelix");
     ShellTest::WriteFileBytes(path, file.data(), file.size());
-    LoadedProject project;
+    ProjectDocument project;
     ASSERT_TRUE(ProjectFile::Open(path, project)) << project.error;
     EXPECT_EQ(RgbaBytes(ReadPixels(project.baseImage.Get())), premultiplied);
 }
@@ -464,7 +468,7 @@ TEST(ProjectFile, ImagesTooLargeToHoldAreRefusedBeforeDecoding) {
     const std::string file = Container({Segment{1, 0, Archive({{"image.png", huge}, {"project.json", ProjectJson()}})}});
     const std::wstring path = ShellTest::FreshPath(L"huge image.qelix");
     ShellTest::WriteFileBytes(path, file.data(), file.size());
-    LoadedProject project;
+    ProjectDocument project;
     EXPECT_FALSE(ProjectFile::Open(path, project));
     EXPECT_EQ(project.error, "cannot decode image");
 
@@ -484,7 +488,7 @@ TEST(ProjectFile, OrdinaryImageFilesOpenWithoutTools) {
     const std::string png = PngBytes(pixels, 5, 4);
     const std::wstring path = ShellTest::FreshPath(L"图像.png");
     ShellTest::WriteFileBytes(path, png.data(), png.size());
-    LoadedProject project;
+    ProjectDocument project;
     ASSERT_TRUE(OpenImageFile(path, project)) << project.error;
     EXPECT_EQ(project.width, 5);
     EXPECT_EQ(project.height, 4);

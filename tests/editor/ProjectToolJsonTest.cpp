@@ -13,6 +13,7 @@
 #include "tests/support/HostTools.h"
 #include "libs/json/JsonReader.h"
 #include "libs/json/JsonWriter.h"
+#include "tests/support/ProjectDocuments.h"
 
 namespace {
 
@@ -181,8 +182,8 @@ TEST(ProjectToolJson, ShapeRecordsRoundTripThroughAProjectFile) {
     Wui::UIBitmapHandle base = ProjectTest::MakeBitmap(pixels, 64, 48);
     const std::wstring path = QelixTest::OutputPath(L"shapes.qelix");
     std::string error;
-    ASSERT_TRUE(ProjectFile::Save(path, base.Get(), tools, error)) << error;
-    LoadedProject project;
+    ASSERT_TRUE(ProjectFile::Save(path, QelixTest::ProjectOf(base.Get(), tools), error)) << error;
+    ProjectDocument project;
     ASSERT_TRUE(ProjectFile::Open(path, project)) << project.error;
     ASSERT_EQ(project.tools.size(), shapes.size());
 

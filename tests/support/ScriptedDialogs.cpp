@@ -32,7 +32,7 @@ bool ScriptedDialogs::AnswerFileDialog(OPENFILENAMEW* request) {
     fileDialogs.push_back({request->hwndOwner, title, FilterList(request->lpstrFilter), request->nFilterIndex,
                            request->lpstrFile ? request->lpstrFile : L"",
                            request->lpstrDefExt ? request->lpstrDefExt : L"", request->Flags});
-    std::wstring answer = fileAnswer;
+    std::wstring answer = enterAnswer ? fileDialogs.back().fileName : fileAnswer;
     if (!fileAnswers.empty()) {
         answer = fileAnswers.front();
         fileAnswers.erase(fileAnswers.begin());

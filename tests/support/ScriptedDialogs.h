@@ -38,6 +38,7 @@ public:
     int messageBoxAnswer = IDOK;
     std::wstring fileAnswer;    // chosen by open and save dialogs; empty cancels
     std::vector<std::wstring> fileAnswers;  // chosen in turn before fileAnswer is
+    bool enterAnswer = false;  // once those run out: the name offered, as Enter takes it
     std::wstring folderAnswer;  // chosen by the folder browser; empty cancels
     DWORD filterIndexAnswer = 0;  // chosen by a file dialog; 0 keeps the offered one
     bool shellOpenAnswer = true;

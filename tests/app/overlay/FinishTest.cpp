@@ -235,7 +235,7 @@ TEST_F(Finish, EnterAutoSavesButADoubleClickDoesNot) {
     overlay->Key(VK_RETURN);
     ASSERT_TRUE(overlay->WaitClosed());
     ASSERT_TRUE(Exists(folder + L"\\自动.png"));
-    LoadedProject saved;
+    ProjectDocument saved;
     ASSERT_TRUE(OpenImageFile(folder + L"\\自动.png", saved));
     EXPECT_TRUE(SameAsScreen(ReadPicture(saved.baseImage.Get())));
 }
@@ -353,7 +353,7 @@ TEST_F(Finish, AProjectKeepsTheScreenAndTheAnnotationsApart) {
     dialogs.filterIndexAnswer = 6;
     overlay->Click(L"save_button");
     ASSERT_TRUE(overlay->WaitClosed());
-    LoadedProject project;
+    ProjectDocument project;
     ASSERT_TRUE(ProjectFile::Open(QelixTest::OutputPath(L"项目.qelix"),
                                   project))
         << project.error;

@@ -26,6 +26,7 @@
 #include "tests/support/ControlWindow.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/ProjectDocuments.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/TestWindow.h"
 
@@ -495,9 +496,9 @@ TEST(TextAnnotation, TextTagAndPictureRoundTripThroughAProjectFile) {
         BYTE* bits = nullptr;
         Wui::UIBitmapHandle base(Wui::CUIRenderer::CreateDib32(nullptr, 64, -48, &bits));
         std::string error;
-        ASSERT_TRUE(ProjectFile::Save(path, base.Get(), tools, error)) << error;
+        ASSERT_TRUE(ProjectFile::Save(path, QelixTest::ProjectOf(base.Get(), tools), error)) << error;
     }
-    LoadedProject project;
+    ProjectDocument project;
     ASSERT_TRUE(ProjectFile::Open(path, project)) << project.error;
     ASSERT_EQ(project.tools.size(), saved.size());
 

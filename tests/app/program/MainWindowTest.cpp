@@ -23,6 +23,7 @@
 #include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/LayoutKit.h"
+#include "tests/support/ProjectDocuments.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SkinKit.h"
@@ -529,7 +530,7 @@ TEST_F(MainWindowTest, AnUnopenableProjectIsSaidForWhatItIs) {
     std::copy(pixels.begin(), pixels.end(), static_cast<uint32_t*>(bits));
     const std::wstring good = QelixTest::OutputPath(L"完好.qelix");
     std::string error;
-    ASSERT_TRUE(ProjectFile::Save(good, image.Get(), Json::Value(Json::arrayValue), error)) << error;
+    ASSERT_TRUE(ProjectFile::Save(good, QelixTest::ProjectOf(image.Get(), Json::Value(Json::arrayValue)), error)) << error;
     const std::string bytes = ShellTest::ReadFileBytes(good);
     ASSERT_GT(bytes.size(), 100u);
     std::string damaged = bytes;

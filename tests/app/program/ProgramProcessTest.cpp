@@ -27,6 +27,7 @@
 #include "tests/support/HostTools.h"
 #include "tests/support/HostileProjects.h"
 #include "tests/support/NotepadWindow.h"
+#include "tests/support/ProjectDocuments.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/SentInput.h"
 #include "tests/support/TestWindow.h"
@@ -439,7 +440,7 @@ TEST_F(ProgramBesideNotepad, AFileOpenAlreadyBringsItsEditorForward) {
     std::vector<uint32_t> pixels(60 * 40, 0xFF2080C0);
     Wui::UIBitmapHandle bitmap(CreateBitmap(60, 40, 1, 32, pixels.data()));
     std::string error;
-    ASSERT_TRUE(ProjectFile::Save(project, bitmap.Get(), Json::Value(Json::arrayValue), error)) << error;
+    ASSERT_TRUE(ProjectFile::Save(project, QelixTest::ProjectOf(bitmap.Get(), Json::Value(Json::arrayValue)), error)) << error;
     const std::wstring link = QelixTest::OutputPath(L"同一个项目 link.qelix");
     DeleteFileW(link.c_str());
     ASSERT_TRUE(CreateHardLinkW(link.c_str(), project.c_str(), nullptr));
@@ -872,13 +873,13 @@ TEST_F(ProgramProcess, ProjectsAskingForGigabytesAreRefusedWithoutHoldingTheProg
     struct Case {
         const wchar_t* name;
         QelixTest::HostileProject project;
-        bool opens;
+        const wchar_t* reason;  // null: it opens
     };
     const Case cases[] = {
-        {L"三百万点.qelix", {QelixTest::StrokesJson(3, 1000000)}, false},
-        {L"千兆零.qelix", {"[]", "", kNearlyAGigabyte, kNearlyAGigabyte}, false},
-        {L"二十万矩形.qelix", {QelixTest::RectanglesJson(200000)}, false},
-        {L"满额.qelix", {strokes.substr(0, strokes.size() - 1) + "," + rectangles.substr(1)}, true},
+        {L"三百万点.qelix", {QelixTest::StrokesJson(3, 1000000)}, L"它的图形数据太多"},
+        {L"千兆零.qelix", {"[]", "", kNearlyAGigabyte, kNearlyAGigabyte}, ProgramTest::kTooLargeReason},
+        {L"二十万矩形.qelix", {QelixTest::RectanglesJson(200000)}, L"它的图形数据太多"},
+        {L"满额.qelix", {strokes.substr(0, strokes.size() - 1) + "," + rectangles.substr(1)}, nullptr},
     };
     // A program at rest holds about 40 MiB. Making an editor window holds
     // its thread half a second on a busy test machine, and the shapes of a
@@ -899,8 +900,8 @@ TEST_F(ProgramProcess, ProjectsAskingForGigabytesAreRefusedWithoutHoldingTheProg
                   << " KiB): peak working set " << (cost.peakBytes >> 20) << " MiB, window held at most "
                   << cost.longestHoldMs << " ms" << (cost.endedForMemory ? ", ended for its memory" : "") << std::endl;
         EXPECT_FALSE(cost.endedForMemory);
-        EXPECT_EQ(cost.editorShown, c.opens);
-        EXPECT_EQ(cost.toast, c.opens ? L"" : ProgramTest::CannotOpenText(path, ProgramTest::kTooLargeReason));
+        EXPECT_EQ(cost.editorShown, c.reason == nullptr);
+        EXPECT_EQ(cost.toast, c.reason == nullptr ? L"" : ProgramTest::CannotOpenText(path, c.reason));
         EXPECT_LT(cost.peakBytes, kMostMemory);
         EXPECT_LT(cost.longestHoldMs, kLongestHoldMs);
         ProgramTest::CloseToast();

@@ -13,6 +13,7 @@
 #include "libs/json/JsonReader.h"
 #include "tests/app/shell/BitmapTestSupport.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/ProjectDocuments.h"
 #include "tests/support/TestWindow.h"
 
 namespace HistoryTest {
@@ -37,7 +38,7 @@ std::wstring WriteProjectWith(const std::wstring& path, int width, int height, c
     Json::Value tools;
     EXPECT_TRUE(Json::Reader().parse(records, tools));
     std::string error;
-    EXPECT_TRUE(ProjectFile::Save(path, base.Get(), tools, error)) << error;
+    EXPECT_TRUE(ProjectFile::Save(path, QelixTest::ProjectOf(base.Get(), tools), error)) << error;
     return path;
 }
 

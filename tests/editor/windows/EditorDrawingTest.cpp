@@ -16,6 +16,7 @@
 #include "annotate/ShapeToolUI.h"
 #include "annotate/TextControlUI.h"
 #include "app/shell/AppPaths.h"
+#include "app/shell/BitmapUtils.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/ToolColors.h"
 #include "editor/EditStageUI.h"
@@ -30,6 +31,7 @@
 #include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/ProjectDocuments.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SkinKit.h"
@@ -81,6 +83,34 @@ protected:
     bool XType(const std::string& keys, Wui::CControlUI* text, const std::wstring& expected) {
         QelixTest::RunHost("xdotool type --delay 60 " + keys);
         return QelixTest::PumpUntil([&] { return std::wstring(text->GetText().GetData()) == expected; }, 2000);
+    }
+    // A drag of the real pointer between client points of the editor: it
+    // rests on `from` first (where the cursor tells the handle), then goes
+    // down, moves in `steps` steps and comes up.
+    void XDrag(POINT from, POINT to, int steps) {
+        const auto at = [this](POINT point) {
+            ClientToScreen(editor_->Handle(), &point);
+            return std::to_string(point.x) + " " + std::to_string(point.y);
+        };
+        const auto run = [](const std::string& command) {
+            QelixTest::RunHost("xdotool " + command);
+            QelixTest::PumpFor(60);
+        };
+        run("mousemove " + at(from));
+        run("mousedown 1");
+        for (int step = 1; step <= steps; ++step) {
+            run("mousemove " + at(POINT{from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps}));
+        }
+        run("mouseup 1");
+        QelixTest::PumpFor(200);
+    }
+    // What an export of the editor writes now.
+    std::vector<uint8_t> Exported() {
+        Wui::UIBitmapHandle rendering(Window().RenderResult());
+        std::vector<uint8_t> pixels;
+        int width = 0, height = 0;
+        EXPECT_TRUE(rendering && ReadBitmapPixels(rendering.Get(), &pixels, &width, &height));
+        return pixels;
     }
     POINT ControlCentre(const wchar_t* name) { return Centre(editor_->Control(name)->GetPos()); }
     int Count() { return Window().GetTools().GetShapeCount(); }
@@ -154,7 +184,7 @@ TEST_F(EditorDrawingTest, ASelectedShapeShowsItsHandlesOnTheScreen) {
                                          tools));
         const std::wstring path = QelixTest::OutputPath(L"handles.qelix");
         std::string error;
-        EXPECT_TRUE(ProjectFile::Save(path, image.Get(), tools, error)) << error;
+        EXPECT_TRUE(ProjectFile::Save(path, QelixTest::ProjectOf(image.Get(), tools), error)) << error;
         return Editor::OpenFile(path);
     };
     struct Case {
@@ -203,6 +233,45 @@ TEST_F(EditorDrawingTest, ASelectedShapeShowsItsHandlesOnTheScreen) {
         }
         editor.reset();
     }
+}
+
+// A press on the top handle of a box drawn before and left unselected, by
+// the real pointer or by posted messages, resizes that box whatever tool is
+// chosen, draws nothing new, and one Ctrl+Z gives back what an export wrote
+// before the drag.
+TEST_F(EditorDrawingTest, APressOnAHandleResizesThatShapeAsOneUndoStepWhateverTheTool) {
+    editor_->Click(L"rect_button");
+    editor_->Drag(At(200, 150), At(330, 250), 8);
+    ASSERT_EQ(Count(), 1);
+    Wui::CControlUI* box = Window().GetTools().GetShapes()[0];
+    const wchar_t* const buttons[] = {L"rect_button", L"circle_button", L"arrow_button", L"brush_button",
+                                      L"highlighter_button", L"mosaic_button", L"select_button"};
+    for (const bool real : {true, false})
+    for (const wchar_t* button : buttons) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(button)) + (real ? " real pointer" : " posted"));
+        editor_->Click(L"select_button");
+        editor_->Click(button);
+        ASSERT_EQ(Window().GetCurrentTool() == kToolNone, std::wstring(button) == L"select_button");
+        XClick(At(500, 350));  // away from the box: it is not selected
+        ASSERT_FALSE(Window().GetTools().IsSelected(box));
+        const RECT before = box->GetPos();
+        const std::vector<uint8_t> exported = Exported();
+        const POINT top = Centre(HandleSquares(*AsTool(box), before)[1]);
+        if (real) {
+            XDrag(top, POINT{top.x + 40, top.y + 35}, 5);
+        } else {
+            editor_->Drag(top, POINT{top.x + 40, top.y + 35}, 5);
+        }
+        EXPECT_EQ(Count(), 1);
+        EXPECT_EQ(box->GetPos().top, before.top + 35);
+        EXPECT_EQ(box->GetPos().bottom, before.bottom);
+        EXPECT_NE(Exported(), exported);
+        editor_->Key('Z', true);
+        EXPECT_TRUE(EqualRect(&box->GetPos(), &before));
+        EXPECT_EQ(Exported(), exported);
+        if (HasFailure()) break;
+    }
+    EXPECT_TRUE(QelixTest::SavePicture(QelixTest::ClientPicture(editor_->Handle()), L"editor-handle-press-undone.png"));
 }
 
 TEST_F(EditorDrawingTest, AClickDrawsNothingAndFourPixelsDrawAShape) {

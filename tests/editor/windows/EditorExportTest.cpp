@@ -7,6 +7,7 @@
 #include <climits>
 #include <fstream>
 
+#include "annotate/PencileUI.h"
 #include "annotate/ToolFactory.h"
 #include "app/program/MainWnd.h"
 #include "app/shell/BitmapUtils.h"
@@ -17,6 +18,7 @@
 #include "editor/EditorPaths.h"
 #include "editor/HistoryStore.h"
 #include "editor/ImageResampler.h"
+#include "editor/ProjectBounds.h"
 #include "editor/ProjectFile.h"
 #include "libs/json/JsonReader.h"
 #include "libs/json/JsonWriter.h"
@@ -24,6 +26,7 @@
 #include "tests/editor/windows/EditorKit.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/ProjectDocuments.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SkinKit.h"
@@ -439,7 +442,7 @@ TEST_F(EditorExportTest, TheWatermarkIsInTheResultsButNeverInTheProjectsImage) {
     dialogs.fileAnswer = QelixTest::OutputPath(L"mark.qelix");
     editor->Click(L"more_button");
     editor->Click(L"menu_save_project_button");
-    LoadedProject project;
+    ProjectDocument project;
     ASSERT_TRUE(ProjectFile::Open(dialogs.fileAnswer, project)) << project.error;
     EXPECT_TRUE(Read(project.baseImage.Get()) == plain);
 }
@@ -470,7 +473,7 @@ TEST_F(EditorExportTest, AProjectSavedAndOpenedAgainKeepsEveryRecord) {
     const std::vector<std::wstring> history = HistoryStore::ReadFile();
     ASSERT_FALSE(history.empty());
     EXPECT_EQ(history.front(), FullPathOf(dialogs.fileAnswer));
-    LoadedProject saved;
+    ProjectDocument saved;
     ASSERT_TRUE(ProjectFile::Open(dialogs.fileAnswer, saved)) << saved.error;
     EXPECT_EQ(JsonText(saved.tools), JsonText(drawn));
 
@@ -508,7 +511,7 @@ TEST_F(EditorExportTest, RecordsTheEditorCannotShowAreWrittenBackUnchanged) {
                                      tools));
     const std::wstring path = QelixTest::OutputPath(L"kept.qelix");
     std::string error;
-    ASSERT_TRUE(ProjectFile::Save(path, image.Get(), tools, error)) << error;
+    ASSERT_TRUE(ProjectFile::Save(path, QelixTest::ProjectOf(image.Get(), tools), error)) << error;
     auto editor = Editor::OpenFile(path);
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->Window().GetTools().GetShapeCount(), 2);  // the rectangle and the arrow
@@ -518,13 +521,140 @@ TEST_F(EditorExportTest, RecordsTheEditorCannotShowAreWrittenBackUnchanged) {
     dialogs.fileAnswer = QelixTest::OutputPath(L"kept-again.qelix");
     editor->Click(L"more_button");
     editor->Click(L"menu_save_project_button");
-    LoadedProject saved;
+    ProjectDocument saved;
     ASSERT_TRUE(ProjectFile::Open(dialogs.fileAnswer, saved)) << saved.error;
     // The known shapes first, then what was kept, in its order; the
     // capture region and the record without a type are gone.
     Json::Value expected(Json::arrayValue);
     for (int index : {0, 6, 1, 4, 5}) expected.append(tools[index]);
     EXPECT_EQ(JsonText(saved.tools), JsonText(expected));
+}
+
+// A project keeps, through the editor's open and save, what a later version
+// wrote beside the shapes: a key of the project text, a segment of the file
+// and an entry of the archive.
+TEST_F(EditorExportTest, WhatALaterVersionWroteComesBackWithTheNextSave) {
+    Wui::UIBitmapHandle image = EditorTest::PatternBitmap(300, 200);
+    ProjectDocument later = QelixTest::ProjectOf(image.Get(), Json::Value(Json::arrayValue));
+    ASSERT_TRUE(Json::Reader().parse(R"({"layers":[{"name":"notes","visible":false}],"dpi":144})", later.otherKeys));
+    later.foreignSegments.push_back(ForeignSegment{77, 0, {'s', 'e', 'g', 0, 1, 2}});
+    ForeignEntry entry;
+    entry.name = "layers/notes.bin";
+    entry.compressed = true;
+    entry.data.assign(3000, 'n');
+    ASSERT_TRUE(Json::Reader().parse(R"({"name":"layers/notes.bin","role":"layers","required":false,
+        "media_type":"application/octet-stream","compression":"deflate","description":"notes"})",
+                                     entry.manifestRow));
+    later.foreignEntries.push_back(entry);
+    const std::wstring path = QelixTest::OutputPath(L"later.qelix");
+    std::string error;
+    ASSERT_TRUE(ProjectFile::Save(path, later, error)) << error;
+
+    auto editor = Editor::OpenFile(path);
+    ASSERT_TRUE(editor);
+    editor->Click(L"rect_button");
+    editor->Drag(editor->OnImage(20, 20), editor->OnImage(120, 90));
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswer = QelixTest::OutputPath(L"later-again.qelix");
+    editor->Click(L"more_button");
+    editor->Click(L"menu_save_project_button");
+    ASSERT_EQ(editor->TextOf(L"info_label"), L"已保存可编辑文件：" + dialogs.fileAnswer);
+
+    ProjectDocument saved;
+    ASSERT_TRUE(ProjectFile::Open(dialogs.fileAnswer, saved)) << saved.error;
+    EXPECT_EQ(saved.tools.size(), 1u);
+    EXPECT_EQ(JsonText(saved.otherKeys), JsonText(later.otherKeys));
+    ASSERT_EQ(saved.foreignSegments.size(), 1u);
+    EXPECT_EQ(saved.foreignSegments[0].type, 77u);
+    EXPECT_EQ(saved.foreignSegments[0].payload, later.foreignSegments[0].payload);
+    ASSERT_EQ(saved.foreignEntries.size(), 1u);
+    EXPECT_EQ(saved.foreignEntries[0].name, entry.name);
+    EXPECT_EQ(saved.foreignEntries[0].data, entry.data);
+    EXPECT_EQ(JsonText(saved.foreignEntries[0].manifestRow), JsonText(entry.manifestRow));
+}
+
+// A project opened from a file is saved back to that file: after an export
+// into another folder, the project save offers the project's own path, and
+// taking it as offered rewrites that file and writes no second copy.
+TEST_F(EditorExportTest, AProjectIsOfferedItsOwnPathWhateverFolderWasUsedLast) {
+    const std::wstring docs = QelixTest::OutputPath(L"docs");
+    const std::wstring out = QelixTest::OutputPath(L"out");
+    CreateDirectoryW(docs.c_str(), nullptr);
+    CreateDirectoryW(out.c_str(), nullptr);
+    const std::wstring project = docs + L"\\notepad.qelix";
+    DeleteFileW((out + L"\\notepad.qelix").c_str());
+    Wui::UIBitmapHandle image = EditorTest::PatternBitmap(300, 200);
+    std::string error;
+    ASSERT_TRUE(ProjectFile::Save(project, QelixTest::ProjectOf(image.Get(), Json::Value(Json::arrayValue)), error))
+        << error;
+    auto editor = Editor::OpenFile(project);
+    ASSERT_TRUE(editor);
+    editor->Click(L"rect_button");
+    editor->Drag(editor->OnImage(20, 20), editor->OnImage(120, 90));
+
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswers = {out + L"\\notepad.png"};
+    dialogs.enterAnswer = true;
+    editor->Click(L"more_button");
+    editor->Click(L"menu_save_image_button");
+    ASSERT_EQ(editor->TextOf(L"info_label"), L"已保存：" + out + L"\\notepad.png");
+    editor->Click(L"more_button");
+    editor->Click(L"menu_save_project_button");
+    ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+    EXPECT_EQ(dialogs.fileDialogs[1].fileName, project);
+    EXPECT_EQ(GetFileAttributesW((out + L"\\notepad.qelix").c_str()), INVALID_FILE_ATTRIBUTES);
+    ProjectDocument saved;
+    ASSERT_TRUE(ProjectFile::Open(project, saved)) << saved.error;
+    EXPECT_EQ(saved.tools.size(), 1u);
+}
+
+// A stroke drawn past what a project may hold stops at the bound and says
+// so; what was drawn is saved and opens again whole.
+TEST_F(EditorExportTest, EveryProjectTheEditorSavesOpensAgainWhole) {
+    constexpr int kMoves = static_cast<int>(ProjectFile::kMaxProjectPoints) + 10000;
+    // Points moved along rows of the picture, posted a batch at a time as a
+    // fast mouse sends them, painted between batches.
+    const auto scribble = [](Editor& editor, int moves) {
+        const auto at = [&](int i) { return editor.OnImage(20 + (i * 7) % 560, 20 + (i / 80) % 360); };
+        editor.Hover(at(0));
+        editor.Press(at(0));
+        for (int i = 1; i <= moves; ++i) {
+            const POINT point = at(i);
+            PostMessageW(editor.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+            if (i % 4000 == 0) editor.Settle();
+        }
+        editor.Release(at(moves));
+    };
+    const auto points = [](EditImageWnd& window) {
+        size_t count = 0;
+        for (Wui::CControlUI* shape : window.GetTools().GetShapes()) {
+            if (auto* stroke = dynamic_cast<CStrokeToolUI*>(shape)) count += stroke->GetPoints().size();
+        }
+        return count;
+    };
+    const auto records = [](EditImageWnd& window) {
+        Json::Value list(Json::arrayValue);
+        for (Wui::CControlUI* shape : window.GetTools().GetShapes()) list.append(window.GetImageRecord(shape));
+        return JsonText(list);
+    };
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswer = QelixTest::OutputPath(L"scribbled.qelix");
+    auto editor = Editor::OpenFile(EditorTest::WritePattern(L"scribbled.png", 600, 400));
+    ASSERT_TRUE(editor);
+    editor->Click(L"brush_button");
+    scribble(*editor, kMoves);
+    ASSERT_EQ(points(editor->Window()), ProjectFile::kMaxProjectPoints);
+    EXPECT_EQ(editor->TextOf(L"info_label"), L"已达上限：所有笔画最多共 50000 个点");
+    editor->Click(L"more_button");
+    editor->Click(L"menu_save_project_button");
+    ASSERT_EQ(editor->TextOf(L"info_label"), L"已保存可编辑文件：" + dialogs.fileAnswer);
+    const std::string drawn = records(editor->Window());
+    editor.reset();
+    editor = Editor::OpenFile(dialogs.fileAnswer);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(points(editor->Window()), ProjectFile::kMaxProjectPoints);
+    EXPECT_EQ(records(editor->Window()), drawn);
+    EXPECT_TRUE(QelixTest::SavePicture(QelixTest::ClientPicture(editor->Handle()), L"editor-project-at-its-bounds.png"));
 }
 
 }  // namespace

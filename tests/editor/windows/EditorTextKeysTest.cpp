@@ -14,6 +14,7 @@
 #include "tests/support/EditingKeys.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/ProjectDocuments.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
@@ -40,7 +41,7 @@ protected:
                                          tools));
         const std::wstring path = QelixTest::OutputPath(L"tag.qelix");
         std::string error;
-        ASSERT_TRUE(ProjectFile::Save(path, image.Get(), tools, error)) << error;
+        ASSERT_TRUE(ProjectFile::Save(path, QelixTest::ProjectOf(image.Get(), tools), error)) << error;
         editor_ = Editor::OpenFile(path);
         ASSERT_TRUE(editor_);
         ASSERT_NE(Tag(), nullptr);
