@@ -61,18 +61,16 @@ void CanvasViewWnd::SetSeeThrough(bool on) {
     if (on) UpdateWindow(GetHWND());
 }
 
-void CanvasViewWnd::ShowPreview(HBITMAP image) {
-    BITMAP info{};
-    previewImage_ = image != nullptr && GetObjectW(image, sizeof info, &info) != 0 ? SIZE{info.bmWidth, info.bmHeight}
-                                                                                 : SIZE{};
+void CanvasViewWnd::ShowPreview(HBITMAP image, SIZE part) {
+    previewImage_ = image != nullptr ? part : SIZE{};
     if (previewer_ == nullptr) return;
-    previewer_->ShowBitmap(image);
+    previewer_->ShowBitmap(image, part);
     previewer_->SetPos(image != nullptr ? GetPreviewRect() : RECT{}, true);
 }
 
-void CanvasViewWnd::ShowStitchedImage(HBITMAP bitmap) {
+void CanvasViewWnd::KeepStitchedImage(HBITMAP bitmap) {
     if (scrollCapture_) {
-        scrollCapture_->ShowStitchedImage(bitmap);
+        scrollCapture_->KeepStitchedImage(bitmap);
     } else if (bitmap != nullptr) {
         DeleteObject(bitmap);
     }
@@ -87,7 +85,7 @@ bool CanvasViewWnd::HoldsFinishForMiss() { return scrollCapture_ && scrollCaptur
 void CanvasViewWnd::StopLongCapture() {
     if (!scrollCapture_) return;
     KillTimer(GetHWND(), kTimerKeepOnTop);
-    ShowPreview(nullptr);
+    ShowPreview(nullptr, SIZE{});
     scrollCapture_.reset();
     manager_.SetLayered(false);
     region_->SetScrollCaptureFrame(false);

@@ -208,21 +208,21 @@ public:
     // below; the growing image is previewed beside it.
     bool IsLongCaptureActive() const { return scrollCapture_ != nullptr; }
     static bool IsAutoScrolling();
-    // Shows a new stitched image, which the capture then owns; a null one
-    // keeps the image shown.
-    void ShowStitchedImage(HBITMAP bitmap);
+    // Keeps a new whole stitched image, which the capture then owns; a null
+    // one keeps the last.
+    void KeepStitchedImage(HBITMAP bitmap);
     void StopLongCapture();
     void PinLongCapture();
     // A left press the mouse hook saw (screen point); true swallows it.
     bool OnHookLeftClick(POINT screenPoint);
-    // The stitched image shown, or null.
+    // The whole stitched image as it is now, or null.
     HBITMAP GetStitchedImage() const;
 
     // ScrollCapture::Host.
     HWND GetOverlayWindow() override { return GetHWND(); }
     bool IsOnOverlayControl(POINT screenPoint) override;
     void HideToastShowing(const wchar_t* text) override;
-    void ShowPreview(HBITMAP image) override;
+    void ShowPreview(HBITMAP image, SIZE part) override;
     void SetSeeThrough(bool on) override;
 
     // GIF recording: the GIF bar, its 3-second countdown, and the recorder

@@ -1,11 +1,18 @@
 #include "app/overlay/ScrollCapture.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "app/capture/LiveCaptureRules.h"
 #include "app/shell/BitmapUtils.h"
+#include "framework/core/UIRenderer.h"
 
 namespace {
 
 constexpr UINT kAutoScrollMs = 1000;
+// The preview is the image scaled down by a whole factor to at most this
+// many columns.
+constexpr int kPreviewColumns = 400;
 
 // Process-wide, as the hook is: the capture running, and the count that
 // tells its notches' replies from those of an earlier one.
@@ -128,7 +135,9 @@ bool ScrollCapture::StartStitcher() {
     scrolledWindowChanged_ = false;
     notchesDown_ = notchesUp_ = 0;
     if (!stitcher_.Start(screenRect, TakeScrollEvidence())) return false;
-    ShowStitchedImage(stitcher_.GetResultBitmap());
+    previewFactor_ = std::max(1, (stitcher_.ImageWidth() + kPreviewColumns - 1) / kPreviewColumns);
+    preview_ = StitchPreview(previewFactor_);
+    UpdatePreview();
     ShowOwnPartsAfterGrabs();
     return true;
 }
@@ -138,7 +147,7 @@ void ScrollCapture::Step(int direction) {
     const StitchResult result = stitcher_.Step(lastDirection_, TakeScrollEvidence());
     const StitchReaction reaction = ReactToStitch(result, &noticeShown_);
     if (result.type == StitchResult::kMissed) missTold_ = reaction.notice;
-    if (reaction.showImage) ShowStitchedImage(stitcher_.GetResultBitmap());
+    if (reaction.showImage) UpdatePreview();
     if (reaction.retryMs > 0) {
         ScheduleStep(0, reaction.retryMs);
     } else {
@@ -228,7 +237,22 @@ bool ScrollCapture::FinishPendingStep() {
         WaitTakingReplies(pendingStepMs_);
         RunDueStep();
     }
-    return missTold_ == nullptr;
+    return missTold_ == nullptr && FinishStitcher();
+}
+
+// The stitcher grabs once more and writes the rows the last step left
+// pending, with the overlay's own parts out of the selection.
+bool ScrollCapture::FinishStitcher() {
+    if (!stitcher_.IsActive()) return true;
+    HideOwnPartsFromGrabs();
+    const StitchResult result = stitcher_.Finish();
+    ShowOwnPartsAfterGrabs();
+    if (result.type == StitchResult::kMissed) {
+        missTold_ = ReactToStitch(result, &noticeShown_).notice;
+        return missTold_ == nullptr;
+    }
+    UpdatePreview();
+    return true;
 }
 
 bool ScrollCapture::HoldsFinishForMiss() {
@@ -238,23 +262,69 @@ bool ScrollCapture::HoldsFinishForMiss() {
 }
 
 HBITMAP ScrollCapture::CopyResult() {
-    if (!FinishPendingStep() || stitched_ == nullptr) return nullptr;
-    return CopyBitmapHandle(stitched_);
+    if (!FinishPendingStep()) return nullptr;
+    HBITMAP image = GetStitchedImage();
+    return image != nullptr ? CopyBitmapHandle(image) : nullptr;
+}
+
+HBITMAP ScrollCapture::GetStitchedImage() {
+    if (stitchedStale_) KeepStitchedImage(stitcher_.GetResultBitmap());
+    return stitched_;
 }
 
 // A very long image may leave no memory for its bitmap: the last good one
-// stays on show (and is what the finishing actions use).
-void ScrollCapture::ShowStitchedImage(HBITMAP bitmap) {
-    if (bitmap == nullptr) return;
+// stays (and is what the finishing actions use).
+void ScrollCapture::KeepStitchedImage(HBITMAP bitmap) {
     BITMAP info{};
-    if (GetObjectW(bitmap, sizeof info, &info) == 0) {
-        DeleteObject(bitmap);
+    if (bitmap == nullptr || GetObjectW(bitmap, sizeof info, &info) == 0) {
+        if (bitmap != nullptr) DeleteObject(bitmap);
         return;
     }
-    HBITMAP previous = stitched_;
+    if (stitched_ != nullptr) DeleteObject(stitched_);
     stitched_ = bitmap;
-    host_->ShowPreview(stitched_);
-    if (previous != nullptr) DeleteObject(previous);
+    stitchedStale_ = false;
+}
+
+// The preview follows the rows a step changed (a few preview rows around
+// them, which share image rows with them), so that a step costs what it
+// wrote, not what the image holds; the whole image is made only when it is
+// taken. Rows inserted at the top move every row: the copy is redone.
+void ScrollCapture::UpdatePreview() {
+    const ImageChanges changes = stitcher_.TakeChanges();
+    const int imageRows = stitcher_.ImageHeight();
+    stitchedStale_ = stitchedStale_ || !changes.IsEmpty() || imageRows != previewImageRows_;
+    preview_.Update(stitcher_.ImagePixels(), stitcher_.ImageWidth(), imageRows, changes);
+    const int width = preview_.Width(), height = preview_.Height();
+    if (width <= 0 || height <= 0) return;
+    int first = changes.first, end = changes.end;
+    if (imageRows > previewImageRows_) {
+        first = end > first ? std::min(first, previewImageRows_) : previewImageRows_;
+        end = imageRows;
+    }
+    previewImageRows_ = imageRows;
+    int firstRow = std::max(0, first / previewFactor_ - 1);
+    int endRow = std::min(height, (end + previewFactor_ - 1) / previewFactor_ + 1);
+    if (changes.insertedAbove > 0 || changes.rebuilt) firstRow = 0, endRow = height;
+    if (!previewBitmap_ || width != previewRoom_.cx || height > previewRoom_.cy) {
+        const SIZE room{width, std::max(2 * height, 256)};
+        BYTE* bits = nullptr;
+        Wui::UIBitmapHandle bitmap(Wui::CUIRenderer::CreateDib32(nullptr, room.cx, -room.cy, &bits));
+        if (!bitmap || bits == nullptr) return;  // the last preview stays
+        previewBitmap_ = std::move(bitmap);
+        previewBits_ = bits;
+        previewRoom_ = room;
+        firstRow = 0, endRow = height;
+    }
+    CopyPreviewRows(firstRow, endRow);
+    host_->ShowPreview(previewBitmap_.Get(), SIZE{width, height});
+}
+
+void ScrollCapture::CopyPreviewRows(int first, int end) {
+    if (end <= first) return;
+    GdiFlush();
+    const size_t rowBytes = static_cast<size_t>(preview_.Width()) * 4;
+    std::memcpy(previewBits_ + first * rowBytes, preview_.Pixels().data() + first * rowBytes,
+                static_cast<size_t>(end - first) * rowBytes);
 }
 
 void ScrollCapture::SetAutoScroll(bool on) {

@@ -14,6 +14,8 @@
 
 #include "app/capture/LiveCaptureRules.h"
 #include "app/capture/ScrollStitcher.h"
+#include "app/capture/StitchPreview.h"
+#include "framework/core/UIGdiHolders.h"
 
 class ScrollCapture {
 public:
@@ -30,8 +32,9 @@ public:
         virtual void ShowToast(const wchar_t* text) = 0;
         // Hides the toast when it shows that text.
         virtual void HideToastShowing(const wchar_t* text) = 0;
-        // Shows the growing image beside the selection (not owned; null: none).
-        virtual void ShowPreview(HBITMAP image) = 0;
+        // Shows the growing image beside the selection: the top-left `part`
+        // of `image` (not owned; null: none).
+        virtual void ShowPreview(HBITMAP image, SIZE part) = 0;
         // On: the selection shows only the windows below the overlay.
         virtual void SetSeeThrough(bool on) = 0;
     };
@@ -65,10 +68,12 @@ public:
     HookPoint WhereIs(POINT screenPoint) const;
     bool IsAutoScrolling() const { return autoScrolling_; }
 
-    // Shows a new stitched image, which the capture then owns; a null one
-    // keeps the image shown.
-    void ShowStitchedImage(HBITMAP bitmap);
-    HBITMAP GetStitchedImage() const { return stitched_; }
+    // The whole image as it is now (made when asked, kept by the capture),
+    // or null.
+    HBITMAP GetStitchedImage();
+    // Keeps a new whole image, which the capture then owns; a null one (no
+    // memory left for it) keeps the last.
+    void KeepStitchedImage(HBITMAP bitmap);
     // A copy of the image with the steps still pending run first; null
     // when there is none yet or a pending step missed. The caller owns it.
     HBITMAP CopyResult();
@@ -84,6 +89,9 @@ private:
     void Step(int direction);
     void ScheduleStep(int direction, UINT delayMs);
     bool FinishPendingStep();
+    bool FinishStitcher();
+    void UpdatePreview();
+    void CopyPreviewRows(int first, int end);
     void HideOwnPartsFromGrabs();
     void ShowOwnPartsAfterGrabs();
     void SetAutoScroll(bool on);
@@ -96,7 +104,16 @@ private:
     ScrollStitcher stitcher_;
     HHOOK hook_ = nullptr;
     bool autoScrolling_ = false;
-    HBITMAP stitched_ = nullptr;
+    HBITMAP stitched_ = nullptr;  // the whole image last made
+    bool stitchedStale_ = true;   // the image changed since
+    // A copy of the image scaled down beside the selection, and the bitmap
+    // it shows in, kept larger than the copy so that it grows in place.
+    StitchPreview preview_;
+    int previewFactor_ = 1;
+    int previewImageRows_ = 0;  // the image's rows the copy was last brought up to
+    Wui::UIBitmapHandle previewBitmap_;
+    uint8_t* previewBits_ = nullptr;
+    SIZE previewRoom_{};
     int lastDirection_ = 0;
     UINT pendingStepMs_ = 0;  // a step waits this long to grab (0: none waits)
     const wchar_t* missTold_ = nullptr;
