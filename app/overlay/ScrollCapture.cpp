@@ -213,11 +213,16 @@ bool ScrollCapture::ScrolledWindowStillMoving() {
     return moving;
 }
 
-// A notch the window handled only after the step that waited for it gave
-// up brings rows no step grabbed: another step follows.
+// The position the window took for its notches is where a page that
+// scrolls at once stays: the step grabs once the position holds there
+// (looked at from the last reply on, not from the notch, which would count
+// the notch's own move as the page still moving and hold the step back
+// while a steady spin goes on). A notch the window handled only after the
+// step that waited for it gave up brings rows no step grabbed: another step
+// follows.
 void ScrollCapture::OnNotchHandled(ULONG_PTR round) {
     if (round != relayRound_ || notchesUnhandled_ == 0) return;
-    --notchesUnhandled_;
+    if (--notchesUnhandled_ == 0) positionSeen_ = ScrolledWindowPosition();
     if (!stitcher_.IsActive() || pendingStepMs_ > 0) return;
     HideOwnPartsFromGrabs();
     ScheduleStep(0, kRelayWaitMs);
@@ -375,7 +380,6 @@ void ScrollCapture::RelayWheel(int turn) {
         scrolledWindowChanged_ = scrolledWindowChanged_ || target != scrolledWindow_;
         (turn > 0 ? notchesUp_ : notchesDown_) += 1;
     }
-    positionSeen_ = ScrolledWindowPosition();
     ScheduleStep(StitchDirectionOfTurn(turn), kRelayWaitMs);
 }
 
