@@ -198,8 +198,8 @@ TEST_F(LivePageCapture, AHeaderAndAFooterAroundAViewScrolledInPixels) {
 // any two grabs: every row of the image is the page's, the label shows in
 // its columns once, and nothing is lost.
 TEST_F(LivePageCapture, ALabelTickingOverTheViewLeavesEveryRowRight) {
-    GTEST_SKIP() << "the stitcher rewrites the rows a step shows again, and with them the label's new face: it "
-                    "shows in the label's columns every notch";
+    GTEST_SKIP() << "the stitcher writes the rows a step shows again, and with them the label's new face: it shows "
+                    "in the label's columns at every notch";
     const LiveCapture capture = CaptureLive(*page_, LivePageKind::kTickingLabel, 0, Area::kWholeScreen, [](Hand& hand) {
         hand.Slow(6);
         hand.Spin(4);
@@ -214,8 +214,8 @@ TEST_F(LivePageCapture, ALabelTickingOverTheViewLeavesEveryRowRight) {
 // An ordinary spin, seven notches a second, from the console's first line to
 // its last: the capture keeps up to the end, 2,000 lines long, with no miss.
 TEST_F(LivePageCapture, AConsoleOf2000LinesAtSevenNotchesASecond) {
-    GTEST_SKIP() << "the stitcher misses every step of the console at seven notches a second: the image keeps its "
-                    "first 560 rows";
+    GTEST_SKIP() << "the rows are right and nothing is missed, but a tenth of the notches never reach the page "
+                    "(line 1701 of 1934): the wheel input waits on the overlay's hook while steps hold its thread";
     const LiveCapture capture = CaptureLive(*page_, LivePageKind::kConsole, 0, Area::kPartOfWindow, [](Hand& hand) {
         const int notches = (page_->LastTopLine() + LivePage::kLinesANotch - 1) / LivePage::kLinesANotch + 2;
         hand.Steady(notches, 140);
