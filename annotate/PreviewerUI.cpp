@@ -124,9 +124,10 @@ void CPreviewerUI::ReadDelays() {
     }
 }
 
-void CPreviewerUI::ShowBitmap(HBITMAP bitmap) {
+void CPreviewerUI::ShowBitmap(HBITMAP bitmap, SIZE part) {
     ReleaseImage();
     bitmap_ = bitmap;
+    bitmapPart_ = part;
     Invalidate();
 }
 
@@ -217,7 +218,10 @@ void CPreviewerUI::PaintBorder(HDC dc) {
         BITMAP info{};
         if (GetObjectW(shown, sizeof(info), &info) != 0) {
             Wui::UISelection selected(memoryDc_->Get(), shown);
-            const SIZE size{info.bmWidth, std::abs(info.bmHeight)};
+            SIZE size{info.bmWidth, std::abs(info.bmHeight)};
+            if (frames_ == nullptr && bitmapPart_.cx > 0 && bitmapPart_.cy > 0) {
+                size = SIZE{std::min(size.cx, bitmapPart_.cx), std::min(size.cy, bitmapPart_.cy)};
+            }
             // The owner's frames are opaque: one of the size shown is copied as it is.
             if (frames_ != nullptr && size.cx == width && size.cy == height) {
                 BitBlt(dc, place.left, place.top, width, height, memoryDc_->Get(), 0, 0, SRCCOPY);

@@ -54,8 +54,9 @@ public:
     // sizes 0) without frames or when the first cannot be made.
     bool ShowFrames(IPreviewFrames* frames, int* width, int* height);
     // Drops the image and shows the bitmap, which stays its caller's (null
-    // shows nothing).
-    void ShowBitmap(HBITMAP bitmap);
+    // shows nothing): its top-left `part` where that is not empty (a bitmap
+    // kept larger than its picture, to grow in place), else all of it.
+    void ShowBitmap(HBITMAP bitmap, SIZE part = SIZE{});
     // Drops the image or frames without repainting; the bitmap stays.
     void Clear();
     // False without frames, or when the owner's frame cannot be made (the
@@ -90,6 +91,7 @@ private:
     uint32_t frameColor_ = kDefaultFrameColor;
     std::unique_ptr<Wui::UIMemoryDc> memoryDc_;
     HBITMAP bitmap_ = nullptr;
+    SIZE bitmapPart_{};
     std::unique_ptr<Gdiplus::Image> image_;
     IPreviewFrames* frames_ = nullptr;
     HBITMAP framePicture_ = nullptr;   // the owner's picture of the current frame

@@ -54,6 +54,7 @@ bool ScrollStitcher::Start(const RECT& rectangle, const ScrollEvidence& evidence
     imageWidth_ = frame_.width;
     imageHeight_ = frame_.height;
     firstFrame_ = frame_;
+    changes_ = ImageChanges{0, 0, imageHeight_};
     placed_.Rebuild(image_.data(), imageWidth_, imageHeight_, nullptr);
     evidence_ = evidence;
     TakeGreyFrame();
@@ -70,6 +71,7 @@ void ScrollStitcher::Reset() {
     imageWidth_ = imageHeight_ = 0;
     ClearState();
     rectangle_ = {};
+    changes_ = ImageChanges();
 }
 
 void ScrollStitcher::ClearState() {
@@ -600,11 +602,44 @@ StitchResult ScrollStitcher::AppendRowsBelow(int first, int end, int keptRows) {
         image_.insert(image_.end(), source + overwritten, source + static_cast<size_t>(end - copyFirst) * rowBytes);
         imageHeight_ = end;
         placed_.Replace(copyFirst, end, frameRows_.Parts(headerRows_ + copyFirst - first));
+        MarkChanged(copyFirst, end);
     }
     position_ = first - headerRows_;
     AcceptFrame();
     const int added = end - oldHeight;
     return added > 0 ? Result(StitchResult::kRowsAdded, added) : Result(StitchResult::kNothingNew);
+}
+
+void ScrollStitcher::MarkChanged(int first, int end) {
+    if (changes_.end <= changes_.first) {
+        changes_.first = first;
+        changes_.end = end;
+        return;
+    }
+    changes_.first = std::min(changes_.first, first);
+    changes_.end = std::max(changes_.end, end);
+}
+
+// Rows inserted at the image's top (below its header): what changed before
+// moves down with the rest.
+void ScrollStitcher::InsertedAbove(int rows) {
+    if (changes_.end > changes_.first) {
+        changes_.first += rows;
+        changes_.end += rows;
+    }
+    changes_.insertedAbove += rows;
+    MarkChanged(0, headerRows_ + rows);
+}
+
+ImageChanges ScrollStitcher::TakeChanges() {
+    const ImageChanges changes = changes_;
+    changes_ = ImageChanges();
+    return changes;
+}
+
+// Every step writes the rows it places at once: nothing is left to settle.
+StitchResult ScrollStitcher::Finish() {
+    return Result(active_ ? StitchResult::kNothingNew : StitchResult::kNotStarted);
 }
 
 StitchResult ScrollStitcher::MoveUp(int rows) {
@@ -628,6 +663,7 @@ StitchResult ScrollStitcher::AppendRowsAbove(int rows) {
     std::memmove(image_.data() + headerBytes + insertedBytes, image_.data() + headerBytes, movedBytes);
     std::memcpy(image_.data() + headerBytes, frame_.Row(headerRows_), insertedBytes);
     placed_.Insert(headerRows_, rows, frameRows_.Parts(headerRows_));
+    InsertedAbove(rows);
     imageHeight_ += rows;
     position_ = 0;
     AcceptFrame();

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/capture/StitchMatching.h"
+#include "app/capture/StitchPreview.h"
 
 // What the caller knows of a step besides the pixels. Counts are of the
 // time since the previous call of Start or Step.
@@ -91,8 +92,14 @@ public:
     // direction > 0: the content was scrolled down (new rows expected at the
     // bottom), < 0: up; 0 keeps the last direction.
     StitchResult Step(int direction, const ScrollEvidence& evidence = ScrollEvidence());
+    // Ends a capture before its image is taken (copy, save, pin, edit):
+    // settles the rows the last step wrote. Call it before GetResultBitmap.
+    StitchResult Finish();
     void Reset();
     void Release();  // Reset and free the pixel buffers
+    // What changed in the image since the last call (or Start): hand it to a
+    // StitchPreview to keep a scaled copy up to date.
+    ImageChanges TakeChanges();
     // A new 32-bit top-down DIB section holding the image (opaque) but for
     // the columns of a scroll bar at its side, owned by the caller; null
     // while the image is empty.
@@ -142,6 +149,8 @@ private:
     StitchResult MoveUp(int rows);
     StitchResult AppendRowsAbove(int rows);
     bool FitsImageRows() const;
+    void MarkChanged(int first, int end);
+    void InsertedAbove(int rows);
     const ColumnStrips* StripsOrNull() const { return strips_.IsEmpty() ? nullptr : &strips_; }
     ColumnSpan ResultColumns() const;
     bool ColumnsStayedInPlace(int first, int end) const;
@@ -201,4 +210,5 @@ private:
     bool positionSeenMoving_ = false;  // the window's position is known to follow the page
     double pixelsPerUnit_ = 0;     // of the window's position, as proven moves showed; 0: not yet
     ColumnStrips strips_;  // kept from step to step: the bar stays where it is
+    ImageChanges changes_;
 };

@@ -58,7 +58,10 @@ const wchar_t* CanvasViewWnd::CopyResultToClipboard() {
 }
 
 const wchar_t* CanvasViewWnd::DescribeMissingResult() {
-    if (longCapture_) return missTold_ != nullptr ? missTold_ : L"长图还没拼好，请再滚动一下";
+    if (scrollCapture_) {
+        const wchar_t* miss = scrollCapture_->MissTold();
+        return miss != nullptr ? miss : L"长图还没拼好，请再滚动一下";
+    }
     RECT selection;
     GetSelectionRect(&selection);
     if (IsRectEmpty(&selection)) return L"请先框选要复制的区域";
@@ -149,9 +152,9 @@ int CanvasViewWnd::RecordSaved(const std::wstring& path) {
 int CanvasViewWnd::SaveProjectFile(const std::wstring& path, SaveFailure* failure) {
     std::string error;
     if (failure != nullptr) *failure = SaveFailure::kNoPicture;
-    if (longCapture_) {
+    if (IsLongCaptureActive()) {
         ProjectDocument document;
-        document.baseImage.Reset(CopyStitchedResult());
+        document.baseImage.Reset(scrollCapture_->CopyResult());
         if (document.baseImage && ProjectFile::Save(path, document, error, failure)) {
             return RecordSaved(path);
         }
@@ -216,7 +219,7 @@ bool CanvasViewWnd::QuickSave() {
 }
 
 void CanvasViewWnd::OnPinClicked() {
-    if (longCapture_) {
+    if (IsLongCaptureActive()) {
         PinLongCapture();
         return;
     }
@@ -245,7 +248,7 @@ bool CanvasViewWnd::PinBitmap(HBITMAP bitmap, const RECT& screenRect, const RECT
 }
 
 void CanvasViewWnd::OnQrCodeClicked() {
-    if (longCapture_) return;
+    if (IsLongCaptureActive()) return;
     if (watermarkBar_->IsVisible()) SetWatermarkBarOpen(false);
     RECT selection;
     GetSelectionRect(&selection);

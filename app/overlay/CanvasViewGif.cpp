@@ -34,7 +34,7 @@ void CanvasViewWnd::OnGifClicked() { ShowGifBar(); }
 void CanvasViewWnd::OnGifCloseClicked() { CloseGifBar(); }
 
 void CanvasViewWnd::ShowGifBar() {
-    if (recording_ || longCapture_) return;
+    if (recording_ || IsLongCaptureActive()) return;
     RECT screenRect;
     GetSelectionScreenRect(&screenRect);
     if (!hasSelection_ || IsEmptyArea(screenRect)) {
@@ -228,7 +228,7 @@ void CanvasViewWnd::ShapeForRecording() {
 void CanvasViewWnd::KeepAboveOtherWindows() { ::SetTimer(GetHWND(), kTimerKeepOnTop, kKeepOnTopMs, nullptr); }
 
 void CanvasViewWnd::StackAboveOtherWindows() {
-    if (!recording_ && !longCapture_) {
+    if (!recording_ && !IsLongCaptureActive()) {
         KillTimer(GetHWND(), kTimerKeepOnTop);
         return;
     }
@@ -236,7 +236,7 @@ void CanvasViewWnd::StackAboveOtherWindows() {
     constexpr UINT kOrderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
     SetWindowPos(GetHWND(), HWND_NOTOPMOST, 0, 0, 0, 0, kOrderOnly);
     SetWindowPos(GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, kOrderOnly);
-    if (longCapture_ && GetForegroundWindow() != GetHWND()) Wui::BringWindowToFront(GetHWND());
+    if (IsLongCaptureActive() && GetForegroundWindow() != GetHWND()) Wui::BringWindowToFront(GetHWND());
 }
 
 // The frozen screen, the dim layer and the selection's own frame come back.

@@ -77,7 +77,7 @@ void CanvasViewWnd::OnEscape() {
         CancelCountdown();
     } else if (gifBar_->IsVisible()) {
         CloseGifBar();
-    } else if (longCapture_) {
+    } else if (IsLongCaptureActive()) {
         StopLongCapture();
     } else {
         Close(1);
@@ -137,7 +137,7 @@ bool CanvasViewWnd::RunHotKeyAction(int action) {
 void CanvasViewWnd::OnExitClicked() {
     if (recording_) {
         StopRecording(false);
-    } else if (longCapture_) {
+    } else if (IsLongCaptureActive()) {
         StopLongCapture();
     } else {
         Close(1);

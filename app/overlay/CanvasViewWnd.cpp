@@ -330,7 +330,7 @@ LRESULT CanvasViewWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     if (message == kOverlayWheelMessage) {
-        RelayWheel(static_cast<int>(wParam));
+        if (scrollCapture_) scrollCapture_->RelayWheel(static_cast<int>(wParam));
         return 0;
     }
     if (message == WM_TIMER && wParam >= kTimerAutoScroll && wParam <= kTimerElementQuery) {

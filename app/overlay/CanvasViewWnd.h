@@ -33,9 +33,9 @@
 #include "annotate/ToolsManager.h"
 #include "annotate/WatermarkBarUI.h"
 #include "app/capture/GifRecorder.h"
-#include "app/capture/ScrollStitcher.h"
 #include "app/overlay/OverlayGeometry.h"
 #include "app/overlay/OverlayStates.h"
+#include "app/overlay/ScrollCapture.h"
 #include "app/shell/BackgroundScreenGrab.h"
 #include "app/shell/BitmapUtils.h"
 #include "framework/core/UILayoutBuilder.h"
@@ -56,15 +56,15 @@ class CLabelUI;
 }
 
 // Private messages of the overlay window.
-constexpr UINT kOverlayWheelMessage = WM_USER + 1203;    // wParam +1 / -1: a wheel turn to relay
+constexpr UINT kOverlayWheelMessage = ScrollCapture::kWheelMessage;
 constexpr UINT kOverlayHotKeyMessage = WM_USER + 1208;   // wParam: the pending hot-key action
 constexpr UINT kOverlayFinishSetUpMessage = WM_USER + 1209;  // posted by the first paint
 
 // Window timers of the overlay.
 enum OverlayTimer : UINT {
-    kTimerAutoScroll = 2224,
+    kTimerAutoScroll = ScrollCapture::kAutoScrollTimer,
     kTimerToast = 2226,
-    kTimerStitchRetry = 2228,
+    kTimerStitchRetry = ScrollCapture::kStepTimer,
     kTimerRecordingClock = 2229,
     kTimerRecordingStart = 2230,
     kTimerCountdown = 2231,
@@ -88,7 +88,8 @@ class CanvasViewWnd : public Wui::CWindowWnd,
                       public CWatermarkBarUI::Delegate,
                       public ToolsManager::Delegate,
                       public Wui::ITranslateAccelerator,
-                      public ICaptureOverlay {
+                      public ICaptureOverlay,
+                      public ScrollCapture::Host {
 public:
     // How the main window creates the overlay's window.
     static constexpr DWORD kWindowStyle = WS_POPUP | WS_VISIBLE;
@@ -138,8 +139,8 @@ public:
     // The selection: the region inside its inset, in client coordinates
     // (the client area is the virtual screen, from 0,0).
     void GetSelectionRect(RECT* rect);
-    void GetSelectionScreenRect(RECT* rect);
-    bool IsPointInSelection(POINT screenPoint);
+    void GetSelectionScreenRect(RECT* rect) override;
+    bool IsPointInSelection(POINT screenPoint) override;
     bool HasSelection() const { return hasSelection_; }
 
     // The overlay's whole picture at client size as it would look with only
@@ -202,28 +203,27 @@ public:
     void OnGifCloseClicked() override;
     void OnGifFrameRateChanged(int fps) override { frameRate_ = fps; }
 
-    // Scrolling capture: the live screen shows through the selection and a
-    // global mouse hook turns wheel turns and clicks inside it into scroll
-    // and stitch steps; the growing image is previewed beside it.
-    bool IsLongCaptureActive() const { return longCapture_; }
+    // Scrolling capture (ScrollCapture): the live screen shows through the
+    // selection, where the capture's wheel turns and clicks scroll the page
+    // below; the growing image is previewed beside it.
+    bool IsLongCaptureActive() const { return scrollCapture_ != nullptr; }
     static bool IsAutoScrolling();
-    void StartStitcher();
-    void StitchStep(int direction);
-    // Shows a new stitched image, which the overlay then owns; a null one
-    // keeps the image shown.
-    void ShowStitchedImage(HBITMAP bitmap);
+    // Keeps a new whole stitched image, which the capture then owns; a null
+    // one keeps the last.
+    void KeepStitchedImage(HBITMAP bitmap);
     void StopLongCapture();
     void PinLongCapture();
-    // What the mouse hook hands on (screen points); true swallows the press.
-    bool OnHookMouseWheel(POINT screenPoint, DWORD mouseData);
+    // A left press the mouse hook saw (screen point); true swallows it.
     bool OnHookLeftClick(POINT screenPoint);
-    // The window a notch was relayed to has handled it (`round`: the
-    // capture that relayed it).
-    void OnNotchHandled(ULONG_PTR round);
-    // On a visible bar or the preview of the overlay.
-    bool IsOnOverlayControl(POINT screenPoint);
-    // The stitched image shown, or null.
-    HBITMAP GetStitchedImage() const { return stitched_; }
+    // The whole stitched image as it is now, or null.
+    HBITMAP GetStitchedImage() const;
+
+    // ScrollCapture::Host.
+    HWND GetOverlayWindow() override { return GetHWND(); }
+    bool IsOnOverlayControl(POINT screenPoint) override;
+    void HideToastShowing(const wchar_t* text) override;
+    void ShowPreview(HBITMAP image, SIZE part) override;
+    void SetSeeThrough(bool on) override;
 
     // GIF recording: the GIF bar, its 3-second countdown, and the recorder
     // running on the selection while the overlay is only a frame around it.
@@ -331,20 +331,8 @@ private:
     void OnTimer(UINT id);
 
     // Live modes.
-    void RelayWheel(int turn);
-    ScrollEvidence TakeScrollEvidence();
-    void ScheduleStitch(int direction, UINT delayMs);
-    void RunDueStitch();
-    ScrollEvidence ScrolledWindowScroll() const;
-    int ScrolledWindowPosition() const;
-    bool ScrolledWindowStillMoving();
-    bool FinishPendingStitch();
+    // Whether a finishing action waits for the user to hear of a miss.
     bool HoldsFinishForMiss();
-    void HideStartHint();
-    void HideOwnPartsFromGrabs();
-    void ShowOwnPartsAfterGrabs();
-    void SetAutoScroll(bool on);
-    HBITMAP CopyStitchedResult();
     // The result of the finishing actions: the stitched image during
     // scrolling capture, else the rendered selection. The caller deletes it.
     HBITMAP RenderResult();
@@ -518,25 +506,9 @@ private:
     bool detectElement_ = false;
     bool requerying_ = false;
 
-    // Scrolling capture.
-    ScrollStitcher stitcher_;
-    bool longCapture_ = false;
-    HBITMAP stitched_ = nullptr;
-    int lastDirection_ = 0;
-    UINT pendingStitchMs_ = 0;  // a step waits this long to grab (0: none waits)
-    const wchar_t* missTold_ = nullptr;  // the notice of the last miss a step told, where a finish looks
-    // What the stitcher is told besides the pixels: the notches relayed
-    // since its last step and the window they went to, whose scroll
-    // position it is told while every notch goes to that one window.
-    HWND scrolledWindow_ = nullptr;
-    bool scrolledWindowChanged_ = false;
-    int notchesDown_ = 0;
-    int notchesUp_ = 0;
-    int positionSeen_ = -1;  // the scrolled window's position when last looked at (-1: none)
-    int settleWaits_ = 0;    // waits for that position to hold still before this step
-    int notchesUnhandled_ = 0;  // relayed notches their window has not handled yet
-    ULONG_PTR relayRound_ = 0;  // the capture's own, apart from earlier ones' late replies
-    bool noticeShown_ = false;
+    // Scrolling capture: the one running, and whether the palette bar was
+    // visible when it began.
+    std::unique_ptr<ScrollCapture> scrollCapture_;
     bool paletteBeforeLongCapture_ = false;
 
     // GIF recording: the frame rate the GIF bar chose, and whether a

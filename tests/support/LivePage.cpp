@@ -13,6 +13,7 @@ constexpr UINT kShowMessage = WM_APP + 1;   // wParam the kind, lParam the top l
 constexpr UINT kLinesMessage = WM_APP + 2;  // answers the lines the page has
 constexpr UINT kHoldMessage = WM_APP + 3;   // wParam: milliseconds the thread sleeps
 constexpr UINT_PTR kClockTimer = 1;
+const wchar_t kLabelClass[] = L"QelixLivePageLabel";
 constexpr UINT kClockTickMs = 100;
 // A growing page loads this many lines when its view comes within
 // kLoadAhead lines of the end.
@@ -40,6 +41,7 @@ public:
             case WM_TIMER:
                 ++tick_;
                 InvalidateRect(handle_, &clock_, FALSE);
+                if (label_ != nullptr) InvalidateRect(label_, nullptr, FALSE);
                 return 0;
             case WM_SIZE: OnSize(); return 0;
             case WM_ERASEBKGND: return 1;
@@ -49,8 +51,24 @@ public:
         }
     }
 
+    // The ticking label: a window of its own over the page.
+    static LRESULT CALLBACK LabelProcedure(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* page = reinterpret_cast<Window*>(GetWindowLongPtrW(GetParent(label), GWLP_USERDATA));
+        if (message == WM_ERASEBKGND) return 1;
+        if (message != WM_PAINT || page == nullptr || !page->rows_) {
+            return DefWindowProcW(label, message, wParam, lParam);
+        }
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(label, &paint);
+        page->rows_->DrawLabel(dc, page->tick_);
+        EndPaint(label, &paint);
+        return 0;
+    }
+
 private:
-    int ViewLines() const { return rows_ ? (view_.cy - rows_->HeaderRows()) / LivePageRows::kLineRows : 0; }
+    // The rows the scrolled lines show in: between the header and the footer.
+    int ViewRows() const { return rows_ ? view_.cy - rows_->HeaderRows() - rows_->FooterRows() : 0; }
+    int ViewLines() const { return rows_ ? ViewRows() / rows_->LineRows() : 0; }
     int LastTopLine() const { return std::max(0, lines_ - ViewLines()); }
 
     void Show(LivePageKind kind, int topLine) {
@@ -59,12 +77,28 @@ private:
         lines_ = rows_->FirstLines();
         tick_ = 0;
         clock_ = rows_->ClockRect();
-        if (IsRectEmpty(&clock_)) {
+        ShowLabel();
+        if (IsRectEmpty(&clock_) && label_ == nullptr) {
             KillTimer(handle_, kClockTimer);
         } else {
             SetTimer(handle_, kClockTimer, kClockTickMs, nullptr);
         }
         ScrollTo(topLine);
+    }
+
+    void ShowLabel() {
+        const RECT place = rows_->FloatingRect(view_.cy);
+        if (kind_ != LivePageKind::kTickingLabel) {
+            if (label_ != nullptr) DestroyWindow(label_);
+            label_ = nullptr;
+            return;
+        }
+        if (label_ == nullptr) {
+            label_ = CreateWindowExW(0, kLabelClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, handle_, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+        }
+        SetWindowPos(label_, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                     SWP_NOACTIVATE);
     }
 
     void OnWheel(int delta) {
@@ -79,12 +113,14 @@ private:
         if (kind_ == LivePageKind::kGrowing && topLine_ + ViewLines() + kLoadAhead >= lines_) {
             lines_ = std::min(lines_ + kLoadedLines, static_cast<int>(LivePageRows::kMostLines));
         }
+        // A bar in pixels ends where the last top line puts the view.
+        const int unit = LivePageRows::ScrollsInPixels(kind_) ? rows_->LineRows() : 1;
         SCROLLINFO info{};
         info.cbSize = sizeof info;
         info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-        info.nMax = lines_ - 1;
-        info.nPage = static_cast<UINT>(ViewLines());
-        info.nPos = topLine_;
+        info.nMax = unit == 1 ? lines_ - 1 : LastTopLine() * unit + ViewRows() - 1;
+        info.nPage = static_cast<UINT>(unit == 1 ? ViewLines() : ViewRows());
+        info.nPos = topLine_ * unit;
         SetScrollInfo(handle_, SB_VERT, &info, TRUE);
         linesDrawn_ = false;
         InvalidateRect(handle_, nullptr, FALSE);
@@ -100,14 +136,15 @@ private:
         if (rows_) Show(kind_, topLine_);
     }
 
-    // The view in memory: the lines from the top line, the header and the
-    // button over them.
+    // The view in memory: the lines from the top line, the header, the
+    // footer and the button over them.
     void Compose(HDC dc) {
         if (!linesDrawn_) {
-            const int header = rows_->HeaderRows();
-            for (int i = 0; header + i * LivePageRows::kLineRows < view_.cy; ++i) {
-                rows_->DrawLine(dc, topLine_ + i, header + i * LivePageRows::kLineRows, lines_);
+            const int header = rows_->HeaderRows(), lineRows = rows_->LineRows();
+            for (int i = 0; header + i * lineRows < view_.cy; ++i) {
+                rows_->DrawLine(dc, topLine_ + i, header + i * lineRows, lines_);
             }
+            rows_->DrawFooter(dc, view_.cy);
             rows_->DrawButton(dc, view_.cy);
             linesDrawn_ = true;
         }
@@ -142,6 +179,7 @@ private:
     int wheel_ = 0;
     int tick_ = 0;
     RECT clock_{};
+    HWND label_ = nullptr;
     Wui::UIBitmapHandle bitmap_;
     bool linesDrawn_ = false;
 };
@@ -166,11 +204,14 @@ void LivePage::Run() {
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.lpszClassName = L"QelixLivePage";
-        return RegisterClassW(&windowClass) != 0;
+        WNDCLASSW labelClass = windowClass;
+        labelClass.lpfnWndProc = Window::LabelProcedure;
+        labelClass.lpszClassName = kLabelClass;
+        return RegisterClassW(&windowClass) != 0 && RegisterClassW(&labelClass) != 0;
     }();
     HWND window = registered ? CreateWindowExW(0, L"QelixLivePage", L"Orders - live page",
-                                               WS_OVERLAPPEDWINDOW | WS_VSCROLL, 0, 0, 800, 600, nullptr, nullptr,
-                                               GetModuleHandleW(nullptr), nullptr)
+                                               WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_CLIPCHILDREN, 0, 0, 800, 600,
+                                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)
                              : nullptr;
     Window page(window);
     if (window != nullptr) {
@@ -190,6 +231,7 @@ void LivePage::Run() {
 }
 
 void LivePage::Show(LivePageKind kind, int topLine) {
+    unitRows_ = LivePageRows::ScrollsInPixels(kind) ? LivePageRows::LineRowsOf(kind) : 1;
     SendMessageW(window_, kShowMessage, static_cast<WPARAM>(kind), topLine);
 }
 
@@ -199,7 +241,7 @@ int LivePage::TopLine() const {
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_POS;
-    return GetScrollInfo(window_, SB_VERT, &info) ? info.nPos : -1;
+    return GetScrollInfo(window_, SB_VERT, &info) ? info.nPos / unitRows_ : -1;
 }
 
 int LivePage::Lines() const { return static_cast<int>(SendMessageW(window_, kLinesMessage, 0, 0)); }
@@ -209,7 +251,7 @@ int LivePage::LastTopLine() const {
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE;
     if (!GetScrollInfo(window_, SB_VERT, &info)) return -1;
-    return std::max(0, info.nMax + 1 - static_cast<int>(info.nPage));
+    return std::max(0, info.nMax + 1 - static_cast<int>(info.nPage)) / unitRows_;
 }
 
 RECT LivePage::ClientRect() const {

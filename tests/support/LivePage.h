@@ -3,8 +3,9 @@
 // scroll bar, on a thread of its own (it reads its messages and repaints on
 // its own time, as another program does), showing LivePageRows. The wheel
 // scrolls it three lines a notch and the scroll bar tells its place in
-// lines; a clock in its header ticks every 100 ms; a growing page loads
-// more lines when the view comes near its end.
+// lines (in pixels for LivePageKind::kFramedPixels); a clock in its header
+// and a label over its view tick every 100 ms; a growing page loads more
+// lines when the view comes near its end.
 #include <windows.h>
 
 #include <atomic>
@@ -31,7 +32,7 @@ public:
     // Keeps the page's thread from its messages for that long from now, as
     // a busy program is.
     void Hold(DWORD milliseconds);
-    // The first line shown, as the scroll bar tells it.
+    // The first line shown, as the scroll bar tells it (whole lines).
     int TopLine() const;
     // The lines the page has now, and the most its view can start at.
     int Lines() const;
@@ -46,6 +47,7 @@ private:
     std::thread thread_;
     HWND window_ = nullptr;
     HANDLE ready_ = nullptr;
+    std::atomic<int> unitRows_{1};  // pixel rows a unit of the scroll bar stands for
 };
 
 }  // namespace QelixTest

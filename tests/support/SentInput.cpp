@@ -26,18 +26,22 @@ bool SendKeyStrokes(const std::vector<KeyStroke>& strokes) {
     return sent;
 }
 
-// `send` run on a thread of its own while this one pumps; what it answers.
-UINT SendFromThread(const std::function<UINT()>& send, const std::function<void()>& look) {
+// `send` run on a thread of its own while this one pumps, for as long as
+// `send` takes (at most `timeoutMs`; this thread then waits without pumping,
+// and the windows here answer the input no more); what it answers.
+UINT SendFromThread(const std::function<UINT()>& send, const std::function<void()>& look, DWORD timeoutMs = 5000) {
     std::atomic<UINT> sent{0};
     std::atomic<bool> done{false};
     std::thread sender([&] {
         sent = send();
         done = true;
     });
-    PumpUntil([&] {
-        look();
-        return done.load();
-    });
+    PumpUntil(
+        [&] {
+            look();
+            return done.load();
+        },
+        timeoutMs);
     sender.join();
     return sent;
 }
@@ -60,7 +64,7 @@ bool SendInputsApart(const std::vector<INPUT>& inputs, DWORD gapMs, const std::f
             }
             return count;
         },
-        look);
+        look, static_cast<DWORD>(inputs.size()) * gapMs + 5000);
     return sent == inputs.size();
 }
 

@@ -615,7 +615,7 @@ TEST(ScrollCapture, AFailedBitmapKeepsTheLastGoodImage) {
     HBITMAP shown = overlay->GetStitchedImage();
     ASSERT_NE(shown, nullptr);
     const RECT preview = overlay.PosOf(L"preview");
-    overlay->ShowStitchedImage(nullptr);
+    overlay->KeepStitchedImage(nullptr);
     EXPECT_EQ(overlay->GetStitchedImage(), shown);
     EXPECT_EQ(Text(overlay.PosOf(L"preview")), Text(preview));
     EXPECT_NE(GetObjectType(shown), 0u);

@@ -126,8 +126,10 @@ void Hand::Slow(int notches) {
     }
 }
 
-void Hand::Spin(int notches) {
-    QelixTest::SendInputsApart(WheelNotches(notches), kSpinGapMs, [this] { Look(); });
+void Hand::Spin(int notches) { Steady(notches, kSpinGapMs); }
+
+void Hand::Steady(int notches, DWORD gapMs) {
+    QelixTest::SendInputsApart(WheelNotches(notches), gapMs, [this] { Look(); });
     Rest(kAfterSpinMs);
     steps_.push_back(StepSeen{page_.TopLine(), ImageHeight(overlay_.Get())});
 }
@@ -238,7 +240,7 @@ class RowFinder {
 public:
     RowFinder(QelixTest::LivePageKind kind, int lines, int pageColumn)
         : rows_(kind, pageColumn + kColumns), lines_(lines), pageColumn_(pageColumn) {
-        page_ = rows_.ContentRows(0, lines * QelixTest::LivePageRows::kLineRows, lines);
+        page_ = rows_.ContentRows(0, lines * rows_.LineRows(), lines);
     }
 
     std::string Find(const QelixTest::Picture& image, int y, int imageColumn) const {
@@ -249,9 +251,9 @@ public:
                 same = image.Rgb(imageColumn + x, y) == page_.Rgb(pageColumn_ + x, row);
             }
             if (same) {
-                const int line = row / QelixTest::LivePageRows::kLineRows;
+                const int line = row / rows_.LineRows();
                 return "line " + std::to_string(line) + " (\"" + WideToUtf8(rows_.LineText(line)) + "\") row " +
-                       std::to_string(row % QelixTest::LivePageRows::kLineRows);
+                       std::to_string(row % rows_.LineRows());
             }
         }
         return "no row of the page";
@@ -299,10 +301,12 @@ Judgement JudgeLiveCapture(const LiveCapture& capture, QelixTest::LivePageKind k
     const int contentTop = c.top + rows.HeaderRows();
     const int shift = s.left - c.left;  // image column + shift = page column
     const int first = std::max(0, -shift), end = std::min(image.width, static_cast<int>(c.right - s.left));
+    const int contentBottom = c.bottom - rows.FooterRows();
     const int topFixed = std::clamp(static_cast<int>(contentTop - s.top), 0, static_cast<int>(s.bottom - s.top));
-    const int bottomFixed = std::clamp(static_cast<int>(s.bottom - c.bottom), 0, static_cast<int>(s.bottom - s.top));
+    const int bottomFixed =
+        std::clamp(static_cast<int>(s.bottom - contentBottom), 0, static_cast<int>(s.bottom - s.top));
     const int shown = s.bottom - s.top - topFixed - bottomFixed;
-    const int lineRows = QelixTest::LivePageRows::kLineRows;
+    const int lineRows = rows.LineRows();
     judgement.rows = image.height - topFixed - bottomFixed;
     judgement.expectedRows = shown + (capture.highestLine - capture.lowestLine) * lineRows;
     if (end - first < 200 || image.width > s.right - s.left) {
@@ -330,12 +334,24 @@ Judgement JudgeLiveCapture(const LiveCapture& capture, QelixTest::LivePageKind k
         }
     }
 
-    // The scrolled rows, each in its place; the button's columns may show
-    // the button instead, in one place.
+    // The footer in its place, at the image's bottom.
+    const QelixTest::Picture footer = rows.Footer();
+    for (int y = contentBottom; y < std::min(c.bottom, s.bottom) && !footer.IsEmpty(); ++y) {
+        const int imageRow = image.height - (s.bottom - y);
+        if (y < s.top || imageRow < 0) continue;
+        if (!SameColumns(image, imageRow, footer, y - contentBottom, first, end, shift)) {
+            judgement.faults.push_back("image row " + std::to_string(imageRow) + " is not the footer's row " +
+                                       std::to_string(y - contentBottom));
+            break;
+        }
+    }
+
+    // The scrolled rows, each in its place; the columns of what floats over
+    // them (a button, a label) may show it instead, in one place.
     const int firstShown = capture.startLine * lineRows + std::max(0, static_cast<int>(s.top - contentTop));
     const int top = upward ? firstShown + shown - judgement.rows : firstShown;
     const QelixTest::Picture page = rows.ContentRows(std::max(0, top), judgement.rows, capture.lines);
-    const RECT button = rows.ButtonRect(c.bottom - c.top);
+    const RECT button = rows.FloatingRect(c.bottom - c.top);
     const int buttonFirst = std::clamp(static_cast<int>(button.left) - shift, first, end);
     const int buttonEnd = std::clamp(static_cast<int>(button.right) - shift, first, end);
     std::vector<int> buttonRows;
@@ -367,8 +383,8 @@ Judgement JudgeLiveCapture(const LiveCapture& capture, QelixTest::LivePageKind k
             std::to_string(right) + ", and its first columns show " + finder.Find(image, imageRow, first));
     }
     if (!buttonRows.empty() && (buttonRows.back() - buttonRows.front() + 1 != static_cast<int>(buttonRows.size()) ||
-                                static_cast<int>(buttonRows.size()) > QelixTest::LivePageRows::kButtonDiameter + 2)) {
-        judgement.faults.push_back("the floating button's columns differ from the page in " +
+                                static_cast<int>(buttonRows.size()) > button.bottom - button.top + 1)) {
+        judgement.faults.push_back("the floating part's columns differ from the page in " +
                                    std::to_string(buttonRows.size()) + " rows between image rows " +
                                    std::to_string(topFixed + buttonRows.front()) + " and " +
                                    std::to_string(topFixed + buttonRows.back()) + ": not one button");

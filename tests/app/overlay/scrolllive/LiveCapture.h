@@ -50,6 +50,8 @@ public:
     void Slow(int notches);
     // Notches all at once (a spin of the wheel), then a rest.
     void Spin(int notches);
+    // Notches `gapMs` apart (a steady turn of the wheel), then a rest.
+    void Steady(int notches, DWORD gapMs);
     // A spin, and Return from the keyboard as soon as the page has moved.
     void SpinAndFinish(int notches);
     // A click on the page starts automatic scrolling, one after `notches`

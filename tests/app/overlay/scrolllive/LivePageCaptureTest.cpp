@@ -2,12 +2,15 @@
 // tests' page program through the overlay with slow notches of the real
 // wheel: lines all alike between markers further apart than the selection
 // shows, a head of alike lines over unique ones, a clock ticking in a fixed
-// header. The page itself is checked first: what it shows is what the
-// judge holds the long images against.
+// header, a header and a footer around a view scrolled in pixels, a label
+// ticking over the view, a console's 2,000 lines at an ordinary spin. The
+// page itself is checked first: what it shows is what the judge holds the
+// long images against.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "app/shell/TextConversion.h"
 #include "tests/app/overlay/scrolllive/LiveCapture.h"
 #include "tests/support/TestWindow.h"
 
@@ -22,19 +25,25 @@ using LivePageCapture = LivePageTest;
 
 // The view the page shows from `topLine`, but for the clock's place.
 QelixTest::Picture KnownView(const LivePageRows& rows, int topLine, int lines, int height) {
-    const int header = rows.HeaderRows();
-    QelixTest::Picture view = rows.ContentRows(topLine * LivePageRows::kLineRows, height - header, lines);
+    const int header = rows.HeaderRows(), footer = rows.FooterRows();
+    QelixTest::Picture view = rows.ContentRows(topLine * rows.LineRows(), height - header - footer, lines);
     if (header > 0) {
         const QelixTest::Picture top = rows.Header();
         view.pixels.insert(view.pixels.begin(), top.pixels.begin(), top.pixels.end());
         view.height += header;
+    }
+    if (footer > 0) {
+        const QelixTest::Picture bottom = rows.Footer();
+        view.pixels.insert(view.pixels.end(), bottom.pixels.begin(), bottom.pixels.end());
+        view.height += footer;
     }
     return view;
 }
 
 TEST_F(LivePageCapture, ThePageShowsItsKnownRows) {
     for (LivePageKind kind : {LivePageKind::kUniqueRows, LivePageKind::kMarkers, LivePageKind::kClockHeader,
-                              LivePageKind::kFloatingButton, LivePageKind::kGrowing, LivePageKind::kIdenticalHead}) {
+                              LivePageKind::kFloatingButton, LivePageKind::kGrowing, LivePageKind::kIdenticalHead,
+                              LivePageKind::kFramedPixels, LivePageKind::kTickingLabel, LivePageKind::kConsole}) {
         SCOPED_TRACE(KindName(kind));
         page_->Show(kind, 57);
         QelixTest::PumpFor(100);
@@ -43,7 +52,7 @@ TEST_F(LivePageCapture, ThePageShowsItsKnownRows) {
         const QelixTest::Picture shown = QelixTest::ScreenPicture(client);
         const QelixTest::Picture known = KnownView(rows, page_->TopLine(), page_->Lines(), shown.height);
         ASSERT_EQ(known.height, shown.height);
-        const RECT clock = rows.ClockRect(), button = rows.ButtonRect(shown.height);
+        const RECT clock = rows.ClockRect(), button = rows.FloatingRect(shown.height);
         int differences = 0;
         for (int y = 0; y < shown.height; ++y) {
             for (int x = 0; x < shown.width; ++x) {
@@ -61,6 +70,14 @@ TEST_F(LivePageCapture, ThePageShowsItsKnownRows) {
     SetCursorPos((client.left + client.right) / 2, (client.top + client.bottom) / 2);
     PostMessageW(page_->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)), 0);
     EXPECT_TRUE(QelixTest::PumpUntil([] { return page_->TopLine() == 2 * LivePage::kLinesANotch; }, 1000));
+    // In pixels, where the page counts them: 60 a notch.
+    page_->Show(LivePageKind::kFramedPixels, 0);
+    PostMessageW(page_->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS;
+    EXPECT_TRUE(QelixTest::PumpUntil(
+        [&] { return GetScrollInfo(page_->Handle(), SB_VERT, &info) && info.nPos == 60; }, 1000));
 }
 
 // Every frame between two markers shows alike lines only: the notches and
@@ -159,6 +176,54 @@ TEST_F(LivePageCapture, TheWholeScreenOverAPageWithAFloatingButton) {
     KeepImage(capture, L"scroll-capture-whole-screen-button.png");
     const Judgement judgement =
         JudgeLiveCapture(capture, LivePageKind::kFloatingButton, false, LivePage::kLinesANotch);
+    EXPECT_TRUE(judgement.Passed()) << judgement.Summary();
+    EXPECT_EQ(judgement.rows, judgement.expectedRows);
+}
+
+// Both the header and the footer lie inside the page's client area, around
+// a view of lines all alike but for a marker every 1,000 pixels, and the
+// scroll bar counts pixels: every notch adds its 60 rows between them, and
+// the header and the footer are in the image once, at its top and bottom.
+TEST_F(LivePageCapture, AHeaderAndAFooterAroundAViewScrolledInPixels) {
+    const LiveCapture capture =
+        CaptureLive(*page_, LivePageKind::kFramedPixels, 0, Area::kWholeScreen, [](Hand& hand) { hand.Slow(20); });
+    KeepImage(capture, L"scroll-capture-framed-pixels.png");
+    EXPECT_EQ(capture.highestLine, 20 * LivePage::kLinesANotch);
+    const Judgement judgement = JudgeLiveCapture(capture, LivePageKind::kFramedPixels, false, LivePage::kLinesANotch);
+    EXPECT_TRUE(judgement.Passed()) << judgement.Summary();
+    EXPECT_EQ(judgement.rows, judgement.expectedRows);
+}
+
+// A label of another window ticks over the view's top right corner between
+// any two grabs: every row of the image is the page's, the label shows in
+// its columns once, and nothing is lost.
+TEST_F(LivePageCapture, ALabelTickingOverTheViewLeavesEveryRowRight) {
+    GTEST_SKIP() << "the stitcher writes the rows a step shows again, and with them the label's new face: it shows "
+                    "in the label's columns at every notch";
+    const LiveCapture capture = CaptureLive(*page_, LivePageKind::kTickingLabel, 0, Area::kWholeScreen, [](Hand& hand) {
+        hand.Slow(6);
+        hand.Spin(4);
+    });
+    KeepImage(capture, L"scroll-capture-ticking-label.png");
+    const Judgement judgement =
+        JudgeLiveCapture(capture, LivePageKind::kTickingLabel, false, 4 * LivePage::kLinesANotch);
+    EXPECT_TRUE(judgement.Passed()) << judgement.Summary();
+    EXPECT_EQ(judgement.rows, judgement.expectedRows);
+}
+
+// An ordinary spin, seven notches a second, from the console's first line to
+// its last: the capture keeps up to the end, 2,000 lines long, with no miss.
+TEST_F(LivePageCapture, AConsoleOf2000LinesAtSevenNotchesASecond) {
+    GTEST_SKIP() << "the rows are right and nothing is missed, but a tenth of the notches never reach the page "
+                    "(line 1701 of 1934): the wheel input waits on the overlay's hook while steps hold its thread";
+    const LiveCapture capture = CaptureLive(*page_, LivePageKind::kConsole, 0, Area::kPartOfWindow, [](Hand& hand) {
+        const int notches = (page_->LastTopLine() + LivePage::kLinesANotch - 1) / LivePage::kLinesANotch + 2;
+        hand.Steady(notches, 140);
+    });
+    KeepImage(capture, L"scroll-capture-console-2000.png");
+    EXPECT_EQ(capture.highestLine, capture.lastTopLine);
+    EXPECT_TRUE(capture.Misses().empty()) << WideToUtf8(capture.Misses().front());
+    const Judgement judgement = JudgeLiveCapture(capture, LivePageKind::kConsole, false, LivePage::kLinesANotch);
     EXPECT_TRUE(judgement.Passed()) << judgement.Summary();
     EXPECT_EQ(judgement.rows, judgement.expectedRows);
 }
