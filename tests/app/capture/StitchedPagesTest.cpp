@@ -78,10 +78,13 @@ std::vector<uint8_t> ExpectedImage(const SyntheticPage& page, const std::vector<
     const size_t rowBytes = page.RowBytes(), comparedBytes = static_cast<size_t>(page.ContentColumns()) * 4;
     const size_t rows = image.size() / rowBytes, expectedRows = expected.size() / rowBytes;
     for (size_t row = 0; row < std::min(rows, expectedRows); ++row) {
-        if (!std::equal(image.begin() + row * rowBytes, image.begin() + row * rowBytes + comparedBytes,
-                        expected.begin() + row * rowBytes)) {
+        const auto differing = std::mismatch(image.begin() + row * rowBytes,
+                                             image.begin() + row * rowBytes + comparedBytes,
+                                             expected.begin() + row * rowBytes);
+        if (differing.first != image.begin() + row * rowBytes + comparedBytes) {
             return ::testing::AssertionFailure()
-                   << "image row " << row << " differs (image " << rows << " rows, expected " << expectedRows << ")";
+                   << "image row " << row << " differs from column " << (differing.first - image.begin()) % rowBytes / 4
+                   << " (image " << rows << " rows, expected " << expectedRows << ")";
         }
     }
     if (rows != expectedRows) {
@@ -723,6 +726,21 @@ TEST(StitchedPages, AClockTickingInTheHeaderStopsNothing) {
     SyntheticPage::Layout layout = Page(Content::kText, 44);
     layout.clock = true;
     EveryStepAddsItsRows(layout, nullptr, {0, 48, 96, 144, 192, 240, 288, 336, 384, 432});
+}
+
+// Disabled while the stitcher tells every step of it as a miss of rows alike.
+TEST(StitchedPages, DISABLED_AHeaderAndFooterInsideAScrollBarWindowCountingPixelsStopNoStep) {
+    // A window with a standard scroll bar in pixel units draws a header and
+    // a footer inside its client area, so its view (915 rows) is shorter
+    // than the client area. Alike lines of 20 rows, a label every 1,000
+    // rows; 60 rows a notch, 25 slow notches, the selection over header,
+    // view and footer. The position tells every move.
+    SyntheticPage::Layout layout = Page(Content::kMarkedLines, 44, 40, false, 915 + 44 + 40);
+    layout.contentRows = 4000;
+    const ScrolledWindow window = {60, 1};
+    std::vector<int> offsets;
+    for (int notch = 0; notch <= 25; ++notch) offsets.push_back(notch * window.notch);
+    EveryStepAddsItsRows(layout, &window, offsets);
 }
 
 }  // namespace
