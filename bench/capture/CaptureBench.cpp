@@ -33,6 +33,7 @@
 #include "tests/support/HostTools.h"
 #include "tests/support/SyntheticPage.h"
 #include "tests/support/TestWindow.h"
+#include "tests/support/ViewStitcher.h"
 
 namespace {
 
@@ -120,24 +121,6 @@ void BenchStitching() {
                 frames, width, rows, added, frames * scroll, stitchMs, compareMs, stitchMs / compareMs);
 }
 
-// A stitcher that grabs views of a synthetic page.
-class ViewStitcher : public ScrollStitcher {
-public:
-    explicit ViewStitcher(const QelixTest::SyntheticPage& page) : page_(page) {}
-    int offset = 0;
-
-protected:
-    bool GrabFrame(StitchFrame* frame) override {
-        frame->width = page_.GetLayout().width;
-        frame->height = page_.GetLayout().viewRows;
-        page_.View(offset, &frame->pixels);
-        return true;
-    }
-
-private:
-    const QelixTest::SyntheticPage& page_;
-};
-
 void BenchStitchingPage(const char* name, const QelixTest::SyntheticPage::Layout& layout) {
     const QelixTest::SyntheticPage page(layout);
     const int contentView = page.ContentViewRows();
@@ -152,7 +135,7 @@ void BenchStitchingPage(const char* name, const QelixTest::SyntheticPage::Layout
         int added = 0;
         double stitchMs = 1e300;
         for (int round = 0; round < 3; ++round) {
-            ViewStitcher stitcher(page);
+            QelixTest::ViewStitcher stitcher(page);
             stitcher.Start(RECT{0, 0, layout.width, layout.viewRows});
             added = 0;
             const auto start = Clock::now();
@@ -191,7 +174,8 @@ void BenchStitchingPages() {
 // Milliseconds a wheel step of 120 rows takes, the preview shown as the
 // overlay shows it, averaged over `steps` steps from offset `from` on.
 enum class PreviewKind { kNone, kWholeBitmap, kScaledCopy };
-double StepMilliseconds(ViewStitcher* stitcher, StitchPreview* preview, PreviewKind kind, int from, int steps) {
+double StepMilliseconds(QelixTest::ViewStitcher* stitcher, StitchPreview* preview, PreviewKind kind, int from,
+                        int steps) {
     const auto start = Clock::now();
     for (int i = 1; i <= steps; ++i) {
         stitcher->offset = from + i * 120;
@@ -222,7 +206,7 @@ void BenchStepCostAgainstImageHeight() {
         const char* name = kind == PreviewKind::kNone          ? "no preview"
                            : kind == PreviewKind::kWholeBitmap ? "preview by a bitmap of the whole image"
                                                                : "preview by a scaled copy kept up to date";
-        ViewStitcher stitcher(page);
+        QelixTest::ViewStitcher stitcher(page);
         StitchPreview preview(4);
         stitcher.Start(RECT{0, 0, layout.width, layout.viewRows});
         preview.Update(stitcher.ImagePixels(), stitcher.ImageWidth(), stitcher.ImageHeight(), stitcher.TakeChanges());
@@ -238,7 +222,8 @@ void BenchStepCostAgainstImageHeight() {
                     "ratio %.2f\n",
                     name, shortMs, tallMs, stitcher.ImageHeight(), tallMs / shortMs);
         if (kind == PreviewKind::kScaledCopy) {
-            QelixTest::ReportGoal("stitch: a step's cost at 30,000 rows against 1,000 rows", tallMs / shortMs, 1.2, "x");
+            QelixTest::ReportGoal("stitch: a step's cost at 30,000 rows against 1,000 rows", tallMs / shortMs, 1.2,
+                                  "x");
         }
     }
 }
