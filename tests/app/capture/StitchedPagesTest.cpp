@@ -14,6 +14,7 @@
 #include "tests/support/HostTools.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/SyntheticPage.h"
+#include "tests/support/ViewStitcher.h"
 
 namespace {
 
@@ -21,24 +22,7 @@ using QelixTest::SyntheticPage;
 using Content = SyntheticPage::Content;
 
 // A stitcher that grabs the page's view at `offset` instead of the screen.
-class PageStitcher : public ScrollStitcher {
-public:
-    explicit PageStitcher(const SyntheticPage& page) : page_(page) {}
-
-    int offset = 0;
-    int tick = 0;  // what a clock in the header shows
-
-protected:
-    bool GrabFrame(StitchFrame* frame) override {
-        frame->width = page_.GetLayout().width;
-        frame->height = page_.GetLayout().viewRows;
-        page_.View(offset, &frame->pixels, tick);
-        return true;
-    }
-
-private:
-    const SyntheticPage& page_;
-};
+using PageStitcher = QelixTest::ViewStitcher;
 
 // The image that stitching the views at `offsets` (in the order taken) must
 // give: the header once, every content row seen once and in page order, the
