@@ -3,6 +3,9 @@
 //   stitching a UI-like page (sticky header and footer, a floating button;
 //   then one beside a classic scroll bar whose thumb follows the page)
 //   scrolled by wheel steps and by page-sized jumps;
+//   a step's cost once the image holds 1,000 rows and once it holds 30,000,
+//   its preview shown by a bitmap of the whole image or by a scaled copy
+//   kept up to date from what the step changed;
 //   recording 10 s of a 1280 x 720 region at 15 frames per second;
 //   a 1920 x 1080 screenshot as lossless WebP and as PDF, against cwebp.
 #include <windows.h>
@@ -20,6 +23,7 @@
 #include "app/capture/GifRecorder.h"
 #include "app/capture/RecordingTimeline.h"
 #include "app/capture/ScrollStitcher.h"
+#include "app/capture/StitchPreview.h"
 #include "app/shell/PdfWriter.h"
 #include "app/shell/ScreenSurface.h"
 #include "app/shell/WebPImage.h"
@@ -29,6 +33,7 @@
 #include "tests/support/HostTools.h"
 #include "tests/support/SyntheticPage.h"
 #include "tests/support/TestWindow.h"
+#include "tests/support/ViewStitcher.h"
 
 namespace {
 
@@ -116,24 +121,6 @@ void BenchStitching() {
                 frames, width, rows, added, frames * scroll, stitchMs, compareMs, stitchMs / compareMs);
 }
 
-// A stitcher that grabs views of a synthetic page.
-class ViewStitcher : public ScrollStitcher {
-public:
-    explicit ViewStitcher(const QelixTest::SyntheticPage& page) : page_(page) {}
-    int offset = 0;
-
-protected:
-    bool GrabFrame(StitchFrame* frame) override {
-        frame->width = page_.GetLayout().width;
-        frame->height = page_.GetLayout().viewRows;
-        page_.View(offset, &frame->pixels);
-        return true;
-    }
-
-private:
-    const QelixTest::SyntheticPage& page_;
-};
-
 void BenchStitchingPage(const char* name, const QelixTest::SyntheticPage::Layout& layout) {
     const QelixTest::SyntheticPage page(layout);
     const int contentView = page.ContentViewRows();
@@ -148,7 +135,7 @@ void BenchStitchingPage(const char* name, const QelixTest::SyntheticPage::Layout
         int added = 0;
         double stitchMs = 1e300;
         for (int round = 0; round < 3; ++round) {
-            ViewStitcher stitcher(page);
+            QelixTest::ViewStitcher stitcher(page);
             stitcher.Start(RECT{0, 0, layout.width, layout.viewRows});
             added = 0;
             const auto start = Clock::now();
@@ -182,6 +169,63 @@ void BenchStitchingPages() {
     page.floatingButton = false;
     page.scrollBar = QelixTest::SyntheticPage::ScrollBar::kClassic;
     BenchStitchingPage(" beside a scroll bar", page);
+}
+
+// Milliseconds a wheel step of 120 rows takes, the preview shown as the
+// overlay shows it, averaged over `steps` steps from offset `from` on.
+enum class PreviewKind { kNone, kWholeBitmap, kScaledCopy };
+double StepMilliseconds(QelixTest::ViewStitcher* stitcher, StitchPreview* preview, PreviewKind kind, int from,
+                        int steps) {
+    const auto start = Clock::now();
+    for (int i = 1; i <= steps; ++i) {
+        stitcher->offset = from + i * 120;
+        stitcher->Step(1);
+        if (kind == PreviewKind::kWholeBitmap) {
+            HBITMAP bitmap = stitcher->GetResultBitmap();
+            if (bitmap != nullptr) DeleteObject(bitmap);
+        } else if (kind == PreviewKind::kScaledCopy) {
+            preview->Update(stitcher->ImagePixels(), stitcher->ImageWidth(), stitcher->ImageHeight(),
+                            stitcher->TakeChanges());
+        }
+    }
+    return MillisecondsSince(start) / steps;
+}
+
+// A step's cost must not grow with the image: the same steps once the image
+// holds 1,000 rows and once it holds 30,000.
+void BenchStepCostAgainstImageHeight() {
+    QelixTest::SyntheticPage::Layout layout;
+    layout.width = 1280;
+    layout.viewRows = 720;
+    layout.contentRows = 31000;
+    layout.headerRows = 64;
+    layout.footerRows = 56;
+    const QelixTest::SyntheticPage page(layout);
+    const int steps = 10;
+    for (const PreviewKind kind : {PreviewKind::kNone, PreviewKind::kWholeBitmap, PreviewKind::kScaledCopy}) {
+        const char* name = kind == PreviewKind::kNone          ? "no preview"
+                           : kind == PreviewKind::kWholeBitmap ? "preview by a bitmap of the whole image"
+                                                               : "preview by a scaled copy kept up to date";
+        QelixTest::ViewStitcher stitcher(page);
+        StitchPreview preview(4);
+        stitcher.Start(RECT{0, 0, layout.width, layout.viewRows});
+        preview.Update(stitcher.ImagePixels(), stitcher.ImageWidth(), stitcher.ImageHeight(), stitcher.TakeChanges());
+        const int shortFrom = 1000 - page.ContentViewRows();
+        StepMilliseconds(&stitcher, &preview, PreviewKind::kScaledCopy, 0, shortFrom / 120);
+        const double shortMs = StepMilliseconds(&stitcher, &preview, kind, shortFrom / 120 * 120, steps);
+        const int tallFrom = 30000 - page.ContentViewRows();
+        const int done = shortFrom / 120 * 120 + steps * 120;
+        StepMilliseconds(&stitcher, &preview, PreviewKind::kScaledCopy, done, (tallFrom - done) / 120);
+        const double tallMs =
+            StepMilliseconds(&stitcher, &preview, kind, done + (tallFrom - done) / 120 * 120, steps);
+        std::printf("stitch step, %s: %.2f ms at an image of ~1,000 rows, %.2f ms at ~30,000 rows (%d rows), "
+                    "ratio %.2f\n",
+                    name, shortMs, tallMs, stitcher.ImageHeight(), tallMs / shortMs);
+        if (kind == PreviewKind::kScaledCopy) {
+            QelixTest::ReportGoal("stitch: a step's cost at 30,000 rows against 1,000 rows", tallMs / shortMs, 1.2,
+                                  "x");
+        }
+    }
 }
 
 // A window whose content moves on every repaint, to give the recorder changing frames.
@@ -329,6 +373,7 @@ int wmain() {
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
     BenchStitching();
     BenchStitchingPages();
+    BenchStepCostAgainstImageHeight();
     BenchWriters();
     BenchRecording();
     Gdiplus::GdiplusShutdown(token);

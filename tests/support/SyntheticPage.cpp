@@ -581,7 +581,9 @@ void SyntheticPage::View(int offset, std::vector<uint8_t>* pixels, int tick) con
     pixels->insert(pixels->end(), first, first + static_cast<ptrdiff_t>(ContentViewRows() * RowBytes()));
     pixels->insert(pixels->end(), footer_.begin(), footer_.end());
     const bool clock = layout_.clock && layout_.headerRows >= 16;
-    if (!layout_.floatingButton && layout_.scrollBar == ScrollBar::kNone && !clock) return;
+    if (!layout_.floatingButton && layout_.scrollBar == ScrollBar::kNone && !clock && layout_.badge == Badge::kNone) {
+        return;
+    }
     Canvas view(layout_.width, std::move(*pixels));
     if (clock) {
         // "hh:mm:ss" in the header's middle, a tick a second.
@@ -602,8 +604,23 @@ void SyntheticPage::View(int offset, std::vector<uint8_t>* pixels, int tick) con
             view.Fill(centreX - row, centreY - 6 + row, centreX + row + 1, centreY - 5 + row, kWhite);
         }
     }
+    if (layout_.badge != Badge::kNone) {
+        const Box box = BadgeBox();
+        view.Fill(box.left, box.top, box.right, box.bottom, 0xFFF3C4);
+        view.Letters(box.left + 4, box.top + 3, Digits(tick % 1000000, 6), 0x202020, 2);
+    }
     if (layout_.scrollBar != ScrollBar::kNone) DrawScrollBar(&view, *this, offset);
     *pixels = view.Take();
+}
+
+SyntheticPage::Box SyntheticPage::BadgeBox() const {
+    const int width = 76, height = 20;
+    if (layout_.badge == Badge::kCorner) {
+        const int right = ContentColumns() - 6;
+        return {right - width, layout_.headerRows + 4, right, layout_.headerRows + 4 + height};
+    }
+    const int top = layout_.headerRows + ContentViewRows() / 2 - height / 2;
+    return {layout_.width / 2 - width / 2, top, layout_.width / 2 + width / 2, top + height};
 }
 
 int SyntheticPage::ButtonLeft() const {

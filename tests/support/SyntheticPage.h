@@ -42,6 +42,10 @@ public:
         kClassic,  // arrows at both ends, a checked track and a raised thumb, along the right edge
         kOverlay,  // a thin thumb laid half see-through over the page's right edge, no track
     };
+    // A counter that changes in place over the content ("T=" and six
+    // digits showing the tick View is given), as a window draws over its
+    // scrolled area.
+    enum class Badge { kNone, kCorner, kMiddle };
     struct Layout {
         Content content = Content::kFeed;
         int width = 480;
@@ -52,6 +56,7 @@ public:
         bool floatingButton = false;
         int buttonDiameter = 44;
         bool clock = false;  // a clock in the header, its digits showing the tick View is given
+        Badge badge = Badge::kNone;
         // Down the whole view, header and footer included, as a browser's.
         ScrollBar scrollBar = ScrollBar::kNone;
         int scrollBarScale = 100;  // percent: a classic bar is 17 pixels wide at 100 %, an overlay one 8
@@ -71,6 +76,12 @@ public:
     // The pixel columns first .. end - 1 that the floating button covers.
     int ButtonLeft() const;
     int ButtonRight() const { return ButtonLeft() + layout_.buttonDiameter + 1; }
+    // The view's pixels the badge covers: columns left .. right - 1, rows
+    // top .. bottom - 1.
+    struct Box {
+        int left, top, right, bottom;
+    };
+    Box BadgeBox() const;
 
     // The view `offset` content rows down: 32-bit pixels (blue, green, red,
     // alpha), rows top-down. The offset is clamped to 0 .. MaxOffset().

@@ -9,47 +9,35 @@
 #include "app/capture/ScrollStitcher.h"
 #include "app/capture/StitchPreview.h"
 #include "tests/support/SyntheticPage.h"
+#include "tests/support/ViewStitcher.h"
 
 namespace {
 
 using QelixTest::SyntheticPage;
-
-class PageStitcher : public ScrollStitcher {
-public:
-    explicit PageStitcher(const SyntheticPage& page) : page_(page) {}
-    int offset = 0;
-
-protected:
-    bool GrabFrame(StitchFrame* frame) override {
-        frame->width = page_.GetLayout().width;
-        frame->height = page_.GetLayout().viewRows;
-        page_.View(offset, &frame->pixels);
-        return true;
-    }
-
-private:
-    const SyntheticPage& page_;
-};
+using QelixTest::ViewStitcher;
 
 // The copy of the whole image at the preview's alignment: each pixel the
 // rounded mean of the image pixels it covers.
 std::vector<uint8_t> ScaledAfresh(const ScrollStitcher& stitcher, int factor, int phase) {
-    const int width = (stitcher.ImageWidth() + factor - 1) / factor;
-    const int rows = (phase + stitcher.ImageHeight() + factor - 1) / factor;
+    const std::vector<uint8_t>& image = stitcher.ImagePixels();
+    const int imageWidth = stitcher.ImageWidth(), imageHeight = stitcher.ImageHeight();
+    const int width = (imageWidth + factor - 1) / factor;
+    const int rows = (phase + imageHeight + factor - 1) / factor;
     std::vector<uint8_t> copy(static_cast<size_t>(width) * rows * 4);
     for (int row = 0; row < rows; ++row) {
+        const int top = std::max(0, row * factor - phase), bottom = std::min(imageHeight, (row + 1) * factor - phase);
         for (int column = 0; column < width; ++column) {
             int sums[3] = {}, count = 0;
-            for (int y = std::max(0, row * factor - phase); y < std::min(stitcher.ImageHeight(), (row + 1) * factor - phase); ++y) {
-                for (int x = column * factor; x < std::min(stitcher.ImageWidth(), (column + 1) * factor); ++x, ++count) {
-                    for (int channel = 0; channel < 3; ++channel) {
-                        sums[channel] += stitcher.ImagePixels()[(static_cast<size_t>(y) * stitcher.ImageWidth() + x) * 4 + channel];
-                    }
+            for (int y = top; y < bottom; ++y) {
+                for (int x = column * factor; x < std::min(imageWidth, (column + 1) * factor); ++x, ++count) {
+                    const uint8_t* pixel = &image[(static_cast<size_t>(y) * imageWidth + x) * 4];
+                    for (int channel = 0; channel < 3; ++channel) sums[channel] += pixel[channel];
                 }
             }
             uint8_t* pixel = &copy[(static_cast<size_t>(row) * width + column) * 4];
+            const int divisor = std::max(count, 1);
             for (int channel = 0; channel < 3; ++channel) {
-                pixel[channel] = static_cast<uint8_t>((sums[channel] + std::max(count, 1) / 2) / std::max(count, 1));
+                pixel[channel] = static_cast<uint8_t>((sums[channel] + divisor / 2) / divisor);
             }
             pixel[3] = 255;
         }
@@ -75,11 +63,12 @@ TEST(StitchPreview, KeptUpToDateStepByStepItEqualsACopyScaledAfresh) {
     for (const int factor : {1, 3, 4}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", factor " + std::to_string(factor));
-            PageStitcher stitcher(page);
+            ViewStitcher stitcher(page);
             stitcher.offset = c.offsets[0];
             ASSERT_TRUE(stitcher.Start(RECT{0, 0, layout.width, layout.viewRows}));
             StitchPreview preview(factor);
-            preview.Update(stitcher.ImagePixels(), stitcher.ImageWidth(), stitcher.ImageHeight(), stitcher.TakeChanges());
+            preview.Update(stitcher.ImagePixels(), stitcher.ImageWidth(), stitcher.ImageHeight(),
+                           stitcher.TakeChanges());
             for (size_t i = 1; i < c.offsets.size(); ++i) {
                 stitcher.offset = c.offsets[i];
                 stitcher.Step(c.offsets[i] > c.offsets[i - 1] ? 1 : -1);

@@ -14,6 +14,7 @@
 #include "tests/support/HostTools.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/SyntheticPage.h"
+#include "tests/support/ViewStitcher.h"
 
 namespace {
 
@@ -21,24 +22,7 @@ using QelixTest::SyntheticPage;
 using Content = SyntheticPage::Content;
 
 // A stitcher that grabs the page's view at `offset` instead of the screen.
-class PageStitcher : public ScrollStitcher {
-public:
-    explicit PageStitcher(const SyntheticPage& page) : page_(page) {}
-
-    int offset = 0;
-    int tick = 0;  // what a clock in the header shows
-
-protected:
-    bool GrabFrame(StitchFrame* frame) override {
-        frame->width = page_.GetLayout().width;
-        frame->height = page_.GetLayout().viewRows;
-        page_.View(offset, &frame->pixels, tick);
-        return true;
-    }
-
-private:
-    const SyntheticPage& page_;
-};
+using PageStitcher = QelixTest::ViewStitcher;
 
 // The image that stitching the views at `offsets` (in the order taken) must
 // give: the header once, every content row seen once and in page order, the
@@ -78,10 +62,13 @@ std::vector<uint8_t> ExpectedImage(const SyntheticPage& page, const std::vector<
     const size_t rowBytes = page.RowBytes(), comparedBytes = static_cast<size_t>(page.ContentColumns()) * 4;
     const size_t rows = image.size() / rowBytes, expectedRows = expected.size() / rowBytes;
     for (size_t row = 0; row < std::min(rows, expectedRows); ++row) {
-        if (!std::equal(image.begin() + row * rowBytes, image.begin() + row * rowBytes + comparedBytes,
-                        expected.begin() + row * rowBytes)) {
+        const auto differing = std::mismatch(image.begin() + row * rowBytes,
+                                             image.begin() + row * rowBytes + comparedBytes,
+                                             expected.begin() + row * rowBytes);
+        if (differing.first != image.begin() + row * rowBytes + comparedBytes) {
             return ::testing::AssertionFailure()
-                   << "image row " << row << " differs (image " << rows << " rows, expected " << expectedRows << ")";
+                   << "image row " << row << " differs from column " << (differing.first - image.begin()) % rowBytes / 4
+                   << " (image " << rows << " rows, expected " << expectedRows << ")";
         }
     }
     if (rows != expectedRows) {
@@ -723,6 +710,21 @@ TEST(StitchedPages, AClockTickingInTheHeaderStopsNothing) {
     SyntheticPage::Layout layout = Page(Content::kText, 44);
     layout.clock = true;
     EveryStepAddsItsRows(layout, nullptr, {0, 48, 96, 144, 192, 240, 288, 336, 384, 432});
+}
+
+// Disabled while the stitcher tells every step of it as a miss of rows alike.
+TEST(StitchedPages, DISABLED_AHeaderAndFooterInsideAScrollBarWindowCountingPixelsStopNoStep) {
+    // A window with a standard scroll bar in pixel units draws a header and
+    // a footer inside its client area, so its view (915 rows) is shorter
+    // than the client area. Alike lines of 20 rows, a label every 1,000
+    // rows; 60 rows a notch, 25 slow notches, the selection over header,
+    // view and footer. The position tells every move.
+    SyntheticPage::Layout layout = Page(Content::kMarkedLines, 44, 40, false, 915 + 44 + 40);
+    layout.contentRows = 4000;
+    const ScrolledWindow window = {60, 1};
+    std::vector<int> offsets;
+    for (int notch = 0; notch <= 25; ++notch) offsets.push_back(notch * window.notch);
+    EveryStepAddsItsRows(layout, &window, offsets);
 }
 
 }  // namespace

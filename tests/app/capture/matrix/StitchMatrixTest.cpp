@@ -28,10 +28,14 @@ struct RunOutcome {
     int toldMisses = 0;
     int seenFirst = 0;  // content rows in untorn grabs: seenFirst .. seenEnd - 1
     int seenEnd = 0;
+    int lastShown = 0;  // the offset the last grab showed
     std::vector<uint8_t> image;
 };
 
 enum class Retry { kSameScreen, kNextScroll };
+// How a torn screen lasts: one grab (the window's redraw then ends where it
+// was going), or all the grabs of its step.
+enum class Tear { kNone, kOneGrab, kWholeStep };
 
 int Clamped(const SyntheticPage& page, int offset) {
     return std::min(std::max(offset, 0), page.MaxOffset());
@@ -40,20 +44,21 @@ int Clamped(const SyntheticPage& page, int offset) {
 constexpr int kNotch = 48;  // three lines of 16 pixels
 
 // A stitcher that grabs whatever the script put up as the screen. A torn
-// screen lasts one grab: the window's redraw then ends where it was going.
+// screen lasts as many grabs as it is shown for; the window's redraw then
+// ends where it was going. A badge on the page counts the screens shown.
 class ScriptedStitcher : public ScrollStitcher {
 public:
     ScriptedStitcher(const SyntheticPage& page, RunOutcome* outcome) : page_(page), outcome_(outcome) {}
 
     void Show(int offset) {
-        page_.View(offset, &screen_);
+        page_.View(offset, &screen_, ++tick_);
         offset_ = offset;
-        torn_ = false;
+        tornGrabs_ = 0;
     }
-    void ShowTorn(std::vector<uint8_t> torn, int redrawnOffset) {
+    void ShowTorn(std::vector<uint8_t> torn, int redrawnOffset, int grabs) {
         screen_ = std::move(torn);
         offset_ = redrawnOffset;
-        torn_ = true;
+        tornGrabs_ = grabs;
     }
     // The notches the overlay relayed since the last step: those that took
     // the page to where it is now (or is going, while a grab is torn).
@@ -71,12 +76,13 @@ protected:
         frame->width = page_.GetLayout().width;
         frame->height = page_.GetLayout().viewRows;
         frame->pixels = screen_;
-        if (torn_) {
-            Show(offset_);
+        if (tornGrabs_ > 0) {
+            if (--tornGrabs_ == 0) Show(offset_);
         } else {
             const int clamped = Clamped(page_, offset_);
             outcome_->seenFirst = std::min(outcome_->seenFirst, clamped);
             outcome_->seenEnd = std::max(outcome_->seenEnd, clamped + page_.ContentViewRows());
+            outcome_->lastShown = clamped;
         }
         return true;
     }
@@ -87,18 +93,22 @@ private:
     std::vector<uint8_t> screen_;
     int offset_ = 0;
     int told_ = 0;  // where the notches told so far took the page
-    bool torn_ = false;
+    int tornGrabs_ = 0;
+    int tick_ = 0;
 };
 
 // A grab taken while the page redraws on its way from `offset` to the next
 // notch the way of `direction`: its rows from `seam` on show the page there
-// already. The seam lies halfway down the rows the view shares with the
-// one at `before` (half the view when none).
-std::vector<uint8_t> TornView(const SyntheticPage& page, int before, int offset, int direction) {
+// already. The seam lies at `seamRow` where that is given (> 0), else
+// halfway down the rows the view shares with the one at `before` (half the
+// view when none).
+std::vector<uint8_t> TornView(const SyntheticPage& page, int before, int offset, int direction, int seamRow) {
     const SyntheticPage::Layout& layout = page.GetLayout();
     const int shared = page.ContentViewRows() - std::abs(Clamped(page, offset) - Clamped(page, before));
     const int sharedFirst = offset > before ? 0 : page.ContentViewRows() - std::max(shared, 0);
-    const int seam = shared > 0 ? layout.headerRows + sharedFirst + shared / 2 : layout.viewRows / 2;
+    const int seam = seamRow > 0 ? seamRow
+                     : shared > 0 ? layout.headerRows + sharedFirst + shared / 2
+                                  : layout.viewRows / 2;
     std::vector<uint8_t> view = page.View(offset);
     const std::vector<uint8_t> next = page.View(offset + direction * kNotch);
     const ptrdiff_t seamBytes = static_cast<ptrdiff_t>(page.RowBytes() * seam);
@@ -107,12 +117,13 @@ std::vector<uint8_t> TornView(const SyntheticPage& page, int before, int offset,
 }
 
 // Scrolls through `offsets`, one stitch step per scroll. The grabs of the
-// `tornSteps` are torn on the way to the next notch. After a torn grab, and
-// after a retry, the next grab shows the same screen settled, or the next
-// scroll already. Once the
-// offsets run out, retries see the last screen.
+// `tornSteps` are torn on the way to the next notch (at `seamRow` when > 0),
+// for one grab or for the step's. After a torn grab, and after a retry, the
+// next grab shows the same screen settled, or the next scroll already. Once
+// the offsets run out, retries see the last screen, and the capture is
+// finished.
 RunOutcome RunScript(const SyntheticPage& page, const std::vector<int>& offsets, const std::vector<size_t>& tornSteps,
-                     Retry retry) {
+                     Retry retry, Tear tear = Tear::kOneGrab, int seamRow = 0) {
     const SyntheticPage::Layout& layout = page.GetLayout();
     RunOutcome outcome;
     outcome.seenFirst = outcome.seenEnd = Clamped(page, offsets[0]);
@@ -131,7 +142,8 @@ RunOutcome RunScript(const SyntheticPage& page, const std::vector<int>& offsets,
         if (std::count(tornSteps.begin(), tornSteps.end(), i) > 0) {
             const int way = direction != 0 ? direction : 1;
             const int settled = retry == Retry::kSameScreen ? offsets[i] : offsets[i] + way * kNotch;
-            stitcher.ShowTorn(TornView(page, offsets[i - 1], offsets[i], way), settled);
+            stitcher.ShowTorn(TornView(page, offsets[i - 1], offsets[i], way, seamRow), settled,
+                              tear == Tear::kWholeStep ? 2 : 1);
         } else {
             stitcher.Show(offsets[i]);
         }
@@ -143,24 +155,32 @@ RunOutcome RunScript(const SyntheticPage& page, const std::vector<int>& offsets,
     }
     stitcher.Show(offsets.back());
     for (int retries = 0; type == StitchResult::kRetry && retries < 4; ++retries) step(0);
+    stitcher.Finish();
     outcome.image = stitcher.ImagePixels();
     return outcome;
 }
 
 // Whether two rows agree outside the columns a scroll bar or a floating
-// button covers (those show whichever grab wrote the row).
-bool RowsAgree(const SyntheticPage& page, const uint8_t* a, const uint8_t* b) {
+// button covers (those show whichever grab wrote the row), and, in a row
+// where the last grab's badge shows, outside the badge.
+bool RowsAgree(const SyntheticPage& page, const uint8_t* a, const uint8_t* b, bool badgeRow = false) {
     const SyntheticPage::Layout& layout = page.GetLayout();
     const int end = page.ContentColumns();
-    const int buttonLeft = layout.floatingButton ? page.ButtonLeft() : end;
-    const int buttonRight = layout.floatingButton ? page.ButtonRight() : end;
-    return std::equal(a, a + buttonLeft * 4, b) &&
-           std::equal(a + buttonRight * 4, a + std::max(buttonRight, end) * 4, b + buttonRight * 4);
+    int skippedLeft = layout.floatingButton ? page.ButtonLeft() : end;
+    int skippedRight = layout.floatingButton ? page.ButtonRight() : end;
+    if (badgeRow) {
+        skippedLeft = page.BadgeBox().left;
+        skippedRight = page.BadgeBox().right;
+    }
+    return std::equal(a, a + skippedLeft * 4, b) &&
+           std::equal(a + skippedRight * 4, a + std::max(skippedRight, end) * 4, b + skippedRight * 4);
 }
 
 // Whether the image is the header, content rows first .. first + n - 1 for
-// some n, and the footer.
-bool ImageShowsRowsFrom(const SyntheticPage& page, const std::vector<uint8_t>& image, int first, int* contentRows) {
+// some n, and the footer; a badge shows where the grab of `lastShown` shows
+// it, and nowhere else.
+bool ImageShowsRowsFrom(const SyntheticPage& page, const std::vector<uint8_t>& image, int first, int lastShown,
+                        int* contentRows) {
     const SyntheticPage::Layout& layout = page.GetLayout();
     const size_t rowBytes = page.RowBytes();
     const int rows = static_cast<int>(image.size() / rowBytes);
@@ -171,8 +191,12 @@ bool ImageShowsRowsFrom(const SyntheticPage& page, const std::vector<uint8_t>& i
     for (int row = 0; row < layout.headerRows; ++row) {
         if (!RowsAgree(page, imageRow(row), view.data() + row * rowBytes)) return false;
     }
+    const bool badge = layout.badge != SyntheticPage::Badge::kNone;
+    const int badgeFirst = lastShown + page.BadgeBox().top - layout.headerRows;
+    const int badgeEnd = lastShown + page.BadgeBox().bottom - layout.headerRows;
     for (int row = 0; row < *contentRows; ++row) {
-        if (!RowsAgree(page, imageRow(layout.headerRows + row), page.ContentRow(first + row))) return false;
+        const bool badgeRow = badge && first + row >= badgeFirst && first + row < badgeEnd;
+        if (!RowsAgree(page, imageRow(layout.headerRows + row), page.ContentRow(first + row), badgeRow)) return false;
     }
     for (int row = 0; row < layout.footerRows; ++row) {
         const int viewRow = layout.viewRows - layout.footerRows + row;
@@ -188,7 +212,7 @@ std::string Judge(const SyntheticPage& page, const RunOutcome& outcome, int firs
     const int start = Clamped(page, firstOffset);
     int rows = 0;
     if (!outcome.toldMiss) {
-        if (!ImageShowsRowsFrom(page, outcome.image, outcome.seenFirst, &rows)) {
+        if (!ImageShowsRowsFrom(page, outcome.image, outcome.seenFirst, outcome.lastShown, &rows)) {
             return "no miss told, but the image is not the page's rows from " + std::to_string(outcome.seenFirst);
         }
         if (outcome.seenFirst + rows != outcome.seenEnd) {
@@ -199,7 +223,8 @@ std::string Judge(const SyntheticPage& page, const RunOutcome& outcome, int firs
         return "";
     }
     for (int first = outcome.seenFirst; first <= start; ++first) {
-        if (ImageShowsRowsFrom(page, outcome.image, first, &rows) && first + rows >= start + page.ContentViewRows()) {
+        if (ImageShowsRowsFrom(page, outcome.image, first, outcome.lastShown, &rows) &&
+            first + rows >= start + page.ContentViewRows()) {
             return "";
         }
     }
@@ -237,6 +262,7 @@ struct Kind {
     Content content;
     int viewRows = 300;
     int contentRows = 1500;
+    SyntheticPage::Badge badge = SyntheticPage::Badge::kNone;
 };
 struct Fixed {
     const char* name;
@@ -262,6 +288,7 @@ SyntheticPage::Layout MatrixLayout(const Kind& kind, const Fixed& fixed) {
     layout.footerRows = fixed.footerRows;
     layout.floatingButton = fixed.button;
     layout.scrollBar = fixed.bar;
+    layout.badge = kind.badge;
     return layout;
 }
 
@@ -289,6 +316,12 @@ std::vector<Motion> Motions(int view, int last) {
     return motions;
 }
 
+// Motions the stitcher does not pass yet in every combination: under a
+// floating button, the item table is told 2 needless misses.
+std::vector<Motion> MotionsToCome() {
+    return {{"steps of 100 rows", Wheel(0, 800, 100), 3}};
+}
+
 const Kind kKinds[] = {
     {"plain text", "PlainText", Content::kText},
     {"feed", "Feed", Content::kFeed},
@@ -305,12 +338,39 @@ const Kind kKinds[] = {
     {"long alike rows numbered every tenth", "LongSparseNumbers", Content::kSparseNumbers, 600, 10000},
 };
 
+// Kinds the stitcher fails as it is: a counter over the content that
+// changes at every grab but those of one step is written down the image
+// (every combination fails).
+const Kind kKindsToCome[] = {
+    {"text under a badge in its corner", "CornerBadge", Content::kText, 300, 1500, SyntheticPage::Badge::kCorner},
+    {"feed under a badge in its middle", "MiddleBadge", Content::kFeed, 300, 1500, SyntheticPage::Badge::kMiddle},
+};
+
+// Runs every fixed part, motion (or motion to come) and retry of one kind of
+// page with the given tears, and fails each combination whose outcome is
+// wrong.
+void RunEveryCombination(const Kind& kind, const std::vector<Tear>& tears, bool motionsToCome = false);
+
 // One kind of page a test, so that the matrix can run in parts side by
 // side; each prints its own told misses per motion.
 class EveryPageAndMotion : public testing::TestWithParam<Kind> {};
 
 TEST_P(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
-    const Kind& kind = GetParam();
+    RunEveryCombination(GetParam(), {Tear::kNone, Tear::kOneGrab});
+}
+
+// Disabled while the stitcher fails it: a grab torn through all the grabs
+// of its step, its seam in the rows it brought in, is written into the
+// image and told as rows added (feed: 47 of 336 combinations fail).
+TEST_P(EveryPageAndMotion, DISABLED_GivesEveryRowOnceWhenAStepsGrabsAreTorn) {
+    RunEveryCombination(GetParam(), {Tear::kWholeStep});
+}
+
+TEST_P(EveryPageAndMotion, DISABLED_GivesEveryRowOnceInTheMotionsToCome) {
+    RunEveryCombination(GetParam(), {Tear::kNone, Tear::kOneGrab, Tear::kWholeStep}, true);
+}
+
+void RunEveryCombination(const Kind& kind, const std::vector<Tear>& tears, bool motionsToCome) {
     const Fixed fixedParts[] = {
         {"none", 0, 0, false, Bar::kNone},
         {"header", 44, 0, false, Bar::kNone},
@@ -325,26 +385,35 @@ TEST_P(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
     std::map<std::string, int> missesPerMotion, combinationsMissing;
     for (const Fixed& fixed : fixedParts) {
         const SyntheticPage page(MatrixLayout(kind, fixed));
-        for (const Motion& motion : Motions(page.ContentViewRows(), page.MaxOffset())) {
+        const std::vector<Motion> motions =
+            motionsToCome ? MotionsToCome() : Motions(page.ContentViewRows(), page.MaxOffset());
+        for (const Motion& motion : motions) {
             for (const Retry retry : {Retry::kSameScreen, Retry::kNextScroll}) {
-                for (const bool torn : {false, true}) {
+                for (const Tear tear : tears) {
                     // A retry that sees the next scroll takes the page a
                     // notch further than the motion says.
                     std::vector<int> shown = motion.offsets;
-                    if (torn && retry == Retry::kNextScroll) {
+                    if (tear != Tear::kNone && retry == Retry::kNextScroll) {
                         const size_t i = motion.tornStep;
                         shown[i] += shown[i] >= shown[i - 1] ? kNotch : -kNotch;
                     }
                     const bool missNeedless = EveryStepSharesARowShownOnce(page, shown);
                     ++combinations;
+                    // A tear that lasts a step's grabs lies at any row of the
+                    // view, another for each combination.
+                    const int viewRows = page.GetLayout().viewRows;
+                    const int seamRow = tear == Tear::kWholeStep ? 1 + combinations * 61 % (viewRows - 1) : 0;
                     const std::vector<size_t> tornSteps =
-                        torn ? std::vector<size_t>{motion.tornStep} : std::vector<size_t>{};
+                        tear != Tear::kNone ? std::vector<size_t>{motion.tornStep} : std::vector<size_t>{};
+                    const char* tearName = tear == Tear::kNone      ? "no torn grab"
+                                           : tear == Tear::kOneGrab ? "a torn grab"
+                                                                    : "a step's grabs torn at row ";
                     const std::string name = std::string(kind.name) + " / " + fixed.name + " / " + motion.name +
                                              " / " +
                                              (retry == Retry::kSameScreen ? "retry sees the same screen"
                                                                           : "retry sees the next scroll") +
-                                             " / " + (torn ? "a torn grab" : "no torn grab");
-                    const RunOutcome outcome = RunScript(page, motion.offsets, tornSteps, retry);
+                                             " / " + tearName + (seamRow > 0 ? std::to_string(seamRow) : "");
+                    const RunOutcome outcome = RunScript(page, motion.offsets, tornSteps, retry, tear, seamRow);
                     std::string fault = Judge(page, outcome, motion.offsets[0]);
                     if (fault.empty() && outcome.toldMiss && missNeedless) {
                         fault = "a miss was told where every step shares a row the page shows once";
@@ -368,6 +437,8 @@ TEST_P(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, EveryPageAndMotion, testing::ValuesIn(kKinds),
                          [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.id); });
+INSTANTIATE_TEST_SUITE_P(DISABLED_PagesToCome, EveryPageAndMotion, testing::ValuesIn(kKindsToCome),
+                         [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.id); });
 
 TEST(StitchedRuns, AQuickSpinOverLookAlikeConsoleLinesAddsNothingWrong) {
     // Three slow notches of three lines, a burst of twelve whose steps meet
@@ -383,6 +454,26 @@ TEST(StitchedRuns, AQuickSpinOverLookAlikeConsoleLinesAddsNothingWrong) {
         SCOPED_TRACE(retry == Retry::kSameScreen ? "retry sees the same screen" : "retry sees the next scroll");
         const RunOutcome outcome = RunScript(page, offsets, {4, 6, 7}, retry);
         EXPECT_EQ(Judge(page, outcome, offsets[0]), "");
+    }
+}
+
+TEST(StitchedRuns, AlikeRowsNumberedEveryTenthAreStitchedTo30000Rows) {
+    // Table rows of 32 pixels, every tenth numbered, two, three and four
+    // rows a notch, down to 30,000 rows: every step shares a numbered row,
+    // so no step may be a miss, however tall the image grew.
+    SyntheticPage::Layout layout;
+    layout.content = Content::kSparseNumbers;
+    layout.width = 480;
+    layout.viewRows = 600;
+    layout.contentRows = 30600;
+    const SyntheticPage page(layout);
+    for (const int rowsAStep : {2, 3, 4}) {
+        SCOPED_TRACE(std::to_string(rowsAStep) + " rows a step");
+        const RunOutcome outcome = RunScript(page, Wheel(0, page.MaxOffset(), rowsAStep * 32), {}, Retry::kSameScreen);
+        EXPECT_EQ(outcome.toldMisses, 0);
+        EXPECT_EQ(Judge(page, outcome, 0), "");
+        EXPECT_EQ(outcome.image.size() / page.RowBytes(), static_cast<size_t>(layout.contentRows) -
+                                                               page.MaxOffset() % (rowsAStep * 32));
     }
 }
 
