@@ -12,7 +12,12 @@ RecordingTimeline::RecordingTimeline(int delayHundredths, uint64_t start, int li
 // The time a grab or the end at `now` stands for.
 uint64_t RecordingTimeline::Stamp(uint64_t now) const { return now < due_ + interval_ ? due_ : now; }
 
-int RecordingTimeline::Mark(uint64_t now) { return MarkAt(Stamp(now)); }
+// A grab that started before the limit may take its pixels after it: the
+// frame stands for the limit, where the recording ends.
+int RecordingTimeline::Mark(uint64_t now) {
+    const uint64_t stamp = Stamp(now);
+    return MarkAt(limit_ > 0 && marked_ ? std::min(stamp, first_ + limit_) : stamp);
+}
 
 int RecordingTimeline::MarkAt(uint64_t stamp) {
     due_ = stamp + interval_;

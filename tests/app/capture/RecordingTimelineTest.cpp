@@ -107,6 +107,23 @@ TEST(RecordingTimeline, ALimitedRecordingEndsWithTheFrameThatReachesTheLimit) {
     }
 }
 
+// The recorder asks for the limit before a grab and marks the grab when
+// its pixels came: a grab that started before the limit and stalled past
+// it stands for the limit, so the recording still lasts its second and a
+// frame at most.
+TEST(RecordingTimeline, AGrabWhosePixelsCameAfterTheLimitStandsForIt) {
+    const uint64_t start = 5000;
+    RecordingTimeline timeline(4, start, 1);
+    int hundredths = 0;
+    for (uint64_t grab = 0; grab <= 920; grab += 40) hundredths += timeline.Mark(start + grab);
+    ASSERT_FALSE(timeline.LimitReached(start + 960));
+    hundredths += timeline.Mark(start + 1100);
+    EXPECT_TRUE(timeline.LimitReached(start + 1100));
+    hundredths += timeline.End(start + 1110);
+    EXPECT_EQ(hundredths * 10, 1040);
+    EXPECT_EQ(timeline.ElapsedSeconds(), 1);
+}
+
 TEST(RecordingTimeline, AFrameHoldsAtMostWhatItsDelayCanSayAndTheRestCarriesOn) {
     RecordingTimeline timeline(10, 0);
     timeline.Mark(0);
