@@ -38,10 +38,14 @@ bool RecordingTimeline::LimitReached(uint64_t now) const {
 }
 
 // A recording at its limit ends there, however late the end comes: the
-// screen after it is not part of the recording.
+// screen after it is not part of the recording. One that ends because its
+// limit's time has come lasts until then, though no grab came in between.
 int RecordingTimeline::End(uint64_t now) {
     uint64_t stamp = Stamp(now);
-    if (limit_ > 0 && marked_) stamp = std::min(stamp, std::max(first_ + limit_, due_));
+    if (limit_ > 0 && marked_) {
+        stamp = std::min(stamp, std::max(first_ + limit_, due_));
+        if (now >= first_ + limit_) stamp = std::max(stamp, first_ + limit_);
+    }
     const int delay = MarkAt(stamp);
     end_ = stamp;
     return delay;

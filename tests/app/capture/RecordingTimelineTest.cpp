@@ -87,6 +87,7 @@ TEST(RecordingTimeline, ALimitedRecordingEndsWithTheFrameThatReachesTheLimit) {
         {"the last frame encoded slowly", every40(0, 960), 1100, 25, 1000},
         {"the grab after the limit late", join(every40(0, 920), {1100}), 1100, 24, 1000},
         {"a late last grab, encoded slowly", join(every40(0, 880), {990}), 1250, 24, 1030},
+        {"the wake for the next grab after the limit", join(every40(0, 400), every40(490, 930)), 1005, 23, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
