@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "annotate/PreviewerUI.h"
+#include "app/shell/AboveOtherWindows.h"
 #include "app/shell/ClipboardOutput.h"
 #include "app/shell/DialogCentering.h"
 #include "editor/RangeSliderUI.h"
@@ -166,6 +167,7 @@ void GifEditWnd::InitWindow() {
         preview_->SetFrameVisible(false);
         preview_->Invalidate();
     }
+    KeepAboveOtherWindows(GetHWND());   // a tool window: no taskbar button brings it back
 }
 
 void GifEditWnd::OnWindowDestroyed(HWND window) {

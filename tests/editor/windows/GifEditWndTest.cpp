@@ -29,9 +29,11 @@
 #include "tests/app/shell/ShellTestFiles.h"
 #include "tests/support/GifFileBuilder.h"
 #include "tests/support/GifTestFiles.h"
+#include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/LayoutKit.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/NotepadWindow.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SkinKit.h"
@@ -834,6 +836,29 @@ TEST_F(GifEditWndTest, ARecordingOpensOverItsRegionTakingTheKeyboard) {
     EXPECT_EQ(frame.top, expected.y);
     DestroyWindow(window);
     EXPECT_FALSE(Exists(path));   // it was the editor's
+}
+
+// Another program's window over the editor's lower right corner, clicked
+// beside the editor (from the X server, as the user clicks): the editor
+// stays on top on the screen, its save button whole.
+TEST_F(GifEditWndTest, StaysAboveAnotherProgramsWindowClickedBesideIt) {
+    Editor editor(WriteColourGif(L"stays-above.gif", 4));
+    ASSERT_TRUE(editor.Loaded());
+    RECT frame{};
+    GetWindowRect(editor.Handle(), &frame);
+    const RECT under{frame.right - 300, frame.bottom - 200, frame.right + 200, frame.bottom + 100};
+    QelixTest::NotepadWindow notepad(under);
+    ASSERT_NE(notepad.Handle(), nullptr);
+    QelixTest::ClickScreen(POINT{under.right - 40, under.bottom - 30});
+    ASSERT_TRUE(QelixTest::PumpUntil([&] { return notepad.IsForeground(); }));
+    const RECT button = editor.ScreenRectOf(L"save_button");
+    const int area = (button.right - button.left) * (button.bottom - button.top);
+    const auto buttonShown = [&] {
+        const QelixTest::Picture shown = QelixTest::ScreenPicture(button);
+        return shown.Count(RECT{0, 0, shown.width, shown.height}, 0x2E5BFFu) > area / 2;
+    };
+    EXPECT_TRUE(QelixTest::PumpUntil(buttonShown, 2000)) << "notepad covers the editor";
+    EXPECT_TRUE(notepad.IsForeground());
 }
 
 TEST(GifEditText, TheEditorIsCentredOverTheRegionInsideTheWorkArea) {
