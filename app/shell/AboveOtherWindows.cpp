@@ -10,7 +10,9 @@ constexpr UINT kLookEveryMs = 250;
 struct Keeping {
     std::vector<HWND> windows;
     HWND foreground = nullptr;
+    bool pressed = false;   // a mouse button went down since the last look
     UINT_PTR timer = 0;
+    HHOOK mouseHook = nullptr;
 };
 
 Keeping& Kept() {
@@ -24,6 +26,15 @@ bool IsOurs(HWND window) {
     return process == GetCurrentProcessId();
 }
 
+// A click into the window that has the foreground already brings it up
+// again: every press is a reason to look.
+LRESULT CALLBACK WatchPresses(int code, WPARAM message, LPARAM data) {
+    if (code == HC_ACTION && (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN)) {
+        Kept().pressed = true;
+    }
+    return CallNextHookEx(nullptr, code, message, data);
+}
+
 void CALLBACK LookAtTheForeground(HWND, UINT, UINT_PTR, DWORD) {
     Keeping& kept = Kept();
     auto& windows = kept.windows;
@@ -32,12 +43,15 @@ void CALLBACK LookAtTheForeground(HWND, UINT, UINT_PTR, DWORD) {
     if (windows.empty()) {
         KillTimer(nullptr, kept.timer);
         kept.timer = 0;
+        if (kept.mouseHook != nullptr) UnhookWindowsHookEx(kept.mouseHook);
+        kept.mouseHook = nullptr;
         kept.foreground = nullptr;
         return;
     }
     HWND foreground = GetForegroundWindow();
-    if (foreground == kept.foreground) return;
+    if (foreground == kept.foreground && !kept.pressed) return;
     kept.foreground = foreground;
+    kept.pressed = false;
     RECT taken{};
     if (foreground == nullptr || !GetWindowRect(foreground, &taken)) return;
     for (HWND window : windows) {
@@ -63,6 +77,8 @@ void KeepAboveOtherWindows(HWND window) {
     kept.windows.push_back(window);
     if (kept.timer == 0) {
         kept.foreground = GetForegroundWindow();
+        kept.pressed = false;
         kept.timer = SetTimer(nullptr, 0, kLookEveryMs, LookAtTheForeground);
+        kept.mouseHook = SetWindowsHookExW(WH_MOUSE_LL, WatchPresses, GetModuleHandleW(nullptr), 0);
     }
 }

@@ -5,8 +5,9 @@
 // takes the foreground comes up over them, and moving them in the window
 // order does not bring them back while they own a shadow window: the
 // system places an owned window above its owner first. So when another
-// program's window that overlaps one of them takes the foreground, it is
-// shown anew, without taking the activation, which puts it on top.
+// program's window that overlaps one of them takes the foreground, or is
+// clicked while it has it, the window is shown anew, without taking the
+// activation, which puts it on top.
 #include <windows.h>
 
 // Whether a window at `kept` is to be shown anew after the foreground
