@@ -53,23 +53,19 @@ void CALLBACK LookAtTheForeground(HWND, UINT, UINT_PTR, DWORD) {
     kept.foreground = foreground;
     kept.pressed = false;
     RECT taken{};
-    if (foreground == nullptr || !GetWindowRect(foreground, &taken)) return;
+    if (foreground == nullptr || IsOurs(foreground) || !GetWindowRect(foreground, &taken)) return;
     for (HWND window : windows) {
         RECT place{};
         // A window with a dialog of its own open (disabled meanwhile) stays under it.
         if (!IsWindowVisible(window) || !IsWindowEnabled(window) || !GetWindowRect(window, &place)) continue;
-        if (!IsCoveredByNewForeground(place, taken, IsOurs(foreground))) continue;
+        RECT overlap{};
+        if (!IntersectRect(&overlap, &place, &taken)) continue;
         ShowWindow(window, SW_HIDE);
         ShowWindow(window, SW_SHOWNA);
     }
 }
 
 }  // namespace
-
-bool IsCoveredByNewForeground(const RECT& kept, const RECT& foreground, bool foregroundIsOurs) {
-    RECT overlap{};
-    return !foregroundIsOurs && IntersectRect(&overlap, &kept, &foreground) != FALSE;
-}
 
 void KeepAboveOtherWindows(HWND window) {
     Keeping& kept = Kept();

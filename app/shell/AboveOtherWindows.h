@@ -10,10 +10,5 @@
 // activation, which puts it on top.
 #include <windows.h>
 
-// Whether a window at `kept` is to be shown anew after the foreground
-// passed to `foreground` (screen rectangles): another program's window
-// that took the foreground over it.
-bool IsCoveredByNewForeground(const RECT& kept, const RECT& foreground, bool foregroundIsOurs);
-
 // Keeps the window above other programs' windows until it is destroyed.
 void KeepAboveOtherWindows(HWND window);
