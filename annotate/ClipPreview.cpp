@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/shell/AboveOtherWindows.h"
 #include "framework/core/UIControl.h"
 #include "framework/core/UIDpi.h"
 #include "framework/core/UIPaintManager.h"
@@ -37,6 +38,7 @@ void ClipPreview::InitWindow() {
     manager_.SetDpi(Wui::CUIDpi::GetMainMonitorDpi());
     image_ = manager_.FindControlByName(L"clipboardimage");
     closeButton_ = manager_.FindControlByName(L"pin_close_button");
+    KeepAboveOtherWindows(GetHWND());   // it has no taskbar button to bring it back
 }
 
 void ClipPreview::SetImage(HBITMAP bitmap, const Wui::CUIRect& rect) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "annotate/PreviewerUI.h"
+#include "app/shell/AboveOtherWindows.h"
 #include "app/shell/ClipboardOutput.h"
 #include "app/shell/DialogCentering.h"
 #include "editor/RangeSliderUI.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int kPreviewMargin = 8;
+constexpr ULONGLONG kProgressEveryMs = 100;
 // Long enough for any path the system accepts.
 constexpr size_t kPathBufferUnits = 32768;
 
@@ -128,10 +130,11 @@ GifEditWnd* GifEditWnd::OpenRecording(const std::wstring& path, const RECT& reco
         return fail(OpenFailure::kUnreadable);
     }
     if (failure != nullptr) *failure = OpenFailure::kNone;
+    const RECT work = GetMonitorWorkAreaNear(recordedRegion);
+    FitWindowIntoWorkArea(window, work);   // the preview shrinks, the rows of buttons stay
     RECT frame{};
     GetWindowRect(window, &frame);
-    const POINT corner = PlaceOverRegion(recordedRegion, SIZE{frame.right - frame.left, frame.bottom - frame.top},
-                                         GetMonitorWorkAreaNear(recordedRegion));
+    const POINT corner = PlaceOverRegion(recordedRegion, SIZE{frame.right - frame.left, frame.bottom - frame.top}, work);
     SetWindowPos(window, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Wui::BringWindowToFront(window);
     return editor;
@@ -164,6 +167,7 @@ void GifEditWnd::InitWindow() {
         preview_->SetFrameVisible(false);
         preview_->Invalidate();
     }
+    KeepAboveOtherWindows(GetHWND());   // a tool window: no taskbar button brings it back
 }
 
 void GifEditWnd::OnWindowDestroyed(HWND window) {
@@ -177,8 +181,9 @@ void GifEditWnd::OnWindowDestroyed(HWND window) {
 }
 
 void GifEditWnd::DiscardSource() {
-    if (deleteSourceOnClose_ && !sourcePath_.empty() && sourcePath_ != lastCopiedPath_ &&
-        !IsSameFile(sourcePath_, lastSavedPath_)) {
+    const bool saved = std::any_of(savedPaths_.begin(), savedPaths_.end(),
+                                   [this](const std::wstring& path) { return IsSameFile(sourcePath_, path); });
+    if (deleteSourceOnClose_ && !sourcePath_.empty() && sourcePath_ != lastCopiedPath_ && !saved) {
         DeleteFileW(sourcePath_.c_str());
     }
     sourcePath_.clear();
@@ -230,7 +235,9 @@ bool GifEditWnd::OnPreviewBoxPlaced(void*) {
 
 LRESULT GifEditWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM, bool& handled) {
     handled = false;
-    if (message == kLayoutMessage) {
+    if (message == WM_CLOSE && exporting_) {
+        handled = true;   // a close sent meanwhile would take the window from under the export
+    } else if (message == kLayoutMessage) {
         handled = true;
         OnLayoutRequest();
     } else if (message == WM_TIMER && wParam == kPlaybackTimer) {
@@ -386,8 +393,8 @@ void GifEditWnd::SaveGif() {
     const std::wstring path = AskGifSavePath(GetHWND());
     if (path.empty()) return;
     int written = 0;
-    if (document_.ExportRange(from_, to_, path, &written)) {
-        lastSavedPath_ = path;
+    if (ExportKeptRange(path, &written)) {
+        savedPaths_.push_back(path);
         SetStatus(Format(L"已保存 %d 帧：", written) + path);   // the path may be longer than any buffer
     } else if (document_.GetLastError() == GifDocumentError::BrokenData) {
         SetStatus(L"导出失败：" + DescribeDocumentError());
@@ -400,7 +407,7 @@ void GifEditWnd::CopyGif() {
     if (!IsLoaded()) return;
     const std::wstring path = GifFrameDocument::MakeTempPath();
     int written = 0;
-    if (path.empty() || !document_.ExportRange(from_, to_, path, &written)) {
+    if (path.empty() || !ExportKeptRange(path, &written)) {
         if (!path.empty()) DeleteFileW(path.c_str());
         SetStatus(document_.GetLastError() == GifDocumentError::BrokenData ? L"导出失败：" + DescribeDocumentError()
                                                                          : std::wstring(L"导出失败，重试"));
@@ -413,4 +420,24 @@ void GifEditWnd::CopyGif() {
     }
     lastCopiedPath_ = path;
     SetStatus(Format(L"已复制 %d 帧到剪贴板", written));
+}
+
+// A long range encoded again takes seconds: the status line tells how far
+// it is, and the window answers what is sent to it meanwhile. Posted
+// messages and input wait, so nothing changes the range or the document
+// under the export.
+bool GifEditWnd::ExportKeptRange(const std::wstring& path, int* written) {
+    ULONGLONG shown = 0;
+    exporting_ = true;
+    const bool exported = document_.ExportRange(from_, to_, path, written, [this, &shown](int done, int total) {
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        const ULONGLONG now = GetTickCount64();
+        if (now - shown < kProgressEveryMs) return;
+        shown = now;
+        SetStatus(Format(L"正在导出第 %d / %d 帧…", done, total));
+        UpdateWindow(GetHWND());
+    });
+    exporting_ = false;
+    return exported;
 }

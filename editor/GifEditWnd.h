@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "editor/GifFrameDocument.h"
 #include "framework/core/UIWindowImplBase.h"
@@ -73,7 +74,7 @@ public:
     // is the window's source from the start, also when loading fails.
     bool LoadGif(const std::wstring& path);
     // Whether the source file is deleted when the window closes (not when
-    // it is the file last copied to the clipboard or saved).
+    // it is the file last copied to the clipboard or one a save wrote).
     void SetDeleteSourceOnClose(bool on) { deleteSourceOnClose_ = on; }
     // Asks for a file name and writes the kept frames there.
     void SaveGif();
@@ -110,6 +111,8 @@ private:
     void SetKeptRange(int from, int to);
     void UpdateInfoLabels();
     void SetStatus(const std::wstring& text);
+    // Writes the kept frames to `path`, the progress in the status line.
+    bool ExportKeptRange(const std::wstring& path, int* written);
     // The document's last failure in the user's words.
     std::wstring DescribeDocumentError() const;
     // Deletes the source when the window owns it and nothing the user kept
@@ -131,6 +134,7 @@ private:
     bool deleteSourceOnClose_ = true;
     std::wstring sourcePath_;
     std::wstring lastCopiedPath_;
-    std::wstring lastSavedPath_;
+    std::vector<std::wstring> savedPaths_;   // every file a save wrote: the user's, never deleted
+    bool exporting_ = false;
     bool initialized_ = false;
 };

@@ -206,7 +206,8 @@ bool GifFrameDocument::RenderFrame(int index, std::vector<std::uint8_t>& rgb) {
     return true;
 }
 
-bool GifFrameDocument::ExportRange(int a, int b, const std::wstring& path, int* framesWritten) {
+bool GifFrameDocument::ExportRange(int a, int b, const std::wstring& path, int* framesWritten,
+                                   const std::function<void(int, int)>& progress) {
     *framesWritten = 0;
     if (!IsLoaded() || path.empty()) return false;
     if (b < a) std::swap(a, b);
@@ -254,6 +255,7 @@ bool GifFrameDocument::ExportRange(int a, int b, const std::wstring& path, int* 
             return false;
         }
         ++written;
+        if (progress) progress(written, last - first + 1);
     }
     if (gif->Close() != Gif::GifResult::Ok || written == 0 || !file.Finish()) {
         Fail(GifDocumentError::CannotWrite);

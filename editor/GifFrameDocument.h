@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,10 @@ public:
     // with each frame's delay; on failure the file that was at `path`
     // stays as it was (nothing when there was none). All the frames of a
     // file none of whose frames was found broken are that file already: its
-    // bytes are copied as they are.
-    bool ExportRange(int a, int b, const std::wstring& path, int* framesWritten);
+    // bytes are copied as they are. Frames that are encoded again are told
+    // to `progress` one by one (frames written, frames to write).
+    bool ExportRange(int a, int b, const std::wstring& path, int* framesWritten,
+                     const std::function<void(int, int)>& progress = nullptr);
 
     // "<temporary folder>qelix_edit_<process id>_<tick count>_<n>.gif", n
     // counting from 1 in the process; empty when there is no temporary folder.

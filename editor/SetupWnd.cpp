@@ -1,10 +1,10 @@
 #include "editor/SetupWnd.h"
 
-#include <algorithm>
 #include <cwchar>
 
 #include "app/shell/AppPaths.h"
 #include "app/shell/ControlLookup.h"
+#include "app/shell/DialogCentering.h"
 #include "app/shell/ProgramVersion.h"
 #include "app/shell/RegistryKey.h"
 #include "framework/controls/UIEdit.h"
@@ -35,22 +35,6 @@ bool IsHexDigit(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c 
 
 void Trace(const wchar_t* text) { OutputDebugStringW((std::wstring(L"[qelix] ") + text + L"\r\n").c_str()); }
 
-// At a large scale the window can be larger than its monitor's work area:
-// it is cut to it, and the pages that no longer fit scroll.
-void FitIntoWorkArea(HWND window) {
-    RECT frame{};
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (!GetWindowRect(window, &frame) ||
-        !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        return;
-    }
-    const RECT& work = monitor.rcWork;
-    const int width = std::min(frame.right - frame.left, work.right - work.left);
-    const int height = std::min(frame.bottom - frame.top, work.bottom - work.top);
-    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 }  // namespace
 
 const wchar_t SetupWnd::kHomePage[] = L"https://qelix.example/";
@@ -75,7 +59,9 @@ HWND SetupWnd::CreateCentred(SetupWnd* setup) {
         return nullptr;
     }
     setup->ownedByWindow_ = true;
-    FitIntoWorkArea(window);
+    // At a large scale it can be larger than its monitor's work area: the
+    // pages that no longer fit scroll.
+    FitWindowIntoWorkArea(window, GetOwnerMonitorWorkArea(window));
     setup->CenterWindow();
     Wui::BringWindowToFront(window);
     return window;

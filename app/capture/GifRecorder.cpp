@@ -26,6 +26,18 @@ void BgraToRgb(const uint8_t* bgra, uint8_t* rgb, size_t pixels) {
     }
 }
 
+// The system's shared cursor that `cursor` is (the same handle in every
+// program), else the arrow.
+HCURSOR SystemCursorLike(HCURSOR cursor) {
+    static const LPCWSTR kShared[] = {IDC_ARROW,  IDC_IBEAM,  IDC_WAIT,   IDC_CROSS,    IDC_UPARROW,
+                                      IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL,
+                                      IDC_NO,     IDC_HAND,   IDC_APPSTARTING, IDC_HELP};
+    for (LPCWSTR id : kShared) {
+        if (LoadCursorW(nullptr, id) == cursor) return cursor;
+    }
+    return LoadCursorW(nullptr, IDC_ARROW);
+}
+
 }  // namespace
 
 int RecordingFrameDelay(int rate) {
@@ -155,10 +167,11 @@ bool GifRecorder::RecordFrames(Gif::GifEncoder& encoder, ScreenSurface& surface)
     RecordingTimeline timeline(RecordingFrameDelay(rate_), GetTickCount64Compat(), limitSeconds_);
     bool holdsFrame = false;
     while (!stop_.load()) {
-        const uint64_t now = GetTickCount64Compat();
-        if (timeline.LimitReached(now)) break;
-        const int delay = timeline.Mark(now);
+        if (timeline.LimitReached(GetTickCount64Compat())) break;
         GrabFrame(surface);
+        // A frame stands for the moment its pixels were taken, the grab's
+        // end: a grab that stalled shows the screen as it was after the stall.
+        const int delay = timeline.Mark(GetTickCount64Compat());
         if (holdsFrame && !AddFrame(encoder, rgb.data(), delay)) return false;
         BgraToRgb(surface.Bits(), rgb.data(), pixels);
         holdsFrame = true;
@@ -198,13 +211,18 @@ void GifRecorder::DrawCursor(HDC dc) const {
     CURSORINFO cursor = {};
     cursor.cbSize = sizeof(cursor);
     if (!GetCursorInfo(&cursor) || cursor.flags != CURSOR_SHOWING || !cursor.hCursor) return;
+    HCURSOR shape = cursor.hCursor;
     ICONINFO icon = {};
-    if (!GetIconInfo(cursor.hCursor, &icon)) return;
+    if (!GetIconInfo(shape, &icon)) {
+        // Another program's cursor cannot be read from this one.
+        shape = SystemCursorLike(cursor.hCursor);
+        if (!GetIconInfo(shape, &icon)) return;
+    }
     if (icon.hbmMask) DeleteObject(icon.hbmMask);
     if (icon.hbmColor) DeleteObject(icon.hbmColor);
     const int x = cursor.ptScreenPos.x - rectangle_.left - static_cast<int>(icon.xHotspot);
     const int y = cursor.ptScreenPos.y - rectangle_.top - static_cast<int>(icon.yHotspot);
     if (x >= -kCursorReach && y >= -kCursorReach && x < width_ && y < height_) {
-        DrawIconEx(dc, x, y, cursor.hCursor, 0, 0, 0, nullptr, DI_NORMAL);
+        DrawIconEx(dc, x, y, shape, 0, 0, 0, nullptr, DI_NORMAL);
     }
 }

@@ -12,7 +12,12 @@ RecordingTimeline::RecordingTimeline(int delayHundredths, uint64_t start, int li
 // The time a grab or the end at `now` stands for.
 uint64_t RecordingTimeline::Stamp(uint64_t now) const { return now < due_ + interval_ ? due_ : now; }
 
-int RecordingTimeline::Mark(uint64_t now) { return MarkAt(Stamp(now)); }
+// A grab that started before the limit may take its pixels after it: the
+// frame stands for the limit, where the recording ends.
+int RecordingTimeline::Mark(uint64_t now) {
+    const uint64_t stamp = Stamp(now);
+    return MarkAt(limit_ > 0 && marked_ ? std::min(stamp, first_ + limit_) : stamp);
+}
 
 int RecordingTimeline::MarkAt(uint64_t stamp) {
     due_ = stamp + interval_;
@@ -33,10 +38,14 @@ bool RecordingTimeline::LimitReached(uint64_t now) const {
 }
 
 // A recording at its limit ends there, however late the end comes: the
-// screen after it is not part of the recording.
+// screen after it is not part of the recording. One that ends because its
+// limit's time has come lasts until then, though no grab came in between.
 int RecordingTimeline::End(uint64_t now) {
     uint64_t stamp = Stamp(now);
-    if (limit_ > 0 && marked_) stamp = std::min(stamp, std::max(first_ + limit_, due_));
+    if (limit_ > 0 && marked_) {
+        stamp = std::min(stamp, std::max(first_ + limit_, due_));
+        if (now >= first_ + limit_) stamp = std::max(stamp, first_ + limit_);
+    }
     const int delay = MarkAt(stamp);
     end_ = stamp;
     return delay;

@@ -21,8 +21,8 @@ public:
     RecordingTimeline(int delayHundredths, uint64_t start, int limitSeconds = 0);
 
     uint64_t NextDue() const { return due_; }
-    // A grab at `now`: the delay of the frame before it in hundredths of a
-    // second (0 for the first grab).
+    // A grab whose pixels were taken at `now`: the delay of the frame
+    // before it in hundredths of a second (0 for the first grab).
     int Mark(uint64_t now);
     // Whether the recording has reached its limit by `now`: no grab is to
     // follow.

@@ -250,3 +250,12 @@ RECT GetOwnerMonitorWorkArea(HWND window) {
 RECT GetMonitorWorkAreaNear(const RECT& rect) {
     return GetWorkAreaOf(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST));
 }
+
+void FitWindowIntoWorkArea(HWND window, const RECT& work) {
+    RECT frame{};
+    if (!GetWindowRect(window, &frame)) return;
+    const LONG width = std::min(frame.right - frame.left, work.right - work.left);
+    const LONG height = std::min(frame.bottom - frame.top, work.bottom - work.top);
+    if (width == frame.right - frame.left && height == frame.bottom - frame.top) return;
+    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}

@@ -55,3 +55,6 @@ RECT GetOwnerMonitorWorkArea(HWND window);
 // The work area of the monitor nearest to the rectangle (screen
 // coordinates); the primary work area when that is unknown.
 RECT GetMonitorWorkAreaNear(const RECT& rect);
+// Cuts a window larger than `work` down to its size (at a large scale a
+// window's layout may be larger than the screen); a smaller one stays.
+void FitWindowIntoWorkArea(HWND window, const RECT& work);

@@ -96,6 +96,8 @@ void CLabelUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
         textStyle_ = ApplyStyleWords(value, textStyle_, kLabelVerticalAlignWords);
     } else if (IsName(name, L"endellipsis")) {
         textStyle_ = SetStyleBits(textStyle_, DT_END_ELLIPSIS, IsTrueText(value));
+    } else if (IsName(name, L"pathellipsis")) {
+        textStyle_ = SetStyleBits(textStyle_, DT_PATH_ELLIPSIS, IsTrueText(value));
     } else if (IsName(name, L"wordbreak")) {
         textStyle_ = ApplyWordBreak(textStyle_, IsTrueText(value));
     } else if (IsName(name, L"noprefix")) {

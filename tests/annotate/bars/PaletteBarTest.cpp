@@ -3,6 +3,7 @@
 // picker, and the stored mosaic choices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "tests/annotate/bars/BarWindow.h"
 #include "tests/app/shell/ShellTestFiles.h"
 #include "tests/app/shell/settings/SettingsTestSupport.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestWindow.h"
 
@@ -110,6 +112,37 @@ TEST_F(PaletteBar, EachToolShowsItsPanels) {
         EXPECT_EQ(bars.Find(L"pen_width_slider")->GetFixedWidth(), c.sliderWidth) << c.toolType;
         EXPECT_EQ(bars.Find(L"pen_size_panal")->GetFixedWidth(), Shown(L"pen_tune_toggle_option") ? 116 : 96);
     }
+}
+
+// The font sizes in the opened list, as the screen shows them, keep clear
+// of the list's left border.
+TEST_F(PaletteBar, TheFontSizeListKeepsItsTextOffTheBorder) {
+    palette->SetToolType(7);   // text
+    bars.window.Repaint();
+    auto* combo = bars.FindAs<Wui::CComboUI>(L"font_size_combo", L"Combo");
+    bars.Click(L"font_size_combo");
+    ASSERT_TRUE(QelixTest::PumpUntil([&] { return combo->GetDropWindow() != nullptr; }, 2000));
+    const HWND list = combo->GetDropWindow()->GetHWND();
+    ASSERT_TRUE(QelixTest::PumpUntil([&] { return IsWindowVisible(list) != FALSE; }, 2000));
+    QelixTest::PumpFor(100);
+    const QelixTest::Picture shown = QelixTest::ClientPicture(list);
+    ASSERT_FALSE(shown.IsEmpty());
+    QelixTest::SaveBgraPng(shown.pixels.data(), shown.width, shown.height,
+                           QelixTest::ArtifactPath(L"palette-font-size-list.png"));
+    int firstInk = shown.width;
+    for (int item = 0; item < combo->GetCount(); ++item) {
+        const RECT row = combo->GetItemAt(item)->GetPos();
+        for (int y = std::max(0L, row.top); y < std::min<LONG>(shown.height, row.bottom); ++y) {
+            for (int x = 0; x < shown.width; ++x) {
+                const uint32_t rgb = shown.Rgb(x, y);
+                if ((rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF) < 3 * 128) firstInk = std::min(firstInk, x);
+            }
+        }
+    }
+    EXPECT_LT(firstInk, shown.width) << "no text in the list";
+    EXPECT_GE(firstInk, 6) << "the text touches the border";
+    PostMessageW(list, WM_CLOSE, 0, 0);
+    QelixTest::PumpUntil([&] { return combo->GetDropWindow() == nullptr; }, 2000);
 }
 
 TEST_F(PaletteBar, ColoursReportTheirIndexes) {

@@ -7,7 +7,11 @@
 #include "annotate/ClipPreview.h"
 #include "framework/core/UIControl.h"
 #include "tests/annotate/bars/BarWindow.h"
+#include "tests/support/DesktopState.h"
+#include "tests/support/HostTools.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/NotepadWindow.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/SkinKit.h"
 #include "tests/support/TestWindow.h"
 
@@ -93,6 +97,27 @@ TEST_F(PinnedWindow, TheCloseButtonClosesWithoutMovingAndFreesTheImage) {
     EXPECT_TRUE(EqualRect(&before, &after));
     EXPECT_TRUE(Closes());
     EXPECT_FALSE(IsBitmap(image));
+}
+
+// Another program's window under the pin, clicked beside it (the click
+// comes from the X server, as the user's does): the pin stays on top on
+// the screen, for it has no taskbar button to bring it back.
+TEST_F(PinnedWindow, StaysAboveAnotherProgramsWindowClickedBesideIt) {
+    QelixTest::NotepadWindow notepad(RECT{200, 150, 700, 500});
+    ASSERT_NE(notepad.Handle(), nullptr);
+    QelixTest::ClickScreen(POINT{620, 450});
+    ASSERT_TRUE(QelixTest::PumpUntil([&] { return notepad.IsForeground(); }));
+    const RECT inside{310, 210, 490, 340};
+    const int area = (inside.right - inside.left) * (inside.bottom - inside.top);
+    const auto pinShown = [&] {
+        const QelixTest::Picture shown = QelixTest::ScreenPicture(inside);
+        return shown.Count(RECT{0, 0, shown.width, shown.height}, 0xFF0000u) == area;
+    };
+    EXPECT_TRUE(QelixTest::PumpUntil(pinShown, 2000)) << "notepad covers the pin";
+    EXPECT_TRUE(notepad.IsForeground());   // the click went to notepad, which keeps the keyboard
+    const QelixTest::Picture screen = QelixTest::ScreenPicture(RECT{150, 100, 750, 550});
+    QelixTest::SaveBgraPng(screen.pixels.data(), screen.width, screen.height,
+                           QelixTest::ArtifactPath(L"pin-above-clicked-window.png"));
 }
 
 TEST_F(PinnedWindow, EscClosesAndFreesTheImage) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <vector>
 
 #include "app/capture/GifRecorder.h"
 #include "tests/app/shell/ShellTestFiles.h"
 #include "tests/support/HostTools.h"
+#include "tests/support/NotepadWindow.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -212,6 +215,99 @@ TEST(GifRecorder, SlowGrabsStillPlayForTheTimeRecorded) {
     DeleteFileW(path.c_str());
 }
 
+// A window that shows the milliseconds since it opened as 16 cells across
+// it, the highest bit first, black for 1, and draws them anew every 10 ms.
+class ClockWindow {
+public:
+    static constexpr int kBits = 16;
+
+    ClockWindow() : window_(kWidth, kHeight, Procedure) {
+        origin_ = GetTickCount64Compat();
+        SetWindowPos(window_.Handle(), HWND_TOPMOST, 900, 500, 0, 0, SWP_NOSIZE);
+        SetTimer(window_.Handle(), 1, 10, nullptr);
+        QelixTest::PumpFor(300);
+    }
+    ~ClockWindow() { KillTimer(window_.Handle(), 1); }
+
+    RECT ScreenRect() const {
+        POINT origin = {0, 0};
+        ClientToScreen(window_.Handle(), &origin);
+        return RECT{origin.x, origin.y, origin.x + kWidth, origin.y + kHeight};
+    }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_TIMER) InvalidateRect(window, nullptr, FALSE);
+        if (message == WM_ERASEBKGND) return 1;
+        if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        const uint64_t now = GetTickCount64Compat() - origin_;
+        const int cell = kWidth / kBits;
+        for (int bit = 0; bit < kBits; ++bit) {
+            const RECT rect{bit * cell, 0, (bit + 1) * cell, kHeight};
+            const bool set = (now >> (kBits - 1 - bit)) & 1;
+            FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(set ? BLACK_BRUSH : WHITE_BRUSH)));
+        }
+        EndPaint(window, &paint);
+        return 0;
+    }
+
+    static uint64_t origin_;
+    QelixTest::TestWindow window_;
+};
+uint64_t ClockWindow::origin_ = 0;
+
+// A recorder whose every fourth grab stalls before it takes the pixels.
+class StallingRecorder : public GifRecorder {
+public:
+    static constexpr DWORD kStallMs = 600;
+
+    ~StallingRecorder() override { Stop(); }
+
+protected:
+    void GrabFrame(ScreenSurface& surface) override {
+        if (grabs_++ % 4 == 3) Sleep(kStallMs);
+        GifRecorder::GrabFrame(surface);
+    }
+
+private:
+    int grabs_ = 0;
+};
+
+// Each image starts in the file when the clock it shows was on the screen,
+// also after a grab that stalled: the movement plays when it happened.
+TEST(GifRecorder, FramesPlayWhenTheirPixelsWereTaken) {
+    ClockWindow window;
+    MoveCursorAway();
+    StallingRecorder recorder;
+    ASSERT_TRUE(recorder.Start(window.ScreenRect(), 10, 0));
+    ASSERT_TRUE(QelixTest::PumpUntil([&] { return recorder.FramesWritten() >= 16; }, 30000));
+    const std::wstring path = recorder.Stop();
+    ASSERT_FALSE(path.empty());
+    using QelixTest::ShellQuote;
+    const auto result = QelixTest::RunHost(std::string(QelixTest::kHostPython) + " " +
+                                           ShellQuote(QelixTest::SourceUnixPath("tests/app/capture/frame_clocks.py")) +
+                                           " " + ShellQuote(QelixTest::UnixPath(path)) + " " +
+                                           std::to_string(ClockWindow::kBits));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    std::istringstream lines(result.output);
+    int start = 0;
+    int clock = 0;
+    int firstClock = -1;
+    int images = 0;
+    // The clock on the screen may lag its window's by a repaint and a
+    // flush; a frame may stand for its due time up to an interval before.
+    constexpr int kToleranceMs = 100 + 60;
+    while (lines >> start >> clock) {
+        if (firstClock < 0) firstClock = clock;
+        EXPECT_NEAR(start, clock - firstClock, kToleranceMs) << "image " << images << "\n" << result.output;
+        ++images;
+    }
+    EXPECT_GE(images, 16) << result.output;
+    DeleteFileW(path.c_str());
+}
+
 TEST(GifRecorder, StopEndsARunningRecordingAndKeepsTheFile) {
     std::vector<uint8_t> picture = Solid(0, 0, 0);
     // 192 colours: the frames are stored without colour reduction.
@@ -296,6 +392,55 @@ TEST(GifRecorder, CursorIsDrawnWhenItReachesIntoTheRectangle) {
         const Check check = CheckRecording(path, 1, 1000, 1, expected, width, height);
         EXPECT_TRUE(check.passed) << check.output;
         EXPECT_EQ(check.differing > 0, c.drawn) << c.outside << ": " << check.differing;
+        DeleteFileW(path.c_str());
+    }
+    MoveCursorAway();
+}
+
+// The pointer over another program's window (notepad's text, or the
+// desktop beside it) while that program holds the keyboard: its cursor
+// cannot be read from here, yet a pointer shows in the frames.
+TEST(GifRecorder, PointerOverAnotherProgramsWindowIsInTheFrames) {
+    QelixTest::NotepadWindow notepad;
+    ASSERT_NE(notepad.Handle(), nullptr);
+    const RECT text = notepad.TextRect();
+    struct Case {
+        const char* name;
+        POINT pointer;
+    };
+    const Case cases[] = {
+        {"notepad's text", {(text.left + text.right) / 2, (text.top + text.bottom) / 2}},
+        {"the desktop", {QelixTest::NotepadWindow::kTopLeft.right + 200, (text.top + text.bottom) / 2}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(notepad.TakeKeyboard()) << c.name;
+        // Moved by the X server, as the user's hand moves it.
+        QelixTest::RunHost("xdotool mousemove " + std::to_string(c.pointer.x) + " " + std::to_string(c.pointer.y));
+        QelixTest::PumpFor(300);
+        // Clear of notepad's caret, at the start of its text.
+        const RECT rect{c.pointer.x - 40, c.pointer.y - 30, c.pointer.x + 120, c.pointer.y + 90};
+        const QelixTest::Picture screen = QelixTest::ScreenPicture(rect);  // the X screen has no pointer in it
+        ASSERT_FALSE(screen.IsEmpty()) << c.name;
+        std::vector<uint8_t> rgb;
+        for (uint32_t pixel : screen.pixels) {
+            rgb.insert(rgb.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
+        }
+        GifRecorder recorder;
+        ASSERT_TRUE(recorder.Start(rect, 1, 1)) << c.name;
+        ASSERT_TRUE(WaitForEnd(recorder)) << c.name;
+        const std::wstring path = recorder.Stop();
+        ASSERT_FALSE(path.empty()) << c.name;
+        const Check check = CheckRecording(path, 1, 1000, 1, rgb, kWidth, kHeight);
+        EXPECT_TRUE(check.passed) << c.name << ": " << check.output;
+        EXPECT_GT(check.differing, 20) << c.name << ": no pointer in the frame";
+        if (c.pointer.x < text.right) {
+            using QelixTest::ShellQuote;
+            QelixTest::RunHost(std::string(QelixTest::kHostPython) +
+                               " -c 'import sys; from PIL import Image; "
+                               "Image.open(sys.argv[1]).convert(\"RGB\").save(sys.argv[2])' " +
+                               ShellQuote(QelixTest::UnixPath(path)) + " " +
+                               ShellQuote(QelixTest::UnixPath(QelixTest::ArtifactPath(L"gif-pointer-over-other-window.png"))));
+        }
         DeleteFileW(path.c_str());
     }
     MoveCursorAway();

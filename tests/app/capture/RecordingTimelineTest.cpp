@@ -87,6 +87,7 @@ TEST(RecordingTimeline, ALimitedRecordingEndsWithTheFrameThatReachesTheLimit) {
         {"the last frame encoded slowly", every40(0, 960), 1100, 25, 1000},
         {"the grab after the limit late", join(every40(0, 920), {1100}), 1100, 24, 1000},
         {"a late last grab, encoded slowly", join(every40(0, 880), {990}), 1250, 24, 1030},
+        {"the wake for the next grab after the limit", join(every40(0, 400), every40(490, 930)), 1005, 23, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,6 +106,23 @@ TEST(RecordingTimeline, ALimitedRecordingEndsWithTheFrameThatReachesTheLimit) {
         EXPECT_EQ(hundredths * 10, static_cast<int>(c.recordedMs));
         EXPECT_EQ(timeline.ElapsedSeconds(), 1);
     }
+}
+
+// The recorder asks for the limit before a grab and marks the grab when
+// its pixels came: a grab that started before the limit and stalled past
+// it stands for the limit, so the recording still lasts its second and a
+// frame at most.
+TEST(RecordingTimeline, AGrabWhosePixelsCameAfterTheLimitStandsForIt) {
+    const uint64_t start = 5000;
+    RecordingTimeline timeline(4, start, 1);
+    int hundredths = 0;
+    for (uint64_t grab = 0; grab <= 920; grab += 40) hundredths += timeline.Mark(start + grab);
+    ASSERT_FALSE(timeline.LimitReached(start + 960));
+    hundredths += timeline.Mark(start + 1100);
+    EXPECT_TRUE(timeline.LimitReached(start + 1100));
+    hundredths += timeline.End(start + 1110);
+    EXPECT_EQ(hundredths * 10, 1040);
+    EXPECT_EQ(timeline.ElapsedSeconds(), 1);
 }
 
 TEST(RecordingTimeline, AFrameHoldsAtMostWhatItsDelayCanSayAndTheRestCarriesOn) {

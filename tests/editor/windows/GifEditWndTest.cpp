@@ -8,10 +8,13 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "annotate/PreviewerUI.h"
@@ -26,9 +29,11 @@
 #include "tests/app/shell/ShellTestFiles.h"
 #include "tests/support/GifFileBuilder.h"
 #include "tests/support/GifTestFiles.h"
+#include "tests/support/DesktopState.h"
 #include "tests/support/HostTools.h"
 #include "tests/support/LayoutKit.h"
 #include "tests/support/ManagedWindow.h"
+#include "tests/support/NotepadWindow.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SkinKit.h"
@@ -167,6 +172,13 @@ public:
     std::wstring Text(const wchar_t* name) const { return Control(name)->GetText().GetData(); }
     CRangeSliderUI* Slider() const { return static_cast<CRangeSliderUI*>(Control(L"frame_slider")); }
     CPreviewerUI* Preview() const { return static_cast<CPreviewerUI*>(Control(L"gif_preview")); }
+    // Where the named control is on the screen, and what the screen shows there.
+    RECT ScreenRectOf(const wchar_t* name) const {
+        RECT place = Control(name)->GetPos();
+        MapWindowPoints(handle_, nullptr, reinterpret_cast<POINT*>(&place), 2);
+        return place;
+    }
+    QelixTest::Picture ShownPicture(const wchar_t* name) const { return QelixTest::ScreenPicture(ScreenRectOf(name)); }
 
     void Post(UINT message, int x, int y, WPARAM wParam = 0) {
         PostMessageW(handle_, message, wParam, MAKELPARAM(x, y));
@@ -196,6 +208,51 @@ private:
     GifEditWnd* window_;
     HWND handle_ = nullptr;
 };
+
+// `text` as the editor's status line draws it (its font and colour, on
+// white), in a picture `height` high.
+QelixTest::Picture LineText(const Editor& editor, const wchar_t* text, int height) {
+    Wui::CPaintManagerUI& manager = editor.Window()->GetManager();
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ oldFont = SelectObject(dc, manager.GetFontById(1));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &extent);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), extent.cx, -height, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    QelixTest::Picture picture;
+    if (bitmap != nullptr) {
+        HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+        RECT rect{0, 0, extent.cx, height};
+        FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0x9A, 0xA0, 0xA6));
+        DrawTextW(dc, text, -1, &rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        GdiFlush();
+        const auto* pixels = static_cast<const uint32_t*>(bits);
+        picture = QelixTest::Picture{extent.cx, height, std::vector<uint32_t>(pixels, pixels + extent.cx * height)};
+        SelectObject(dc, oldBitmap);
+        DeleteObject(bitmap);
+    }
+    SelectObject(dc, oldFont);
+    DeleteDC(dc);
+    return picture;
+}
+
+// Whether `part` shows in `picture` somewhere right of `fromX`, row for row.
+bool ShowsAt(const QelixTest::Picture& picture, const QelixTest::Picture& part, int fromX) {
+    for (int x = fromX; x + part.width <= picture.width; ++x) {
+        bool same = true;
+        for (int y = 0; y < part.height && same; ++y) {
+            for (int dx = 0; dx < part.width && same; ++dx) same = picture.Rgb(x + dx, y) == part.Rgb(dx, y);
+        }
+        if (same) return true;
+    }
+    return false;
+}
 
 // Frames first..last of a GIF as the document renders them, back to back,
 // and their delays.
@@ -554,16 +611,19 @@ TEST_F(GifEditWndTest, TheSourceGoesWithTheWindowOnlyWhenItIsTheWindows) {
         const wchar_t* name;
         bool owned;
         bool saveOverSource;
+        bool saveElsewhereAfter;
         bool kept;
     };
     const Case cases[] = {
-        {L"owned.gif", true, false, false},
-        {L"not-owned.gif", false, false, true},
-        {L"saved-over.gif", true, true, true},
+        {L"owned.gif", true, false, false, false},
+        {L"not-owned.gif", false, false, false, true},
+        {L"saved-over.gif", true, true, false, true},
+        {L"saved-over-then-elsewhere.gif", true, true, true, true},
     };
     for (const Case& c : cases) {
         QelixTest::ScriptedDialogs dialogs;
         const std::wstring path = WriteColourGif(c.name, 5);
+        const std::wstring elsewhere = OutputPath(std::wstring(L"elsewhere-") + c.name);
         Editor editor(path, c.owned);
         ASSERT_TRUE(editor.Loaded()) << c.name;
         if (c.saveOverSource) {
@@ -572,8 +632,16 @@ TEST_F(GifEditWndTest, TheSourceGoesWithTheWindowOnlyWhenItIsTheWindows) {
             editor.Click(L"save_button");
             EXPECT_EQ(editor.Text(L"status_label"), L"已保存 3 帧：" + path);
         }
+        if (c.saveElsewhereAfter) {
+            dialogs.fileAnswer = elsewhere;
+            editor.Click(L"save_button");
+            EXPECT_EQ(editor.Text(L"status_label"), L"已保存 3 帧：" + elsewhere);
+        }
         editor.Close();
         EXPECT_EQ(Exists(path), c.kept) << c.name;
+        if (c.saveElsewhereAfter) {
+            EXPECT_TRUE(Exists(elsewhere)) << c.name;
+        }
     }
 }
 
@@ -592,8 +660,76 @@ TEST_F(GifEditWndTest, ASaveIntoADeepFolderNamesTheWholePath) {
     ASSERT_TRUE(editor.Loaded());
     editor.Click(L"save_button");
     EXPECT_EQ(editor.Text(L"status_label"), L"已保存 2 帧：" + saved);
+    // On the screen the path is shortened in its middle to what the line
+    // holds: the saved file's name shows whole at its end.
+    UpdateWindow(editor.Handle());
+    QelixTest::PumpFor(100);
+    const QelixTest::Picture line = editor.ShownPicture(L"status_label");
+    ASSERT_FALSE(line.IsEmpty());
+    QelixTest::SaveBgraPng(line.pixels.data(), line.width, line.height,
+                           QelixTest::ArtifactPath(L"gif-editor-saved-path.png"));
+    const QelixTest::Picture name = LineText(editor, L"kept.gif", line.height);
+    ASSERT_FALSE(name.IsEmpty());
+    EXPECT_TRUE(ShowsAt(line, name, line.width / 2)) << "the file's name is not at the line's end";
     // Nothing was trimmed: the saved file is the recording itself.
     EXPECT_TRUE(ShellTest::ReadFileBytes(saved) == sourceBytes);
+}
+
+// A save that encodes many large frames again takes seconds: meanwhile the
+// window answers what is sent to it and its status line shows how far the
+// save is, as another thread sees them.
+TEST_F(GifEditWndTest, ALongSaveAnswersAndShowsItsProgress) {
+    constexpr int kSide = 640;
+    std::vector<std::uint32_t> palette;
+    for (std::uint32_t i = 0; i < 256; ++i) palette.push_back(i * 0x010305u & 0xFFFFFF);
+    GifFileBuilder file(kSide, kSide, palette);
+    std::uint32_t noise = 12345;
+    for (int frame = 0; frame < 40; ++frame) {
+        Bytes indices(kSide * kSide);
+        for (std::uint8_t& index : indices) index = static_cast<std::uint8_t>((noise = noise * 1103515245u + 12345u) >> 24);
+        file.Add(GifImage{0, 0, kSide, kSide, indices, {}, false, 4, 1});
+    }
+    const std::wstring source = SaveFile(L"long-save.gif", file.Finish());
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswer = OutputPath(L"long-save-kept.gif");
+    Editor editor(source);
+    ASSERT_TRUE(editor.Loaded());
+    editor.Click(L"to_minus");   // not the whole file: every frame is encoded again
+    const QelixTest::Picture before = editor.ShownPicture(L"status_label");
+    const RECT line = editor.ScreenRectOf(L"status_label");
+    const HWND window = editor.Handle();
+
+    std::atomic<bool> saving{true};
+    std::atomic<bool> watched{false};
+    DWORD slowestAnswerMs = 0;
+    std::vector<QelixTest::Picture> lines;
+    std::thread watcher([&] {
+        while (saving.load()) {
+            const DWORD asked = GetTickCount();
+            DWORD_PTR result = 0;
+            SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &result);
+            slowestAnswerMs = std::max(slowestAnswerMs, GetTickCount() - asked);
+            lines.push_back(QelixTest::ScreenPicture(line));
+            Sleep(50);
+        }
+        watched = true;
+    });
+    const DWORD started = GetTickCount();
+    editor.Click(L"save_button");
+    const DWORD tookMs = GetTickCount() - started;
+    saving = false;
+    QelixTest::PumpUntil([&] { return watched.load(); });   // its last message is answered
+    watcher.join();
+    EXPECT_EQ(editor.Text(L"status_label"), L"已保存 39 帧：" + dialogs.fileAnswer);
+    ASSERT_GE(tookMs, 1000u) << "the save was too quick to watch";
+    EXPECT_LT(slowestAnswerMs, 500u) << "the window did not answer during the save";
+    UpdateWindow(editor.Handle());
+    QelixTest::PumpFor(100);
+    const QelixTest::Picture after = editor.ShownPicture(L"status_label");
+    const auto progress = std::count_if(lines.begin(), lines.end(), [&](const QelixTest::Picture& seen) {
+        return seen.pixels != before.pixels && seen.pixels != after.pixels;
+    });
+    EXPECT_GE(progress, 2) << "the status line showed no progress in " << lines.size() << " looks";
 }
 
 TEST_F(GifEditWndTest, RecordingsItCannotReadOpenNoEditorAndAreRemoved) {
@@ -700,6 +836,29 @@ TEST_F(GifEditWndTest, ARecordingOpensOverItsRegionTakingTheKeyboard) {
     EXPECT_EQ(frame.top, expected.y);
     DestroyWindow(window);
     EXPECT_FALSE(Exists(path));   // it was the editor's
+}
+
+// Another program's window over the editor's lower right corner, clicked
+// beside the editor (from the X server, as the user clicks): the editor
+// stays on top on the screen, its save button whole.
+TEST_F(GifEditWndTest, StaysAboveAnotherProgramsWindowClickedBesideIt) {
+    Editor editor(WriteColourGif(L"stays-above.gif", 4));
+    ASSERT_TRUE(editor.Loaded());
+    RECT frame{};
+    GetWindowRect(editor.Handle(), &frame);
+    const RECT under{frame.right - 300, frame.bottom - 200, frame.right + 200, frame.bottom + 100};
+    QelixTest::NotepadWindow notepad(under);
+    ASSERT_NE(notepad.Handle(), nullptr);
+    QelixTest::ClickScreen(POINT{under.right - 40, under.bottom - 30});
+    ASSERT_TRUE(QelixTest::PumpUntil([&] { return notepad.IsForeground(); }));
+    const RECT button = editor.ScreenRectOf(L"save_button");
+    const int area = (button.right - button.left) * (button.bottom - button.top);
+    const auto buttonShown = [&] {
+        const QelixTest::Picture shown = QelixTest::ScreenPicture(button);
+        return shown.Count(RECT{0, 0, shown.width, shown.height}, 0x2E5BFFu) > area / 2;
+    };
+    EXPECT_TRUE(QelixTest::PumpUntil(buttonShown, 2000)) << "notepad covers the editor";
+    EXPECT_TRUE(notepad.IsForeground());
 }
 
 TEST(GifEditText, TheEditorIsCentredOverTheRegionInsideTheWorkArea) {
