@@ -56,8 +56,12 @@ void CALLBACK LookAtTheForeground(HWND, UINT, UINT_PTR, DWORD) {
     if (foreground == nullptr || IsOurs(foreground) || !GetWindowRect(foreground, &taken)) return;
     for (HWND window : windows) {
         RECT place{};
-        // A window with a dialog of its own open (disabled meanwhile) stays under it.
-        if (!IsWindowVisible(window) || !IsWindowEnabled(window) || !GetWindowRect(window, &place)) continue;
+        // A window with a dialog of its own open (disabled meanwhile) stays
+        // under it; one being dragged keeps its drag (hiding it would end it).
+        if (!IsWindowVisible(window) || !IsWindowEnabled(window) || GetCapture() == window ||
+            !GetWindowRect(window, &place)) {
+            continue;
+        }
         RECT overlap{};
         if (!IntersectRect(&overlap, &place, &taken)) continue;
         ShowWindow(window, SW_HIDE);

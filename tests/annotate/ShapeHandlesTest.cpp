@@ -77,6 +77,7 @@ TEST(ShapeHandles, CursorsTellTheHandleOfASelectedShape) {
 TEST(ShapeHandles, ResizesStayInsideTheRegion) {
     CanvasWindow window(640, 420, RECT{50, 50, 400, 300});  // tool rectangle 53, 53 - 397, 297
     Wui::CControlUI* rectangle = window.AddShape(kToolRectangle, RECT{100, 100, 201, 161});
+    window.Tools().SelectShape(rectangle);  // only a selected shape's handles drag
     window.FinishRepaint();
     window.Drag(Centre(ShapeHandleRect(rectangle->GetPos(), 1, 7, 8)), POINT{600, 400}, 3);
     RECT drawn = rectangle->GetPos();

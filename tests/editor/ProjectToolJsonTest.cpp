@@ -123,8 +123,10 @@ TEST(ProjectToolJson, CollectTakesShapeRecordsInListOrderRelativeToTheOrigin) {
     rectangle.SetPos(RECT{110, 220, 130, 240});
     std::string id = "7";
     rectangle.SetUuid(id);
+    rectangle.SetColor(0xFFFF0000u);
     Wui::CControlUI plain;  // no shape
     CArrowToolUI arrow;
+    arrow.SetColor(0xFFFF0000u);
     arrow.SetStartPoint(POINT{100, 200});
     arrow.SetEndPoint(POINT{150, 260});
     const std::vector<Wui::CControlUI*> shapes = {&region, &rectangle, &plain, nullptr, &arrow};
