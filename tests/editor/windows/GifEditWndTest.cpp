@@ -684,7 +684,7 @@ TEST_F(GifEditWndTest, ALongSaveAnswersAndShowsItsProgress) {
     for (std::uint32_t i = 0; i < 256; ++i) palette.push_back(i * 0x010305u & 0xFFFFFF);
     GifFileBuilder file(kSide, kSide, palette);
     std::uint32_t noise = 12345;
-    for (int frame = 0; frame < 40; ++frame) {
+    for (int frame = 0; frame < 100; ++frame) {
         Bytes indices(kSide * kSide);
         for (std::uint8_t& index : indices) index = static_cast<std::uint8_t>((noise = noise * 1103515245u + 12345u) >> 24);
         file.Add(GifImage{0, 0, kSide, kSide, indices, {}, false, 4, 1});
@@ -720,7 +720,7 @@ TEST_F(GifEditWndTest, ALongSaveAnswersAndShowsItsProgress) {
     saving = false;
     QelixTest::PumpUntil([&] { return watched.load(); });   // its last message is answered
     watcher.join();
-    EXPECT_EQ(editor.Text(L"status_label"), L"已保存 39 帧：" + dialogs.fileAnswer);
+    EXPECT_EQ(editor.Text(L"status_label"), L"已保存 99 帧：" + dialogs.fileAnswer);
     ASSERT_GE(tookMs, 1000u) << "the save was too quick to watch";
     EXPECT_LT(slowestAnswerMs, 500u) << "the window did not answer during the save";
     UpdateWindow(editor.Handle());
