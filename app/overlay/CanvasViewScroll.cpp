@@ -14,6 +14,7 @@
 #include "annotate/WatermarkOverlayUI.h"
 #include "app/capture/LiveCaptureRules.h"
 #include "app/overlay/CanvasViewWnd.h"
+#include "app/overlay/GifRecording.h"
 #include "app/shell/BitmapUtils.h"
 #include "editor/EditImageWnd.h"
 #include "framework/core/UIGdiHolders.h"
@@ -103,7 +104,7 @@ void WaitTakingReplies(DWORD milliseconds) {
 bool CanvasViewWnd::IsAutoScrolling() { return autoScrolling; }
 
 void CanvasViewWnd::OnLongCaptureClicked() {
-    if (longCapture_ || recording_) return;
+    if (longCapture_ || IsRecording()) return;
     if (tools_.GetShapeCount() > 0) {
         ShowToast(L"画布上还有标注，请先清空后再截长图");
         return;
@@ -481,7 +482,7 @@ void CanvasViewWnd::OnEditClicked() {
 
 // Both live modes.
 
-bool CanvasViewWnd::IsLiveMode() const { return longCapture_ || recording_ || countdownLeft_ > 0; }
+bool CanvasViewWnd::IsLiveMode() const { return longCapture_ || gifRecording_ != nullptr; }
 
 bool CanvasViewWnd::KeepsSelectionFromInput(UINT message, LPARAM lParam) {
     if (!IsLiveMode()) return false;
@@ -499,13 +500,9 @@ void CanvasViewWnd::OnLiveModeTimer(UINT id) {
             RunDueStitch();
             break;
         case kTimerRecordingClock:
-            OnRecordingClockTimer();
-            break;
         case kTimerCountdown:
-            OnCountdownTimer();
-            break;
         case kTimerRecordingStart:
-            StartRecorder();
+            OnRecordingTimer(id);
             break;
         case kTimerKeepOnTop:
             StackAboveOtherWindows();
@@ -523,6 +520,5 @@ void CanvasViewWnd::EndLiveModes() {
     autoScrolling = false;
     if (stitched_ != nullptr) DeleteObject(stitched_);
     stitched_ = nullptr;
-    const std::wstring path = recorder_.Stop();
-    if (!path.empty()) DeleteFileW(path.c_str());
+    gifRecording_.reset();
 }

@@ -200,6 +200,51 @@ TEST(GifRecording, RecordsTheAnimatedWindowForASecond) {
     EXPECT_GE(stepsSeen, 4);
 }
 
+// Nothing the overlay shows is in a recording of the whole screen: not the
+// bar, the clock, the toast of the first seconds or the frame, over a plain
+// window; only the pointer where it rested. The bar's stop button, clicked
+// by the real pointer, ends it.
+TEST(GifRecording, ARecordingOfTheWholeScreenHoldsNothingOfTheOverlay) {
+    ClearSettingsFile();
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    constexpr uint32_t kBackdrop = 0x20405A;
+    PatternWindow backdrop(RECT{0, 0, width, height}, [](int, int) { return kBackdrop; });
+    Overlay overlay;
+    overlay.Select(POINT{0, 0}, POINT{width, height});
+    overlay->OnGifClicked();
+    overlay->OnGifActionClicked();
+    const POINT rest{width / 4, height / 2};
+    SetCursorPos(rest.x, rest.y);
+    RunCountdownToTheEnd(overlay);
+    ASSERT_TRUE(overlay->IsRecording());
+    QelixTest::PumpFor(1500 + kLiveAreaShownMs);
+    ASSERT_TRUE(overlay.IsShown(L"toast"));
+    SaveScreenArtifact(L"gif-whole-screen-recording.png");
+
+    const POINT stop = Centre(overlay.PosOf(L"gif_action_button"));
+    ASSERT_TRUE(ClickAt(overlay, stop, [&] { return !overlay.IsOpen(); }));
+    GifEditWnd* editor = OpenGifEditor();
+    ASSERT_NE(editor, nullptr);
+    const std::wstring recording = editor->GetDocument().GetPath();
+    // The pointer's own pixels, where it rested and on the stop button.
+    auto pointerBox = [](POINT at) {
+        return std::to_string(at.x - 4) + "," + std::to_string(at.y - 4) + "," + std::to_string(at.x + 40) + "," +
+               std::to_string(at.y + 40);
+    };
+    const POINT stopOnScreen = overlay.ToScreen(stop);
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", kBackdrop);
+    const auto result = QelixTest::RunHost(
+        std::string(QelixTest::kHostPython) + " " +
+        QelixTest::ShellQuote(QelixTest::SourceUnixPath("tests/app/overlay/check_plain_recording.py")) + " " +
+        QelixTest::ShellQuote(QelixTest::UnixPath(recording)) + " " + colour + " " +
+        QelixTest::ShellQuote(QelixTest::UnixPath(QelixTest::ArtifactPath(L"gif-whole-screen-frame.png"))) + " " +
+        pointerBox(rest) + " " + pointerBox(stopOnScreen));
+    SendMessageW(editor->GetHWND(), WM_CLOSE, 0, 0);
+    QelixTest::PumpUntil([&] { return OpenGifEditor() == nullptr; }, 2000);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+}
+
 TEST(GifRecording, TheCountdownIsCancelledByTheButtonOrEscape) {
     ClearSettingsFile();
     struct Case {
