@@ -25,7 +25,7 @@ constexpr UINT kSecondMs = 1000;
 constexpr DWORD kRecordingFrameColor = 0xFFE81123;
 // How long the windows below get to repaint where the overlay's parts let
 // them show through, counted from when they do.
-constexpr uint64_t kUncoveredRepaintMs = 30;
+constexpr uint64_t kUncoveredRepaintMs = 80;
 // A grab whose parts were not hidden by then (the overlay is busy or
 // closing) keeps the frame before it.
 constexpr uint64_t kMostHideWaitMs = 500;

@@ -363,10 +363,12 @@ TEST(Selection, TheSizeLabelNearTheRightEdgeShowsItsWholeText) {
     };
     const Shown withRoom = selectAt(POINT{Scaled(400), Scaled(300)}, nullptr);
     const Shown atTheEdge =
-        selectAt(POINT{client.right - Scaled(40), Scaled(300)}, L"overlay-size-label-right-edge.png");
+        selectAt(POINT{client.right - Scaled(32), Scaled(300)}, L"overlay-size-label-right-edge.png");
     ASSERT_EQ(atTheEdge.text, withRoom.text);
     ASSERT_GT(withRoom.textPixels, 20);
-    EXPECT_EQ(atTheEdge.textPixels, withRoom.textPixels) << Text(atTheEdge.label);
+    // The selection's handles in the label's last rows may lose a few
+    // pixels at the edge; a cut text loses most of its characters.
+    EXPECT_NEAR(atTheEdge.textPixels, withRoom.textPixels, 6) << Text(atTheEdge.label);
     EXPECT_LE(atTheEdge.label.right, client.right) << Text(atTheEdge.label);
 }
 
