@@ -1,7 +1,10 @@
 #include "app/overlay/GifRecording.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "annotate/CanvasContainerUI.h"
@@ -13,6 +16,7 @@
 #include "app/capture/GifRecorder.h"
 #include "app/capture/LiveCaptureRules.h"
 #include "app/overlay/CanvasViewWnd.h"
+#include "app/overlay/PartUncovering.h"
 #include "app/shell/ScreenSurface.h"
 #include "editor/color/CountdownUI.h"
 #include "framework/controls/UILabel.h"
@@ -23,9 +27,12 @@ namespace {
 constexpr int kCountdownSeconds = 3;
 constexpr UINT kSecondMs = 1000;
 constexpr DWORD kRecordingFrameColor = 0xFFE81123;
-// How long the windows below get to repaint where the overlay's parts let
-// them show through, counted from when they do.
-constexpr uint64_t kUncoveredRepaintMs = 80;
+// How often the screen is looked at where a part was hidden, and for how
+// long at most before the frame takes that rectangle from the frame before
+// it; the first frame, which has none, waits longer.
+constexpr DWORD kUncoverPollMs = 4;
+constexpr uint64_t kMostUncoverWaitMs = 150;
+constexpr uint64_t kMostFirstUncoverWaitMs = 1000;
 // A grab whose parts were not hidden by then (the overlay is busy or
 // closing) keeps the frame before it.
 constexpr uint64_t kMostHideWaitMs = 500;
@@ -39,11 +46,48 @@ using EventHandle = std::unique_ptr<void, HandleCloser>;
 
 bool IsEmptyArea(const RECT& rect) { return rect.right - rect.left < 1 || rect.bottom - rect.top < 1; }
 
+bool IsInside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// Copies `area` (in the pictures' own coordinates) between two top-down
+// 32-bit pictures `width` pixels wide.
+void CopyArea(const uint8_t* from, uint8_t* to, int width, const RECT& area) {
+    const size_t stride = static_cast<size_t>(width) * 4;
+    const size_t rowBytes = static_cast<size_t>(area.right - area.left) * 4;
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        const size_t offset = y * stride + static_cast<size_t>(area.left) * 4;
+        std::memcpy(to + offset, from + offset, rowBytes);
+    }
+}
+
+// The pixels of `area` of a top-down 32-bit picture `width` pixels wide,
+// rows top-down.
+std::vector<uint32_t> PixelsOf(const uint8_t* picture, int width, const RECT& area) {
+    const int areaWidth = area.right - area.left;
+    std::vector<uint32_t> pixels(static_cast<size_t>(areaWidth) * (area.bottom - area.top));
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        std::memcpy(&pixels[static_cast<size_t>(y - area.top) * areaWidth],
+                    picture + (static_cast<size_t>(y) * width + area.left) * 4, static_cast<size_t>(areaWidth) * 4);
+    }
+    return pixels;
+}
+
 }  // namespace
 
-// The recorder of one recording: before each grab it asks the overlay's
-// window (by a posted message, answered on the window's thread) to hide its
-// parts over the selection, and grabs again where they were.
+// One of the overlay's parts over the selection, see-through for a grab:
+// where it lay on the screen and what the overlay showed there.
+struct GifRecording::HiddenPart {
+    RECT screenRect;
+    std::vector<uint32_t> pixels;  // premultiplied 0xAARRGGBB, rows top-down
+};
+
+// The recorder of one recording: for each grab it asks the overlay's window
+// (by a posted message, answered on the window's thread) to hide its parts
+// over the selection, grabs the selection, and takes each part's rectangle
+// again once the screen shows the windows below there (PartUncovering.h);
+// the parts come back as soon as it has.
 class GifRecording::Recorder : public GifRecorder {
 public:
     explicit Recorder(HWND overlay)
@@ -55,6 +99,7 @@ public:
     bool Begin(const RECT& rectangle, int rate, int limitSeconds) {
         if (!answered_ || !closing_) return false;
         ResetEvent(closing_.get());
+        previous_.clear();
         return Start(rectangle, rate, limitSeconds);
     }
     // Stop, without waiting for an answer the window's thread cannot give
@@ -63,37 +108,44 @@ public:
         if (closing_) SetEvent(closing_.get());
         return Stop();
     }
-    // On the window's thread: the screen rectangle that now shows the
-    // windows below in place of the overlay's parts (empty: none lay over
-    // the selection), for request `ask`.
-    void AnswerHidden(LPARAM ask, const RECT& hidden) {
+    // On the window's thread: the parts that now let the windows below show
+    // through (none lay over the selection: empty), for request `ask`.
+    void AnswerHidden(LPARAM ask, std::vector<HiddenPart> hidden) {
         {
             std::lock_guard<std::mutex> hold(lock_);
             answeredAsk_ = ask;
-            hidden_ = hidden;
+            hidden_ = std::move(hidden);
         }
         SetEvent(answered_.get());
     }
 
 protected:
     void GrabScreen(ScreenSurface& surface, const RECT& rectangle) override {
-        RECT hidden{};
-        if (!AskToHide(&hidden)) return;
-        const uint64_t hiddenAt = GetTickCount64Compat();
+        const int width = rectangle.right - rectangle.left;
+        const bool firstFrame = previous_.empty();
+        if (firstFrame) previous_.assign(surface.ByteSize(), 0);
+        std::vector<HiddenPart> hidden;
+        if (!AskToHide(&hidden)) {
+            std::memcpy(surface.Bits(), previous_.data(), previous_.size());
+            return;
+        }
+        // The overlay takes them inside the selection; a frame is never
+        // written outside its own pixels.
+        hidden.erase(std::remove_if(hidden.begin(), hidden.end(),
+                                    [&](const HiddenPart& part) { return !IsInside(part.screenRect, rectangle); }),
+                     hidden.end());
+        for (HiddenPart& part : hidden) OffsetRect(&part.screenRect, -rectangle.left, -rectangle.top);
         GifRecorder::GrabScreen(surface, rectangle);
-        RECT part{};
-        if (!IntersectRect(&part, &hidden, &rectangle)) return;
-        const uint64_t waited = GetTickCount64Compat() - hiddenAt;
-        if (waited < kUncoveredRepaintMs) Sleep(static_cast<DWORD>(kUncoveredRepaintMs - waited));
-        Wui::UIWindowDc screen(nullptr);
-        BitBlt(surface.Dc(), part.left - rectangle.left, part.top - rectangle.top, part.right - part.left,
-               part.bottom - part.top, screen.Get(), part.left, part.top, SRCCOPY);
-        GdiFlush();
+        const std::vector<bool> taken = TakeUncoveredParts(surface, rectangle, hidden, firstFrame);
         PostMessageW(overlay_, kOverlayShowAfterGrabMessage, 0, 0);
+        for (size_t i = 0; i < hidden.size(); ++i) {
+            if (!taken[i]) CopyArea(previous_.data(), surface.Bits(), width, hidden[i].screenRect);
+        }
+        std::memcpy(previous_.data(), surface.Bits(), previous_.size());
     }
 
 private:
-    bool AskToHide(RECT* hidden) {
+    bool AskToHide(std::vector<HiddenPart>* hidden) {
         const LPARAM ask = ++asked_;
         if (PostMessageW(overlay_, kOverlayHideForGrabMessage, 0, ask)) {
             const HANDLE events[] = {answered_.get(), closing_.get()};
@@ -102,7 +154,7 @@ private:
                 {
                     std::lock_guard<std::mutex> hold(lock_);
                     if (answeredAsk_ == ask) {
-                        *hidden = hidden_;
+                        *hidden = std::move(hidden_);
                         return true;
                     }
                 }
@@ -114,13 +166,51 @@ private:
         return false;
     }
 
+    // Polls the screen where each part lay (`hidden`'s rectangles are in
+    // the frame's coordinates now) and copies it into the frame once it is
+    // uncovered; which ones were, when all were or the wait ran out.
+    std::vector<bool> TakeUncoveredParts(ScreenSurface& surface, const RECT& rectangle,
+                                         std::vector<HiddenPart>& hidden, bool firstFrame) {
+        const int width = rectangle.right - rectangle.left;
+        std::vector<PartUncovering> parts;
+        std::vector<std::unique_ptr<ScreenSurface>> screens;
+        for (HiddenPart& part : hidden) {
+            const RECT& at = part.screenRect;
+            std::vector<uint32_t> below;
+            if (!firstFrame) below = PixelsOf(previous_.data(), width, at);
+            parts.emplace_back(std::move(part.pixels), std::move(below));
+            screens.push_back(std::make_unique<ScreenSurface>(at.right - at.left, at.bottom - at.top));
+        }
+        std::vector<bool> taken(hidden.size(), false);
+        const uint64_t until = GetTickCount64Compat() + (firstFrame ? kMostFirstUncoverWaitMs : kMostUncoverWaitMs);
+        for (size_t left = hidden.size(); left > 0 && !IsClosing(); Sleep(kUncoverPollMs)) {
+            for (size_t i = 0; i < hidden.size(); ++i) {
+                const RECT& at = hidden[i].screenRect;
+                if (taken[i] || !screens[i]->Grab(rectangle.left + at.left, rectangle.top + at.top)) continue;
+                if (!parts[i].Poll(reinterpret_cast<const uint32_t*>(screens[i]->Bits()))) continue;
+                BitBlt(surface.Dc(), at.left, at.top, at.right - at.left, at.bottom - at.top, screens[i]->Dc(), 0, 0,
+                       SRCCOPY);
+                taken[i] = true;
+                --left;
+            }
+            if (left == 0 || GetTickCount64Compat() >= until) break;
+        }
+        GdiFlush();
+        return taken;
+    }
+
+    bool IsClosing() const { return WaitForSingleObject(closing_.get(), 0) == WAIT_OBJECT_0; }
+
     HWND overlay_;
     EventHandle answered_;
     EventHandle closing_;
-    LPARAM asked_ = 0;  // the worker's own
+    // The worker's own: the request count, and the frame before this one as
+    // grabbed (without the pointer), all black before the first grab.
+    LPARAM asked_ = 0;
+    std::vector<uint8_t> previous_;
     std::mutex lock_;
     LPARAM answeredAsk_ = 0;
-    RECT hidden_{};
+    std::vector<HiddenPart> hidden_;
 };
 
 GifRecording::GifRecording(CanvasViewWnd& overlay, int frameRate)
@@ -273,23 +363,50 @@ void GifRecording::ShapeWindow() {
 
 // The parts over the selection (the frame lies around it) let the windows
 // below show through until the grab after this request has run; they keep
-// the pointer meanwhile, so the bar works as ever.
+// the pointer meanwhile, so the bar works as ever. The recorder gets each
+// one's own pixels, to tell them from the windows' below.
 void GifRecording::HideOwnPartsForGrab(LPARAM ask) {
-    RECT hidden{};
+    std::vector<HiddenPart> hidden;
+    // One rectangle around them all: inside the selection the window shows
+    // nothing but its parts.
+    RECT seeThrough{};
+    const HWND window = overlay_.GetHWND();
     if (recording_) {
+        // The picture read is the one on the screen.
+        UpdateWindow(window);
         RECT selection;
         overlay_.GetSelectionRect(&selection);
         for (const RECT& part : overlay_.ShownPartsWhileRecording()) {
             RECT common{};
-            if (IntersectRect(&common, &part, &selection)) UnionRect(&hidden, &hidden, &common);
+            if (!IntersectRect(&common, &part, &selection)) continue;
+            UnionRect(&seeThrough, &seeThrough, &common);
+            HiddenPart shown{common, PaintedPixels(common)};
+            MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&shown.screenRect), 2);
+            hidden.push_back(std::move(shown));
         }
     }
-    if (!IsRectEmpty(&hidden)) {
-        overlay_.manager_.SetSeeThroughRect(hidden);
-        UpdateWindow(overlay_.GetHWND());
-        MapWindowPoints(overlay_.GetHWND(), nullptr, reinterpret_cast<POINT*>(&hidden), 2);
+    if (!IsRectEmpty(&seeThrough)) {
+        overlay_.manager_.SetSeeThroughRect(seeThrough);
+        UpdateWindow(window);
     }
-    recorder_->AnswerHidden(ask, hidden);
+    recorder_->AnswerHidden(ask, std::move(hidden));
+}
+
+// The window's last painted picture at `rect` (inside the client area), rows
+// top-down; all transparent where there is none yet.
+std::vector<uint32_t> GifRecording::PaintedPixels(const RECT& rect) const {
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
+    const BYTE* picture = overlay_.manager_.GetOffscreenBits();
+    if (picture == nullptr) return pixels;
+    RECT client{};
+    GetClientRect(overlay_.GetHWND(), &client);
+    // The picture's rows run bottom to top.
+    for (int y = 0; y < height; ++y) {
+        const size_t row = static_cast<size_t>(client.bottom - 1 - (rect.top + y)) * client.right + rect.left;
+        std::memcpy(&pixels[static_cast<size_t>(y) * width], picture + row * 4, static_cast<size_t>(width) * 4);
+    }
+    return pixels;
 }
 
 void GifRecording::ShowOwnPartsAfterGrab() {

@@ -7,14 +7,16 @@
 // grabs the selection on its own thread for at most 5 minutes.
 //
 // Nothing the overlay shows is in a frame, whatever the selection's size:
-// the recorder grabs the screen, then asks the overlay to let the windows
-// below show through where its parts lie over the selection, and grabs that
-// part again once they had time to repaint there; the parts come back at
-// once.
+// for each grab the recorder asks the overlay to let the windows below show
+// through where its parts lie over the selection, grabs the selection, and
+// takes each part's rectangle again once the screen shows the windows below
+// there rather than the part; the parts come back at once.
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CanvasViewWnd;
 
@@ -54,8 +56,10 @@ public:
     bool Stop(bool openEditor);
 
 private:
+    struct HiddenPart;
     class Recorder;
 
+    std::vector<uint32_t> PaintedPixels(const RECT& rect) const;
     void UpdateCountdownLabel();
     bool StartRecording();
     void UpdateClock();

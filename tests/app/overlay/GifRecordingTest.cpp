@@ -203,9 +203,8 @@ TEST(GifRecording, RecordsTheAnimatedWindowForASecond) {
 // Nothing the overlay shows is in a recording of the whole screen: not the
 // bar, the clock, the toast of the first seconds or the frame, over a plain
 // window; only the pointer where it rested. The bar's stop button, clicked
-// by the real pointer, ends it. Off until the grab waits for the windows
-// below to have repainted: a frame in a few still holds the bar and clock.
-TEST(GifRecording, DISABLED_ARecordingOfTheWholeScreenHoldsNothingOfTheOverlay) {
+// by the real pointer, ends it.
+TEST(GifRecording, ARecordingOfTheWholeScreenHoldsNothingOfTheOverlay) {
     ClearSettingsFile();
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     constexpr uint32_t kBackdrop = 0x20405A;
@@ -218,7 +217,8 @@ TEST(GifRecording, DISABLED_ARecordingOfTheWholeScreenHoldsNothingOfTheOverlay) 
     SetCursorPos(rest.x, rest.y);
     RunCountdownToTheEnd(overlay);
     ASSERT_TRUE(overlay->IsRecording());
-    // The toast of the start lasts about two seconds of it.
+    // The toast of the start lasts into the first frames.
+    ASSERT_TRUE(overlay.IsShown(L"toast"));
     QelixTest::PumpFor(1500 + kLiveAreaShownMs);
     SaveScreenArtifact(L"gif-whole-screen-recording.png");
 
