@@ -77,7 +77,8 @@ std::vector<uint32_t> PixelsOf(const uint8_t* picture, int width, const RECT& ar
 }  // namespace
 
 // One of the overlay's parts over the selection, see-through for a grab:
-// where it lay on the screen and what the overlay showed there.
+// where it lay on the screen (the recorder turns that into the frame's
+// coordinates) and what the overlay showed there.
 struct GifRecording::HiddenPart {
     RECT screenRect;
     std::vector<uint32_t> pixels;  // premultiplied 0xAARRGGBB, rows top-down

@@ -202,8 +202,8 @@ TEST(GifRecording, RecordsTheAnimatedWindowForASecond) {
 
 // Nothing the overlay shows is in a recording of the whole screen: not the
 // bar, the clock, the toast of the first seconds or the frame, over a plain
-// window; only the pointer where it rested. The bar's stop button, clicked
-// by the real pointer, ends it.
+// window; only the pointer where it rested. The real pointer opens the GIF
+// bar, starts the recording and ends it by the bar's stop button.
 TEST(GifRecording, ARecordingOfTheWholeScreenHoldsNothingOfTheOverlay) {
     ClearSettingsFile();
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
@@ -211,8 +211,9 @@ TEST(GifRecording, ARecordingOfTheWholeScreenHoldsNothingOfTheOverlay) {
     PatternWindow backdrop(RECT{0, 0, width, height}, [](int, int) { return kBackdrop; });
     Overlay overlay;
     overlay.Select(POINT{0, 0}, POINT{width, height});
-    overlay->OnGifClicked();
-    overlay->OnGifActionClicked();
+    ASSERT_TRUE(ClickAt(overlay, Centre(overlay.PosOf(L"gif_button")), [&] { return overlay.IsShown(L"gif_bar"); }));
+    ASSERT_TRUE(ClickAt(overlay, Centre(overlay.PosOf(L"gif_action_button")),
+                        [&] { return overlay->GetCountdownLeft() > 0; }));
     const POINT rest{width / 4, height / 2};
     SetCursorPos(rest.x, rest.y);
     RunCountdownToTheEnd(overlay);
