@@ -463,9 +463,9 @@ TEST(GifRecording, AWindowDraggedOverTheBarLeavesTheStopButtonOnTop) {
     EXPECT_GT(red, shown.width * shown.height / 2) << "the stop button is hidden";
     XInput("mousemove " + std::to_string((onScreen.left + onScreen.right) / 2) + " " +
                std::to_string((onScreen.top + onScreen.bottom) / 2) + " sleep 0.1 click 1",
-           [&] { return !overlay->IsRecording(); });
-    EXPECT_FALSE(overlay->IsRecording()) << "the click did not reach the stop button";
-    overlay.WaitClosed();
+           [&] { return !overlay.IsOpen(); });
+    // The stop hands the recording to the editor and closes the overlay.
+    EXPECT_TRUE(overlay.WaitClosed()) << "the click did not reach the stop button";
     if (GifEditWnd* editor = OpenGifEditor()) {
         SendMessageW(editor->GetHWND(), WM_CLOSE, 0, 0);
         QelixTest::PumpUntil([&] { return OpenGifEditor() == nullptr; }, 2000);
