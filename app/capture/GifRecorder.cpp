@@ -202,9 +202,13 @@ bool GifRecorder::AddFrame(Gif::GifEncoder& encoder, const uint8_t* rgb, int del
 }
 
 void GifRecorder::GrabFrame(ScreenSurface& surface) {
-    surface.Grab(rectangle_.left, rectangle_.top);
+    GrabScreen(surface, rectangle_);
     DrawCursor(surface.Dc());
     GdiFlush();
+}
+
+void GifRecorder::GrabScreen(ScreenSurface& surface, const RECT& rectangle) {
+    surface.Grab(rectangle.left, rectangle.top);
 }
 
 void GifRecorder::DrawCursor(HDC dc) const {

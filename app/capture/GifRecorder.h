@@ -61,6 +61,10 @@ protected:
     // thread). A class that overrides it stops the recording in its own
     // destructor.
     virtual void GrabFrame(ScreenSurface& surface);
+    // Copies the screen at `rectangle` into `surface` before the cursor is
+    // drawn into it (on the worker thread); what the surface held stays
+    // where nothing is copied.
+    virtual void GrabScreen(ScreenSurface& surface, const RECT& rectangle);
 
 private:
     static unsigned __stdcall ThreadEntry(void* recorder);

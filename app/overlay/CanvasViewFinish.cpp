@@ -88,7 +88,7 @@ bool CanvasViewWnd::CopyAfterSaveIfEnabled() {
 // Finish, Enter and a double click: the overlay closes only once the result
 // is on the clipboard or saved, so a failed copy never loses a capture.
 bool CanvasViewWnd::FinishWithCopy(bool autoSave) {
-    if (recording_) return StopRecording(true);
+    if (IsRecording()) return StopRecording(true);
     if (HoldsFinishForMiss()) return false;
     const wchar_t* copyFailure = CopyResultToClipboard();
     std::wstring autoSaveFailure;
@@ -176,7 +176,7 @@ int CanvasViewWnd::SaveProjectFile(const std::wstring& path, SaveFailure* failur
 }
 
 void CanvasViewWnd::OnSaveClicked() {
-    if (recording_) {
+    if (IsRecording()) {
         StopRecording(true);
         return;
     }

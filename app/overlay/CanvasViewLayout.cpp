@@ -2,6 +2,7 @@
 // read-out, and every visible bar put beside the selection (the rules are
 // OverlayGeometry.h).
 #include <cwchar>
+#include <initializer_list>
 #include <vector>
 
 #include "annotate/CanvasContainerUI.h"
@@ -15,6 +16,19 @@
 #include "editor/color/CountdownUI.h"
 #include "framework/controls/UILabel.h"
 #include "framework/core/UIRenderer.h"
+
+namespace {
+
+// The places of the bars among `bars` that are shown.
+std::vector<RECT> ShownPlaces(std::initializer_list<Wui::CControlUI*> bars) {
+    std::vector<RECT> places;
+    for (Wui::CControlUI* bar : bars) {
+        if (bar != nullptr && bar->IsVisible() && !IsRectEmpty(&bar->GetPos())) places.push_back(bar->GetPos());
+    }
+    return places;
+}
+
+}  // namespace
 
 OverlaySpace CanvasViewWnd::GetSpace() {
     OverlaySpace space;
@@ -95,7 +109,8 @@ RECT CanvasViewWnd::GetWatermarkBarRect() {
 RECT CanvasViewWnd::GetGifBarRect() { return ::PlaceGifBar(GetSpace(), *manager_.GetDpiScaler()); }
 
 RECT CanvasViewWnd::GetSizeLabelRect() {
-    return ::PlaceSizeLabel(GetSpace().selection, sizeTextWidth_, *manager_.GetDpiScaler());
+    const std::vector<RECT> obstacles = ShownPlaces({toolBox_, gifBar_});
+    return ::PlaceSizeLabel(GetSpace(), sizeTextWidth_, obstacles, *manager_.GetDpiScaler());
 }
 
 RECT CanvasViewWnd::GetPreviewRect() {
@@ -105,12 +120,8 @@ RECT CanvasViewWnd::GetPreviewRect() {
 RECT CanvasViewWnd::GetCountdownRect() { return ::PlaceCountdown(GetSpace().selection, *manager_.GetDpiScaler()); }
 
 RECT CanvasViewWnd::GetToastRect(SIZE toastSize) {
-    std::vector<RECT> obstacles;
-    for (Wui::CControlUI* bar : {static_cast<Wui::CControlUI*>(toolBox_), static_cast<Wui::CControlUI*>(palette_),
-                                 static_cast<Wui::CControlUI*>(watermarkBar_), static_cast<Wui::CControlUI*>(gifBar_),
-                                 static_cast<Wui::CControlUI*>(sizeLabel_), static_cast<Wui::CControlUI*>(previewer_)}) {
-        if (bar != nullptr && bar->IsVisible() && !IsRectEmpty(&bar->GetPos())) obstacles.push_back(bar->GetPos());
-    }
+    const std::vector<RECT> obstacles =
+        ShownPlaces({toolBox_, palette_, watermarkBar_, gifBar_, sizeLabel_, previewer_});
     return ::PlaceToast(GetSpace(), toastSize, obstacles, *manager_.GetDpiScaler());
 }
 

@@ -11,6 +11,7 @@
 #include "annotate/WatermarkOverlayUI.h"
 #include "app/capture/LiveCaptureRules.h"
 #include "app/overlay/CanvasViewWnd.h"
+#include "app/overlay/GifRecording.h"
 #include "app/shell/BitmapUtils.h"
 #include "editor/EditImageWnd.h"
 #include "framework/core/UIGdiHolders.h"
@@ -21,7 +22,7 @@ bool CanvasViewWnd::IsAutoScrolling() {
 }
 
 void CanvasViewWnd::OnLongCaptureClicked() {
-    if (scrollCapture_ || recording_) return;
+    if (scrollCapture_ || IsRecording()) return;
     if (tools_.GetShapeCount() > 0) {
         ShowToast(L"画布上还有标注，请先清空后再截长图");
         return;
@@ -168,7 +169,7 @@ void CanvasViewWnd::OnEditClicked() {
 
 // Both live modes.
 
-bool CanvasViewWnd::IsLiveMode() const { return scrollCapture_ || recording_ || countdownLeft_ > 0; }
+bool CanvasViewWnd::IsLiveMode() const { return scrollCapture_ || gifRecording_ != nullptr; }
 
 bool CanvasViewWnd::KeepsSelectionFromInput(UINT message, LPARAM lParam) {
     if (!IsLiveMode()) return false;
@@ -187,13 +188,9 @@ void CanvasViewWnd::OnLiveModeTimer(UINT id) {
             }
             break;
         case kTimerRecordingClock:
-            OnRecordingClockTimer();
-            break;
         case kTimerCountdown:
-            OnCountdownTimer();
-            break;
         case kTimerRecordingStart:
-            StartRecorder();
+            OnRecordingTimer(id);
             break;
         case kTimerKeepOnTop:
             StackAboveOtherWindows();
@@ -207,6 +204,5 @@ void CanvasViewWnd::OnLiveModeTimer(UINT id) {
 // goes with its file.
 void CanvasViewWnd::EndLiveModes() {
     scrollCapture_.reset();
-    const std::wstring path = recorder_.Stop();
-    if (!path.empty()) DeleteFileW(path.c_str());
+    gifRecording_.reset();
 }

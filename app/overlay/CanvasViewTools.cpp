@@ -71,9 +71,9 @@ void CanvasViewWnd::OnEscape() {
     if (!IsWindow(GetHWND())) return;
     if (watermarkBar_->IsVisible()) {
         SetWatermarkBarOpen(false);
-    } else if (recording_) {
+    } else if (IsRecording()) {
         StopRecording(false);
-    } else if (countdownLeft_ > 0) {
+    } else if (GetCountdownLeft() > 0) {
         CancelCountdown();
     } else if (gifBar_->IsVisible()) {
         CloseGifBar();
@@ -121,7 +121,7 @@ bool CanvasViewWnd::RunHotKeyAction(int action) {
         case kHotKeyScrollingCapture: OnLongCaptureClicked(); break;
         case kHotKeyGifRecording:
             // While recording the GIF key is the bar's stop button.
-            if (recording_) {
+            if (IsRecording()) {
                 OnGifActionClicked();
             } else {
                 OnGifClicked();
@@ -135,7 +135,7 @@ bool CanvasViewWnd::RunHotKeyAction(int action) {
 }
 
 void CanvasViewWnd::OnExitClicked() {
-    if (recording_) {
+    if (IsRecording()) {
         StopRecording(false);
     } else if (IsLongCaptureActive()) {
         StopLongCapture();

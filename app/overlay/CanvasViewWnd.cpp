@@ -18,6 +18,7 @@
 #include "annotate/WatermarkDrawing.h"
 #include "annotate/WatermarkOverlayUI.h"
 #include "app/capture/ElementDetector.h"
+#include "app/overlay/GifRecording.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/BitmapUtils.h"
 #include "app/shell/ScreenSurface.h"
@@ -329,6 +330,10 @@ LRESULT CanvasViewWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         RunHotKeyAction(static_cast<int>(wParam));
         return 0;
     }
+    if (message == kOverlayHideForGrabMessage || message == kOverlayShowAfterGrabMessage) {
+        OnRecordingMessage(message, lParam);
+        return 0;
+    }
     if (message == kOverlayWheelMessage) {
         if (scrollCapture_) scrollCapture_->RelayWheel(static_cast<int>(wParam));
         return 0;
@@ -352,8 +357,8 @@ LRESULT CanvasViewWnd::DispatchMouseMessage(UINT message, WPARAM wParam, LPARAM 
     }
     switch (message) {
         case WM_NCHITTEST:
-            handled = recording_;
-            return recording_ ? HitTestWhileRecording(lParam) : 0;
+            handled = IsRecording();
+            return handled ? gifRecording_->HitTest(lParam) : 0;
         case WM_MOUSEMOVE: return OnMouseMove(wParam, lParam, handled);
         case WM_LBUTTONDOWN: return OnLButtonDown(wParam, lParam, handled);
         case WM_LBUTTONUP: return OnLButtonUp(wParam, lParam, handled);

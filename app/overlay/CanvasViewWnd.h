@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "annotate/BaseTool.h"
 #include "annotate/CaptureOverlay.h"
@@ -32,7 +33,6 @@
 #include "annotate/ToolBoxUI.h"
 #include "annotate/ToolsManager.h"
 #include "annotate/WatermarkBarUI.h"
-#include "app/capture/GifRecorder.h"
 #include "app/overlay/OverlayGeometry.h"
 #include "app/overlay/OverlayStates.h"
 #include "app/overlay/ScrollCapture.h"
@@ -46,6 +46,7 @@ class CCanvasBorderUI;
 class CCanvasContainerUI;
 class CCanvasUI;
 class CCountdownUI;
+class GifRecording;
 class CMagnifierUI;
 class CPreviewerUI;
 class CToastUI;
@@ -59,6 +60,10 @@ class CLabelUI;
 constexpr UINT kOverlayWheelMessage = ScrollCapture::kWheelMessage;
 constexpr UINT kOverlayHotKeyMessage = WM_USER + 1208;   // wParam: the pending hot-key action
 constexpr UINT kOverlayFinishSetUpMessage = WM_USER + 1209;  // posted by the first paint
+// The recorder's, before and after a grab (GifRecording.h); lParam of the
+// first: the request to answer.
+constexpr UINT kOverlayHideForGrabMessage = WM_USER + 1210;
+constexpr UINT kOverlayShowAfterGrabMessage = WM_USER + 1211;
 
 // Window timers of the overlay.
 enum OverlayTimer : UINT {
@@ -225,23 +230,21 @@ public:
     void ShowPreview(HBITMAP image, SIZE part) override;
     void SetSeeThrough(bool on) override;
 
-    // GIF recording: the GIF bar, its 3-second countdown, and the recorder
-    // running on the selection while the overlay is only a frame around it.
+    // GIF recording: the GIF bar, and the recording (its 3-second
+    // countdown, then the recorder running on the selection while the
+    // overlay is only a frame around it) while one runs.
     static constexpr int kRecordingLimitSeconds = 300;
     void ShowGifBar();
     void CloseGifBar();
     void StartCountdown();
     void CancelCountdown();
-    void UpdateCountdownLabel();
-    void StartRecording();
-    void UpdateRecordingClock();
     // Ends the recording; true when the recording went on to the GIF editor
     // (the overlay then closes).
     bool StopRecording(bool openEditor);
     bool OpenGifEditor(const std::wstring& path);
-    bool IsRecording() const { return recording_; }
-    int GetCountdownLeft() const { return countdownLeft_; }
-    int GetRecordingSeconds() const { return recordingSeconds_; }
+    bool IsRecording() const;
+    int GetCountdownLeft() const;
+    int GetRecordingSeconds() const;
     int GetFrameRate() const { return frameRate_; }
 
     // CPaletteBarUI::Delegate.
@@ -314,6 +317,7 @@ public:
 
 private:
     friend class CanvasViewWndTestAccess;
+    friend class GifRecording;
 
     LRESULT OnCreate();
     // False when the skin lacks a control the overlay cannot work without, or
@@ -336,14 +340,13 @@ private:
     // The result of the finishing actions: the stitched image during
     // scrolling capture, else the rendered selection. The caller deletes it.
     HBITMAP RenderResult();
-    void OnCountdownTimer();
-    void OnRecordingClockTimer();
-    void StartRecorder();
-    LRESULT HitTestWhileRecording(LPARAM lParam);
+    void OnRecordingTimer(UINT id);
+    void OnRecordingMessage(UINT message, LPARAM lParam);
+    // What the overlay shows while recording besides the frame.
+    std::vector<RECT> ShownPartsWhileRecording();
     void ShapeForRecording();
     void KeepAboveOtherWindows();
     void StackAboveOtherWindows();
-    void RestoreAfterRecording();
     bool IsLiveMode() const;
     bool KeepsSelectionFromInput(UINT message, LPARAM lParam);
     void OnLiveModeTimer(UINT id);
@@ -383,7 +386,7 @@ private:
     bool IsEditingText() const;
     bool IsTypingIntoField() const;
     void OnEscape();
-    bool IsCountdownOrRecording() const { return recording_ || countdownLeft_ > 0; }
+    bool IsCountdownOrRecording() const { return gifRecording_ != nullptr; }
     void CopyMagnifierText(bool hex);
 
     // Finishing.
@@ -511,13 +514,10 @@ private:
     std::unique_ptr<ScrollCapture> scrollCapture_;
     bool paletteBeforeLongCapture_ = false;
 
-    // GIF recording: the frame rate the GIF bar chose, and whether a
-    // countdown or a recording runs.
-    GifRecorder recorder_;
+    // GIF recording: the frame rate the GIF bar chose, and the recording
+    // from its countdown's start until it ends.
     int frameRate_ = 15;
-    int countdownLeft_ = 0;
-    bool recording_ = false;
-    int recordingSeconds_ = 0;
+    std::unique_ptr<GifRecording> gifRecording_;
 
     int pendingAction_ = 0;
 };

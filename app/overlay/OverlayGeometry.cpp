@@ -81,11 +81,30 @@ RECT PlaceGifBar(const OverlaySpace& space, const Wui::CUIDpi& dpi) {
     return RECT{left, top, left + width, top + height};
 }
 
-RECT PlaceSizeLabel(const RECT& selection, int textWidth, const Wui::CUIDpi& dpi) {
+// Candidates in order: above the selection's top-left corner, inside its
+// top edge; the first on the screen that meets no obstacle is taken. Where
+// both meet one, the label goes inside the selection below the obstacles.
+RECT PlaceSizeLabel(const OverlaySpace& space, int textWidth, const std::vector<RECT>& obstacles,
+                    const Wui::CUIDpi& dpi) {
+    const RECT& sel = space.selection;
     const int height = dpi.Scale(18);
-    const LONG left = selection.left + dpi.Scale(2);
-    const LONG top = height < selection.top ? selection.top - height : selection.top;
-    return RECT{left, top, left + textWidth, top + height};
+    const LONG left = std::max<LONG>(std::min<LONG>(sel.left + dpi.Scale(2), space.width - textWidth), 0);
+    auto at = [&](LONG top) { return RECT{left, top, left + textWidth, top + height}; };
+    auto isClear = [&](const RECT& label) {
+        return std::none_of(obstacles.begin(), obstacles.end(),
+                            [&](const RECT& obstacle) { return Meets(label, obstacle); });
+    };
+    // Above it only where the whole label fits above the selection.
+    const LONG above = height < sel.top ? sel.top - height : sel.top;
+    for (const LONG top : {above, sel.top}) {
+        const RECT label = at(top);
+        if (label.bottom <= space.height && isClear(label)) return label;
+    }
+    LONG top = sel.top;
+    for (const RECT& obstacle : obstacles) {
+        if (Meets(at(top), obstacle)) top = obstacle.bottom;
+    }
+    return at(std::min<LONG>(top, std::max(space.height - height, 0)));
 }
 
 RECT PlaceCountdown(const RECT& selection, const Wui::CUIDpi& dpi) {

@@ -39,8 +39,11 @@ RECT PlacePalette(const OverlaySpace& space, const BarState& bars, const RECT& t
 RECT PlaceWatermarkBar(const OverlaySpace& space, const BarState& bars, const RECT& toolBar,
                        const Wui::CUIDpi& dpi);
 RECT PlaceGifBar(const OverlaySpace& space, const Wui::CUIDpi& dpi);
-// Above the selection's top-left corner, or inside it near the top edge.
-RECT PlaceSizeLabel(const RECT& selection, int textWidth, const Wui::CUIDpi& dpi);
+// Above the selection's top-left corner, or inside it near the top edge,
+// wherever it stays on the screen and meets none of the obstacles (the
+// visible bars); moved left as far as the screen's right edge needs.
+RECT PlaceSizeLabel(const OverlaySpace& space, int textWidth, const std::vector<RECT>& obstacles,
+                    const Wui::CUIDpi& dpi);
 RECT PlaceCountdown(const RECT& selection, const Wui::CUIDpi& dpi);
 // The stitched image shown beside the selection, bottoms aligned.
 RECT PlacePreview(const OverlaySpace& space, SIZE image, bool scrollCapture, const Wui::CUIDpi& dpi);

@@ -200,6 +200,53 @@ TEST(GifRecording, RecordsTheAnimatedWindowForASecond) {
     EXPECT_GE(stepsSeen, 4);
 }
 
+// Nothing the overlay shows is in a recording of the whole screen: not the
+// bar, the clock, the toast of the first seconds or the frame, over a plain
+// window; only the pointer where it rested. The real pointer opens the GIF
+// bar, starts the recording and ends it by the bar's stop button.
+TEST(GifRecording, ARecordingOfTheWholeScreenHoldsNothingOfTheOverlay) {
+    ClearSettingsFile();
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    constexpr uint32_t kBackdrop = 0x20405A;
+    PatternWindow backdrop(RECT{0, 0, width, height}, [](int, int) { return kBackdrop; });
+    Overlay overlay;
+    overlay.Select(POINT{0, 0}, POINT{width, height});
+    ASSERT_TRUE(ClickAt(overlay, Centre(overlay.PosOf(L"gif_button")), [&] { return overlay.IsShown(L"gif_bar"); }));
+    ASSERT_TRUE(ClickAt(overlay, Centre(overlay.PosOf(L"gif_action_button")),
+                        [&] { return overlay->GetCountdownLeft() > 0; }));
+    const POINT rest{width / 4, height / 2};
+    SetCursorPos(rest.x, rest.y);
+    RunCountdownToTheEnd(overlay);
+    ASSERT_TRUE(overlay->IsRecording());
+    // The toast of the start lasts into the first frames.
+    ASSERT_TRUE(overlay.IsShown(L"toast"));
+    QelixTest::PumpFor(1500 + kLiveAreaShownMs);
+    SaveScreenArtifact(L"gif-whole-screen-recording.png");
+
+    const POINT stop = Centre(overlay.PosOf(L"gif_action_button"));
+    ASSERT_TRUE(ClickAt(overlay, stop, [&] { return !overlay.IsOpen(); }));
+    GifEditWnd* editor = OpenGifEditor();
+    ASSERT_NE(editor, nullptr);
+    const std::wstring recording = editor->GetDocument().GetPath();
+    // The pointer's own pixels, where it rested and on the stop button.
+    auto pointerBox = [](POINT at) {
+        return std::to_string(at.x - 4) + "," + std::to_string(at.y - 4) + "," + std::to_string(at.x + 40) + "," +
+               std::to_string(at.y + 40);
+    };
+    const POINT stopOnScreen = overlay.ToScreen(stop);
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", kBackdrop);
+    const auto result = QelixTest::RunHost(
+        std::string(QelixTest::kHostPython) + " " +
+        QelixTest::ShellQuote(QelixTest::SourceUnixPath("tests/app/overlay/check_plain_recording.py")) + " " +
+        QelixTest::ShellQuote(QelixTest::UnixPath(recording)) + " " + colour + " " +
+        QelixTest::ShellQuote(QelixTest::UnixPath(QelixTest::ArtifactPath(L"gif-whole-screen-frame.png"))) + " " +
+        pointerBox(rest) + " " + pointerBox(stopOnScreen));
+    SendMessageW(editor->GetHWND(), WM_CLOSE, 0, 0);
+    QelixTest::PumpUntil([&] { return OpenGifEditor() == nullptr; }, 2000);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+}
+
 TEST(GifRecording, TheCountdownIsCancelledByTheButtonOrEscape) {
     ClearSettingsFile();
     struct Case {
@@ -416,9 +463,9 @@ TEST(GifRecording, AWindowDraggedOverTheBarLeavesTheStopButtonOnTop) {
     EXPECT_GT(red, shown.width * shown.height / 2) << "the stop button is hidden";
     XInput("mousemove " + std::to_string((onScreen.left + onScreen.right) / 2) + " " +
                std::to_string((onScreen.top + onScreen.bottom) / 2) + " sleep 0.1 click 1",
-           [&] { return !overlay->IsRecording(); });
-    EXPECT_FALSE(overlay->IsRecording()) << "the click did not reach the stop button";
-    overlay.WaitClosed();
+           [&] { return !overlay.IsOpen(); });
+    // The stop hands the recording to the editor and closes the overlay.
+    EXPECT_TRUE(overlay.WaitClosed()) << "the click did not reach the stop button";
     if (GifEditWnd* editor = OpenGifEditor()) {
         SendMessageW(editor->GetHWND(), WM_CLOSE, 0, 0);
         QelixTest::PumpUntil([&] { return OpenGifEditor() == nullptr; }, 2000);

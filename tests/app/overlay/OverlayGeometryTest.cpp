@@ -116,7 +116,7 @@ TEST(OverlayGeometry, WatermarkBarEndsAtTheToolBox) {
     }
 }
 
-TEST(OverlayGeometry, GifBarSizeLabelAndCountdown) {
+TEST(OverlayGeometry, GifBarAndCountdown) {
     const Wui::CUIDpi normal = DpiOf(96), large = DpiOf(144);
     EXPECT_EQ(Text(PlaceGifBar(Space({100, 100, 900, 500}), normal)), "604,508,900,548");
     EXPECT_EQ(Text(PlaceGifBar(Space({100, 600, 900, 1080}), normal)), "604,552,900,592");
@@ -124,17 +124,45 @@ TEST(OverlayGeometry, GifBarSizeLabelAndCountdown) {
     EXPECT_EQ(Text(PlaceGifBar(Space({0, 300, 200, 500}), normal)), "0,508,296,548");
     EXPECT_EQ(Text(PlaceGifBar(Space({100, 100, 900, 500}), large)), "456,512,900,572");
 
-    // Above the selection, or inside its top when it starts within 18 pixels.
-    EXPECT_EQ(Text(PlaceSizeLabel({100, 100, 900, 500}, 60, normal)), "102,82,162,100");
-    EXPECT_EQ(Text(PlaceSizeLabel({100, 19, 900, 500}, 60, normal)), "102,1,162,19");
-    EXPECT_EQ(Text(PlaceSizeLabel({100, 18, 900, 500}, 60, normal)), "102,18,162,36");
-    EXPECT_EQ(Text(PlaceSizeLabel({100, 0, 900, 500}, 60, normal)), "102,0,162,18");
-    EXPECT_EQ(Text(PlaceSizeLabel({100, 100, 900, 500}, 90, large)), "103,73,193,100");
-    EXPECT_EQ(Text(PlaceSizeLabel({100, 27, 900, 500}, 90, large)), "103,27,193,54");
-
     EXPECT_EQ(Text(PlaceCountdown({100, 100, 900, 500}, normal)), "440,240,560,360");
     EXPECT_EQ(Text(PlaceCountdown({0, 0, 101, 101}, normal)), "-10,-10,110,110");
     EXPECT_EQ(Text(PlaceCountdown({100, 100, 900, 500}, large)), "410,210,590,390");
+}
+
+// Above the selection, or inside its top when it starts within 18 pixels;
+// always on the screen and off the bars shown with it.
+TEST(OverlayGeometry, SizeLabelStaysOnTheScreenAndOffTheBars) {
+    struct Case {
+        const char* what;
+        int dpi;
+        RECT selection;
+        int textWidth;
+        bool toolBoxShown;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"room above", 96, {100, 100, 900, 500}, 60, false, "102,82,162,100"},
+        {"19 pixels from the top", 96, {100, 19, 900, 500}, 60, false, "102,1,162,19"},
+        {"18 pixels from the top", 96, {100, 18, 900, 500}, 60, false, "102,18,162,36"},
+        {"at the top", 96, {100, 0, 900, 500}, 60, false, "102,0,162,18"},
+        {"room above at 150 %", 144, {100, 100, 900, 500}, 90, false, "103,73,193,100"},
+        {"27 pixels from the top at 150 %", 144, {100, 27, 900, 500}, 90, false, "103,27,193,54"},
+        {"starting 50 pixels from the right edge", 96, {1870, 100, 1900, 121}, 60, false, "1860,82,1920,100"},
+        {"starting 100 pixels from the right edge at 200 %", 192, {1820, 100, 1900, 142}, 120, false,
+         "1800,64,1920,100"},
+        {"at the right edge", 96, {1919, 500, 1920, 600}, 60, false, "1860,482,1920,500"},
+        {"tool box above, near the bottom", 96, {100, 600, 400, 1040}, 60, true, "102,600,162,618"},
+        {"tool box above, near the bottom at 200 %", 192, {100, 500, 400, 1050}, 120, true, "104,500,224,536"},
+        {"tool box below", 96, {100, 100, 400, 500}, 60, true, "102,82,162,100"},
+        {"tool box over the top of a screen-high selection", 96, {0, 0, 300, 1080}, 60, true, "2,48,62,66"},
+    };
+    for (const Case& c : cases) {
+        const Wui::CUIDpi dpi = DpiOf(c.dpi);
+        const OverlaySpace space = Space(c.selection);
+        std::vector<RECT> bars;
+        if (c.toolBoxShown) bars.push_back(PlaceToolBar(space, Bars(), dpi));
+        EXPECT_EQ(Text(PlaceSizeLabel(space, c.textWidth, bars, dpi)), c.expected) << c.what;
+    }
 }
 
 TEST(OverlayGeometry, PreviewBesideTheSelection) {

@@ -19,7 +19,14 @@
 // What the tests reach inside the overlay beyond its public surface.
 class CanvasViewWndTestAccess {
 public:
-    static void SetCountdown(CanvasViewWnd& overlay, int seconds) { overlay.countdownLeft_ = seconds; }
+    // A countdown running (seconds above 0) or none.
+    static void SetCountdown(CanvasViewWnd& overlay, int seconds) {
+        if (seconds > 0) {
+            overlay.StartCountdown();
+        } else {
+            overlay.CancelCountdown();
+        }
+    }
 };
 
 namespace OverlayTest {

@@ -333,6 +333,45 @@ TEST(Selection, TheBarsFollowTheSelectionToEveryEdge) {
     }
 }
 
+// The size read-out of a selection near the screen's right edge shows its
+// whole text on the screen: as many white text pixels as the same read-out
+// of a selection with room around it, over the same plain backdrop.
+TEST(Selection, TheSizeLabelNearTheRightEdgeShowsItsWholeText) {
+    ClearSettingsFile();
+    const RECT client = OverlayClientRect();
+    PatternWindow backdrop(client, [](int, int) { return 0x20405Au; });
+    const SIZE size{Scaled(30), Scaled(21)};
+    struct Shown {
+        std::wstring text;
+        RECT label;
+        int textPixels;
+    };
+    auto selectAt = [&](POINT corner, const wchar_t* artifact) {
+        Overlay overlay;
+        overlay.Select(corner, POINT{corner.x + size.cx, corner.y + size.cy});
+        QelixTest::PumpFor(100);
+        const RECT label = overlay.PosOf(L"size_label");
+        const Picture screen = GrabScreen();
+        if (artifact != nullptr) SavePicture(screen, artifact);
+        // Every column of the screen in the label's rows: a part of the
+        // text past the edge is no pixel of it.
+        const RECT rows{0, label.top, screen.width, label.bottom};
+        const int white = screen.Count(rows, [](uint32_t rgb) {
+            return (rgb & 0xFF) > 0xC0 && ((rgb >> 8) & 0xFF) > 0xC0 && ((rgb >> 16) & 0xFF) > 0xC0;
+        });
+        return Shown{overlay.Control(L"size_label")->GetText().GetData(), label, white};
+    };
+    const Shown withRoom = selectAt(POINT{Scaled(400), Scaled(300)}, nullptr);
+    const Shown atTheEdge =
+        selectAt(POINT{client.right - Scaled(32), Scaled(300)}, L"overlay-size-label-right-edge.png");
+    ASSERT_EQ(atTheEdge.text, withRoom.text);
+    ASSERT_GT(withRoom.textPixels, 20);
+    // The selection's handles in the label's last rows may lose a few
+    // pixels at the edge; a cut text loses most of its characters.
+    EXPECT_NEAR(atTheEdge.textPixels, withRoom.textPixels, 6) << Text(atTheEdge.label);
+    EXPECT_LE(atTheEdge.label.right, client.right) << Text(atTheEdge.label);
+}
+
 // The pointer rests on the screen's last column and row at most: a real
 // drag that ends there, or a handle dragged there, takes them in.
 TEST(Selection, ARealDragToTheScreensLastPixelTakesItIn) {
