@@ -81,7 +81,7 @@ void ClipPreview::EndDrag(bool releaseCapture) {
     manager_.SetOpacity(255);
 }
 
-void ClipPreview::OnMouseMoveMessage() {
+void ClipPreview::OnMouseMoveMessage(WPARAM keys) {
     if (closeButton_ != nullptr) {
         if (!closeButton_->IsVisible()) closeButton_->SetVisible(true);
         PlaceCloseButton();
@@ -91,8 +91,9 @@ void ClipPreview::OnMouseMoveMessage() {
         }
     }
     if (!dragging_) return;
-    if ((GetKeyState(VK_LBUTTON) & 0x8000) == 0) {
-        // The release went elsewhere.
+    if ((keys & MK_LBUTTON) == 0) {
+        // The release went elsewhere (the move's own button state: the
+        // keyboard state may already tell of later input).
         EndDrag(true);
         return;
     }
@@ -104,7 +105,7 @@ void ClipPreview::OnMouseMoveMessage() {
                frame.right - frame.left, frame.bottom - frame.top, FALSE);
 }
 
-LRESULT ClipPreview::HandleCustomMessage(UINT message, WPARAM, LPARAM lParam, bool& handled) {
+LRESULT ClipPreview::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     handled = false;
     switch (message) {
         case WM_SIZE:
@@ -114,7 +115,7 @@ LRESULT ClipPreview::HandleCustomMessage(UINT message, WPARAM, LPARAM lParam, bo
         case WM_MOUSEMOVE:
             // After a leave the paint manager sends itself a move to (-1, -1),
             // which must not bring the button back.
-            if (lParam != -1) OnMouseMoveMessage();
+            if (lParam != -1) OnMouseMoveMessage(wParam);
             break;
         case WM_LBUTTONDOWN:
             BeginDrag(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});

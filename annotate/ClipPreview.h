@@ -37,7 +37,7 @@ public:
 
 private:
     void PlaceCloseButton();
-    void OnMouseMoveMessage();
+    void OnMouseMoveMessage(WPARAM keys);
     void BeginDrag(POINT client);
     // Ends a drag however it ends: the capture goes and the window is opaque again.
     void EndDrag(bool releaseCapture);

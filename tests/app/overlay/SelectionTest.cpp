@@ -4,6 +4,7 @@
 // bars are placed where the placement rules say, near every screen edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "annotate/BaseTool.h"
@@ -353,9 +354,10 @@ TEST(Selection, TheSizeLabelNearTheRightEdgeShowsItsWholeText) {
         const RECT label = overlay.PosOf(L"size_label");
         const Picture screen = GrabScreen();
         if (artifact != nullptr) SavePicture(screen, artifact);
-        // Every column of the screen in the label's rows: a part of the
-        // text past the edge is no pixel of it.
-        const RECT rows{0, label.top, screen.width, label.bottom};
+        // Every column of the screen in the label's rows above the
+        // selection's handles (which the edge may cut): a part of the text
+        // past the edge is no pixel of it.
+        const RECT rows{0, label.top, screen.width, std::min<LONG>(label.bottom, corner.y - Scaled(6))};
         const int white = screen.Count(rows, [](uint32_t rgb) {
             return (rgb & 0xFF) > 0xC0 && ((rgb >> 8) & 0xFF) > 0xC0 && ((rgb >> 16) & 0xFF) > 0xC0;
         });
@@ -366,8 +368,7 @@ TEST(Selection, TheSizeLabelNearTheRightEdgeShowsItsWholeText) {
         selectAt(POINT{client.right - Scaled(32), Scaled(300)}, L"overlay-size-label-right-edge.png");
     ASSERT_EQ(atTheEdge.text, withRoom.text);
     ASSERT_GT(withRoom.textPixels, 20);
-    // The selection's handles in the label's last rows may lose a few
-    // pixels at the edge; a cut text loses most of its characters.
+    // A cut text loses most of a character.
     EXPECT_NEAR(atTheEdge.textPixels, withRoom.textPixels, 6) << Text(atTheEdge.label);
     EXPECT_LE(atTheEdge.label.right, client.right) << Text(atTheEdge.label);
 }
