@@ -81,18 +81,6 @@ POINT ClampedInto(POINT point, const RECT& area, int margin) {
                  std::clamp<LONG>(point.y, area.top + margin, std::max(area.top + margin, area.bottom - margin))};
 }
 
-// The points of a stroke or brushed mosaic; 0 for other shapes.
-size_t PointsOf(Wui::CControlUI* shape) {
-    if (auto* stroke = dynamic_cast<CStrokeToolUI*>(shape)) return stroke->GetPoints().size();
-    if (auto* brush = dynamic_cast<CMosaicToolUI*>(shape)) return brush->GetPoints().size();
-    return 0;
-}
-
-constexpr wchar_t kShapeBoundText[] = L"已达上限：一个可编辑文件最多 1000 个图形";
-constexpr wchar_t kPointBoundText[] = L"已达上限：所有笔画最多共 50000 个点";
-static_assert(ProjectFile::kMaxProjectShapes == 1000 && ProjectFile::kMaxProjectPoints == 50000,
-              "the texts tell the bounds");
-
 bool Contains(Wui::CControlUI* control, POINT point) {
     return control != nullptr && control->IsVisible() && PtInRect(&control->GetPos(), point);
 }
@@ -229,20 +217,22 @@ bool EditImageWnd::PressShape(POINT point) {
 
 bool EditImageWnd::HasRoomForShape() {
     if (tools_.GetShapeCount() + keptRecords_.size() < ProjectFile::kMaxProjectShapes) return true;
-    SetInfoText(kShapeBoundText);
+    SetInfoText(ProjectFile::kShapeBoundNotice);
     return false;
 }
 
 bool EditImageWnd::HasRoomForPoints(size_t added) {
-    if (pointsElsewhere_ + PointsOf(current_) + added <= ProjectFile::kMaxProjectPoints) return true;
-    SetInfoText(kPointBoundText);
+    if (pointsElsewhere_ + ProjectFile::CountStrokePoints(std::vector<Wui::CControlUI*>{current_}) + added <= ProjectFile::kMaxProjectPoints) {
+        return true;
+    }
+    SetInfoText(ProjectFile::kPointBoundNotice);
     return false;
 }
 
 void EditImageWnd::StartShape(POINT point) {
     if (!HasRoomForShape()) return;
     pointsElsewhere_ = ProjectFile::CountStrokePoints(keptRecords_);
-    for (Wui::CControlUI* shape : tools_.GetShapes()) pointsElsewhere_ += PointsOf(shape);
+    pointsElsewhere_ += ProjectFile::CountStrokePoints(tools_.GetShapes());
     Wui::CControlUI* control = CreateToolByType(currentTool_, GetToolColor(colorIndex_), sizeLevel_);
     BaseTool* shape = AsTool(control);
     if (shape == nullptr) {

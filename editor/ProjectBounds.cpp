@@ -1,5 +1,8 @@
 #include "editor/ProjectBounds.h"
 
+#include "annotate/MosaicToolUI.h"
+#include "annotate/PencileUI.h"
+
 namespace ProjectFile {
 
 bool EntriesFitFile(Zip::Reader& reader, uint64_t fileBytes) {
@@ -22,6 +25,15 @@ size_t CountStrokePoints(const Json::Value& tools) {
         if (!record.isObject()) continue;
         const Json::Value& list = record["points"];
         if (list.isArray()) points += list.size();
+    }
+    return points;
+}
+
+size_t CountStrokePoints(const std::vector<Wui::CControlUI*>& shapes) {
+    size_t points = 0;
+    for (Wui::CControlUI* shape : shapes) {
+        if (auto* stroke = dynamic_cast<CStrokeToolUI*>(shape)) points += stroke->GetPoints().size();
+        if (auto* brush = dynamic_cast<CMosaicToolUI*>(shape)) points += brush->GetPoints().size();
     }
     return points;
 }

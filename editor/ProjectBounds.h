@@ -6,9 +6,14 @@
 // program saves, it opens again.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "libs/json/JsonValue.h"
 #include "libs/zip/ZipReader.h"
+
+namespace Wui {
+class CControlUI;
+}
 
 namespace ProjectFile {
 
@@ -40,6 +45,14 @@ bool EntriesFitFile(Zip::Reader& reader, uint64_t fileBytes);
 
 // The points of the records' "points" lists together.
 size_t CountStrokePoints(const Json::Value& tools);
+// The points of the shapes' strokes and brushed mosaics together.
+size_t CountStrokePoints(const std::vector<Wui::CControlUI*>& shapes);
+
+// What a window that draws tells the user when a new shape, or a stroke's
+// next point, would pass a bound.
+inline constexpr wchar_t kShapeBoundNotice[] = L"已达上限：一个可编辑文件最多 1000 个图形";
+inline constexpr wchar_t kPointBoundNotice[] = L"已达上限：所有笔画最多共 50000 个点";
+static_assert(kMaxProjectShapes == 1000 && kMaxProjectPoints == 50000, "the notices tell the bounds");
 
 // Null when the tool list holds at most kMaxProjectShapes records with at
 // most kMaxProjectPoints points among them, else the error text of the

@@ -23,6 +23,7 @@
 #include "app/overlay/OverlayStates.h"
 #include "app/shell/ToolColors.h"
 #include "app/shell/WindowFromPointDeep.h"
+#include "editor/ProjectBounds.h"
 #include "framework/controls/UILabel.h"
 
 namespace {
@@ -337,12 +338,14 @@ void CanvasViewWnd::DrawWithTool(POINT point, bool& handled) {
         case kToolPen:
         case kToolHighlighter:
             if (!moved) return;
+            if (!HasRoomForPoints(1)) return;
             growStroke(tool_ == kToolHighlighter ? 30 : 5);
             strokePoint_ = ClampInside(point, bounds, 4);
             if (auto* stroke = dynamic_cast<CStrokeToolUI*>(current_)) stroke->AddPoint(strokePoint_);
             break;
         case kToolMosaicBrush:
             if (!moved) return;
+            if (!HasRoomForPoints(1)) return;
             growStroke(15);
             strokePoint_ = ClampInside(point, bounds, 15);
             if (auto* brush = dynamic_cast<CMosaicToolUI*>(current_)) brush->AddSegment(strokePoint_, strokePoint_);
@@ -363,7 +366,19 @@ void CanvasViewWnd::DrawWithTool(POINT point, bool& handled) {
     }
 }
 
+// What is drawn here can be saved as a project: drawing holds to the
+// bounds a project is opened within, and says so when it reaches them.
+bool CanvasViewWnd::HasRoomForPoints(size_t added) {
+    if (ProjectFile::CountStrokePoints(tools_.GetShapes()) + added <= ProjectFile::kMaxProjectPoints) return true;
+    ShowToast(ProjectFile::kPointBoundNotice);
+    return false;
+}
+
 void CanvasViewWnd::CreateAnnotationForDrag() {
+    if (static_cast<size_t>(tools_.GetShapeCount()) >= ProjectFile::kMaxProjectShapes) {
+        ShowToast(ProjectFile::kShapeBoundNotice);
+        return;
+    }
     if (tool_ == kToolMosaicBrush || tool_ == kToolMosaicRect) RebuildMosaicSource();
     Wui::CControlUI* control = CreateToolByType(tool_, GetToolColor(colorIndex_), sizePreset_);
     if (control == nullptr) return;

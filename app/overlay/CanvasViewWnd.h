@@ -358,6 +358,7 @@ private:
     void OnRButtonDrag(POINT point);
     void DragNewSelection(POINT point);
     void DrawWithTool(POINT point, bool& handled);
+    bool HasRoomForPoints(size_t added);
     void CreateAnnotationForDrag();
     void StartTextAnnotation(POINT point);
     void ReturnToHover();

@@ -17,6 +17,7 @@
 #include "app/shell/ScreenSurface.h"
 #include "app/shell/ToolColors.h"
 #include "editor/HistoryStore.h"
+#include "editor/ProjectBounds.h"
 #include "editor/ProjectFile.h"
 #include "framework/core/UIGdiHolders.h"
 #include "tests/app/overlay/OverlayKit.h"
@@ -364,6 +365,44 @@ TEST_F(Finish, AProjectKeepsTheScreenAndTheAnnotationsApart) {
     EXPECT_EQ(project.tools[0]["top"].asInt(), drawn.top - selection.top);
     EXPECT_EQ(HistoryStore::ReadFile(),
               std::vector<std::wstring>{FullPathOf(QelixTest::OutputPath(L"项目.qelix"))});
+}
+
+// A stroke drawn past what a project may hold stops at the bound and says
+// so; the project saved then opens again with every point drawn. (A part of
+// its own: its sixty thousand moves take about a minute.)
+class ProjectBound : public Finish {};
+
+TEST_F(ProjectBound, AProjectDrawnPastTheBoundOpensAgainWhole) {
+    overlay->Click(L"brush_button");
+    ASSERT_EQ((*overlay)->GetToolType(), kToolPen);
+    constexpr int kMoves = static_cast<int>(ProjectFile::kMaxProjectPoints) + 10000;
+    // Points along rows of the selection, posted a batch at a time as a
+    // fast mouse sends them, handled between batches.
+    const auto at = [&](int i) {
+        return POINT{selection.left + Scaled(10) + (i * 7) % Scaled(380), selection.top + Scaled(10) + (i / 50) % Scaled(260)};
+    };
+    overlay->Hover(at(0).x, at(0).y);
+    overlay->Press(at(0).x, at(0).y);
+    for (int i = 1; i <= kMoves; ++i) {
+        const POINT point = at(i);
+        PostMessageW(overlay->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+        if (i % 4000 == 0) QelixTest::PumpFor(10);
+    }
+    overlay->Release(at(kMoves).x, at(kMoves).y);
+    QelixTest::PumpFor(50);
+    const std::vector<Wui::CControlUI*>& shapes = (*overlay)->GetToolsManager().GetShapes();
+    ASSERT_EQ(ProjectFile::CountStrokePoints(shapes), ProjectFile::kMaxProjectPoints);
+    EXPECT_EQ(overlay->ToastText(), ProjectFile::kPointBoundNotice);
+
+    QelixTest::ScriptedDialogs dialogs;
+    dialogs.fileAnswer = ShellTest::FreshPath(L"画满.png");
+    ShellTest::FreshPath(L"画满.qelix");
+    dialogs.filterIndexAnswer = 6;
+    overlay->Click(L"save_button");
+    ASSERT_TRUE(overlay->WaitClosed(10000));
+    ProjectDocument project;
+    ASSERT_TRUE(ProjectFile::Open(QelixTest::OutputPath(L"画满.qelix"), project)) << project.error;
+    EXPECT_EQ(ProjectFile::CountStrokePoints(project.tools), ProjectFile::kMaxProjectPoints);
 }
 
 TEST_F(Finish, AnEmptyQrResultKeepsTheOverlay) {
