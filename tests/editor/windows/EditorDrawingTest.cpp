@@ -274,6 +274,37 @@ TEST_F(EditorDrawingTest, APressOnAHandleResizesThatShapeAsOneUndoStepWhateverTh
     EXPECT_TRUE(QelixTest::SavePicture(QelixTest::ClientPicture(editor_->Handle()), L"editor-handle-press-undone.png"));
 }
 
+// With a drawing tool, a real drag from a finished text's body moves that
+// text as one undo step: it draws nothing, and the text does not take the
+// press into editing (what is typed next leaves it). Off while the text
+// still takes the keyboard from that press: the move is right, but "X"
+// typed next goes into the text and Ctrl+Z undoes the typing, not the move.
+TEST_F(EditorDrawingTest, DISABLED_ADragFromATextWithADrawingToolMovesItAsOneUndoStep) {
+    editor_->Click(L"text_button");
+    editor_->Hover(At(100, 100));
+    editor_->Press(At(100, 100));
+    editor_->Release(At(100, 100));
+    ASSERT_EQ(Count(), 1);
+    Wui::CControlUI* text = Window().GetTools().GetShapes()[0];
+    editor_->Type(L"标注 A");
+    editor_->Click(L"rect_button");
+    XClick(At(500, 350));  // finishes the text, away from it
+    ASSERT_EQ(Count(), 1);
+    ASSERT_EQ(std::wstring(text->GetText().GetData()), L"标注 A");
+    const RECT before = text->GetPos();
+    const std::vector<uint8_t> exported = Exported();
+    const POINT body = Centre(before);
+    XDrag(body, POINT{body.x + 40, body.y + 35}, 5);
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(text->GetPos().left, before.left + 40);
+    EXPECT_EQ(text->GetPos().top, before.top + 35);
+    editor_->Type(L"X");
+    EXPECT_EQ(std::wstring(text->GetText().GetData()), L"标注 A");
+    editor_->Key('Z', true);
+    EXPECT_TRUE(EqualRect(&text->GetPos(), &before));
+    EXPECT_EQ(Exported(), exported);
+}
+
 TEST_F(EditorDrawingTest, AClickDrawsNothingAndFourPixelsDrawAShape) {
     editor_->Click(L"rect_button");
     const POINT from = At(100, 100);
