@@ -147,6 +147,10 @@ void CTextControlUI::SetEnabled(bool enabled) {
     Wui::CContainerUI::SetEnabled(enabled);
 }
 
+void CTextControlUI::SetFocus() {
+    if (!pressLeftToWindow_) Wui::CContainerUI::SetFocus();
+}
+
 // Settings.
 
 void CTextControlUI::InitCharFormat(CHARFORMAT2W& format) {
@@ -407,8 +411,9 @@ void CTextControlUI::HandleEvent(Wui::UIEventRecord& event) {
     switch (event.type) {
         case Wui::UIEventType::SetCursor:
             if (!IsEnabled()) break;
-            // An unselected box moves as a whole; a selected one edits its text.
-            if (GetState() != kShapeSelected) {
+            // An unselected box moves as a whole, and so does one the window
+            // drags; a selected one edits its text.
+            if (GetState() != kShapeSelected || pressLeftToWindow_) {
                 if (HitTest(event.mouse) == kHandleBody) ::SetCursor(LoadCursorW(nullptr, IDC_SIZEALL));
                 return;
             }
@@ -468,9 +473,13 @@ void CTextControlUI::OnTimer(const Wui::UIEventRecord& event) {
 // Messages of the window.
 
 LRESULT CTextControlUI::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+    const bool mouse = message >= WM_MOUSEFIRST && message <= Wui::kLastTextServicesMouseMessage;
+    if (pressLeftToWindow_ && (mouse || message == WM_SETCURSOR)) {
+        if (message == WM_LBUTTONUP) pressLeftToWindow_ = false;
+        return 0;
+    }
     Wui::CPaintManagerUI* manager = GetManager();
     if (host_ == nullptr || manager == nullptr || !IsVisible() || !IsEnabled()) return 0;
-    const bool mouse = message >= WM_MOUSEFIRST && message <= Wui::kLastTextServicesMouseMessage;
     if (mouse && !IsMouseEnabled()) return 0;
     if (message == WM_MOUSEWHEEL && (LOWORD(wParam) & MK_CONTROL) == 0) return 0;
     if (message == WM_IME_COMPOSITION) {

@@ -43,6 +43,8 @@ public:
     // undo step) in the colour the text shows.
     void SetText(const wchar_t* text) override;
     void SetEnabled(bool enabled = true) override;
+    // No focus while a press is left to the window.
+    void SetFocus() override;
     // The text area follows the control wherever it is placed.
     void SetPos(const RECT& rect, bool invalidate = true) override;
     // Makes the text services once the control has a window.
@@ -77,6 +79,11 @@ public:
     // before the window's own handling sees them; a paste puts plain text
     // at the caret, cut to the limit.
     LRESULT FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
+    // The press going on is the window's, which moves the box as a shape:
+    // until the left button comes up no mouse message reaches the text and
+    // the box takes no focus, so the press does not put it into editing.
+    void LeavePressToWindow() { pressLeftToWindow_ = true; }
+
     // Its own focus selects it and its loss deselects it; each change of the
     // text fits the box to it.
     void Notify(Wui::UINotifyRecord& record) override;
@@ -204,6 +211,7 @@ private:
     DWORD editStyle_ = ES_MULTILINE;
     bool initialized_ = false;
     UINT buttonState_ = 0;
+    bool pressLeftToWindow_ = false;
     Wui::CUIString normalImage_;
     Wui::CUIString hotImage_;
     Wui::CUIString focusedImage_;

@@ -192,14 +192,15 @@ void EditImageWnd::BeginDrag(POINT point) {
 // The overlay's rule: a press on a shape is for that shape whatever the
 // tool. A handle resizes it (the shape drags its own handle once it is
 // selected), the body moves the selection with it, and a selected text
-// or tag takes the press into its text.
+// or tag takes the press into its text; with a drawing tool an unselected
+// one only moves.
 bool EditImageWnd::PressShape(POINT point) {
     Wui::CControlUI* shape = tools_.FindShapeAtPoint(point);
     BaseTool* tool = shape != nullptr ? AsTool(shape) : nullptr;
     const ShapePress press =
         tool == nullptr ? ShapePress::kNone
                         : DecideShapePress(tool->HitTest(point), IsTextLike(tool->GetToolType()),
-                                           tool->GetState() == kShapeSelected);
+                                           tool->GetState() == kShapeSelected, currentTool_);
     if (press == ShapePress::kNone) return false;
     const bool edited = shape == current_;
     if (!edited) FinishEditedShape(false);
@@ -209,9 +210,12 @@ bool EditImageWnd::PressShape(POINT point) {
     if (!edited) PushUndo(kUndoModified, shape);
     if (press == ShapePress::kEditText) {
         current_ = shape;  // typed into from now on, as a new one is
-    } else {
-        drag_ = press == ShapePress::kMove ? kDragMoving : kDragHandle;
+        return true;
     }
+    if (press == ShapePress::kMoveAsShape) {
+        if (auto* text = dynamic_cast<WuiText::CTextControlUI*>(shape)) text->LeavePressToWindow();
+    }
+    drag_ = press == ShapePress::kHandle ? kDragHandle : kDragMoving;
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "annotate/MosaicToolUI.h"
 #include "annotate/OrderToolUI.h"
 #include "annotate/PencileUI.h"
+#include "annotate/PressRule.h"
 #include "annotate/ShapeGeometry.h"
 #include "annotate/TextToolUI.h"
 #include "annotate/ToolFactory.h"
@@ -197,7 +198,13 @@ LRESULT CanvasViewWnd::OnLButtonDown(WPARAM, LPARAM lParam, bool& handled) {
     if (annotation != nullptr) {
         // Another annotation ends the edit of the one being typed into.
         if (annotation != current_ && IsTextOrTag(ToolTypeOf(current_))) EndTextEditing();
-        if (press.handle == kHandleBody && press.annotationIsTextOrTag) current_ = annotation;
+        const ShapePress shapePress =
+            DecideShapePress(press.handle, press.annotationIsTextOrTag, press.annotationSelected, tool_);
+        if (shapePress == ShapePress::kMoveAsShape) {
+            if (auto* text = dynamic_cast<WuiText::CTextControlUI*>(annotation)) text->LeavePressToWindow();
+        } else if (press.handle == kHandleBody && press.annotationIsTextOrTag) {
+            current_ = annotation;
+        }
         if (!tools_.IsSelected(annotation)) tools_.ClearSelection();
         tools_.SelectShape(annotation);
         if (state_ != kMouseDraw && state_ != kMouseEditText) tools_.PushUndo(kUndoModified, annotation);

@@ -21,10 +21,11 @@ int StateAfterLeftPress(const LeftPress& press) {
             if (press.handle != kHandleBody) return kMouseResize;
             return state == kMouseDraw || press.regionHasAnnotations || drawing ? kMouseDraw : kMouseMoveRegion;
         case PressTarget::kAnnotation:
-            switch (DecideShapePress(press.handle, press.annotationIsTextOrTag, press.annotationSelected)) {
+            switch (DecideShapePress(press.handle, press.annotationIsTextOrTag, press.annotationSelected, press.tool)) {
                 case ShapePress::kNone: return kMouseDraw;
                 case ShapePress::kHandle: return kMouseAnnotationHandle;
-                case ShapePress::kMove: return kMouseMoveAnnotations;
+                case ShapePress::kMove:
+                case ShapePress::kMoveAsShape: return kMouseMoveAnnotations;
                 case ShapePress::kEditText: return kMouseEditText;
             }
             return kMouseDraw;

@@ -45,6 +45,8 @@ TEST(OverlayStates, LeftPress) {
         {"selected text body", Press(kMouseDraw, T::kAnnotation, 4, true, true, 0, true, true), kMouseEditText},
         {"unselected text body", Press(kMouseDraw, T::kAnnotation, 4, true, true, 0, true, false),
          kMouseMoveAnnotations},
+        {"unselected text body with a drawing tool",
+         Press(kMouseDraw, T::kAnnotation, 4, true, true, kToolRectangle, true, false), kMouseMoveAnnotations},
         {"annotation handle", Press(kMouseDraw, T::kAnnotation, 2), kMouseAnnotationHandle},
         {"annotation, off its outline", Press(kMouseMoveAnnotations, T::kAnnotation, -1), kMouseDraw},
         {"rotation knob", Press(kMouseDraw, T::kRotateKnob), kMouseRotate},

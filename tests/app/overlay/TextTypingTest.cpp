@@ -2,7 +2,8 @@
 // keyboard (xdotool on the X side): the editing keys edit the text, Ctrl+V
 // pastes plain text at the caret, a click on the palette in between
 // leaves the keyboard with the text, which takes the colour or style just
-// chosen, and the caret goes with a text that moves as it grows.
+// chosen, the caret goes with a text that moves as it grows, and a drag
+// with a drawing tool moves a text without typing into it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,6 +32,20 @@ std::wstring EditedText(const Canvas& canvas) {
 bool PlaceAndType(Canvas& canvas, POINT at, const std::string& keys, const std::wstring& typed) {
     return ClickAt(canvas, at, [&] { return canvas.Editing() != nullptr; }) &&
            PressKeys(keys, [&] { return EditedText(canvas) == typed; });
+}
+
+// A tool chosen by a real click on its button.
+bool ChooseTool(Canvas& canvas, const wchar_t* button) {
+    return ClickAt(canvas, Centre(canvas.PosOf(button)), [&] { return canvas.IsSelected(button); });
+}
+
+// The pixels inside the area that differ between two pictures.
+int CountChanged(const Picture& before, const Picture& after, const RECT& area) {
+    int changed = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) changed += before.Rgb(x, y) != after.Rgb(x, y);
+    }
+    return changed;
 }
 
 int CountNear(Canvas& canvas, const RECT& area, uint32_t argb) {
@@ -89,19 +104,16 @@ TEST(TextTyping, EachCtrlZTakesBackOneAnnotationShown) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.button)) + " typed \"" + c.keys + "\"");
         Canvas canvas;
         auto shapes = [&] { return canvas.Tools().GetShapeCount(); };
-        auto chooseTool = [&](const wchar_t* button) {
-            return ClickAt(canvas, Centre(canvas.PosOf(button)), [&] { return canvas.IsSelected(button); });
-        };
-        ASSERT_TRUE(chooseTool(L"rect_button"));
+        ASSERT_TRUE(ChooseTool(canvas, L"rect_button"));
         ASSERT_TRUE(XDrag(canvas.ToScreen(POINT{60, 60}), canvas.ToScreen(POINT{200, 160})));
         ASSERT_EQ(shapes(), 1);
-        ASSERT_TRUE(chooseTool(c.button));
+        ASSERT_TRUE(ChooseTool(canvas, c.button));
         ASSERT_TRUE(ClickAt(canvas, POINT{300, 250}, [&] { return canvas.Editing() != nullptr; }));
         if (c.keys[0] != 0) {
             ASSERT_TRUE(PressKeys(c.keys, [&] { return EditedText(canvas) == L"a"; }));
         }
         if (c.endedBy != nullptr) {
-            ASSERT_TRUE(chooseTool(c.endedBy));
+            ASSERT_TRUE(ChooseTool(canvas, c.endedBy));
         } else {
             ASSERT_TRUE(ClickAt(canvas, POINT{450, 350}, [&] { return canvas.Editing() == nullptr; }));
         }
@@ -112,6 +124,36 @@ TEST(TextTyping, EachCtrlZTakesBackOneAnnotationShown) {
             EXPECT_EQ(shapes(), left) << "after Ctrl+Z number " << shown - left;
         }
     }
+}
+
+// A text typed and finished, then a drag from its body with the rectangle
+// tool: the text moves and nothing is drawn, the press does not put it into
+// editing (a key typed next leaves it), and one Ctrl+Z shows it where it was.
+TEST(TextTyping, ADragFromATextWithADrawingToolMovesItAsOneUndoStep) {
+    Canvas canvas;
+    ASSERT_TRUE(ChooseTool(canvas, L"text_button"));
+    ASSERT_TRUE(PlaceAndType(canvas, POINT{100, 100}, "A B", L"AB"));
+    WuiText::CTextControlUI* text = canvas.Editing();
+    ASSERT_TRUE(ChooseTool(canvas, L"rect_button"));  // ends the edit
+    ASSERT_EQ(canvas.Editing(), nullptr);
+    canvas.FinishRepaint();
+    const Picture before = canvas.Screenshot();
+    const RECT placed = text->GetPos();
+    const POINT body = Centre(placed);
+    ASSERT_TRUE(XDrag(canvas.ToScreen(body), canvas.ToScreen(POINT{body.x + 40, body.y + 35})));
+    EXPECT_EQ(canvas.Tools().GetShapeCount(), 1) << "nothing drawn";
+    EXPECT_EQ(text->GetPos().left, placed.left + 40);
+    EXPECT_EQ(text->GetPos().top, placed.top + 35);
+    EXPECT_EQ(canvas.Editing(), nullptr);
+
+    PressKeys("X", [&] { return !text->GetText().Equals(L"AB"); });
+    EXPECT_STREQ(text->GetText().GetData(), L"AB");
+    PressKeys("ctrl+z", [&] { return EqualRect(&text->GetPos(), &placed); });
+    EXPECT_TRUE(EqualRect(&text->GetPos(), &placed)) << Text(text->GetPos());
+    EXPECT_EQ(canvas.Tools().GetShapeCount(), 1);
+    canvas.FinishRepaint();
+    EXPECT_EQ(CountChanged(before, canvas.Screenshot(), SelectionOf(canvas)), 0) << "shown as before the drag";
+    canvas.SaveScreenshot(L"overlay-text-moved-and-undone.png");
 }
 
 // "AB" typed, a colour or a style clicked on the palette, "CD" typed.

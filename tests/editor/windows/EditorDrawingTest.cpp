@@ -113,6 +113,17 @@ protected:
         return pixels;
     }
     POINT ControlCentre(const wchar_t* name) { return Centre(editor_->Control(name)->GetPos()); }
+    // The first shape: a text placed by a click of the text tool and typed
+    // into, still in editing; null when the click placed none.
+    Wui::CControlUI* TypeFirstText(const std::wstring& typed) {
+        editor_->Click(L"text_button");
+        editor_->Hover(At(100, 100));
+        editor_->Press(At(100, 100));
+        editor_->Release(At(100, 100));
+        if (Count() != 1) return nullptr;
+        editor_->Type(typed);
+        return Window().GetTools().GetShapes()[0];
+    }
     int Count() { return Window().GetTools().GetShapeCount(); }
     POINT At(int x, int y) { return editor_->OnImage(x, y); }
     // A rubber band over the image rectangle selects what lies wholly inside.
@@ -276,17 +287,10 @@ TEST_F(EditorDrawingTest, APressOnAHandleResizesThatShapeAsOneUndoStepWhateverTh
 
 // With a drawing tool, a real drag from a finished text's body moves that
 // text as one undo step: it draws nothing, and the text does not take the
-// press into editing (what is typed next leaves it). Off while the text
-// still takes the keyboard from that press: the move is right, but "X"
-// typed next goes into the text and Ctrl+Z undoes the typing, not the move.
-TEST_F(EditorDrawingTest, DISABLED_ADragFromATextWithADrawingToolMovesItAsOneUndoStep) {
-    editor_->Click(L"text_button");
-    editor_->Hover(At(100, 100));
-    editor_->Press(At(100, 100));
-    editor_->Release(At(100, 100));
-    ASSERT_EQ(Count(), 1);
-    Wui::CControlUI* text = Window().GetTools().GetShapes()[0];
-    editor_->Type(L"标注 A");
+// press into editing: "X" typed next leaves it, and Ctrl+Z undoes the move.
+TEST_F(EditorDrawingTest, ADragFromATextWithADrawingToolMovesItAsOneUndoStep) {
+    Wui::CControlUI* text = TypeFirstText(L"标注 A");
+    ASSERT_NE(text, nullptr);
     editor_->Click(L"rect_button");
     XClick(At(500, 350));  // finishes the text, away from it
     ASSERT_EQ(Count(), 1);
@@ -428,14 +432,9 @@ TEST_F(EditorDrawingTest, PicturesComeFittedAndScaledByTheZoom) {
 }
 
 TEST_F(EditorDrawingTest, TextsAreTypedInPlaceAndFinishedByTheNextClick) {
-    editor_->Click(L"text_button");
-    editor_->Hover(At(100, 100));
-    editor_->Press(At(100, 100));
-    editor_->Release(At(100, 100));
-    ASSERT_EQ(Count(), 1);
-    Wui::CControlUI* text = Window().GetTools().GetShapes()[0];
+    Wui::CControlUI* text = TypeFirstText(L"标注 A");
+    ASSERT_NE(text, nullptr);
     EXPECT_EQ(AsTool(text)->GetState(), kShapeSelected);
-    editor_->Type(L"标注 A");
     EXPECT_EQ(std::wstring(text->GetText().GetData()), L"标注 A");
     // Ctrl+Z while typing belongs to the text.
     editor_->Click(L"undo_button");  // the undo button only finishes the editing
