@@ -103,12 +103,22 @@ void CanvasViewWnd::StopLongCapture() {
 }
 
 bool CanvasViewWnd::IsOnOverlayControl(POINT screenPoint) {
-    ScreenToClient(GetHWND(), &screenPoint);
-    for (Wui::CControlUI* control : {static_cast<Wui::CControlUI*>(toolBox_), static_cast<Wui::CControlUI*>(gifBar_),
-                                     static_cast<Wui::CControlUI*>(previewer_)}) {
-        if (control != nullptr && control->IsVisible() && PtInRect(&control->GetPos(), screenPoint)) return true;
+    for (const RECT& control : GetOverlayControlRects()) {
+        if (PtInRect(&control, screenPoint)) return true;
     }
     return false;
+}
+
+std::vector<RECT> CanvasViewWnd::GetOverlayControlRects() {
+    std::vector<RECT> rects;
+    for (Wui::CControlUI* control : {static_cast<Wui::CControlUI*>(toolBox_), static_cast<Wui::CControlUI*>(gifBar_),
+                                     static_cast<Wui::CControlUI*>(previewer_)}) {
+        if (control == nullptr || !control->IsVisible()) continue;
+        RECT rect = control->GetPos();
+        MapWindowPoints(GetHWND(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
+        rects.push_back(rect);
+    }
+    return rects;
 }
 
 bool CanvasViewWnd::OnHookLeftClick(POINT screenPoint) {

@@ -338,6 +338,10 @@ LRESULT CanvasViewWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (scrollCapture_) scrollCapture_->RelayWheel(static_cast<int>(wParam));
         return 0;
     }
+    if (message == kOverlayPressMessage) {
+        OnHookLeftClick(MouseHookThread::PressPoint(lParam));
+        return 0;
+    }
     if (message == WM_TIMER && wParam >= kTimerAutoScroll && wParam <= kTimerElementQuery) {
         OnTimer(static_cast<UINT>(wParam));
         return 0;

@@ -58,6 +58,7 @@ class CLabelUI;
 
 // Private messages of the overlay window.
 constexpr UINT kOverlayWheelMessage = ScrollCapture::kWheelMessage;
+constexpr UINT kOverlayPressMessage = ScrollCapture::kPressMessage;
 constexpr UINT kOverlayHotKeyMessage = WM_USER + 1208;   // wParam: the pending hot-key action
 constexpr UINT kOverlayFinishSetUpMessage = WM_USER + 1209;  // posted by the first paint
 // The recorder's, before and after a grab (GifRecording.h); lParam of the
@@ -218,7 +219,9 @@ public:
     void KeepStitchedImage(HBITMAP bitmap);
     void StopLongCapture();
     void PinLongCapture();
-    // A left press the mouse hook saw (screen point); true swallows it.
+    // A left press the mouse hook saw (screen point): on the page in the
+    // selection it starts or stops automatic scrolling, and the hook
+    // swallows it (true).
     bool OnHookLeftClick(POINT screenPoint);
     // The whole stitched image as it is now, or null.
     HBITMAP GetStitchedImage() const;
@@ -226,6 +229,7 @@ public:
     // ScrollCapture::Host.
     HWND GetOverlayWindow() override { return GetHWND(); }
     bool IsOnOverlayControl(POINT screenPoint) override;
+    std::vector<RECT> GetOverlayControlRects() override;
     void HideToastShowing(const wchar_t* text) override;
     void ShowPreview(HBITMAP image, SIZE part) override;
     void SetSeeThrough(bool on) override;

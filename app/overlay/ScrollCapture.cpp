@@ -14,26 +14,11 @@ constexpr UINT kAutoScrollMs = 1000;
 // many columns.
 constexpr int kPreviewColumns = 400;
 
-// Process-wide, as the hook is: the capture running, and the count that
-// tells its notches' replies from those of an earlier one.
+// Process-wide, as the replies' callback has no object of its own: the
+// capture running, and the count that tells its notches' replies from
+// those of an earlier one.
 ScrollCapture* running = nullptr;
 ULONG_PTR lastRelayRound = 0;
-
-LRESULT CALLBACK ScrollCaptureMouseHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code < 0 || running == nullptr) return CallNextHookEx(nullptr, code, wParam, lParam);
-    const auto* info = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
-    const UINT message = static_cast<UINT>(wParam);
-    bool swallow = false;
-    if (message == WM_LBUTTONDOWN) {
-        swallow = running->OnHookLeftClick(info->pt);
-    } else if (message == WM_MOUSEWHEEL) {
-        running->OnHookMouseWheel(info->pt, info->mouseData);
-        swallow = true;
-    } else {
-        swallow = DecideHookMessage(message, running->WhereIs(info->pt)).swallow;
-    }
-    return swallow ? 1 : CallNextHookEx(nullptr, code, wParam, lParam);
-}
 
 void CALLBACK NotchHandled(HWND, UINT, ULONG_PTR round, LRESULT) {
     if (running != nullptr) running->OnNotchHandled(round);
@@ -93,15 +78,16 @@ ScrollCapture::~ScrollCapture() {
     HWND overlay = host_->GetOverlayWindow();
     KillTimer(overlay, kStepTimer);
     KillTimer(overlay, kAutoScrollTimer);
-    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+    hook_.reset();
     if (running == this) running = nullptr;
     ShowOwnPartsAfterGrabs();
     if (stitched_ != nullptr) DeleteObject(stitched_);
 }
 
 bool ScrollCapture::Start() {
-    hook_ = SetWindowsHookExW(WH_MOUSE_LL, ScrollCaptureMouseHook, GetModuleHandleW(nullptr), 0);
-    if (hook_ == nullptr) return false;
+    hook_ = std::make_unique<MouseHookThread>(host_->GetOverlayWindow(), kWheelMessage, kPressMessage);
+    if (!hook_->IsHooked()) return false;
+    TellHookTheArea();
     running = this;
     host_->ShowToast(kStartHint);
     HideOwnPartsFromGrabs();
@@ -115,6 +101,16 @@ bool ScrollCapture::OnTimer(UINT id) {
     if (id == kAutoScrollTimer) RelayWheel(-1);
     if (id == kStepTimer) return RunDueStep();
     return true;
+}
+
+// The preview, which grows beside or over the selection, is the only one
+// of the overlay's parts that moves while a capture runs: the hook is told
+// where things lie at the start and after each move of the preview.
+void ScrollCapture::TellHookTheArea() {
+    HookArea area;
+    host_->GetSelectionScreenRect(&area.selection);
+    area.controls = host_->GetOverlayControlRects();
+    hook_->SetArea(std::move(area));
 }
 
 HookPoint ScrollCapture::WhereIs(POINT screenPoint) const {
@@ -322,6 +318,7 @@ void ScrollCapture::UpdatePreview() {
     }
     CopyPreviewRows(firstRow, endRow);
     host_->ShowPreview(previewBitmap_.Get(), SIZE{width, height});
+    TellHookTheArea();
 }
 
 void ScrollCapture::CopyPreviewRows(int first, int end) {
@@ -341,20 +338,6 @@ void ScrollCapture::SetAutoScroll(bool on) {
     }
 }
 
-// The hint goes once the user starts scrolling. A notice told since (a
-// miss, the page's end) stays its time, so that the user can read it
-// however fast the wheel turns on; the steps' see-through keeps it out of
-// the grabs.
-bool ScrollCapture::OnHookMouseWheel(POINT screenPoint, DWORD mouseData) {
-    if (DecideHookMessage(WM_MOUSEWHEEL, WhereIs(screenPoint)).action != HookAction::kRelayWheel) {
-        OutputDebugStringW(L" Not in area \n");
-        return false;
-    }
-    host_->HideToastShowing(kStartHint);
-    ::PostMessageW(host_->GetOverlayWindow(), kWheelMessage, static_cast<WPARAM>(WheelTurn(mouseData)), 0);
-    return false;
-}
-
 bool ScrollCapture::OnHookLeftClick(POINT screenPoint) {
     const HookDecision decision = DecideHookMessage(WM_LBUTTONDOWN, WhereIs(screenPoint));
     if (decision.action != HookAction::kToggleAutoScroll) return decision.swallow;
@@ -364,10 +347,14 @@ bool ScrollCapture::OnHookLeftClick(POINT screenPoint) {
 }
 
 // One notch for the window under the cursor, sent without waiting so a hung
-// window never holds up the overlay (nor, through the hook, the mouse of the
-// whole desktop); its reply tells when the window has handled it. The grab
-// follows with a timer once the page had time to move.
+// window never holds up the overlay; its reply tells when the window has
+// handled it. The grab follows with a timer once the page had time to move.
+// The hint goes once the user starts scrolling. A notice told since (a
+// miss, the page's end) stays its time, so that the user can read it
+// however fast the wheel turns on; the steps' see-through keeps it out of
+// the grabs.
 void ScrollCapture::RelayWheel(int turn) {
+    host_->HideToastShowing(kStartHint);
     HideOwnPartsFromGrabs();
     POINT cursor{};
     GetCursorPos(&cursor);

@@ -1,20 +1,24 @@
 #pragma once
 // One scrolling capture, from its first grab to the finish: the overlay
 // makes one when the user starts a scrolling capture and drops it when the
-// capture stops. It holds the stitcher and the process-wide low-level mouse
-// hook; each wheel turn inside the selection becomes one notch relayed to
-// the window under the cursor and one stitch step once the window has
-// handled it; a click inside the selection starts or stops automatic
-// scrolling. What the stitcher is told besides the pixels (the notches, the
-// lines a notch scrolls, the scrolled window's position) is gathered here,
-// and so are the steps still waiting to grab, the finish that waits for
-// them and the see-through of the selection while grabbing. The hook's
-// rules are LiveCaptureRules.h.
+// capture stops. It holds the stitcher and the low-level mouse hook (on a
+// thread of its own, MouseHookThread); each wheel turn inside the selection
+// becomes one notch relayed to the window under the cursor and one stitch
+// step once the window has handled it; a click inside the selection starts
+// or stops automatic scrolling. What the stitcher is told besides the pixels
+// (the notches, the lines a notch scrolls, the scrolled window's position)
+// is gathered here, and so are the steps still waiting to grab, the finish
+// that waits for them and the see-through of the selection while grabbing.
+// The hook's rules are LiveCaptureRules.h.
 #include <windows.h>
+
+#include <memory>
+#include <vector>
 
 #include "app/capture/LiveCaptureRules.h"
 #include "app/capture/ScrollStitcher.h"
 #include "app/capture/StitchPreview.h"
+#include "app/overlay/MouseHookThread.h"
 #include "framework/core/UIGdiHolders.h"
 
 class ScrollCapture {
@@ -29,6 +33,8 @@ public:
         virtual bool IsPointInSelection(POINT screenPoint) = 0;
         // On a visible bar or the preview of the overlay.
         virtual bool IsOnOverlayControl(POINT screenPoint) = 0;
+        // Where those lie (screen coordinates).
+        virtual std::vector<RECT> GetOverlayControlRects() = 0;
         virtual void ShowToast(const wchar_t* text) = 0;
         // Hides the toast when it shows that text.
         virtual void HideToastShowing(const wchar_t* text) = 0;
@@ -39,11 +45,14 @@ public:
         virtual void SetSeeThrough(bool on) = 0;
     };
 
-    // The overlay's timers a capture runs, and the message the hook posts
-    // it for a wheel turn (wParam +1 / -1), which it hands to RelayWheel.
+    // The overlay's timers a capture runs, and the messages the hook posts
+    // it: a wheel turn (wParam +1 / -1), which it hands to RelayWheel, and a
+    // left press (lParam: MouseHookThread::PressPoint), which it hands to
+    // OnHookLeftClick.
     static constexpr UINT kAutoScrollTimer = 2224;
     static constexpr UINT kStepTimer = 2228;
     static constexpr UINT kWheelMessage = WM_USER + 1203;
+    static constexpr UINT kPressMessage = WM_USER + 1204;
     static constexpr const wchar_t* kStartHint = L"滚动鼠标或者单击，开始截长图";
 
     explicit ScrollCapture(Host* host);
@@ -59,7 +68,6 @@ public:
     // cannot go on).
     bool OnTimer(UINT id);
     void RelayWheel(int turn);
-    bool OnHookMouseWheel(POINT screenPoint, DWORD mouseData);
     bool OnHookLeftClick(POINT screenPoint);
     // The window a notch was relayed to has handled it (`round`: the
     // capture that relayed it).
@@ -95,6 +103,7 @@ private:
     void HideOwnPartsFromGrabs();
     void ShowOwnPartsAfterGrabs();
     void SetAutoScroll(bool on);
+    void TellHookTheArea();
     ScrollEvidence TakeScrollEvidence();
     ScrollEvidence ScrolledWindowScroll() const;
     int ScrolledWindowPosition() const;
@@ -102,7 +111,7 @@ private:
 
     Host* host_;
     ScrollStitcher stitcher_;
-    HHOOK hook_ = nullptr;
+    std::unique_ptr<MouseHookThread> hook_;
     bool autoScrolling_ = false;
     HBITMAP stitched_ = nullptr;  // the whole image last made
     bool stitchedStale_ = true;   // the image changed since

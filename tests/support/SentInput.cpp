@@ -54,7 +54,11 @@ bool SendInputs(std::vector<INPUT> inputs) {
     return sent == inputs.size();
 }
 
+// Each input costs its gap and the sending itself, a trip through the Wine
+// server that takes a few milliseconds, far more on a loaded machine: the
+// pumping lasts as long as a long turn of the wheel does.
 bool SendInputsApart(const std::vector<INPUT>& inputs, DWORD gapMs, const std::function<void()>& look) {
+    constexpr DWORD kSendingMs = 50;
     const UINT sent = SendFromThread(
         [&] {
             UINT count = 0;
@@ -64,7 +68,7 @@ bool SendInputsApart(const std::vector<INPUT>& inputs, DWORD gapMs, const std::f
             }
             return count;
         },
-        look, static_cast<DWORD>(inputs.size()) * gapMs + 5000);
+        look, static_cast<DWORD>(inputs.size()) * (gapMs + kSendingMs) + 5000);
     return sent == inputs.size();
 }
 

@@ -2,16 +2,18 @@
 // scrolled by relayed wheel notches (and by automatic scrolling) and
 // stitched, the result compared row for row with the list; so is a page in
 // a window taken with its scroll bar, and steps that match nothing are
-// told; the hook's
-// answers for presses on the overlay's own controls; a hung window never
-// holds up the relay; the selection survives a right click; finishing
-// actions use the stitched image; a window that opens meanwhile goes under
-// the overlay and leaves it the keyboard.
+// told; the hook's answers for presses on the overlay's own controls; a
+// hung window never holds up the relay, nor a busy overlay the wheel; the
+// selection survives a right click; finishing actions use the stitched
+// image; a window that opens meanwhile goes under the overlay and leaves it
+// the keyboard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "annotate/CanvasContainerUI.h"
@@ -779,6 +781,43 @@ TEST(ScrollCapture, TheHookTurnsRealInputIntoRelaysAndToggles) {
     overlay->GetSelectionScreenRect(&selection);
     EXPECT_EQ(Text(selection), Text(scrolling.selection_));
     overlay->StopLongCapture();
+}
+
+// The system holds each mouse message until the hook has answered it. A
+// stitch step holding the overlay's thread (half a second on a loaded
+// machine) must not hold the wheel with it: the notches turned meanwhile
+// are answered at once and each reaches the list once the overlay is free.
+TEST(ScrollCapture, NotchesTurnedWhileAStepRunsAreNotHeldUp) {
+    ScrollingList scrolling;
+    Overlay& overlay = scrolling.overlay_;
+    const int height = ImageHeight(overlay.Get());
+    constexpr int kNotches = 3;
+    std::atomic<long long> longestSendMs{0};
+    std::atomic<bool> sent{false};
+    std::thread hand([&] {
+        INPUT wheel{};
+        wheel.type = INPUT_MOUSE;
+        wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+        wheel.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+        for (int notch = 0; notch < kNotches; ++notch) {
+            const auto start = std::chrono::steady_clock::now();
+            SendInput(1, &wheel, sizeof wheel);
+            const auto took = std::chrono::steady_clock::now() - start;
+            longestSendMs = std::max<long long>(
+                longestSendMs, std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
+            Sleep(100);
+        }
+        sent = true;
+    });
+    Sleep(600);  // the overlay's thread busy
+    QelixTest::PumpUntil([&] { return sent.load(); }, 5000);
+    hand.join();
+    QelixTest::PumpUntil([&] { return ImageHeight(overlay.Get()) == height + kNotches * kNotchRows; }, 3000);
+    EXPECT_LT(longestSendMs.load(), 300);
+    EXPECT_EQ(LongList::WheelMessages(), kNotches);
+    EXPECT_EQ(ImageHeight(overlay.Get()), height + kNotches * kNotchRows);
+    const Picture image = ReadPicture(overlay->GetStitchedImage());
+    EXPECT_EQ(CountListDifferences(image, scrolling.client_, scrolling.selection_), 0);
 }
 
 }  // namespace

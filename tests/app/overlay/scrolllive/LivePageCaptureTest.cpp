@@ -214,8 +214,6 @@ TEST_F(LivePageCapture, ALabelTickingOverTheViewLeavesEveryRowRight) {
 // An ordinary spin, seven notches a second, from the console's first line to
 // its last: the capture keeps up to the end, 2,000 lines long, with no miss.
 TEST_F(LivePageCapture, AConsoleOf2000LinesAtSevenNotchesASecond) {
-    GTEST_SKIP() << "the rows are right and nothing is missed, but a tenth of the notches never reach the page "
-                    "(line 1701 of 1934): the wheel input waits on the overlay's hook while steps hold its thread";
     const LiveCapture capture = CaptureLive(*page_, LivePageKind::kConsole, 0, Area::kPartOfWindow, [](Hand& hand) {
         const int notches = (page_->LastTopLine() + LivePage::kLinesANotch - 1) / LivePage::kLinesANotch + 2;
         hand.Steady(notches, 140);
