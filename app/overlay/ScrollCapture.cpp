@@ -160,9 +160,15 @@ void ScrollCapture::Step(int direction) {
 // wheel turn handed on (so that the page repaints under it as it scrolls)
 // until the stitch step after it has run (not a step that waits to grab
 // again). Between grabs the overlay shows everything where it lies.
-void ScrollCapture::HideOwnPartsFromGrabs() { host_->SetSeeThrough(true); }
+void ScrollCapture::HideOwnPartsFromGrabs() {
+    host_->SetSeeThrough(true);
+    ownPartsHidden_ = true;
+}
 
-void ScrollCapture::ShowOwnPartsAfterGrabs() { host_->SetSeeThrough(false); }
+void ScrollCapture::ShowOwnPartsAfterGrabs() {
+    host_->SetSeeThrough(false);
+    ownPartsHidden_ = false;
+}
 
 void ScrollCapture::ScheduleStep(int direction, UINT delayMs) {
     if (direction != 0) lastDirection_ = direction;
@@ -242,10 +248,14 @@ bool ScrollCapture::FinishPendingStep() {
 }
 
 // The stitcher grabs once more and writes the rows the last step left
-// pending, with the overlay's own parts out of the selection.
+// pending, with the overlay's own parts out of the selection: where they
+// were shown, the grab waits until the screen no longer shows them.
 bool ScrollCapture::FinishStitcher() {
     if (!stitcher_.IsActive()) return true;
-    HideOwnPartsFromGrabs();
+    if (!ownPartsHidden_) {
+        HideOwnPartsFromGrabs();
+        WaitTakingReplies(kLiveAreaShownMs);
+    }
     const StitchResult result = stitcher_.Finish();
     ShowOwnPartsAfterGrabs();
     if (result.type == StitchResult::kMissed) {

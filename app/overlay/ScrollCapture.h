@@ -113,6 +113,7 @@ private:
     ScrollStitcher stitcher_;
     std::unique_ptr<MouseHookThread> hook_;
     bool autoScrolling_ = false;
+    bool ownPartsHidden_ = false;  // the selection shows only the windows below it
     HBITMAP stitched_ = nullptr;  // the whole image last made
     bool stitchedStale_ = true;   // the image changed since
     // A copy of the image scaled down beside the selection, and the bitmap

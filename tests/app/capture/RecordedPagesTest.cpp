@@ -69,11 +69,7 @@ std::string FirstDifference(const std::vector<uint8_t>& image, int rows, const S
     return std::to_string(rows) + " rows, expected " + std::to_string(expected.height);
 }
 
-// Disabled while the stitcher fails all three pages: under the button it
-// misses 22 steps (800 of 3,000 rows), over the table 9 once the image
-// reaches 7,800 rows, and the console's second torn grab is written into
-// the image (row 1,098 on wrong, 7 told misses).
-TEST(RecordedPages, DISABLED_EveryRowTheGrabsShowIsInTheImageOnceAndInPlace) {
+TEST(RecordedPages, EveryRowTheGrabsShowIsInTheImageOnceAndInPlace) {
     struct Case {
         const char* page;
         int mostMisses;  // torn grabs may each be a told miss

@@ -57,18 +57,23 @@ std::vector<uint8_t> ExpectedImage(const SyntheticPage& page, const std::vector<
     return image;
 }
 
+// Rows agree in the page's own columns but for those a floating button
+// covers: there the button shows where the grab that last showed it put it,
+// or the page that a later grab showed around it.
 ::testing::AssertionResult SameRows(const std::vector<uint8_t>& image, const std::vector<uint8_t>& expected,
                                     const SyntheticPage& page) {
-    const size_t rowBytes = page.RowBytes(), comparedBytes = static_cast<size_t>(page.ContentColumns()) * 4;
+    const size_t rowBytes = page.RowBytes();
+    const int columns = page.ContentColumns();
+    const bool button = page.GetLayout().floatingButton;
     const size_t rows = image.size() / rowBytes, expectedRows = expected.size() / rowBytes;
     for (size_t row = 0; row < std::min(rows, expectedRows); ++row) {
-        const auto differing = std::mismatch(image.begin() + row * rowBytes,
-                                             image.begin() + row * rowBytes + comparedBytes,
-                                             expected.begin() + row * rowBytes);
-        if (differing.first != image.begin() + row * rowBytes + comparedBytes) {
-            return ::testing::AssertionFailure()
-                   << "image row " << row << " differs from column " << (differing.first - image.begin()) % rowBytes / 4
-                   << " (image " << rows << " rows, expected " << expectedRows << ")";
+        for (int column = 0; column < columns; ++column) {
+            if (button && column >= page.ButtonLeft() && column < page.ButtonRight()) continue;
+            const size_t at = row * rowBytes + static_cast<size_t>(column) * 4;
+            if (!std::equal(image.begin() + at, image.begin() + at + 4, expected.begin() + at)) {
+                return ::testing::AssertionFailure() << "image row " << row << " differs from column " << column
+                                                     << " (image " << rows << " rows, expected " << expectedRows << ")";
+            }
         }
     }
     if (rows != expectedRows) {
@@ -712,8 +717,7 @@ TEST(StitchedPages, AClockTickingInTheHeaderStopsNothing) {
     EveryStepAddsItsRows(layout, nullptr, {0, 48, 96, 144, 192, 240, 288, 336, 384, 432});
 }
 
-// Disabled while the stitcher tells every step of it as a miss of rows alike.
-TEST(StitchedPages, DISABLED_AHeaderAndFooterInsideAScrollBarWindowCountingPixelsStopNoStep) {
+TEST(StitchedPages, AHeaderAndFooterInsideAScrollBarWindowCountingPixelsStopNoStep) {
     // A window with a standard scroll bar in pixel units draws a header and
     // a footer inside its client area, so its view (915 rows) is shorter
     // than the client area. Alike lines of 20 rows, a label every 1,000

@@ -29,6 +29,9 @@ struct RunOutcome {
     int seenFirst = 0;  // content rows in untorn grabs: seenFirst .. seenEnd - 1
     int seenEnd = 0;
     int lastShown = 0;  // the offset the last grab showed
+    // Content rows some untorn grab showed with no badge over them; under a
+    // badge that never moved off them, the page's rows are not known.
+    std::vector<uint8_t> seenClear;
     std::vector<uint8_t> image;
 };
 
@@ -83,11 +86,23 @@ protected:
             outcome_->seenFirst = std::min(outcome_->seenFirst, clamped);
             outcome_->seenEnd = std::max(outcome_->seenEnd, clamped + page_.ContentViewRows());
             outcome_->lastShown = clamped;
+            SeeClearRows(clamped);
         }
         return true;
     }
 
 private:
+    void SeeClearRows(int offset) {
+        const SyntheticPage::Layout& layout = page_.GetLayout();
+        std::vector<uint8_t>& clear = outcome_->seenClear;
+        clear.resize(layout.contentRows, 0);
+        const int badgeFirst = layout.badge != SyntheticPage::Badge::kNone ? page_.BadgeBox().top - layout.headerRows : 0;
+        const int badgeEnd = layout.badge != SyntheticPage::Badge::kNone ? page_.BadgeBox().bottom - layout.headerRows : 0;
+        for (int row = 0; row < page_.ContentViewRows(); ++row) {
+            if (row < badgeFirst || row >= badgeEnd) clear[offset + row] = 1;
+        }
+    }
+
     const SyntheticPage& page_;
     RunOutcome* outcome_;
     std::vector<uint8_t> screen_;
@@ -178,9 +193,9 @@ bool RowsAgree(const SyntheticPage& page, const uint8_t* a, const uint8_t* b, bo
 
 // Whether the image is the header, content rows first .. first + n - 1 for
 // some n, and the footer; a badge shows where the grab of `lastShown` shows
-// it, and nowhere else.
+// it, and nowhere else but over rows no grab showed without it.
 bool ImageShowsRowsFrom(const SyntheticPage& page, const std::vector<uint8_t>& image, int first, int lastShown,
-                        int* contentRows) {
+                        const std::vector<uint8_t>& seenClear, int* contentRows) {
     const SyntheticPage::Layout& layout = page.GetLayout();
     const size_t rowBytes = page.RowBytes();
     const int rows = static_cast<int>(image.size() / rowBytes);
@@ -195,7 +210,8 @@ bool ImageShowsRowsFrom(const SyntheticPage& page, const std::vector<uint8_t>& i
     const int badgeFirst = lastShown + page.BadgeBox().top - layout.headerRows;
     const int badgeEnd = lastShown + page.BadgeBox().bottom - layout.headerRows;
     for (int row = 0; row < *contentRows; ++row) {
-        const bool badgeRow = badge && first + row >= badgeFirst && first + row < badgeEnd;
+        const bool badgeRow =
+            badge && ((first + row >= badgeFirst && first + row < badgeEnd) || seenClear[first + row] == 0);
         if (!RowsAgree(page, imageRow(layout.headerRows + row), page.ContentRow(first + row), badgeRow)) return false;
     }
     for (int row = 0; row < layout.footerRows; ++row) {
@@ -212,7 +228,7 @@ std::string Judge(const SyntheticPage& page, const RunOutcome& outcome, int firs
     const int start = Clamped(page, firstOffset);
     int rows = 0;
     if (!outcome.toldMiss) {
-        if (!ImageShowsRowsFrom(page, outcome.image, outcome.seenFirst, outcome.lastShown, &rows)) {
+        if (!ImageShowsRowsFrom(page, outcome.image, outcome.seenFirst, outcome.lastShown, outcome.seenClear, &rows)) {
             return "no miss told, but the image is not the page's rows from " + std::to_string(outcome.seenFirst);
         }
         if (outcome.seenFirst + rows != outcome.seenEnd) {
@@ -223,7 +239,7 @@ std::string Judge(const SyntheticPage& page, const RunOutcome& outcome, int firs
         return "";
     }
     for (int first = outcome.seenFirst; first <= start; ++first) {
-        if (ImageShowsRowsFrom(page, outcome.image, first, outcome.lastShown, &rows) &&
+        if (ImageShowsRowsFrom(page, outcome.image, first, outcome.lastShown, outcome.seenClear, &rows) &&
             first + rows >= start + page.ContentViewRows()) {
             return "";
         }

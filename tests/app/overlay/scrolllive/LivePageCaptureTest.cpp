@@ -198,8 +198,6 @@ TEST_F(LivePageCapture, AHeaderAndAFooterAroundAViewScrolledInPixels) {
 // any two grabs: every row of the image is the page's, the label shows in
 // its columns once, and nothing is lost.
 TEST_F(LivePageCapture, ALabelTickingOverTheViewLeavesEveryRowRight) {
-    GTEST_SKIP() << "the stitcher writes the rows a step shows again, and with them the label's new face: it shows "
-                    "in the label's columns at every notch";
     const LiveCapture capture = CaptureLive(*page_, LivePageKind::kTickingLabel, 0, Area::kWholeScreen, [](Hand& hand) {
         hand.Slow(6);
         hand.Spin(4);

@@ -1,0 +1,250 @@
+#include "app/capture/MoveJudge.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kJoinGap = 8;            // pixels apart that still make one run, rows apart that still make one box
+constexpr int kMostChangedShare = 64;  // of the overlap's pixels, at most one in this many change on their own
+constexpr int kMostFixedShare = 4;     // a header or a footer is at most this part of the grab's rows
+constexpr int kMostMovingShare = 8;    // of a header row's pixels, one in this many may change (a clock)
+constexpr int kInPlaceShare = 8;       // of what changes on its own, all but one in this many stays in place around it
+constexpr int kOneSideShare = 4;       // and all but one in this many on one side
+
+// Pixels of a row that differ under a move, a few apart at most.
+struct Run {
+    int first = -1;
+    int end = -1;
+    int pixels = 0;
+    int inPlace = 0;  // that show the same at their place in both grabs
+
+    void Add(int column, bool same) {
+        if (pixels == 0) first = column;
+        end = column + 1;
+        ++pixels;
+        inPlace += same;
+    }
+};
+
+// What a row of the overlap shows under the move.
+struct RowDiff {
+    std::vector<Run> runs;
+    std::vector<Run> changing;  // runs of the pixels that do not stay in place
+    int pixels = 0;
+    int inPlace = 0;
+};
+
+int PixelsApart(const uint8_t* a, const uint8_t* b, const uint8_t* maskA, const uint8_t* maskB, int width) {
+    int apart = 0;
+    for (int column = 0; column < width; ++column) {
+        const size_t at = static_cast<size_t>(column) * 4;
+        apart += maskA[column] == 0 && maskB[column] == 0 && !PixelsSame(a + at, b + at);
+    }
+    return apart;
+}
+
+RowDiff DiffRow(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move, int row) {
+    RowDiff diff;
+    const uint8_t* shown = frame.Row(row);
+    const uint8_t* moved = base.Row(row + move);
+    if (std::memcmp(shown, moved, frame.RowBytes()) == 0) return diff;
+    const uint8_t* shownThere = base.Row(row);
+    const uint8_t* movedThere = frame.Row(row + move);
+    const uint8_t* frameMask = mask.Row(row);
+    const uint8_t* baseMask = mask.Row(row + move);
+    Run run, changing;
+    auto extend = [](std::vector<Run>* runs, Run* run, int column, bool inPlace) {
+        if (run->pixels > 0 && column - run->end > kJoinGap) {
+            runs->push_back(*run);
+            *run = Run();
+        }
+        run->Add(column, inPlace);
+    };
+    for (int column = 0; column < frame.width; ++column) {
+        if (frameMask[column] != 0 || baseMask[column] != 0) continue;
+        const size_t at = static_cast<size_t>(column) * 4;
+        if (PixelsSame(shown + at, moved + at)) continue;
+        const bool inPlace = PixelsSame(shown + at, shownThere + at) || PixelsSame(moved + at, movedThere + at);
+        extend(&diff.runs, &run, column, inPlace);
+        if (!inPlace) extend(&diff.changing, &changing, column, false);
+        ++diff.pixels;
+    }
+    if (run.pixels > 0) diff.runs.push_back(run);
+    if (changing.pixels > 0) diff.changing.push_back(changing);
+    for (const Run& each : diff.runs) diff.inPlace += each.inPlace;
+    return diff;
+}
+
+// Whether one grab's row shows the same in the other at its place, but for
+// a few pixels (a clock ticking, a thumb beside): a row of a header or a
+// footer. A row the move explains whole stays too.
+bool RowStaysInPlace(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move, int row) {
+    const uint8_t* shown = frame.Row(row);
+    const uint8_t* moved = base.Row(row + move);
+    if (std::memcmp(shown, moved, frame.RowBytes()) == 0) return true;
+    const int apartHere = PixelsApart(shown, base.Row(row), mask.Row(row), mask.Row(row), frame.width);
+    const int apartThere =
+        PixelsApart(moved, frame.Row(row + move), mask.Row(row + move), mask.Row(row + move), frame.width);
+    return std::min(apartHere, apartThere) * kMostMovingShare <= frame.width;
+}
+
+// Of the pixels in a box that the move does not explain, those that show
+// the same at their place in both grabs: the frame's own (what it shows
+// there, the base shows too) and the base's (what the base shows there, the
+// frame shows too).
+struct WhatStays {
+    int frameSide = 0;
+    int baseSide = 0;
+    int eitherSide = 0;
+    int pixels = 0;
+};
+
+WhatStays CountWhatStays(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
+                         const PixelBox& box) {
+    WhatStays stays;
+    const int firstRow = std::max({box.firstRow, 0, -move});
+    const int endRow = std::min({box.endRow, frame.height, frame.height - move});
+    for (int row = firstRow; row < endRow; ++row) {
+        const uint8_t* shown = frame.Row(row);
+        const uint8_t* moved = base.Row(row + move);
+        const uint8_t* shownThere = base.Row(row);
+        const uint8_t* movedThere = frame.Row(row + move);
+        const uint8_t* frameMask = mask.Row(row);
+        const uint8_t* baseMask = mask.Row(row + move);
+        for (int column = box.firstColumn; column < box.endColumn; ++column) {
+            const size_t at = static_cast<size_t>(column) * 4;
+            if (frameMask[column] != 0 || baseMask[column] != 0 || PixelsSame(shown + at, moved + at)) continue;
+            ++stays.pixels;
+            const bool frameSide = PixelsSame(shown + at, shownThere + at);
+            const bool baseSide = PixelsSame(moved + at, movedThere + at);
+            stays.frameSide += frameSide;
+            stays.baseSide += baseSide;
+            stays.eitherSide += frameSide || baseSide;
+        }
+    }
+    return stays;
+}
+
+// Whether the pixels in and around the box that the move does not explain
+// mostly stay in place in one of the grabs (a badge's ground around its
+// changing digits, a thumb in its track): page content under a wrong move
+// does not, though by chance half of it may (digits beside digits).
+bool ChangesInPlace(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
+                    const PixelBox& box) {
+    const PixelBox around{box.firstRow - kJoinGap, box.endRow + kJoinGap, std::max(box.firstColumn - kJoinGap, 0),
+                          std::min(box.endColumn + kJoinGap, frame.width)};
+    const WhatStays stays = CountWhatStays(base, frame, mask, move, around);
+    // Most of it lies on one side, the frame's or the base's; under a move
+    // shorter than the box, the box holds both sides' at once.
+    const bool holdsBoth = box.endRow - box.firstRow > std::abs(move);
+    const int oneSide = std::max(stays.frameSide, stays.baseSide);
+    const bool mostlyOneSide = kOneSideShare * oneSide >= (kOneSideShare - 1) * stays.pixels;
+    return (holdsBoth || mostlyOneSide) && kInPlaceShare * stays.eitherSide >= (kInPlaceShare - 1) * stays.pixels;
+}
+
+}  // namespace
+
+// A box in a strip at a side (a scroll bar not learned yet) may run the
+// whole height.
+bool ChangeBoxes::Fits(const PixelBox& box) const {
+    const bool atSide = box.endColumn <= limits_.sideColumns || box.firstColumn >= limits_.width - limits_.sideColumns;
+    return (atSide || box.endRow - box.firstRow <= limits_.rows) && box.endColumn - box.firstColumn <= limits_.columns;
+}
+
+bool ChangeBoxes::Add(int row, int first, int end) {
+    for (PixelBox& box : boxes_) {
+        if (row > box.endRow + kJoinGap || end + kJoinGap < box.firstColumn || first > box.endColumn + kJoinGap) {
+            continue;
+        }
+        box.endRow = row + 1;
+        box.firstColumn = std::min(box.firstColumn, first);
+        box.endColumn = std::max(box.endColumn, end);
+        return Fits(box);
+    }
+    boxes_.push_back(PixelBox{row, row + 1, first, end});
+    return static_cast<int>(boxes_.size()) <= limits_.count && Fits(boxes_.back());
+}
+
+namespace {
+
+// `backToBack`: the grabs were taken one right after the other, of one
+// place; what differs in them changes on its own unless it breaks the limits.
+MoveVerdict Judge(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
+                  const BoxLimits& limits, bool backToBack) {
+    MoveVerdict verdict;
+    const int first = std::max(0, -move), end = std::min(frame.height, frame.height - move);
+    const int count = std::max(0, end - first);
+    // Rows from the overlap's top and bottom that stay in place are a
+    // header and a footer (one grab's, the other's lined up with the page).
+    const int most = std::min(count, frame.height / kMostFixedShare);
+    int header = 0, footer = 0;
+    while (header < most && RowStaysInPlace(base, frame, mask, move, first + header)) ++header;
+    while (footer < most && RowStaysInPlace(base, frame, mask, move, end - 1 - footer)) ++footer;
+    // Anything else that differs changes on its own, in a few small boxes,
+    // or the move is wrong (or the grab torn): the rows are looked at only
+    // until that shows.
+    std::vector<RowDiff> rows;
+    rows.reserve(count);
+    ChangeBoxes boxes(limits);
+    for (int i = 0; i < count; ++i) {
+        const bool fixed = i < header || i + footer >= count;
+        const int row = first + i;
+        rows.push_back(DiffRow(base, frame, mask, move, row));
+        verdict.stayingPixels += rows[i].inPlace;
+        verdict.changedPixels += rows[i].pixels - rows[i].inPlace;
+        for (const Run& run : fixed ? rows[i].changing : rows[i].runs) {
+            if (!boxes.Add(row, run.first, run.end)) return verdict;
+        }
+    }
+    const long long overlapPixels = static_cast<long long>(std::max(0, end - first)) * frame.width;
+    if (static_cast<long long>(verdict.changedPixels) * kMostChangedShare > overlapPixels) return verdict;
+    // A thumb laid see-through over the page's edge changes all over.
+    const int thinSide = limits.sideColumns / 2;
+    for (const PixelBox& box : boxes.Boxes()) {
+        const bool thinStrip = box.endColumn <= thinSide || box.firstColumn >= frame.width - thinSide;
+        if (!thinStrip && !backToBack && !ChangesInPlace(base, frame, mask, move, box)) return verdict;
+    }
+    verdict.agrees = true;
+    verdict.changes = boxes.Boxes();
+    ChangeBoxes fixedBoxes(BoxLimits{frame.height, frame.width, frame.width * frame.height, 0, frame.width});
+    for (int i = 0; i < count; ++i) {
+        const bool fixed = i < header || i + footer >= count;
+        for (const Run& run : fixed ? rows[i].runs : std::vector<Run>()) fixedBoxes.Add(first + i, run.first, run.end);
+    }
+    verdict.fixedChanges = fixedBoxes.Boxes();
+    return verdict;
+}
+
+}  // namespace
+
+MoveVerdict JudgeMove(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
+                      const BoxLimits& limits) {
+    return Judge(base, frame, mask, move, limits, false);
+}
+
+MoveVerdict JudgeStill(const StitchFrame& first, const StitchFrame& second, const StayMask& mask,
+                       const BoxLimits& limits) {
+    return Judge(first, second, mask, 0, limits, true);
+}
+
+bool FrameShowsWhatStays(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
+                         const PixelBox& box) {
+    const WhatStays stays = CountWhatStays(base, frame, mask, move, box);
+    if (stays.frameSide != stays.baseSide || stays.pixels == 0) return stays.frameSide > stays.baseSide;
+    // Both grabs show the same at both places (a button over a flat stretch
+    // of page): what floats stands out from the page's ground beside it.
+    int frameGround = 0, baseGround = 0;
+    const int groundColumn = box.firstColumn > 0 ? box.firstColumn - 1 : std::min(box.endColumn, frame.width - 1);
+    for (int row = std::max({box.firstRow, 0, -move}); row < std::min({box.endRow, frame.height, frame.height - move});
+         ++row) {
+        const uint8_t* ground = frame.Row(row) + static_cast<size_t>(groundColumn) * 4;
+        for (int column = box.firstColumn; column < box.endColumn; ++column) {
+            const size_t at = static_cast<size_t>(column) * 4;
+            frameGround += PixelsSame(frame.Row(row) + at, ground);
+            baseGround += PixelsSame(base.Row(row + move) + at, ground);
+        }
+    }
+    return frameGround < baseGround;
+}

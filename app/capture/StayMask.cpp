@@ -1,0 +1,205 @@
+#include "app/capture/StayMask.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+// What a move taught of a pixel.
+constexpr uint8_t kNothingTold = 0;
+constexpr uint8_t kStays = 1;
+constexpr uint8_t kMoves = 2;
+
+// A row of a header moves in at most one pixel for this many that stay.
+constexpr int kMostMovingShare = 8;
+
+}  // namespace
+
+void StayMask::Reset(int width, int height, int sideColumns) {
+    sideColumns_ = sideColumns;
+    stillBefore_.clear();
+    width_ = width;
+    height_ = height;
+    stays_.assign(static_cast<size_t>(width) * height, 0);
+    staying_.assign(height, 0);
+    changed_.assign(width, 0);
+    movedRows_.assign(width, 0);
+    toldRows_.assign(width, 0);
+}
+
+void StayMask::Set(int row, int column, bool stays) {
+    uint8_t& pixel = stays_[static_cast<size_t>(row) * width_ + column];
+    if ((pixel != 0) == stays) return;
+    pixel = stays ? 1 : 0;
+    staying_[row] += stays ? 1 : -1;
+}
+
+// Each place of the screen is told by the two pixels the move lines it up
+// with: the frame's there against the base's below it (row + move), and the
+// base's there against the frame's above it (row - move). A pixel
+// - moves with the page where its two grabs differ there and one of them
+//   agrees with what the move lines it up with;
+// - stays where its grabs agree there and neither agrees under the move;
+// - changes on its own (and counts as staying) where its grabs differ there
+//   and neither agrees under the move, both lined up with the page.
+// Fixed parts are whole rows (a header, a footer) or small regions: a row
+// where something stays and nothing moves stays whole; elsewhere a pixel
+// stays where what it is lined up with lies in a row that moves (beside a
+// whole fixed row, a flat stretch of page tells nothing).
+void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, int move) {
+    std::vector<uint8_t>& told = told_;
+    told.assign(stays_.size(), kNothingTold);
+    // Rows that stay whole are a header or a footer: runs from the top and
+    // the bottom of the selection in which (nearly) nothing moved, ending
+    // where something stays (a row that told nothing may be flat page below
+    // it). A clock's digits or a thumb beside a header may seem to move in
+    // a few pixels.
+    std::vector<int> moves(height_, 0), stays(height_, 0);
+    for (int row = 0; row < height_; ++row) {
+        uint8_t* rowTold = told.data() + static_cast<size_t>(row) * width_;
+        TellRow(base, frame, move, row, rowTold);
+        int moving = 0, staying = 0;
+        for (int column = 0; column < width_; ++column) moving += (rowTold[column] == kMoves) & (changed_[column] == 0);
+        for (int column = sideColumns_; column < width_ - sideColumns_; ++column) staying += rowTold[column] == kStays;
+        moves[row] = moving;
+        stays[row] = staying;
+    }
+    auto stillRow = [&](int row) { return moves[row] * kMostMovingShare <= stays[row]; };
+    int header = 0, footer = 0;
+    for (int row = 0; row < height_ && stillRow(row); ++row) header = stays[row] > 0 ? row + 1 : header;
+    for (int row = height_ - 1; row >= header && stillRow(row); --row) footer = stays[row] > 0 ? height_ - row : footer;
+    std::vector<uint8_t> fixedRow(height_, 0);
+    std::fill(fixedRow.begin(), fixedRow.begin() + header, 1);
+    std::fill(fixedRow.end() - footer, fixedRow.end(), 1);
+    // After the first move, a row joins them only once two moves in a row
+    // showed it still: a grab torn while the window redrew agrees in place
+    // with the next below its seam, once.
+    const std::vector<uint8_t> stillNow = fixedRow;
+    if (!stillBefore_.empty()) {
+        for (int row = 0; row < height_; ++row) fixedRow[row] = fixedRow[row] && (stillBefore_[row] || WholeRowStays(row));
+    }
+    stillBefore_ = stillNow;
+    for (int row = 0; row < height_; ++row) {
+        uint8_t* rowTold = told.data() + static_cast<size_t>(row) * width_;
+        const bool besideFixedRow = (row + move >= 0 && row + move < height_ && fixedRow[row + move]) ||
+                                    (row - move >= 0 && row - move < height_ && fixedRow[row - move]);
+        if (fixedRow[row]) {
+            std::fill_n(rowTold, width_, kStays);
+        } else if (besideFixedRow) {
+            std::replace(rowTold, rowTold + width_, kStays, kNothingTold);
+        }
+        Tell(row, rowTold);
+    }
+}
+
+// Takes what a move told of a row's pixels.
+void StayMask::Tell(int row, const uint8_t* told) {
+    uint8_t* stays = stays_.data() + static_cast<size_t>(row) * width_;
+    for (int column = 0; column < width_; ++column) {
+        const uint8_t pixel = told[column];
+        stays[column] = static_cast<uint8_t>((stays[column] & (pixel == kNothingTold)) | (pixel == kStays));
+    }
+    staying_[row] = static_cast<int>(std::count(stays, stays + width_, uint8_t{1}));
+    int* toldRows = toldRows_.data();
+    int* movedRows = movedRows_.data();
+    for (int column = 0; column < width_; ++column) toldRows[column] += told[column] != kNothingTold;
+    for (int column = 0; column < width_; ++column) movedRows[column] += told[column] == kMoves;
+}
+
+void StayMask::TellRow(const StitchFrame& base, const StitchFrame& frame, int move, int row, uint8_t* told) const {
+    const bool hasBelow = row + move >= 0 && row + move < height_;  // base row the frame's row shows
+    const bool hasAbove = row - move >= 0 && row - move < height_;  // frame row that shows the base's row
+    const uint8_t* frameHere = frame.Row(row);
+    if (!hasBelow && !hasAbove) return;
+    const uint8_t* baseHere = base.Row(row);
+    const uint8_t* baseBelow = hasBelow ? base.Row(row + move) : nullptr;
+    const uint8_t* frameAbove = hasAbove ? frame.Row(row - move) : nullptr;
+    // Each kind of row in a loop of its own: the compiler drops the tests
+    // it does not need.
+    auto tell = [&](auto below, auto above) {
+        for (int column = 0; column < width_; ++column) {
+            const size_t at = static_cast<size_t>(column) * 4;
+            const bool inPlace = PixelsSame(frameHere + at, baseHere + at);
+            const bool agrees = (below && PixelsSame(frameHere + at, baseBelow + at)) ||
+                                (above && PixelsSame(baseHere + at, frameAbove + at));
+            const bool stays = inPlace || (below && above);
+            told[column] = agrees ? (inPlace ? kNothingTold : kMoves) : (stays ? kStays : kNothingTold);
+        }
+    };
+    if (hasBelow && hasAbove) {
+        tell(std::true_type(), std::true_type());
+    } else if (hasBelow) {
+        tell(std::true_type(), std::false_type());
+    } else {
+        tell(std::false_type(), std::true_type());
+    }
+}
+
+void StayMask::AddChanges(const std::vector<PixelBox>& boxes) {
+    for (const PixelBox& box : boxes) {
+        for (int row = box.firstRow; row < box.endRow; ++row) {
+            for (int column = box.firstColumn; column < box.endColumn; ++column) Set(row, column, true);
+        }
+    }
+    MarkChangedColumns(boxes);
+}
+
+void StayMask::MarkChangedColumns(const std::vector<PixelBox>& boxes) {
+    for (const PixelBox& box : boxes) {
+        std::fill(changed_.begin() + box.firstColumn, changed_.begin() + box.endColumn, 1);
+    }
+}
+
+std::vector<uint8_t> StayMask::StripColumns() const {
+    std::vector<int> staying(width_, 0);
+    int rows = 0;
+    for (int row = 0; row < height_; ++row) {
+        if (WholeRowStays(row)) continue;
+        ++rows;
+        const uint8_t* mask = Row(row);
+        for (int column = 0; column < width_; ++column) staying[column] += mask[column];
+    }
+    std::vector<uint8_t> columns(width_, 0);
+    for (int column = 0; column < width_; ++column) columns[column] = rows > 0 && staying[column] * 2 >= rows;
+    return columns;
+}
+
+void StayMask::PageColumns(int maxStrip, int* first, int* end) const {
+    *first = StripEdge(0, 1, maxStrip);
+    *end = StripEdge(width_ - 1, -1, maxStrip) + 1;
+    if (*end <= *first) {
+        *first = 0;
+        *end = width_;
+    }
+}
+
+// Where the page begins, from the edge inward: past a strip that changed
+// on its own (a thumb moving), at most `maxStrip` wide, that lies among
+// columns that are not the page's (the desktop beside a window, its
+// border, a classic bar's track), or that runs from the edge itself (a
+// thumb laid see-through over the page's edge); else at the edge.
+int StayMask::StripEdge(int edge, int inward, int maxStrip) const {
+    auto inside = [&](int column) { return column >= 0 && column < width_; };
+    auto narrow = [&](int outer, int inner) { return inner >= 0 && (inner - outer) * inward + 1 <= maxStrip; };
+    int stripInner = -1, stripOuter = -1;
+    for (int column = edge; inside(column) && !IsPageColumn(column); column += inward) {
+        if (changed_[column] == 0) continue;
+        if (stripOuter < 0) stripOuter = column;
+        stripInner = column;
+    }
+    if (narrow(stripOuter, stripInner)) return stripInner + inward;
+    constexpr int kBorder = 2;  // a thumb's own margin from the edge
+    int column = edge;
+    for (int skipped = 0; skipped < kBorder && inside(column) && changed_[column] == 0; ++skipped) column += inward;
+    stripInner = -1;
+    for (; inside(column) && changed_[column] != 0; column += inward) stripInner = column;
+    return narrow(edge, stripInner) ? stripInner + inward : edge;
+}
+
+// A column moved with the page in a good part of the rows that told
+// anything of it (a thumb moves with it in a few).
+bool StayMask::IsPageColumn(int column) const {
+    constexpr int kLeastMovingShare = 4;
+    return movedRows_[column] > 0 && movedRows_[column] * kLeastMovingShare >= toldRows_[column];
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A grab of the selection a scrolling capture stitches.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+// 32-bit pixels (blue, green, red, alpha), rows top-down, back to back.
+struct StitchFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+
+    const uint8_t* Row(int row) const { return pixels.data() + static_cast<size_t>(row) * width * 4; }
+    size_t RowBytes() const { return static_cast<size_t>(width) * 4; }
+    bool SameShape(const StitchFrame& other) const { return width == other.width && height == other.height; }
+};
+
+// Pixels rows first .. end - 1, columns firstColumn .. endColumn - 1.
+struct PixelBox {
+    int firstRow = 0;
+    int endRow = 0;
+    int firstColumn = 0;
+    int endColumn = 0;
+
+    bool IsEmpty() const { return endRow <= firstRow || endColumn <= firstColumn; }
+};
+
+// Two pixels agree when none of their colours differs by more than a small
+// tolerance; they are the same when their colours are (alpha is not
+// compared: the screen leaves it undefined).
+inline bool PixelsAgree(const uint8_t* a, const uint8_t* b) {
+    constexpr int kTolerance = 8;
+    auto within = [](uint8_t x, uint8_t y) { return static_cast<unsigned>(x - y + kTolerance) <= 2 * kTolerance; };
+    return within(a[0], b[0]) && within(a[1], b[1]) && within(a[2], b[2]);
+}
+
+inline bool PixelsSame(const uint8_t* a, const uint8_t* b) {
+    uint32_t x, y;
+    std::memcpy(&x, a, 4);
+    std::memcpy(&y, b, 4);
+    return ((x ^ y) & 0x00FFFFFFu) == 0;
+}
