@@ -69,6 +69,7 @@ void ScrollStitcher::Reset() {
     shape_ = StitchFrame();
     baseTop_ = earlierTop_ = 0;
     baseAdded_ = StitchImage::Added();
+    baseKeysKept_ = false;
     directionHint_ = sameFrameCount_ = retryCount_ = unprovenCause_ = 0;
     missTold_ = false;
 }
@@ -101,6 +102,7 @@ StitchResult ScrollStitcher::StepWith(const StitchFrame& frame) {
     // A resized window: the new size becomes the base after a wait.
     if (!frame.SameShape(base_)) {
         base_ = frame;
+        baseKeysKept_ = false;
         earlier_ = StitchFrame();
         tried_ = StitchFrame();
         baseAdded_ = StitchImage::Added();
@@ -144,6 +146,7 @@ void ScrollStitcher::LearnWhatChangedSinceTheLastTry(const StitchFrame& frame) {
 // (staying in place, or changing on their own); where two leave as few, the
 // grabs show rows alike.
 ScrollStitcher::Found ScrollStitcher::FindMove(const StitchFrame& base, const StitchFrame& frame, bool positionOnly) {
+    frameKeysOf_ = nullptr;
     MoveExpectation expectation = evidence_.Expectation();
     // Where the caller does not count notches, the way it scrolled tells.
     if (!evidence_.NotchesKnown()) expectation.onlyWay = directionHint_ > 0 ? 1 : (directionHint_ < 0 ? -1 : 0);
@@ -222,12 +225,19 @@ std::vector<int> ScrollStitcher::PinnedMovesOf(const StitchFrame& base, const St
     const std::vector<uint8_t> strips = mask_.StripColumns();
     // A scroll bar not learned yet lies in a narrow strip at a side.
     const size_t width = strips.size(), side = std::min<size_t>(maxStripColumns_ / 2, width / 4);
-    std::vector<uint8_t> used(width);
+    KeyedBy keyedBy;
+    keyedBy.used.resize(width);
     for (size_t column = 0; column < width; ++column) {
-        used[column] = strips[column] == 0 && column >= side && column + side < width;
+        keyedBy.used[column] = strips[column] == 0 && column >= side && column + side < width;
     }
-    RowKeys::Compute(base, mask_, used, static_cast<int>(width / 2), baseKeys_);
-    RowKeys::Compute(frame, mask_, used, static_cast<int>(width / 2), frameKeys_);
+    for (int row = 0; row < mask_.Height(); ++row) keyedBy.wholeRows.push_back(mask_.WholeRowStays(row));
+    const bool keep = &base == &base_ && baseKeysKept_ && keyedBy == keyedBy_;
+    keyedBy_ = std::move(keyedBy);
+    const int split = static_cast<int>(width / 2);
+    if (!keep) RowKeys::Compute(base, mask_, keyedBy_.used, split, baseKeys_);
+    RowKeys::Compute(frame, mask_, keyedBy_.used, split, frameKeys_);
+    baseKeysKept_ = &base == &base_;
+    frameKeysOf_ = &frame;
     std::vector<int> moves;
     for (int set = 0; set < RowKeys::kSets; ++set) {
         for (int move : PinnedMoves(baseKeys_[set], frameKeys_[set])) {
@@ -253,6 +263,8 @@ bool ScrollStitcher::KeysCarry(int move) const {
 StitchResult ScrollStitcher::Place(const StitchFrame& frame, bool onEarlier, const Found& found) {
     const int move = found.move;
     const MoveVerdict& verdict = found.verdict;
+    const bool keysOfFrame = frameKeysOf_ == &frame;
+    baseKeysKept_ = false;
     if (onEarlier) {
         image_.TakeBack(baseAdded_);
         earlierTop_ -= baseAdded_.above;
@@ -282,6 +294,10 @@ StitchResult ScrollStitcher::Place(const StitchFrame& frame, bool onEarlier, con
     base_ = frame;
     baseTop_ = top + added.above;
     baseAdded_ = added;
+    // The grab's keys are its as the next step's base, while the mask leaves
+    // them as they are.
+    if (keysOfFrame) std::swap(baseKeys_, frameKeys_);
+    baseKeysKept_ = keysOfFrame;
     // The page came back short of where a step owed to the user went: the
     // rows that step scrolled through are not in the image.
     const bool rowsLeftOut = evidence_.OwesUnprovenStep() && !evidence_.ReachesTheUnprovenSteps();

@@ -148,6 +148,16 @@ private:
     StitchFrame settled_;  // and the one taken right after it
     RowKeys baseKeys_[RowKeys::kSets];
     RowKeys frameKeys_[RowKeys::kSets];
+    // What keys were hashed with: a grab's keys hashed in the step that
+    // placed it serve as the base's in the next while these hold.
+    struct KeyedBy {
+        std::vector<uint8_t> used;       // columns
+        std::vector<uint8_t> wholeRows;  // rows that stay whole, no keys
+        bool operator==(const KeyedBy& other) const { return used == other.used && wholeRows == other.wholeRows; }
+    };
+    KeyedBy keyedBy_;
+    const StitchFrame* frameKeysOf_ = nullptr;  // the grab frameKeys_ hold, in this step
+    bool baseKeysKept_ = false;                 // baseKeys_ hold base_'s
     int directionHint_ = 0;
     int sameFrameCount_ = 0;
     int retryCount_ = 0;

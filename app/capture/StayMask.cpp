@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
+
+#include <emmintrin.h>
 
 namespace {
 
@@ -13,6 +14,26 @@ constexpr uint8_t kMoves = 2;
 
 // A row of a header moves in at most one pixel for this many that stay.
 constexpr int kMostMovingShare = 8;
+
+// All ones in each 32-bit lane whose pixels show the same colour in a and b.
+__m128i SameColours(const uint8_t* a, const uint8_t* b) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    return _mm_cmpeq_epi32(_mm_and_si128(_mm_xor_si128(x, y), _mm_set1_epi32(0x00FFFFFF)), _mm_setzero_si128());
+}
+
+// Adds sixteen bytes of 0 or 1 to sixteen counts.
+void AddOnes(__m128i ones, int* counts) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i halves[2] = {_mm_unpacklo_epi8(ones, zero), _mm_unpackhi_epi8(ones, zero)};
+    for (int half = 0; half < 2; ++half) {
+        const __m128i quarters[2] = {_mm_unpacklo_epi16(halves[half], zero), _mm_unpackhi_epi16(halves[half], zero)};
+        for (int quarter = 0; quarter < 2; ++quarter) {
+            __m128i* at = reinterpret_cast<__m128i*>(counts + half * 8 + quarter * 4);
+            _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), quarters[quarter]));
+        }
+    }
+}
 
 }  // namespace
 
@@ -96,43 +117,62 @@ void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, 
 // Takes what a move told of a row's pixels.
 void StayMask::Tell(int row, const uint8_t* told) {
     uint8_t* stays = stays_.data() + static_cast<size_t>(row) * width_;
-    for (int column = 0; column < width_; ++column) {
-        const uint8_t pixel = told[column];
-        stays[column] = static_cast<uint8_t>((stays[column] & (pixel == kNothingTold)) | (pixel == kStays));
-    }
-    staying_[row] = static_cast<int>(std::count(stays, stays + width_, uint8_t{1}));
     int* toldRows = toldRows_.data();
     int* movedRows = movedRows_.data();
-    for (int column = 0; column < width_; ++column) toldRows[column] += told[column] != kNothingTold;
-    for (int column = 0; column < width_; ++column) movedRows[column] += told[column] == kMoves;
+    int column = 0;
+    for (; column + 16 <= width_; column += 16) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(told + column));
+        const __m128i wasStaying = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stays + column));
+        const __m128i nothing = _mm_cmpeq_epi8(pixels, _mm_setzero_si128());
+        const __m128i staying = _mm_cmpeq_epi8(pixels, _mm_set1_epi8(kStays));
+        const __m128i now = _mm_or_si128(_mm_and_si128(wasStaying, nothing), _mm_and_si128(staying, _mm_set1_epi8(1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(stays + column), now);
+        AddOnes(_mm_andnot_si128(nothing, _mm_set1_epi8(1)), toldRows + column);
+        AddOnes(_mm_and_si128(_mm_cmpeq_epi8(pixels, _mm_set1_epi8(kMoves)), _mm_set1_epi8(1)), movedRows + column);
+    }
+    for (; column < width_; ++column) {
+        const uint8_t pixel = told[column];
+        stays[column] = static_cast<uint8_t>((stays[column] & (pixel == kNothingTold)) | (pixel == kStays));
+        toldRows[column] += pixel != kNothingTold;
+        movedRows[column] += pixel == kMoves;
+    }
+    staying_[row] = static_cast<int>(std::count(stays, stays + width_, uint8_t{1}));
 }
 
+// Four pixels at a time (the program runs on x86-64, which has SSE2), and
+// the row's last few one by one; a row lacking one of the two rows it is
+// lined up with takes no agreement from it.
 void StayMask::TellRow(const StitchFrame& base, const StitchFrame& frame, int move, int row, uint8_t* told) const {
     const bool hasBelow = row + move >= 0 && row + move < height_;  // base row the frame's row shows
     const bool hasAbove = row - move >= 0 && row - move < height_;  // frame row that shows the base's row
-    const uint8_t* frameHere = frame.Row(row);
     if (!hasBelow && !hasAbove) return;
+    const uint8_t* frameHere = frame.Row(row);
     const uint8_t* baseHere = base.Row(row);
-    const uint8_t* baseBelow = hasBelow ? base.Row(row + move) : nullptr;
-    const uint8_t* frameAbove = hasAbove ? frame.Row(row - move) : nullptr;
-    // Each kind of row in a loop of its own: the compiler drops the tests
-    // it does not need.
-    auto tell = [&](auto below, auto above) {
-        for (int column = 0; column < width_; ++column) {
-            const size_t at = static_cast<size_t>(column) * 4;
-            const bool inPlace = PixelsSame(frameHere + at, baseHere + at);
-            const bool agrees = (below && PixelsSame(frameHere + at, baseBelow + at)) ||
-                                (above && PixelsSame(baseHere + at, frameAbove + at));
-            const bool stays = inPlace || (below && above);
-            told[column] = agrees ? (inPlace ? kNothingTold : kMoves) : (stays ? kStays : kNothingTold);
-        }
-    };
-    if (hasBelow && hasAbove) {
-        tell(std::true_type(), std::true_type());
-    } else if (hasBelow) {
-        tell(std::true_type(), std::false_type());
-    } else {
-        tell(std::false_type(), std::true_type());
+    const uint8_t* baseBelow = hasBelow ? base.Row(row + move) : frameHere;
+    const uint8_t* frameAbove = hasAbove ? frame.Row(row - move) : baseHere;
+    const bool both = hasBelow && hasAbove;
+    const __m128i belowLanes = _mm_set1_epi32(hasBelow ? -1 : 0);
+    const __m128i aboveLanes = _mm_set1_epi32(hasAbove ? -1 : 0);
+    const __m128i bothLanes = _mm_set1_epi32(both ? -1 : 0);
+    int column = 0;
+    for (; column + 4 <= width_; column += 4) {
+        const size_t at = static_cast<size_t>(column) * 4;
+        const __m128i inPlace = SameColours(frameHere + at, baseHere + at);
+        const __m128i agrees = _mm_or_si128(_mm_and_si128(SameColours(frameHere + at, baseBelow + at), belowLanes),
+                                            _mm_and_si128(SameColours(baseHere + at, frameAbove + at), aboveLanes));
+        const __m128i moves = _mm_andnot_si128(inPlace, agrees);
+        const __m128i stays = _mm_andnot_si128(agrees, _mm_or_si128(inPlace, bothLanes));
+        const __m128i lanes = _mm_or_si128(_mm_and_si128(moves, _mm_set1_epi32(kMoves)),
+                                           _mm_and_si128(stays, _mm_set1_epi32(kStays)));
+        const int four = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(lanes, lanes), lanes));
+        std::memcpy(told + column, &four, 4);
+    }
+    for (; column < width_; ++column) {
+        const size_t at = static_cast<size_t>(column) * 4;
+        const bool inPlace = PixelsSame(frameHere + at, baseHere + at);
+        const bool agrees = (hasBelow && PixelsSame(frameHere + at, baseBelow + at)) ||
+                            (hasAbove && PixelsSame(baseHere + at, frameAbove + at));
+        told[column] = agrees ? (inPlace ? kNothingTold : kMoves) : ((inPlace || both) ? kStays : kNothingTold);
     }
 }
 
