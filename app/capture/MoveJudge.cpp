@@ -101,12 +101,18 @@ struct WhatStays {
     int pixels = 0;
 };
 
+// The box's rows that lie in the overlap of two grabs `height` rows high
+// under the move.
+PixelBox InOverlap(const PixelBox& box, int move, int height) {
+    return PixelBox{std::max({box.firstRow, 0, -move}), std::min({box.endRow, height, height - move}), box.firstColumn,
+                    box.endColumn};
+}
+
 WhatStays CountWhatStays(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
                          const PixelBox& box) {
     WhatStays stays;
-    const int firstRow = std::max({box.firstRow, 0, -move});
-    const int endRow = std::min({box.endRow, frame.height, frame.height - move});
-    for (int row = firstRow; row < endRow; ++row) {
+    const PixelBox overlap = InOverlap(box, move, frame.height);
+    for (int row = overlap.firstRow; row < overlap.endRow; ++row) {
         const uint8_t* shown = frame.Row(row);
         const uint8_t* moved = base.Row(row + move);
         const uint8_t* shownThere = base.Row(row);
@@ -237,8 +243,8 @@ bool FrameShowsWhatStays(const StitchFrame& base, const StitchFrame& frame, cons
     // of page): what floats stands out from the page's ground beside it.
     int frameGround = 0, baseGround = 0;
     const int groundColumn = box.firstColumn > 0 ? box.firstColumn - 1 : std::min(box.endColumn, frame.width - 1);
-    for (int row = std::max({box.firstRow, 0, -move}); row < std::min({box.endRow, frame.height, frame.height - move});
-         ++row) {
+    const PixelBox overlap = InOverlap(box, move, frame.height);
+    for (int row = overlap.firstRow; row < overlap.endRow; ++row) {
         const uint8_t* ground = frame.Row(row) + static_cast<size_t>(groundColumn) * 4;
         for (int column = box.firstColumn; column < box.endColumn; ++column) {
             const size_t at = static_cast<size_t>(column) * 4;

@@ -5,20 +5,12 @@
 
 namespace {
 
-// Where a key lies in a grab: on how many rows, the last of them.
-struct KeyRows {
-    int count = 0;
-    int row = 0;
-};
-
-std::unordered_map<uint64_t, KeyRows> RowsOfKeys(const RowKeys& keys) {
-    std::unordered_map<uint64_t, KeyRows> rows;
+// On how many rows of a grab each of its keys lies.
+std::unordered_map<uint64_t, int> RowsOfKeys(const RowKeys& keys) {
+    std::unordered_map<uint64_t, int> rows;
     rows.reserve(keys.Rows());
     for (int row = 0; row < keys.Rows(); ++row) {
-        if (!keys.IsKey(row)) continue;
-        KeyRows& where = rows[keys.Key(row)];
-        ++where.count;
-        where.row = row;
+        if (keys.IsKey(row)) ++rows[keys.Key(row)];
     }
     return rows;
 }
@@ -103,20 +95,21 @@ void RowKeys::Pair(const StayMask& mask) {
         usable_[row] = (usable_[row] || usable_[row + 1]) && !mask.WholeRowStays(row) && !mask.WholeRowStays(row + 1);
     }
     if (rows > 0) usable_[rows - 1] = 0;
-    const std::unordered_map<uint64_t, KeyRows> shown = RowsOfKeys(*this);
+    const std::unordered_map<uint64_t, int> shown = RowsOfKeys(*this);
     once_.assign(rows, 0);
-    for (int row = 0; row < rows; ++row) once_[row] = usable_[row] && shown.at(keys_[row]).count == 1;
+    for (int row = 0; row < rows; ++row) once_[row] = usable_[row] && shown.at(keys_[row]) == 1;
 }
 
 std::vector<int> PinnedMoves(const RowKeys& base, const RowKeys& frame) {
-    const std::unordered_map<uint64_t, KeyRows> inBase = RowsOfKeys(base);
-    const std::unordered_map<uint64_t, KeyRows> inFrame = RowsOfKeys(frame);
+    std::unordered_map<uint64_t, int> onceInBase;  // key -> its row
+    for (int row = 0; row < base.Rows(); ++row) {
+        if (base.IsShownOnce(row)) onceInBase[base.Key(row)] = row;
+    }
     std::unordered_map<int, int> pins;  // move -> rows that make it
-    for (const auto& key : inFrame) {
-        if (key.second.count != 1) continue;
-        const auto there = inBase.find(key.first);
-        if (there == inBase.end() || there->second.count != 1) continue;
-        ++pins[there->second.row - key.second.row];
+    for (int row = 0; row < frame.Rows(); ++row) {
+        if (!frame.IsShownOnce(row)) continue;
+        const auto there = onceInBase.find(frame.Key(row));
+        if (there != onceInBase.end()) ++pins[there->second - row];
     }
     std::vector<std::pair<int, int>> ranked(pins.begin(), pins.end());
     std::sort(ranked.begin(), ranked.end(), [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
@@ -143,7 +136,7 @@ KeyVote VoteOnMove(const RowKeys& base, const RowKeys& frame, int move) {
 }
 
 bool ShowsOnlyAlikeRows(const RowKeys& base, const RowKeys& frame) {
-    const std::unordered_map<uint64_t, KeyRows> inBase = RowsOfKeys(base);
+    const std::unordered_map<uint64_t, int> inBase = RowsOfKeys(base);
     int keys = 0, shared = 0;
     for (int row = 0; row < frame.Rows(); ++row) {
         if (!frame.IsKey(row)) continue;
