@@ -77,16 +77,28 @@ RowDiff DiffRow(const StitchFrame& base, const StitchFrame& frame, const StayMas
     return diff;
 }
 
+// Pixels of the base's row that differ from the other grab's at their place
+// and, where the grab before the base is known, from that one's: a row stays
+// in place only as two grabs of the base's saw it. (A grab torn while the
+// window redrew shows rows already at the next grab's place: seen in the
+// base alone, they would pass for a footer.)
+int ApartInPlace(const StitchFrame& base, const StitchFrame& other, const StitchFrame* before, const StayMask& mask,
+                 int row) {
+    const uint8_t* here = base.Row(row);
+    const uint8_t* rowMask = mask.Row(row);
+    const int apart = PixelsApart(here, other.Row(row), rowMask, rowMask, base.width);
+    if (before == nullptr) return apart;
+    return std::max(apart, PixelsApart(here, before->Row(row), rowMask, rowMask, base.width));
+}
+
 // Whether one grab's row shows the same in the other at its place, but for
 // a few pixels (a clock ticking, a thumb beside): a row of a header or a
 // footer. A row the move explains whole stays too.
-bool RowStaysInPlace(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move, int row) {
-    const uint8_t* shown = frame.Row(row);
-    const uint8_t* moved = base.Row(row + move);
-    if (std::memcmp(shown, moved, frame.RowBytes()) == 0) return true;
-    const int apartHere = PixelsApart(shown, base.Row(row), mask.Row(row), mask.Row(row), frame.width);
-    const int apartThere =
-        PixelsApart(moved, frame.Row(row + move), mask.Row(row + move), mask.Row(row + move), frame.width);
+bool RowStaysInPlace(const StitchFrame& base, const StitchFrame& frame, const StitchFrame* before,
+                     const StayMask& mask, int move, int row) {
+    if (std::memcmp(frame.Row(row), base.Row(row + move), frame.RowBytes()) == 0) return true;
+    const int apartHere = ApartInPlace(base, frame, before, mask, row);
+    const int apartThere = ApartInPlace(base, frame, before, mask, row + move);
     return std::min(apartHere, apartThere) * kMostMovingShare <= frame.width;
 }
 
@@ -177,8 +189,8 @@ namespace {
 
 // `backToBack`: the grabs were taken one right after the other, of one
 // place; what differs in them changes on its own unless it breaks the limits.
-MoveVerdict Judge(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
-                  const BoxLimits& limits, bool backToBack) {
+MoveVerdict Judge(const StitchFrame& base, const StitchFrame& frame, const StitchFrame* before, const StayMask& mask,
+                  int move, const BoxLimits& limits, bool backToBack) {
     MoveVerdict verdict;
     const int first = std::max(0, -move), end = std::min(frame.height, frame.height - move);
     const int count = std::max(0, end - first);
@@ -186,8 +198,8 @@ MoveVerdict Judge(const StitchFrame& base, const StitchFrame& frame, const StayM
     // header and a footer (one grab's, the other's lined up with the page).
     const int most = std::min(count, frame.height / kMostFixedShare);
     int header = 0, footer = 0;
-    while (header < most && RowStaysInPlace(base, frame, mask, move, first + header)) ++header;
-    while (footer < most && RowStaysInPlace(base, frame, mask, move, end - 1 - footer)) ++footer;
+    while (header < most && RowStaysInPlace(base, frame, before, mask, move, first + header)) ++header;
+    while (footer < most && RowStaysInPlace(base, frame, before, mask, move, end - 1 - footer)) ++footer;
     // Anything else that differs changes on its own, in a few small boxes,
     // or the move is wrong (or the grab torn): the rows are looked at only
     // until that shows.
@@ -226,13 +238,14 @@ MoveVerdict Judge(const StitchFrame& base, const StitchFrame& frame, const StayM
 }  // namespace
 
 MoveVerdict JudgeMove(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
-                      const BoxLimits& limits) {
-    return Judge(base, frame, mask, move, limits, false);
+                      const BoxLimits& limits, const StitchFrame* before) {
+    if (before != nullptr && !before->SameShape(base)) before = nullptr;
+    return Judge(base, frame, before, mask, move, limits, false);
 }
 
 MoveVerdict JudgeStill(const StitchFrame& first, const StitchFrame& second, const StayMask& mask,
                        const BoxLimits& limits) {
-    return Judge(first, second, mask, 0, limits, true);
+    return Judge(first, second, nullptr, mask, 0, limits, true);
 }
 
 bool FrameShowsWhatStays(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,

@@ -53,9 +53,10 @@ struct MoveVerdict {
 };
 
 // Whether frame row r showing base row r + `move` explains the overlap
-// (move 0: the two grabs show one place).
+// (move 0: the two grabs show one place). `before`: the grab the base was
+// placed against, where known.
 MoveVerdict JudgeMove(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
-                      const BoxLimits& limits);
+                      const BoxLimits& limits, const StitchFrame* before = nullptr);
 
 // Whether two grabs taken one right after the other show one place: what
 // differs in them lies in a few small boxes that change on their own (a

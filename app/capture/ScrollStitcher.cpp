@@ -68,7 +68,7 @@ void ScrollStitcher::Reset() {
     tried_ = StitchFrame();
     shape_ = StitchFrame();
     baseTop_ = earlierTop_ = 0;
-    baseAdded_ = StitchImage::Added();
+    baseSeenOnce_ = false;
     baseKeysKept_ = false;
     directionHint_ = sameFrameCount_ = retryCount_ = unprovenCause_ = 0;
     missTold_ = false;
@@ -105,7 +105,7 @@ StitchResult ScrollStitcher::StepWith(const StitchFrame& frame) {
         baseKeysKept_ = false;
         earlier_ = StitchFrame();
         tried_ = StitchFrame();
-        baseAdded_ = StitchImage::Added();
+        baseSeenOnce_ = false;
         mask_.Reset(frame.width, frame.height, maxStripColumns_ / 2);
         return Result(StitchResult::kRetry);
     }
@@ -160,7 +160,8 @@ ScrollStitcher::Found ScrollStitcher::FindMove(const StitchFrame& base, const St
     };
     std::vector<Candidate> passed;
     auto judge = [&](int move) {
-        MoveVerdict verdict = JudgeMove(base, frame, mask_, move, changeLimits_);
+        const StitchFrame* before = &base == &base_ ? &earlier_ : nullptr;
+        MoveVerdict verdict = JudgeMove(base, frame, mask_, move, changeLimits_, before);
         if (verdict.agrees && (&base != &base_ || AgreesPastTheBase(frame, move))) {
             passed.push_back(Candidate{move, std::move(verdict)});
         }
@@ -265,14 +266,7 @@ StitchResult ScrollStitcher::Place(const StitchFrame& frame, bool onEarlier, con
     const MoveVerdict& verdict = found.verdict;
     const bool keysOfFrame = frameKeysOf_ == &frame;
     baseKeysKept_ = false;
-    if (onEarlier) {
-        image_.TakeBack(baseAdded_);
-        earlierTop_ -= baseAdded_.above;
-        base_ = std::move(earlier_);
-        baseTop_ = earlierTop_;
-        earlier_ = StitchFrame();
-    }
-    baseAdded_ = StitchImage::Added();
+    if (onEarlier) TakeBackTheBase();
     const int top = baseTop_ + move;
     // A grab of another shape than the image's moves the base, and writes nothing.
     if (!frame.SameShape(shape_)) {
@@ -293,7 +287,7 @@ StitchResult ScrollStitcher::Place(const StitchFrame& frame, bool onEarlier, con
     earlierTop_ = baseTop_ + added.above;
     base_ = frame;
     baseTop_ = top + added.above;
-    baseAdded_ = added;
+    baseSeenOnce_ = true;
     // The grab's keys are its as the next step's base, while the mask leaves
     // them as they are.
     if (keysOfFrame) std::swap(baseKeys_, frameKeys_);
@@ -310,6 +304,19 @@ StitchResult ScrollStitcher::Place(const StitchFrame& frame, bool onEarlier, con
     StitchResult told = ToldMiss(unprovenCause_);
     told.rows = rows;
     return told;
+}
+
+// The base was a grab torn while the window redrew, or the page changed
+// under it: what it wrote, no grab since has seen, goes, and the grab it
+// was placed against is the base again.
+void ScrollStitcher::TakeBackTheBase() {
+    if (baseSeenOnce_) earlierTop_ -= image_.TakeBackLast().above;
+    evidence_.TakeBackLast();
+    std::swap(base_, earlier_);
+    baseTop_ = earlierTop_;
+    earlier_ = StitchFrame();
+    baseKeysKept_ = false;
+    baseSeenOnce_ = false;
 }
 
 // What of the frame stays in place: rows the mask holds whole, and the
@@ -357,7 +364,7 @@ StitchResult ScrollStitcher::NoChange() {
     // Back where the base is after a step no move reached: the rows it
     // scrolled through are not in the image.
     if (evidence_.OwesUnprovenStep()) return ToldMiss(unprovenCause_);
-    baseAdded_ = StitchImage::Added();  // seen twice now
+    baseSeenOnce_ = false;  // seen twice now
     ++sameFrameCount_;
     retryCount_ = 0;
     if (sameFrameCount_ > kUnchangedFramesAtEnd) {
@@ -376,6 +383,13 @@ StitchResult ScrollStitcher::Miss(const StitchFrame& frame, int cause) {
         tried_ = frame;
         return Result(StitchResult::kRetry);
     }
+    // Where the evidence has the page moved less than a grab's height, grabs
+    // that agree under no move with either the base or the grab before it
+    // cast doubt on the base: what it alone showed goes (a grab torn while
+    // the window redrew). A page moved further, or rows alike that agree
+    // under several moves, are no sign against it.
+    const bool doubted = cause == StitchResult::kLostTrack && baseSeenOnce_ && !earlier_.pixels.empty();
+    if (doubted && evidence_.MayHaveMovedWithin(frame.height - MinOverlap())) TakeBackTheBase();
     return ToldMiss(cause);
 }
 
@@ -398,7 +412,7 @@ StitchResult ScrollStitcher::Finish() {
             const MoveVerdict still = JudgeMove(base_, frame_, mask_, 0, changeLimits_);
             if (still.agrees) {
                 mask_.AddChanges(still.changes);
-                baseAdded_ = StitchImage::Added();
+                baseSeenOnce_ = false;
                 return Result(StitchResult::kNothingNew);
             }
         }

@@ -119,6 +119,7 @@ private:
     bool KeysCarry(int move) const;
     bool AgreesPastTheBase(const StitchFrame& frame, int move) const;
     StitchResult Place(const StitchFrame& frame, bool onEarlier, const Found& found);
+    void TakeBackTheBase();
     void WhatStays(const StitchFrame& base, const StitchFrame& frame, int move, const MoveVerdict& verdict,
                    const StayMask& judged, StitchImage::Held* held) const;
     StitchResult NoChange();
@@ -142,7 +143,7 @@ private:
     int baseTop_ = 0;
     StitchFrame earlier_;
     int earlierTop_ = 0;
-    StitchImage::Added baseAdded_;  // rows the base added, not seen again yet
+    bool baseSeenOnce_ = false;  // what the base wrote, no grab since has seen
     StitchFrame tried_;  // the grab of a step that waits to grab again
     StitchFrame frame_;    // the step's grab
     StitchFrame settled_;  // and the one taken right after it

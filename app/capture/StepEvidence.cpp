@@ -35,11 +35,20 @@ void StepEvidence::Placed(int move) {
     if (PositionMoved() && static_cast<int64_t>(units) * move > 0) pixelsPerUnit_ = static_cast<double>(move) / units;
     const int notches = move > 0 ? notchesDown_ : notchesUp_;
     if (OneWayNotches() && notches > 0) rowsANotch_ = std::max(rowsANotch_, std::abs(move) / notches);
+    beforeLast_ = Before{placedHasPosition_, placedPosition_, notchesDown_, notchesUp_};
     notchesKnown_ = true;
     notchesDown_ = notchesUp_ = 0;
     placedHasPosition_ = evidence_.hasPosition;
     placedPosition_ = evidence_.position;
     unproven_ = false;
+}
+
+void StepEvidence::TakeBackLast() {
+    placedHasPosition_ = beforeLast_.hasPosition;
+    placedPosition_ = beforeLast_.position;
+    notchesDown_ += beforeLast_.notchesDown;
+    notchesUp_ += beforeLast_.notchesUp;
+    beforeLast_ = Before();
 }
 
 // The step that waits to grab again (evidence_ still holds what it was
@@ -95,6 +104,12 @@ MoveExpectation StepEvidence::Expectation() const {
         ExpectMoveFromTheView(units, &expectation);
     }
     return expectation;
+}
+
+bool StepEvidence::MayHaveMovedWithin(int rows) const {
+    const MoveExpectation expectation = Expectation();
+    if (expectation.slack >= 0) return std::abs(expectation.expected) - expectation.slack <= rows;
+    return NotchesKnown() && OneWayNotches() && notchesDown_ + notchesUp_ > 0 && expectation.leastRows <= rows;
 }
 
 // The units a window's view shows (nPage) fill its height but for a few

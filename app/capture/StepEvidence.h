@@ -33,12 +33,18 @@ public:
     void Take(const ScrollEvidence& evidence, bool retrying);
     // A grab was placed `move` rows from the one before.
     void Placed(int move);
+    // The grab placed last was taken out again: the next move is from the
+    // one before it.
+    void TakeBackLast();
     // A told miss: the steps owed to the user are told.
     void MissTold() { unproven_ = false; }
 
     bool PositionMoved() const;
     bool NotchesKnown() const { return notchesKnown_ && evidence_.notchesKnown; }
     MoveExpectation Expectation() const;
+    // Whether the notches or the window's position allow a move of no more
+    // than `rows` (false where neither counts).
+    bool MayHaveMovedWithin(int rows) const;
     // A step that waited to grab again was owed to the user when the user
     // scrolled on; the move placed now leaves out the rows it scrolled to.
     bool OwesUnprovenStep() const { return unproven_; }
@@ -57,6 +63,15 @@ private:
     int notchesUp_ = 0;
     bool placedHasPosition_ = false;
     int placedPosition_ = 0;
+    // Where the grab before the one placed last was, and the notches
+    // between the two.
+    struct Before {
+        bool hasPosition = false;
+        int position = 0;
+        int notchesDown = 0;
+        int notchesUp = 0;
+    };
+    Before beforeLast_;
     bool positionSeenMoving_ = false;
     double pixelsPerUnit_ = 0;  // of the window's position, as proven moves showed; 0: not yet
     int rowsANotch_ = 0;  // the most a notch moved the page in the moves placed; 0: not yet

@@ -19,12 +19,14 @@ void StitchImage::Clear() {
     pixels_.clear();
     sure_.clear();
     changes_ = ImageChanges();
+    ForgetLast();
 }
 
 void StitchImage::Release() {
     Clear();
     std::vector<uint8_t>().swap(pixels_);
     std::vector<uint8_t>().swap(sure_);
+    last_ = LastPlaced();
 }
 
 bool StitchImage::Fits(int rows) const {
@@ -48,6 +50,7 @@ bool StitchImage::Place(const StitchFrame& frame, const Held& held, int top, Add
     // image's top or its end shows it; elsewhere a grab's fixed rows cover
     // page rows and are not written.
     const bool reachesTop = top == 0, reachesEnd = top + frame.height >= oldEnd;
+    ForgetLast();
     for (int row = 0; row < frame.height; ++row) {
         const int imageRow = top + row;
         const bool newRow = imageRow < above || imageRow >= oldEnd;
@@ -55,13 +58,30 @@ bool StitchImage::Place(const StitchFrame& frame, const Held& held, int top, Add
             if (newRow) CopyRow(frame, row, imageRow);
             else WriteSeenAgain(frame, held.pixels.data() + static_cast<size_t>(row) * frame.width, row, imageRow);
         } else if (newRow || (2 * row < frame.height ? reachesTop : reachesEnd)) {
+            if (!newRow) KeepForTakeBack(imageRow);
             CopyRow(frame, row, imageRow);
         }
     }
     MarkChanged(top, top + frame.height);
     added->above = above;
     added->below = end - oldEnd;
+    last_.added = *added;
     return true;
+}
+
+void StitchImage::ForgetLast() {
+    last_.added = Added();
+    last_.rows.clear();
+    last_.pixels.clear();
+    last_.sure.clear();
+}
+
+void StitchImage::KeepForTakeBack(int imageRow) {
+    const size_t rowBytes = static_cast<size_t>(width_) * 4;
+    const uint8_t* pixels = pixels_.data() + static_cast<size_t>(imageRow) * rowBytes;
+    last_.rows.push_back(imageRow);
+    last_.pixels.insert(last_.pixels.end(), pixels, pixels + rowBytes);
+    last_.sure.insert(last_.sure.end(), SureRow(imageRow), SureRow(imageRow) + SureBytes());
 }
 
 void StitchImage::CopyRow(const StitchFrame& frame, int row, int imageRow) {
@@ -77,6 +97,7 @@ void StitchImage::WriteSeenAgain(const StitchFrame& frame, const uint8_t* held, 
     uint8_t* sure = SureRow(imageRow);
     // Most rows are the page's, shown alike before or now.
     if (std::all_of(sure, sure + SureBytes(), [](uint8_t bits) { return bits == 0xFF; })) return;
+    KeepForTakeBack(imageRow);
     if (std::memcmp(target, source, frame.RowBytes()) == 0) {
         for (int column = 0; column < width_; ++column) {
             sure[column / 8] |= static_cast<uint8_t>((held[column] == 0) << (column % 8));
@@ -103,8 +124,16 @@ void StitchImage::InsertAbove(int rows) {
     changes_.insertedAbove += rows;
 }
 
-void StitchImage::TakeBack(const Added& added) {
+StitchImage::Added StitchImage::TakeBackLast() {
     const size_t rowBytes = static_cast<size_t>(width_) * 4;
+    for (size_t i = 0; i < last_.rows.size(); ++i) {
+        std::memcpy(pixels_.data() + static_cast<size_t>(last_.rows[i]) * rowBytes, &last_.pixels[i * rowBytes],
+                    rowBytes);
+        std::memcpy(SureRow(last_.rows[i]), &last_.sure[i * SureBytes()], SureBytes());
+        MarkChanged(last_.rows[i], last_.rows[i] + 1);
+    }
+    const Added added = last_.added;
+    ForgetLast();
     height_ -= added.below;
     pixels_.resize(static_cast<size_t>(height_) * rowBytes);
     sure_.resize(SureBytes() * height_);
@@ -116,6 +145,7 @@ void StitchImage::TakeBack(const Added& added) {
     }
     changes_.first = std::min(changes_.first, height_);
     changes_.end = std::min(changes_.end, height_);
+    return added;
 }
 
 void StitchImage::MarkChanged(int first, int end) {

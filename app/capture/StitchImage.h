@@ -45,8 +45,9 @@ public:
     };
     // What the frame holds in place never covers rows the image holds.
     bool Place(const StitchFrame& frame, const Held& held, int top, Added* added);
-    // Takes out again the rows a placement added.
-    void TakeBack(const Added& added);
+    // Takes the last placement out again: the rows it added, and what it
+    // wrote over rows the image held. Returns the rows it had added.
+    Added TakeBackLast();
     // What changed since the last call (or Start).
     ImageChanges TakeChanges();
     // A new 32-bit top-down DIB section of the image's columns first .. end -
@@ -56,6 +57,8 @@ public:
 private:
     bool Fits(int rows) const;
     void InsertAbove(int rows);
+    void ForgetLast();
+    void KeepForTakeBack(int imageRow);
     void CopyRow(const StitchFrame& frame, int row, int imageRow);
     void WriteSeenAgain(const StitchFrame& frame, const uint8_t* held, int row, int imageRow);
     void MarkChanged(int first, int end);
@@ -66,5 +69,13 @@ private:
     int height_ = 0;
     std::vector<uint8_t> pixels_;
     std::vector<uint8_t> sure_;  // a bit per pixel: two grabs showed it alike
+    // What the last placement added, and the rows it wrote over as they were.
+    struct LastPlaced {
+        Added added;
+        std::vector<int> rows;
+        std::vector<uint8_t> pixels;
+        std::vector<uint8_t> sure;
+    };
+    LastPlaced last_;
     ImageChanges changes_;
 };

@@ -332,8 +332,10 @@ std::vector<Motion> Motions(int view, int last) {
     return motions;
 }
 
-// Motions the stitcher does not pass yet in every combination: under a
-// floating button, the item table is told 2 needless misses.
+// Motions the stitcher does not pass yet in every combination: a step's
+// grabs torn a few rows above a footer, or beside a floating button and a
+// scroll bar, where the next grab to agree with them shares only rows below
+// the seam (1 or 2 combinations of most kinds).
 std::vector<Motion> MotionsToCome() {
     return {{"steps of 100 rows", Wheel(0, 800, 100), 3}};
 }
@@ -362,6 +364,27 @@ const Kind kKindsToCome[] = {
     {"feed under a badge in its middle", "MiddleBadge", Content::kFeed, 300, 1500, SyntheticPage::Badge::kMiddle},
 };
 
+// Runs the motion with its step torn as `tear` says: empty where the outcome
+// holds, with no needless miss, else what went wrong.
+std::string RunAndJudge(const SyntheticPage& page, const Motion& motion, Retry retry, Tear tear, int seamRow,
+                        RunOutcome* outcome) {
+    // A retry that sees the next scroll takes the page a notch further than
+    // the motion says.
+    std::vector<int> shown = motion.offsets;
+    if (tear != Tear::kNone && retry == Retry::kNextScroll) {
+        const size_t i = motion.tornStep;
+        shown[i] += shown[i] >= shown[i - 1] ? kNotch : -kNotch;
+    }
+    const std::vector<size_t> tornSteps =
+        tear != Tear::kNone ? std::vector<size_t>{motion.tornStep} : std::vector<size_t>{};
+    *outcome = RunScript(page, motion.offsets, tornSteps, retry, tear, seamRow);
+    const std::string fault = Judge(page, *outcome, motion.offsets[0]);
+    if (fault.empty() && outcome->toldMiss && EveryStepSharesARowShownOnce(page, shown)) {
+        return "a miss was told where every step shares a row the page shows once";
+    }
+    return fault;
+}
+
 // Runs every fixed part, motion (or motion to come) and retry of one kind of
 // page with the given tears, and fails each combination whose outcome is
 // wrong.
@@ -377,7 +400,8 @@ TEST_P(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
 
 // Disabled while the stitcher fails it: a grab torn through all the grabs
 // of its step, its seam in the rows it brought in, is written into the
-// image and told as rows added (feed: 47 of 336 combinations fail).
+// image where no later grab shows those rows, or only rows below the seam
+// (after a jump, in page steps, upward; feed: 16 of 96 combinations fail).
 TEST_P(EveryPageAndMotion, DISABLED_GivesEveryRowOnceWhenAStepsGrabsAreTorn) {
     RunEveryCombination(GetParam(), {Tear::kWholeStep});
 }
@@ -406,21 +430,11 @@ void RunEveryCombination(const Kind& kind, const std::vector<Tear>& tears, bool 
         for (const Motion& motion : motions) {
             for (const Retry retry : {Retry::kSameScreen, Retry::kNextScroll}) {
                 for (const Tear tear : tears) {
-                    // A retry that sees the next scroll takes the page a
-                    // notch further than the motion says.
-                    std::vector<int> shown = motion.offsets;
-                    if (tear != Tear::kNone && retry == Retry::kNextScroll) {
-                        const size_t i = motion.tornStep;
-                        shown[i] += shown[i] >= shown[i - 1] ? kNotch : -kNotch;
-                    }
-                    const bool missNeedless = EveryStepSharesARowShownOnce(page, shown);
                     ++combinations;
                     // A tear that lasts a step's grabs lies at any row of the
                     // view, another for each combination.
                     const int viewRows = page.GetLayout().viewRows;
                     const int seamRow = tear == Tear::kWholeStep ? 1 + combinations * 61 % (viewRows - 1) : 0;
-                    const std::vector<size_t> tornSteps =
-                        tear != Tear::kNone ? std::vector<size_t>{motion.tornStep} : std::vector<size_t>{};
                     const char* tearName = tear == Tear::kNone      ? "no torn grab"
                                            : tear == Tear::kOneGrab ? "a torn grab"
                                                                     : "a step's grabs torn at row ";
@@ -429,11 +443,8 @@ void RunEveryCombination(const Kind& kind, const std::vector<Tear>& tears, bool 
                                              (retry == Retry::kSameScreen ? "retry sees the same screen"
                                                                           : "retry sees the next scroll") +
                                              " / " + tearName + (seamRow > 0 ? std::to_string(seamRow) : "");
-                    const RunOutcome outcome = RunScript(page, motion.offsets, tornSteps, retry, tear, seamRow);
-                    std::string fault = Judge(page, outcome, motion.offsets[0]);
-                    if (fault.empty() && outcome.toldMiss && missNeedless) {
-                        fault = "a miss was told where every step shares a row the page shows once";
-                    }
+                    RunOutcome outcome;
+                    const std::string fault = RunAndJudge(page, motion, retry, tear, seamRow, &outcome);
                     missesPerMotion[motion.name] += outcome.toldMisses;
                     combinationsMissing[motion.name] += outcome.toldMiss;
                     if (outcome.toldMiss) std::printf("%s: %d told misses\n", name.c_str(), outcome.toldMisses);
@@ -470,6 +481,34 @@ TEST(StitchedRuns, AQuickSpinOverLookAlikeConsoleLinesAddsNothingWrong) {
         SCOPED_TRACE(retry == Retry::kSameScreen ? "retry sees the same screen" : "retry sees the next scroll");
         const RunOutcome outcome = RunScript(page, offsets, {4, 6, 7}, retry);
         EXPECT_EQ(Judge(page, outcome, offsets[0]), "");
+    }
+}
+
+TEST(StitchedRuns, GrabsTornThroughAStepLeaveNoRowThatIsNotThePages) {
+    // Every grab of one step shows the page torn while it redrew: above the
+    // seam where the step went, below it a notch further on.
+    struct Case {
+        const char* name;
+        Fixed fixed;
+        Motion motion;
+        Retry retry;
+        int seamRow;
+    };
+    const Case cases[] = {
+        // Below the seam, rows that show what the next grab shows at their
+        // place pass for a footer, where the grab before shows other rows.
+        {"slow wheel, torn in the rows above the footer", {"header and footer", 44, 40, false, Bar::kNone},
+         {"slow wheel", Wheel(0, 288, kNotch), 3}, Retry::kNextScroll, 226},
+        // The notches say the next grabs share rows with the torn one, yet
+        // they agree with neither it nor the grab before it.
+        {"quick spin, torn in the rows it added", {"none", 0, 0, false, Bar::kNone},
+         {"quick spin", {0, 48, 260, 510, 750, 800}, 2}, Retry::kSameScreen, 184},
+    };
+    const Kind text = {"plain text", "PlainText", Content::kText};
+    for (const Case& c : cases) {
+        const SyntheticPage page(MatrixLayout(text, c.fixed));
+        RunOutcome outcome;
+        EXPECT_EQ(RunAndJudge(page, c.motion, c.retry, Tear::kWholeStep, c.seamRow, &outcome), "") << c.name;
     }
 }
 
