@@ -250,20 +250,37 @@ MoveVerdict JudgeStill(const StitchFrame& first, const StitchFrame& second, cons
 
 bool FrameShowsWhatStays(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
                          const PixelBox& box) {
-    const WhatStays stays = CountWhatStays(base, frame, mask, move, box);
-    if (stays.frameSide != stays.baseSide || stays.pixels == 0) return stays.frameSide > stays.baseSide;
-    // Both grabs show the same at both places (a button over a flat stretch
-    // of page): what floats stands out from the page's ground beside it.
-    int frameGround = 0, baseGround = 0;
-    const int groundColumn = box.firstColumn > 0 ? box.firstColumn - 1 : std::min(box.endColumn, frame.width - 1);
     const PixelBox overlap = InOverlap(box, move, frame.height);
+    auto unexplained = [&](int row, int column) {
+        const size_t at = static_cast<size_t>(column) * 4;
+        return mask.Row(row)[column] == 0 && mask.Row(row + move)[column] == 0 &&
+               !PixelsSame(frame.Row(row) + at, base.Row(row + move) + at);
+    };
+    int first = box.endColumn, end = box.firstColumn;
     for (int row = overlap.firstRow; row < overlap.endRow; ++row) {
-        const uint8_t* ground = frame.Row(row) + static_cast<size_t>(groundColumn) * 4;
         for (int column = box.firstColumn; column < box.endColumn; ++column) {
-            const size_t at = static_cast<size_t>(column) * 4;
-            frameGround += PixelsSame(frame.Row(row) + at, ground);
-            baseGround += PixelsSame(base.Row(row + move) + at, ground);
+            if (!unexplained(row, column)) continue;
+            first = std::min(first, column);
+            end = std::max(end, column + 1);
         }
     }
-    return frameGround < baseGround;
+    // The page's ground beside what differs, where it shows the same at its
+    // place, tells nothing: the ground shows there on either side.
+    const int groundColumn = first > 0 ? first - 1 : (end < frame.width ? end : -1);
+    int frameSide = 0, baseSide = 0;
+    for (int row = overlap.firstRow; row < overlap.endRow; ++row) {
+        const uint8_t* shown = frame.Row(row);
+        const uint8_t* moved = base.Row(row + move);
+        const uint8_t* shownThere = base.Row(row);
+        const uint8_t* movedThere = frame.Row(row + move);
+        const uint8_t* ground = groundColumn >= 0 ? shown + static_cast<size_t>(groundColumn) * 4 : nullptr;
+        auto notGround = [&](const uint8_t* pixel) { return ground == nullptr || !PixelsSame(pixel, ground); };
+        for (int column = first; column < end; ++column) {
+            if (!unexplained(row, column)) continue;
+            const size_t at = static_cast<size_t>(column) * 4;
+            frameSide += PixelsSame(shown + at, shownThere + at) && notGround(shown + at);
+            baseSide += PixelsSame(moved + at, movedThere + at) && notGround(moved + at);
+        }
+    }
+    return frameSide > baseSide;
 }

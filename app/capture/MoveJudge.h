@@ -70,6 +70,6 @@ MoveVerdict JudgeStill(const StitchFrame& first, const StitchFrame& second, cons
 // pixels show the same in the base at their place: a badge, a button the
 // frame shows there) rather than the base's lined up with it, under which
 // the frame shows the page. Counted over the pixels the move leaves
-// unexplained.
+// unexplained, but for those of the page's ground.
 bool FrameShowsWhatStays(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
                          const PixelBox& box);

@@ -342,7 +342,7 @@ void ScrollStitcher::WhatStays(const StitchFrame& base, const StitchFrame& frame
         std::fill_n(held->pixels.begin() + static_cast<ptrdiff_t>(row) * frame.width + first, end - first, 1);
     };
     for (const PixelBox& box : verdict.changes) {
-        if (!FrameShowsWhatStays(base, frame, mask_, move, box)) continue;
+        if (!FrameShowsWhatStays(base, frame, judged, move, box)) continue;
         for (int row = box.firstRow; row < box.endRow; ++row) hold(row, box.firstColumn, box.endColumn);
     }
     // A box as narrow as what floats over a page is decided row by row: it

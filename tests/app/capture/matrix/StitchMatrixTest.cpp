@@ -356,9 +356,10 @@ const Kind kKinds[] = {
     {"long alike rows numbered every tenth", "LongSparseNumbers", Content::kSparseNumbers, 600, 10000},
 };
 
-// Kinds the stitcher fails as it is: a counter over the content that
-// changes at every grab but those of one step is written down the image
-// (every combination fails).
+// Kinds the stitcher does not pass yet in every combination: a counter over
+// the content that changes at every grab but those of one step (corner: 68
+// of 192 combinations fail, middle: 33), mostly where it lies beside a scroll
+// bar's thumb or over rows that pass for a header or a footer.
 const Kind kKindsToCome[] = {
     {"text under a badge in its corner", "CornerBadge", Content::kText, 300, 1500, SyntheticPage::Badge::kCorner},
     {"feed under a badge in its middle", "MiddleBadge", Content::kFeed, 300, 1500, SyntheticPage::Badge::kMiddle},
@@ -509,6 +510,35 @@ TEST(StitchedRuns, GrabsTornThroughAStepLeaveNoRowThatIsNotThePages) {
         const SyntheticPage page(MatrixLayout(text, c.fixed));
         RunOutcome outcome;
         EXPECT_EQ(RunAndJudge(page, c.motion, c.retry, Tear::kWholeStep, c.seamRow, &outcome), "") << c.name;
+    }
+}
+
+TEST(StitchedRuns, ABadgeTickingOverThePageIsNotWrittenOverTheRowsItCovers) {
+    // A counter over the page, in its top right corner or its middle, shows
+    // another number at every step: the page's rows under it come from the
+    // grabs where it does not cover them.
+    const Fixed none = {"none", 0, 0, false, Bar::kNone};
+    const Fixed header = {"header", 44, 0, false, Bar::kNone};
+    const Fixed footer = {"footer", 0, 40, false, Bar::kNone};
+    const Fixed button = {"floating button", 0, 0, true, Bar::kNone};
+    const Motion slowWheel = {"slow wheel", Wheel(0, 288, kNotch), 3};
+    const Motion quickSpin = {"quick spin", {0, 48, 260, 510, 750, 800}, 2};
+    struct Case {
+        const Kind& kind;
+        const Fixed& fixed;
+        const Motion& motion;
+    };
+    const Case cases[] = {
+        {kKindsToCome[0], none, slowWheel},
+        {kKindsToCome[0], button, slowWheel},
+        {kKindsToCome[1], header, quickSpin},
+        {kKindsToCome[1], footer, quickSpin},
+    };
+    for (const Case& c : cases) {
+        const SyntheticPage page(MatrixLayout(c.kind, c.fixed));
+        RunOutcome outcome;
+        EXPECT_EQ(RunAndJudge(page, c.motion, Retry::kSameScreen, Tear::kNone, 0, &outcome), "")
+            << c.kind.name << " / " << c.fixed.name << " / " << c.motion.name;
     }
 }
 
