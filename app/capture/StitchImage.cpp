@@ -58,7 +58,7 @@ bool StitchImage::Place(const StitchFrame& frame, const Held& held, int top, Add
             if (newRow) CopyRow(frame, row, imageRow);
             else WriteSeenAgain(frame, held.pixels.data() + static_cast<size_t>(row) * frame.width, row, imageRow);
         } else if (newRow || (2 * row < frame.height ? reachesTop : reachesEnd)) {
-            if (!newRow) KeepForTakeBack(imageRow);
+            if (!newRow) KeepPixelsForTakeBack(imageRow);
             CopyRow(frame, row, imageRow);
         }
     }
@@ -71,16 +71,22 @@ bool StitchImage::Place(const StitchFrame& frame, const Held& held, int top, Add
 
 void StitchImage::ForgetLast() {
     last_.added = Added();
-    last_.rows.clear();
+    last_.pixelRows.clear();
     last_.pixels.clear();
+    last_.sureRows.clear();
     last_.sure.clear();
 }
 
-void StitchImage::KeepForTakeBack(int imageRow) {
+void StitchImage::KeepPixelsForTakeBack(int imageRow) {
     const size_t rowBytes = static_cast<size_t>(width_) * 4;
     const uint8_t* pixels = pixels_.data() + static_cast<size_t>(imageRow) * rowBytes;
-    last_.rows.push_back(imageRow);
+    last_.pixelRows.push_back(imageRow);
     last_.pixels.insert(last_.pixels.end(), pixels, pixels + rowBytes);
+    KeepSureForTakeBack(imageRow);
+}
+
+void StitchImage::KeepSureForTakeBack(int imageRow) {
+    last_.sureRows.push_back(imageRow);
     last_.sure.insert(last_.sure.end(), SureRow(imageRow), SureRow(imageRow) + SureBytes());
 }
 
@@ -97,13 +103,14 @@ void StitchImage::WriteSeenAgain(const StitchFrame& frame, const uint8_t* held, 
     uint8_t* sure = SureRow(imageRow);
     // Most rows are the page's, shown alike before or now.
     if (std::all_of(sure, sure + SureBytes(), [](uint8_t bits) { return bits == 0xFF; })) return;
-    KeepForTakeBack(imageRow);
     if (std::memcmp(target, source, frame.RowBytes()) == 0) {
+        KeepSureForTakeBack(imageRow);
         for (int column = 0; column < width_; ++column) {
             sure[column / 8] |= static_cast<uint8_t>((held[column] == 0) << (column % 8));
         }
         return;
     }
+    KeepPixelsForTakeBack(imageRow);
     for (int column = 0; column < width_; ++column) {
         const uint8_t bit = static_cast<uint8_t>(1 << (column % 8));
         if ((sure[column / 8] & bit) != 0 || held[column] != 0) continue;
@@ -126,11 +133,13 @@ void StitchImage::InsertAbove(int rows) {
 
 StitchImage::Added StitchImage::TakeBackLast() {
     const size_t rowBytes = static_cast<size_t>(width_) * 4;
-    for (size_t i = 0; i < last_.rows.size(); ++i) {
-        std::memcpy(pixels_.data() + static_cast<size_t>(last_.rows[i]) * rowBytes, &last_.pixels[i * rowBytes],
+    for (size_t i = 0; i < last_.pixelRows.size(); ++i) {
+        std::memcpy(pixels_.data() + static_cast<size_t>(last_.pixelRows[i]) * rowBytes, &last_.pixels[i * rowBytes],
                     rowBytes);
-        std::memcpy(SureRow(last_.rows[i]), &last_.sure[i * SureBytes()], SureBytes());
-        MarkChanged(last_.rows[i], last_.rows[i] + 1);
+        MarkChanged(last_.pixelRows[i], last_.pixelRows[i] + 1);
+    }
+    for (size_t i = 0; i < last_.sureRows.size(); ++i) {
+        std::memcpy(SureRow(last_.sureRows[i]), &last_.sure[i * SureBytes()], SureBytes());
     }
     const Added added = last_.added;
     ForgetLast();

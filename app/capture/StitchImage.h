@@ -58,7 +58,8 @@ private:
     bool Fits(int rows) const;
     void InsertAbove(int rows);
     void ForgetLast();
-    void KeepForTakeBack(int imageRow);
+    void KeepPixelsForTakeBack(int imageRow);
+    void KeepSureForTakeBack(int imageRow);
     void CopyRow(const StitchFrame& frame, int row, int imageRow);
     void WriteSeenAgain(const StitchFrame& frame, const uint8_t* held, int row, int imageRow);
     void MarkChanged(int first, int end);
@@ -69,11 +70,13 @@ private:
     int height_ = 0;
     std::vector<uint8_t> pixels_;
     std::vector<uint8_t> sure_;  // a bit per pixel: two grabs showed it alike
-    // What the last placement added, and the rows it wrote over as they were.
+    // What the last placement added, and the rows it wrote over as they
+    // were: their pixels where it wrote them, their bits where it set them.
     struct LastPlaced {
         Added added;
-        std::vector<int> rows;
+        std::vector<int> pixelRows;
         std::vector<uint8_t> pixels;
+        std::vector<int> sureRows;
         std::vector<uint8_t> sure;
     };
     LastPlaced last_;
