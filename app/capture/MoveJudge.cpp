@@ -111,6 +111,8 @@ struct WhatStays {
     int baseSide = 0;
     int eitherSide = 0;
     int pixels = 0;
+    int firstColumn = 0;  // of those pixels: the columns first .. end - 1
+    int endColumn = 0;
 };
 
 // The box's rows that lie in the overlap of two grabs `height` rows high
@@ -120,9 +122,13 @@ PixelBox InOverlap(const PixelBox& box, int move, int height) {
                     box.endColumn};
 }
 
+// `groundColumn` >= 0: a pixel like the frame's in that column of its row
+// (the page's ground) counts on neither side.
 WhatStays CountWhatStays(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
-                         const PixelBox& box) {
+                         const PixelBox& box, int groundColumn = -1) {
     WhatStays stays;
+    stays.firstColumn = box.endColumn;
+    stays.endColumn = box.firstColumn;
     const PixelBox overlap = InOverlap(box, move, frame.height);
     for (int row = overlap.firstRow; row < overlap.endRow; ++row) {
         const uint8_t* shown = frame.Row(row);
@@ -131,14 +137,18 @@ WhatStays CountWhatStays(const StitchFrame& base, const StitchFrame& frame, cons
         const uint8_t* movedThere = frame.Row(row + move);
         const uint8_t* frameMask = mask.Row(row);
         const uint8_t* baseMask = mask.Row(row + move);
+        const uint8_t* ground = groundColumn >= 0 ? shown + static_cast<size_t>(groundColumn) * 4 : nullptr;
+        auto tells = [&](const uint8_t* pixel) { return ground == nullptr || !PixelsSame(pixel, ground); };
         for (int column = box.firstColumn; column < box.endColumn; ++column) {
             const size_t at = static_cast<size_t>(column) * 4;
             if (frameMask[column] != 0 || baseMask[column] != 0 || PixelsSame(shown + at, moved + at)) continue;
             ++stays.pixels;
+            stays.firstColumn = std::min(stays.firstColumn, column);
+            stays.endColumn = std::max(stays.endColumn, column + 1);
             const bool frameSide = PixelsSame(shown + at, shownThere + at);
             const bool baseSide = PixelsSame(moved + at, movedThere + at);
-            stays.frameSide += frameSide;
-            stays.baseSide += baseSide;
+            stays.frameSide += frameSide && tells(shown + at);
+            stays.baseSide += baseSide && tells(moved + at);
             stays.eitherSide += frameSide || baseSide;
         }
     }
@@ -250,37 +260,13 @@ MoveVerdict JudgeStill(const StitchFrame& first, const StitchFrame& second, cons
 
 bool FrameShowsWhatStays(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
                          const PixelBox& box) {
-    const PixelBox overlap = InOverlap(box, move, frame.height);
-    auto unexplained = [&](int row, int column) {
-        const size_t at = static_cast<size_t>(column) * 4;
-        return mask.Row(row)[column] == 0 && mask.Row(row + move)[column] == 0 &&
-               !PixelsSame(frame.Row(row) + at, base.Row(row + move) + at);
-    };
-    int first = box.endColumn, end = box.firstColumn;
-    for (int row = overlap.firstRow; row < overlap.endRow; ++row) {
-        for (int column = box.firstColumn; column < box.endColumn; ++column) {
-            if (!unexplained(row, column)) continue;
-            first = std::min(first, column);
-            end = std::max(end, column + 1);
-        }
-    }
+    const WhatStays unexplained = CountWhatStays(base, frame, mask, move, box);
+    if (unexplained.pixels == 0) return false;
     // The page's ground beside what differs, where it shows the same at its
     // place, tells nothing: the ground shows there on either side.
+    const int first = unexplained.firstColumn, end = unexplained.endColumn;
     const int groundColumn = first > 0 ? first - 1 : (end < frame.width ? end : -1);
-    int frameSide = 0, baseSide = 0;
-    for (int row = overlap.firstRow; row < overlap.endRow; ++row) {
-        const uint8_t* shown = frame.Row(row);
-        const uint8_t* moved = base.Row(row + move);
-        const uint8_t* shownThere = base.Row(row);
-        const uint8_t* movedThere = frame.Row(row + move);
-        const uint8_t* ground = groundColumn >= 0 ? shown + static_cast<size_t>(groundColumn) * 4 : nullptr;
-        auto notGround = [&](const uint8_t* pixel) { return ground == nullptr || !PixelsSame(pixel, ground); };
-        for (int column = first; column < end; ++column) {
-            if (!unexplained(row, column)) continue;
-            const size_t at = static_cast<size_t>(column) * 4;
-            frameSide += PixelsSame(shown + at, shownThere + at) && notGround(shown + at);
-            baseSide += PixelsSame(moved + at, movedThere + at) && notGround(moved + at);
-        }
-    }
-    return frameSide > baseSide;
+    const WhatStays stays =
+        CountWhatStays(base, frame, mask, move, PixelBox{box.firstRow, box.endRow, first, end}, groundColumn);
+    return stays.frameSide > stays.baseSide;
 }
