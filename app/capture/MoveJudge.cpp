@@ -36,11 +36,23 @@ struct RowDiff {
     int inPlace = 0;
 };
 
-int PixelsApart(const uint8_t* a, const uint8_t* b, const uint8_t* maskA, const uint8_t* maskB, int width) {
-    int apart = 0;
-    for (int column = 0; column < width; ++column) {
+// Of a row's pixels the mask leaves, those that differ in a and b; sixteen
+// at a time, the row's last few one by one.
+int PixelsApart(const uint8_t* a, const uint8_t* b, const uint8_t* mask, int width) {
+    int apart = 0, column = 0;
+    for (; column + 16 <= width; column += 16) {
+        const uint8_t* pixelsA = a + static_cast<size_t>(column) * 4;
+        const uint8_t* pixelsB = b + static_cast<size_t>(column) * 4;
+        const __m128i same = _mm_packs_epi16(
+            _mm_packs_epi32(FourPixelsSame(pixelsA, pixelsB), FourPixelsSame(pixelsA + 16, pixelsB + 16)),
+            _mm_packs_epi32(FourPixelsSame(pixelsA + 32, pixelsB + 32), FourPixelsSame(pixelsA + 48, pixelsB + 48)));
+        const __m128i free = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + column)),
+                                            _mm_setzero_si128());
+        apart += __builtin_popcount(_mm_movemask_epi8(_mm_andnot_si128(same, free)));
+    }
+    for (; column < width; ++column) {
         const size_t at = static_cast<size_t>(column) * 4;
-        apart += maskA[column] == 0 && maskB[column] == 0 && !PixelsSame(a + at, b + at);
+        apart += mask[column] == 0 && !PixelsSame(a + at, b + at);
     }
     return apart;
 }
@@ -86,9 +98,9 @@ int ApartInPlace(const StitchFrame& base, const StitchFrame& other, const Stitch
                  int row) {
     const uint8_t* here = base.Row(row);
     const uint8_t* rowMask = mask.Row(row);
-    const int apart = PixelsApart(here, other.Row(row), rowMask, rowMask, base.width);
+    const int apart = PixelsApart(here, other.Row(row), rowMask, base.width);
     if (before == nullptr) return apart;
-    return std::max(apart, PixelsApart(here, before->Row(row), rowMask, rowMask, base.width));
+    return std::max(apart, PixelsApart(here, before->Row(row), rowMask, base.width));
 }
 
 // Whether one grab's row shows the same in the other at its place, but for
@@ -206,7 +218,8 @@ MoveVerdict Judge(const StitchFrame& base, const StitchFrame& frame, const Stitc
     const int count = std::max(0, end - first);
     // Rows from the overlap's top and bottom that stay in place are a
     // header and a footer (one grab's, the other's lined up with the page).
-    const int most = std::min(count, frame.height / kMostFixedShare);
+    // Under no move, every row is in place: there are none to tell.
+    const int most = move == 0 ? 0 : std::min(count, frame.height / kMostFixedShare);
     int header = 0, footer = 0;
     while (header < most && RowStaysInPlace(base, frame, before, mask, move, first + header)) ++header;
     while (footer < most && RowStaysInPlace(base, frame, before, mask, move, end - 1 - footer)) ++footer;

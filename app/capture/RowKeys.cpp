@@ -1,6 +1,8 @@
 #include "app/capture/RowKeys.h"
 
 #include <algorithm>
+#include <cstring>
+#include <emmintrin.h>
 #include <unordered_map>
 
 namespace {
@@ -32,34 +34,69 @@ std::vector<ColumnRun> RunsOf(const std::vector<uint8_t>& used, int first, int e
 }
 
 uint32_t ColourAt(const uint8_t* pixels, int column) {
-    const uint8_t* pixel = pixels + static_cast<size_t>(column) * 4;
-    return pixel[0] | pixel[1] << 8 | static_cast<uint32_t>(pixel[2]) << 16;
+    uint32_t pixel;
+    std::memcpy(&pixel, pixels + static_cast<size_t>(column) * 4, 4);
+    return pixel & 0x00FFFFFFu;
 }
 
-// A row's pixels in some of its columns, hashed in four lanes that do not
-// wait on each other.
-struct RowHash {
-    static constexpr uint64_t kPrime = 0x100000001B3ull;
-    uint64_t lanes[4] = {0xCBF29CE484222325ull, 0x84222325CBF29CE4ull, 0xE484222325CBF29Cull, 0x2325CBF29CE48422ull};
-    bool seen = false;
-    uint32_t firstColour = 0;
-    uint32_t differs = 0;
+uint64_t Mixed(uint64_t value) {
+    value = (value ^ (value >> 33)) * 0xFF51AFD7ED558CCDull;
+    value = (value ^ (value >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return value ^ (value >> 33);
+}
 
-    RowHash(const uint8_t* pixels, const std::vector<ColumnRun>& runs) {
+// A word for each column that a row's colour there is hashed with, so that
+// where a colour lies counts; its top byte is never 0, nor so the colour
+// with it.
+std::vector<uint32_t> ColumnWords(int width) {
+    std::vector<uint32_t> words(width);
+    for (int column = 0; column < width; ++column) {
+        words[column] = static_cast<uint32_t>(Mixed(static_cast<uint64_t>(column) + 1)) | 0x01000000u;
+    }
+    return words;
+}
+
+// A row's pixels in some of its columns, hashed four at a time: each
+// colour, with its column's word, multiplied by its neighbour's and summed.
+struct RowHash {
+    bool seen = false;
+    bool differs = false;  // from the first colour
+    uint32_t firstColour = 0;
+    uint64_t hash = 0;
+
+    RowHash(const uint8_t* pixels, const std::vector<ColumnRun>& runs, const uint32_t* words) {
         if (runs.empty()) return;
         seen = true;
         firstColour = ColourAt(pixels, runs.front().first);
+        const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i first = _mm_set1_epi32(static_cast<int>(firstColour));
+        __m128i sums = _mm_setzero_si128(), apart = _mm_setzero_si128();
+        uint64_t rest = 0;
+        uint32_t restApart = 0;
         for (const ColumnRun& run : runs) {
-            for (int column = run.first; column < run.end; ++column) {
+            int column = run.first;
+            for (; column + 4 <= run.end; column += 4) {
+                const __m128i four = _mm_and_si128(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + static_cast<size_t>(column) * 4)), colours);
+                const __m128i keyed =
+                    _mm_xor_si128(four, _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + column)));
+                sums = _mm_add_epi64(sums, _mm_mul_epu32(keyed, _mm_srli_epi64(keyed, 32)));
+                sums = _mm_add_epi64(sums, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 3, 2)));
+                apart = _mm_or_si128(apart, _mm_xor_si128(four, first));
+            }
+            for (; column < run.end; ++column) {
                 const uint32_t colour = ColourAt(pixels, column);
-                uint64_t& lane = lanes[column & 3];
-                lane = (lane ^ colour) * kPrime;
-                differs |= colour ^ firstColour;
+                rest = Mixed(rest + (colour ^ words[column]));
+                restApart |= colour ^ firstColour;
             }
         }
+        const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(sums));
+        const uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+        hash = Mixed(low ^ Mixed(high ^ Mixed(rest)));
+        differs = _mm_movemask_epi8(_mm_cmpeq_epi8(apart, _mm_setzero_si128())) != 0xFFFF || restApart != 0;
     }
-    uint64_t Hash() const { return ((lanes[0] * kPrime ^ lanes[1]) * kPrime ^ lanes[2]) * kPrime ^ lanes[3]; }
-    bool Usable() const { return seen && differs != 0; }
+    uint64_t Hash() const { return hash; }
+    bool Usable() const { return seen && differs; }
 };
 
 }  // namespace
@@ -71,9 +108,11 @@ void RowKeys::Compute(const StitchFrame& frame, const StayMask& mask, const std:
         set.usable_.assign(frame.height, 0);
     }
     const std::vector<ColumnRun> runs[2] = {RunsOf(used, 0, split), RunsOf(used, split, frame.width)};
+    const std::vector<uint32_t> words = ColumnWords(frame.width);
     for (int row = 0; row < frame.height; ++row) {
         if (mask.WholeRowStays(row)) continue;
-        const RowHash halves[2] = {RowHash(frame.Row(row), runs[0]), RowHash(frame.Row(row), runs[1])};
+        const RowHash halves[2] = {RowHash(frame.Row(row), runs[0], words.data()),
+                                   RowHash(frame.Row(row), runs[1], words.data())};
         const bool oneColour = !halves[0].Usable() && !halves[1].Usable() &&
                                (!halves[0].seen || !halves[1].seen || halves[0].firstColour == halves[1].firstColour);
         sets[0].keys_[row] = halves[0].Hash() * 0x9E3779B97F4A7C15ull ^ halves[1].Hash();

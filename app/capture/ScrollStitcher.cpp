@@ -98,7 +98,7 @@ StitchResult ScrollStitcher::Step(int direction, const ScrollEvidence& evidence)
     return StepWith(settled_);
 }
 
-StitchResult ScrollStitcher::StepWith(const StitchFrame& frame) {
+StitchResult ScrollStitcher::StepWith(StitchFrame& frame) {
     // A resized window: the new size becomes the base after a wait.
     if (!frame.SameShape(base_)) {
         base_ = frame;
@@ -261,7 +261,7 @@ bool ScrollStitcher::KeysCarry(int move) const {
 
 // Places the grab the move found rows from the base (or from the grab
 // before it, whose rows the base added are then taken out again).
-StitchResult ScrollStitcher::Place(const StitchFrame& frame, bool onEarlier, const Found& found) {
+StitchResult ScrollStitcher::Place(StitchFrame& frame, bool onEarlier, const Found& found) {
     const int move = found.move;
     const MoveVerdict& verdict = found.verdict;
     const bool keysOfFrame = frameKeysOf_ == &frame;
@@ -282,10 +282,11 @@ StitchResult ScrollStitcher::Place(const StitchFrame& frame, bool onEarlier, con
     if (!image_.Place(frame, held_, top, &added)) {
         return Result(StitchResult::kTooLarge);
     }
-    // The grabs' buffers are reused: a new one costs more than the copy.
+    // The grabs' buffers go round: the frame's is the base's now, and the
+    // grab before the base gives its own to the next grab.
     std::swap(earlier_, base_);
     earlierTop_ = baseTop_ + added.above;
-    base_ = frame;
+    std::swap(base_, frame);
     baseTop_ = top + added.above;
     baseSeenOnce_ = true;
     // The grab's keys are its as the next step's base, while the mask leaves

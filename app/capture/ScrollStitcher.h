@@ -112,13 +112,15 @@ private:
         int cause = StitchResult::kLostTrack;
     };
 
-    StitchResult StepWith(const StitchFrame& frame);
+    // The grab placed, if any, leaves its pixels to the base, and takes a
+    // spare buffer in their stead.
+    StitchResult StepWith(StitchFrame& frame);
     void LearnWhatChangedSinceTheLastTry(const StitchFrame& frame);
     Found FindMove(const StitchFrame& base, const StitchFrame& frame, bool positionOnly);
     std::vector<int> PinnedMovesOf(const StitchFrame& base, const StitchFrame& frame);
     bool KeysCarry(int move) const;
     bool AgreesPastTheBase(const StitchFrame& frame, int move) const;
-    StitchResult Place(const StitchFrame& frame, bool onEarlier, const Found& found);
+    StitchResult Place(StitchFrame& frame, bool onEarlier, const Found& found);
     void TakeBackTheBase();
     void WhatStays(const StitchFrame& base, const StitchFrame& frame, int move, const MoveVerdict& verdict,
                    const StayMask& judged, StitchImage::Held* held) const;

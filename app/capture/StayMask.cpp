@@ -15,24 +15,29 @@ constexpr uint8_t kMoves = 2;
 // A row of a header moves in at most one pixel for this many that stay.
 constexpr int kMostMovingShare = 8;
 
-// All ones in each 32-bit lane whose pixels show the same colour in a and b.
-__m128i SameColours(const uint8_t* a, const uint8_t* b) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-    return _mm_cmpeq_epi32(_mm_and_si128(_mm_xor_si128(x, y), _mm_set1_epi32(0x00FFFFFF)), _mm_setzero_si128());
-}
-
 // Adds sixteen bytes of 0 or 1 to sixteen counts.
-void AddOnes(__m128i ones, int* counts) {
+void AddOnes(__m128i ones, uint16_t* counts) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i halves[2] = {_mm_unpacklo_epi8(ones, zero), _mm_unpackhi_epi8(ones, zero)};
     for (int half = 0; half < 2; ++half) {
-        const __m128i quarters[2] = {_mm_unpacklo_epi16(halves[half], zero), _mm_unpackhi_epi16(halves[half], zero)};
-        for (int quarter = 0; quarter < 2; ++quarter) {
-            __m128i* at = reinterpret_cast<__m128i*>(counts + half * 8 + quarter * 4);
-            _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), quarters[quarter]));
-        }
+        __m128i* at = reinterpret_cast<__m128i*>(counts + half * 8);
+        _mm_storeu_si128(at, _mm_add_epi16(_mm_loadu_si128(at), halves[half]));
     }
+}
+
+// Of `count` bytes, those equal to `value` where `counts` holds 1.
+int CountWhere(const uint8_t* bytes, uint8_t value, const uint8_t* counts, int count) {
+    __m128i sums = _mm_setzero_si128();
+    int at = 0;
+    for (; at + 16 <= count; at += 16) {
+        const __m128i equal =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), _mm_set1_epi8(value));
+        const __m128i ones = _mm_and_si128(equal, _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + at)));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(ones, _mm_setzero_si128()));
+    }
+    int total = _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+    for (; at < count; ++at) total += (bytes[at] == value) & counts[at];
+    return total;
 }
 
 }  // namespace
@@ -77,14 +82,16 @@ void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, 
     // it). A clock's digits or a thumb beside a header may seem to move in
     // a few pixels.
     std::vector<int> moves(height_, 0), stays(height_, 0);
+    // A row's pixels that moved count but in columns in which something
+    // changed on its own; those that stay, but in the strips at the sides.
+    std::vector<uint8_t> movingCounts(width_), stayingCounts(width_, 0);
+    for (int column = 0; column < width_; ++column) movingCounts[column] = changed_[column] == 0;
+    if (2 * sideColumns_ < width_) std::fill(stayingCounts.begin() + sideColumns_, stayingCounts.end() - sideColumns_, 1);
     for (int row = 0; row < height_; ++row) {
         uint8_t* rowTold = told.data() + static_cast<size_t>(row) * width_;
         TellRow(base, frame, move, row, rowTold);
-        int moving = 0, staying = 0;
-        for (int column = 0; column < width_; ++column) moving += (rowTold[column] == kMoves) & (changed_[column] == 0);
-        for (int column = sideColumns_; column < width_ - sideColumns_; ++column) staying += rowTold[column] == kStays;
-        moves[row] = moving;
-        stays[row] = staying;
+        moves[row] = CountWhere(rowTold, kMoves, movingCounts.data(), width_);
+        stays[row] = CountWhere(rowTold, kStays, stayingCounts.data(), width_);
     }
     auto stillRow = [&](int row) { return moves[row] * kMostMovingShare <= stays[row]; };
     int header = 0, footer = 0;
@@ -101,6 +108,7 @@ void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, 
         for (int row = 0; row < height_; ++row) fixedRow[row] = fixedRow[row] && (stillBefore_[row] || WholeRowStays(row));
     }
     stillBefore_ = stillNow;
+    Tallies tallies{std::vector<uint16_t>(width_, 0), std::vector<uint16_t>(width_, 0), 0};
     for (int row = 0; row < height_; ++row) {
         uint8_t* rowTold = told.data() + static_cast<size_t>(row) * width_;
         const bool besideFixedRow = (row + move >= 0 && row + move < height_ && fixedRow[row + move]) ||
@@ -110,36 +118,52 @@ void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, 
         } else if (besideFixedRow) {
             std::replace(rowTold, rowTold + width_, kStays, kNothingTold);
         }
-        Tell(row, rowTold);
+        Tell(row, rowTold, &tallies);
+        if (row + 1 == height_ || tallies.rows == 0xFFFF) AddTallies(&tallies);
     }
 }
 
+void StayMask::AddTallies(Tallies* tallies) {
+    for (int column = 0; column < width_; ++column) {
+        toldRows_[column] += tallies->told[column];
+        movedRows_[column] += tallies->moved[column];
+    }
+    tallies->told.assign(width_, 0);
+    tallies->moved.assign(width_, 0);
+    tallies->rows = 0;
+}
+
 // Takes what a move told of a row's pixels.
-void StayMask::Tell(int row, const uint8_t* told) {
+void StayMask::Tell(int row, const uint8_t* told, Tallies* tallies) {
     uint8_t* stays = stays_.data() + static_cast<size_t>(row) * width_;
-    int* toldRows = toldRows_.data();
-    int* movedRows = movedRows_.data();
+    uint16_t* toldRows = tallies->told.data();
+    uint16_t* movedRows = tallies->moved.data();
+    __m128i staying = _mm_setzero_si128();
     int column = 0;
     for (; column + 16 <= width_; column += 16) {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(told + column));
         const __m128i wasStaying = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stays + column));
         const __m128i nothing = _mm_cmpeq_epi8(pixels, _mm_setzero_si128());
-        const __m128i staying = _mm_cmpeq_epi8(pixels, _mm_set1_epi8(kStays));
-        const __m128i now = _mm_or_si128(_mm_and_si128(wasStaying, nothing), _mm_and_si128(staying, _mm_set1_epi8(1)));
+        const __m128i stayingNow = _mm_cmpeq_epi8(pixels, _mm_set1_epi8(kStays));
+        const __m128i now = _mm_or_si128(_mm_and_si128(wasStaying, nothing), _mm_and_si128(stayingNow, _mm_set1_epi8(1)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(stays + column), now);
+        staying = _mm_add_epi64(staying, _mm_sad_epu8(now, _mm_setzero_si128()));
         AddOnes(_mm_andnot_si128(nothing, _mm_set1_epi8(1)), toldRows + column);
         AddOnes(_mm_and_si128(_mm_cmpeq_epi8(pixels, _mm_set1_epi8(kMoves)), _mm_set1_epi8(1)), movedRows + column);
     }
+    int stayingCount = _mm_cvtsi128_si32(staying) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(staying, staying));
     for (; column < width_; ++column) {
         const uint8_t pixel = told[column];
         stays[column] = static_cast<uint8_t>((stays[column] & (pixel == kNothingTold)) | (pixel == kStays));
+        stayingCount += stays[column];
         toldRows[column] += pixel != kNothingTold;
         movedRows[column] += pixel == kMoves;
     }
-    staying_[row] = static_cast<int>(std::count(stays, stays + width_, uint8_t{1}));
+    staying_[row] = stayingCount;
+    ++tallies->rows;
 }
 
-// Four pixels at a time (the program runs on x86-64, which has SSE2), and
+// Sixteen pixels at a time (the program runs on x86-64, which has SSE2), and
 // the row's last few one by one; a row lacking one of the two rows it is
 // lined up with takes no agreement from it.
 void StayMask::TellRow(const StitchFrame& base, const StitchFrame& frame, int move, int row, uint8_t* told) const {
@@ -154,18 +178,21 @@ void StayMask::TellRow(const StitchFrame& base, const StitchFrame& frame, int mo
     const __m128i belowLanes = _mm_set1_epi32(hasBelow ? -1 : 0);
     const __m128i aboveLanes = _mm_set1_epi32(hasAbove ? -1 : 0);
     const __m128i bothLanes = _mm_set1_epi32(both ? -1 : 0);
-    int column = 0;
-    for (; column + 4 <= width_; column += 4) {
+    // What four pixels tell, as 32-bit lanes of 0, kStays or kMoves.
+    auto tellFour = [&](int column) {
         const size_t at = static_cast<size_t>(column) * 4;
-        const __m128i inPlace = SameColours(frameHere + at, baseHere + at);
-        const __m128i agrees = _mm_or_si128(_mm_and_si128(SameColours(frameHere + at, baseBelow + at), belowLanes),
-                                            _mm_and_si128(SameColours(baseHere + at, frameAbove + at), aboveLanes));
+        const __m128i inPlace = FourPixelsSame(frameHere + at, baseHere + at);
+        const __m128i agrees = _mm_or_si128(_mm_and_si128(FourPixelsSame(frameHere + at, baseBelow + at), belowLanes),
+                                            _mm_and_si128(FourPixelsSame(baseHere + at, frameAbove + at), aboveLanes));
         const __m128i moves = _mm_andnot_si128(inPlace, agrees);
         const __m128i stays = _mm_andnot_si128(agrees, _mm_or_si128(inPlace, bothLanes));
-        const __m128i lanes = _mm_or_si128(_mm_and_si128(moves, _mm_set1_epi32(kMoves)),
-                                           _mm_and_si128(stays, _mm_set1_epi32(kStays)));
-        const int four = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(lanes, lanes), lanes));
-        std::memcpy(told + column, &four, 4);
+        return _mm_or_si128(_mm_and_si128(moves, _mm_set1_epi32(kMoves)), _mm_and_si128(stays, _mm_set1_epi32(kStays)));
+    };
+    int column = 0;
+    for (; column + 16 <= width_; column += 16) {
+        const __m128i low = _mm_packs_epi32(tellFour(column), tellFour(column + 4));
+        const __m128i high = _mm_packs_epi32(tellFour(column + 8), tellFour(column + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(told + column), _mm_packus_epi16(low, high));
     }
     for (; column < width_; ++column) {
         const size_t at = static_cast<size_t>(column) * 4;

@@ -50,7 +50,15 @@ public:
 
 private:
     void Set(int row, int column, bool stays);
-    void Tell(int row, const uint8_t* told);
+    // Per column, the rows of one move that told something of it, and those
+    // in which it moved; added to the running counts every 65,535 rows.
+    struct Tallies {
+        std::vector<uint16_t> told;
+        std::vector<uint16_t> moved;
+        int rows = 0;
+    };
+    void Tell(int row, const uint8_t* told, Tallies* tallies);
+    void AddTallies(Tallies* tallies);
     void TellRow(const StitchFrame& base, const StitchFrame& frame, int move, int row, uint8_t* told) const;
     int StripEdge(int edge, int inward, int maxStrip) const;
     bool IsPageColumn(int column) const;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include <emmintrin.h>
+
 // 32-bit pixels (blue, green, red, alpha), rows top-down, back to back.
 struct StitchFrame {
     int width = 0;
@@ -40,4 +42,12 @@ inline bool PixelsSame(const uint8_t* a, const uint8_t* b) {
     std::memcpy(&x, a, 4);
     std::memcpy(&y, b, 4);
     return ((x ^ y) & 0x00FFFFFFu) == 0;
+}
+
+// PixelsSame for four pixels at once (x86-64 has SSE2): all ones in the
+// 32-bit lane of each pair that is the same.
+inline __m128i FourPixelsSame(const uint8_t* a, const uint8_t* b) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    return _mm_cmpeq_epi32(_mm_and_si128(_mm_xor_si128(x, y), _mm_set1_epi32(0x00FFFFFF)), _mm_setzero_si128());
 }
