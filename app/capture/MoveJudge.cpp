@@ -167,6 +167,20 @@ WhatStays CountWhatStays(const StitchFrame& base, const StitchFrame& frame, cons
     return stays;
 }
 
+// Under no move, every pixel is in place in both grabs: what lies around a
+// box stays in place where the mask learned so from the moves before (a
+// badge's ground around its digits); rows alike that moved by a row show
+// their digits amid the page.
+bool MaskHoldsMostOf(const StayMask& mask, const PixelBox& box) {
+    int held = 0;
+    for (int row = box.firstRow; row < box.endRow; ++row) {
+        held += static_cast<int>(std::count_if(mask.Row(row) + box.firstColumn, mask.Row(row) + box.endColumn,
+                                               [](uint8_t stays) { return stays != 0; }));
+    }
+    return 2 * static_cast<long long>(held) >= static_cast<long long>(box.endRow - box.firstRow) *
+                                                   (box.endColumn - box.firstColumn);
+}
+
 // Whether the pixels in and around the box that the move does not explain
 // mostly stay in place in one of the grabs (a badge's ground around its
 // changing digits, a thumb in its track): page content under a wrong move
@@ -175,6 +189,7 @@ bool ChangesInPlace(const StitchFrame& base, const StitchFrame& frame, const Sta
                     const PixelBox& box) {
     const PixelBox around{box.firstRow - kJoinGap, box.endRow + kJoinGap, std::max(box.firstColumn - kJoinGap, 0),
                           std::min(box.endColumn + kJoinGap, frame.width)};
+    if (move == 0) return MaskHoldsMostOf(mask, InOverlap(around, 0, frame.height));
     const WhatStays stays = CountWhatStays(base, frame, mask, move, around);
     // Most of it lies on one side, the frame's or the base's; under a move
     // shorter than the box, the box holds both sides' at once.

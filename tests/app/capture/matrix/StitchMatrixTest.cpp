@@ -357,8 +357,8 @@ const Kind kKinds[] = {
 };
 
 // Kinds the stitcher does not pass yet in every combination: a counter over
-// the content that changes at every grab but those of one step (corner: 68
-// of 192 combinations fail, middle: 33), mostly where it lies beside a scroll
+// the content that changes at every grab but those of one step (corner: 66
+// of 192 combinations fail, middle: 21), mostly where it lies beside a scroll
 // bar's thumb or over rows that pass for a header or a footer.
 const Kind kKindsToCome[] = {
     {"text under a badge in its corner", "CornerBadge", Content::kText, 300, 1500, SyntheticPage::Badge::kCorner},
@@ -539,6 +539,21 @@ TEST(StitchedRuns, ABadgeTickingOverThePageIsNotWrittenOverTheRowsItCovers) {
         RunOutcome outcome;
         EXPECT_EQ(RunAndJudge(page, c.motion, Retry::kSameScreen, Tear::kNone, 0, &outcome), "")
             << c.kind.name << " / " << c.fixed.name << " / " << c.motion.name;
+    }
+}
+
+TEST(StitchedRuns, ABadgeTickingAtThePagesEndLetsTheCaptureEndWithoutAMiss) {
+    // Scrolled past the end, the grabs show one place but for the counter.
+    const Fixed none = {"none", 0, 0, false, Bar::kNone};
+    const Fixed button = {"floating button", 0, 0, true, Bar::kNone};
+    for (const Fixed& fixed : {none, button}) {
+        const SyntheticPage page(MatrixLayout(kKindsToCome[1], fixed));
+        const int last = page.MaxOffset();
+        const Motion pastTheEnd = {
+            "past the end", {last - 200, last - 104, last - 8, last + 88, last + 184, last + 280}, 2};
+        RunOutcome outcome;
+        EXPECT_EQ(RunAndJudge(page, pastTheEnd, Retry::kSameScreen, Tear::kNone, 0, &outcome), "") << fixed.name;
+        EXPECT_EQ(outcome.toldMisses, 0) << fixed.name;
     }
 }
 
