@@ -57,11 +57,12 @@ int PixelsApart(const uint8_t* a, const uint8_t* b, const uint8_t* mask, int wid
     return apart;
 }
 
+// A row of the overlap that does not show the same as the base's under the
+// move, byte for byte.
 RowDiff DiffRow(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move, int row) {
     RowDiff diff;
     const uint8_t* shown = frame.Row(row);
     const uint8_t* moved = base.Row(row + move);
-    if (std::memcmp(shown, moved, frame.RowBytes()) == 0) return diff;
     const uint8_t* shownThere = base.Row(row);
     const uint8_t* movedThere = frame.Row(row + move);
     const uint8_t* frameMask = mask.Row(row);
@@ -105,10 +106,9 @@ int ApartInPlace(const StitchFrame& base, const StitchFrame& other, const Stitch
 
 // Whether one grab's row shows the same in the other at its place, but for
 // a few pixels (a clock ticking, a thumb beside): a row of a header or a
-// footer. A row the move explains whole stays too.
+// footer, where the move does not explain it whole.
 bool RowStaysInPlace(const StitchFrame& base, const StitchFrame& frame, const StitchFrame* before,
                      const StayMask& mask, int move, int row) {
-    if (std::memcmp(frame.Row(row), base.Row(row + move), frame.RowBytes()) == 0) return true;
     const int apartHere = ApartInPlace(base, frame, before, mask, row);
     const int apartThere = ApartInPlace(base, frame, before, mask, row + move);
     return std::min(apartHere, apartThere) * kMostMovingShare <= frame.width;
@@ -235,9 +235,20 @@ MoveVerdict Judge(const StitchFrame& base, const StitchFrame& frame, const Stitc
     // header and a footer (one grab's, the other's lined up with the page).
     // Under no move, every row is in place: there are none to tell.
     const int most = move == 0 ? 0 : std::min(count, frame.height / kMostFixedShare);
+    // Rows the move explains whole, byte for byte, found once.
+    std::vector<int8_t> explained(count, -1);
+    auto explainedWhole = [&](int i) {
+        if (explained[i] < 0) {
+            explained[i] = std::memcmp(frame.Row(first + i), base.Row(first + i + move), frame.RowBytes()) == 0;
+        }
+        return explained[i] == 1;
+    };
+    auto staysInPlace = [&](int i) {
+        return explainedWhole(i) || RowStaysInPlace(base, frame, before, mask, move, first + i);
+    };
     int header = 0, footer = 0;
-    while (header < most && RowStaysInPlace(base, frame, before, mask, move, first + header)) ++header;
-    while (footer < most && RowStaysInPlace(base, frame, before, mask, move, end - 1 - footer)) ++footer;
+    while (header < most && staysInPlace(header)) ++header;
+    while (footer < most && staysInPlace(count - 1 - footer)) ++footer;
     // Anything else that differs changes on its own, in a few small boxes,
     // or the move is wrong (or the grab torn): the rows are looked at only
     // until that shows.
@@ -247,7 +258,7 @@ MoveVerdict Judge(const StitchFrame& base, const StitchFrame& frame, const Stitc
     for (int i = 0; i < count; ++i) {
         const bool fixed = i < header || i + footer >= count;
         const int row = first + i;
-        rows.push_back(DiffRow(base, frame, mask, move, row));
+        rows.push_back(explainedWhole(i) ? RowDiff() : DiffRow(base, frame, mask, move, row));
         verdict.stayingPixels += rows[i].inPlace;
         verdict.changedPixels += rows[i].pixels - rows[i].inPlace;
         for (const Run& run : fixed ? rows[i].changing : rows[i].runs) {

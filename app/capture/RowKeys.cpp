@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include <emmintrin.h>
-#include <unordered_map>
 
 namespace {
 
-// On how many rows of a grab each of its keys lies.
-std::unordered_map<uint64_t, int> RowsOfKeys(const RowKeys& keys) {
-    std::unordered_map<uint64_t, int> rows;
-    rows.reserve(keys.Rows());
-    for (int row = 0; row < keys.Rows(); ++row) {
-        if (keys.IsKey(row)) ++rows[keys.Key(row)];
-    }
-    return rows;
+using KeyedRows = RowKeys::KeyedRows;
+
+// The first row of `sorted` that has the key, or -1.
+int RowOf(const KeyedRows& sorted, uint64_t key) {
+    const auto there = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(key, -1));
+    return there != sorted.end() && there->first == key ? there->second : -1;
 }
 
 // Runs of the columns a set of keys hashes.
@@ -64,6 +61,7 @@ struct RowHash {
     uint32_t firstColour = 0;
     uint64_t hash = 0;
 
+    RowHash() = default;
     RowHash(const uint8_t* pixels, const std::vector<ColumnRun>& runs, const uint32_t* words) {
         if (runs.empty()) return;
         seen = true;
@@ -95,31 +93,44 @@ struct RowHash {
         hash = Mixed(low ^ Mixed(high ^ Mixed(rest)));
         differs = _mm_movemask_epi8(_mm_cmpeq_epi8(apart, _mm_setzero_si128())) != 0xFFFF || restApart != 0;
     }
-    uint64_t Hash() const { return hash; }
+    // The hash of the columns of two parts side by side.
+    static RowHash Joined(const RowHash& left, const RowHash& right) {
+        RowHash joined;
+        joined.seen = left.seen || right.seen;
+        joined.firstColour = left.seen ? left.firstColour : right.firstColour;
+        joined.differs =
+            left.differs || right.differs || (left.seen && right.seen && left.firstColour != right.firstColour);
+        joined.hash = left.hash * 0x9E3779B97F4A7C15ull ^ right.hash;
+        return joined;
+    }
     bool Usable() const { return seen && differs; }
 };
 
 }  // namespace
 
-void RowKeys::Compute(const StitchFrame& frame, const StayMask& mask, const std::vector<uint8_t>& used, int split,
+void RowKeys::Compute(const StitchFrame& frame, const StayMask& mask, const std::vector<uint8_t>& used,
                       RowKeys (&sets)[kSets]) {
     for (RowKeys& set : sets) {
         set.keys_.assign(frame.height, 0);
         set.usable_.assign(frame.height, 0);
     }
-    const std::vector<ColumnRun> runs[2] = {RunsOf(used, 0, split), RunsOf(used, split, frame.width)};
+    std::vector<ColumnRun> runs[kQuarters];
+    for (int quarter = 0; quarter < kQuarters; ++quarter) {
+        runs[quarter] = RunsOf(used, frame.width * quarter / kQuarters, frame.width * (quarter + 1) / kQuarters);
+    }
     const std::vector<uint32_t> words = ColumnWords(frame.width);
     for (int row = 0; row < frame.height; ++row) {
         if (mask.WholeRowStays(row)) continue;
-        const RowHash halves[2] = {RowHash(frame.Row(row), runs[0], words.data()),
-                                   RowHash(frame.Row(row), runs[1], words.data())};
-        const bool oneColour = !halves[0].Usable() && !halves[1].Usable() &&
-                               (!halves[0].seen || !halves[1].seen || halves[0].firstColour == halves[1].firstColour);
-        sets[0].keys_[row] = halves[0].Hash() * 0x9E3779B97F4A7C15ull ^ halves[1].Hash();
-        sets[0].usable_[row] = (halves[0].seen || halves[1].seen) && !oneColour;
-        for (int half = 0; half < 2; ++half) {
-            sets[1 + half].keys_[row] = halves[half].Hash();
-            sets[1 + half].usable_[row] = halves[half].Usable();
+        RowHash parts[kSets];
+        for (int quarter = 0; quarter < kQuarters; ++quarter) {
+            parts[3 + quarter] = RowHash(frame.Row(row), runs[quarter], words.data());
+        }
+        parts[1] = RowHash::Joined(parts[3], parts[4]);
+        parts[2] = RowHash::Joined(parts[5], parts[6]);
+        parts[0] = RowHash::Joined(parts[1], parts[2]);
+        for (int set = 0; set < kSets; ++set) {
+            sets[set].keys_[row] = parts[set].hash;
+            sets[set].usable_[row] = parts[set].Usable();
         }
     }
     for (RowKeys& set : sets) set.Pair(mask);
@@ -134,26 +145,37 @@ void RowKeys::Pair(const StayMask& mask) {
         usable_[row] = (usable_[row] || usable_[row + 1]) && !mask.WholeRowStays(row) && !mask.WholeRowStays(row + 1);
     }
     if (rows > 0) usable_[rows - 1] = 0;
-    const std::unordered_map<uint64_t, int> shown = RowsOfKeys(*this);
+    byKey_.clear();
+    for (int row = 0; row < rows; ++row) {
+        if (usable_[row]) byKey_.emplace_back(keys_[row], row);
+    }
+    std::sort(byKey_.begin(), byKey_.end());
     once_.assign(rows, 0);
-    for (int row = 0; row < rows; ++row) once_[row] = usable_[row] && shown.at(keys_[row]) == 1;
+    shownOnceByKey_.clear();
+    for (size_t i = 0; i < byKey_.size(); ++i) {
+        const bool alone = (i == 0 || byKey_[i - 1].first != byKey_[i].first) &&
+                           (i + 1 == byKey_.size() || byKey_[i + 1].first != byKey_[i].first);
+        once_[byKey_[i].second] = alone;
+        if (alone) shownOnceByKey_.push_back(byKey_[i]);
+    }
 }
 
 std::vector<int> PinnedMoves(const RowKeys& base, const RowKeys& frame) {
-    std::unordered_map<uint64_t, int> onceInBase;  // key -> its row
-    for (int row = 0; row < base.Rows(); ++row) {
-        if (base.IsShownOnce(row)) onceInBase[base.Key(row)] = row;
-    }
-    std::unordered_map<int, int> pins;  // move -> rows that make it
+    const KeyedRows& onceInBase = base.ShownOnceByKey();
+    std::vector<int> pins;  // a move for each row that makes it
     for (int row = 0; row < frame.Rows(); ++row) {
         if (!frame.IsShownOnce(row)) continue;
-        const auto there = onceInBase.find(frame.Key(row));
-        if (there != onceInBase.end()) ++pins[there->second - row];
+        const int there = RowOf(onceInBase, frame.Key(row));
+        if (there >= 0) pins.push_back(there - row);
     }
-    std::vector<std::pair<int, int>> ranked(pins.begin(), pins.end());
-    std::sort(ranked.begin(), ranked.end(), [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
-        return a.second != b.second ? a.second > b.second : a.first < b.first;
-    });
+    std::sort(pins.begin(), pins.end());
+    std::vector<std::pair<int, int>> ranked;  // move, rows that make it
+    for (int move : pins) {
+        if (ranked.empty() || ranked.back().first != move) ranked.emplace_back(move, 0);
+        ++ranked.back().second;
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.second > b.second; });
     std::vector<int> moves;
     for (const auto& move : ranked) moves.push_back(move.first);
     return moves;
@@ -175,13 +197,12 @@ KeyVote VoteOnMove(const RowKeys& base, const RowKeys& frame, int move) {
 }
 
 bool ShowsOnlyAlikeRows(const RowKeys& base, const RowKeys& frame) {
-    const std::unordered_map<uint64_t, int> inBase = RowsOfKeys(base);
+    const KeyedRows& inBase = base.ByKey();
     int keys = 0, shared = 0;
     for (int row = 0; row < frame.Rows(); ++row) {
         if (!frame.IsKey(row)) continue;
         ++keys;
-        shared += inBase.count(frame.Key(row)) > 0;
+        shared += RowOf(inBase, frame.Key(row)) >= 0;
     }
     return keys > 0 && shared * 2 >= keys;
 }
-

@@ -4,6 +4,7 @@
 // grabs and lined up by the move (or where the window's scroll position
 // leaves one move): rows alike, or flat, line up under many moves.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "app/capture/StayMask.h"
@@ -11,13 +12,14 @@
 
 class RowKeys {
 public:
-    // Three sets of keys, hashed in one pass: over the columns `used` marks,
-    // and over those of them left and right of `split`. Beside a strip not
-    // learned yet (a floating button), one half still lines rows up. Rows
-    // that stay whole, and rows of one colour in the set's columns, are no
-    // keys.
-    static constexpr int kSets = 3;
-    static void Compute(const StitchFrame& frame, const StayMask& mask, const std::vector<uint8_t>& used, int split,
+    // Seven sets of keys, hashed in one pass, over the columns `used`
+    // marks: all of them, those in each half of the grab, and those in each
+    // quarter. Beside what the mask does not hold yet (a floating button, a
+    // badge ticking), some part still lines rows up. Rows that stay whole,
+    // and rows of one colour in the set's columns, are no keys.
+    static constexpr int kQuarters = 4;
+    static constexpr int kSets = 1 + 2 + kQuarters;
+    static void Compute(const StitchFrame& frame, const StayMask& mask, const std::vector<uint8_t>& used,
                         RowKeys (&sets)[kSets]);
 
     int Rows() const { return static_cast<int>(keys_.size()); }
@@ -25,6 +27,11 @@ public:
     // A key no other row of the grab has: it tells moves apart.
     bool IsShownOnce(int row) const { return once_[row] != 0; }
     uint64_t Key(int row) const { return keys_[row]; }
+    // The rows that are keys, and those shown once, with their keys, in the
+    // keys' order.
+    using KeyedRows = std::vector<std::pair<uint64_t, int>>;
+    const KeyedRows& ByKey() const { return byKey_; }
+    const KeyedRows& ShownOnceByKey() const { return shownOnceByKey_; }
 
 private:
     void Pair(const StayMask& mask);
@@ -32,6 +39,8 @@ private:
     std::vector<uint64_t> keys_;
     std::vector<uint8_t> usable_;
     std::vector<uint8_t> once_;
+    KeyedRows byKey_;
+    KeyedRows shownOnceByKey_;
 };
 
 // The moves that rows shown once in each grab make (frame row r shows base

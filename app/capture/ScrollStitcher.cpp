@@ -234,9 +234,8 @@ std::vector<int> ScrollStitcher::PinnedMovesOf(const StitchFrame& base, const St
     for (int row = 0; row < mask_.Height(); ++row) keyedBy.wholeRows.push_back(mask_.WholeRowStays(row));
     const bool keep = &base == &base_ && baseKeysKept_ && keyedBy == keyedBy_;
     keyedBy_ = std::move(keyedBy);
-    const int split = static_cast<int>(width / 2);
-    if (!keep) RowKeys::Compute(base, mask_, keyedBy_.used, split, baseKeys_);
-    RowKeys::Compute(frame, mask_, keyedBy_.used, split, frameKeys_);
+    if (!keep) RowKeys::Compute(base, mask_, keyedBy_.used, baseKeys_);
+    RowKeys::Compute(frame, mask_, keyedBy_.used, frameKeys_);
     baseKeysKept_ = &base == &base_;
     frameKeysOf_ = &frame;
     std::vector<int> moves;
@@ -274,10 +273,10 @@ StitchResult ScrollStitcher::Place(StitchFrame& frame, bool onEarlier, const Fou
         baseTop_ = top;
         return Result(StitchResult::kNothingNew);
     }
-    judged_ = mask_;
+    HoldPixels(base_, frame, move, verdict, &held_);
     mask_.MarkChangedColumns(verdict.changes);
     mask_.LearnFromMove(base_, frame, move);
-    WhatStays(base_, frame, move, verdict, judged_, &held_);
+    HoldRows(base_, frame, &held_);
     StitchImage::Added added;
     if (!image_.Place(frame, held_, top, &added)) {
         return Result(StitchResult::kTooLarge);
@@ -320,30 +319,21 @@ void ScrollStitcher::TakeBackTheBase() {
     baseSeenOnce_ = false;
 }
 
-// What of the frame stays in place: rows the mask holds whole, and the
-// runs from its top and bottom that show the same in the base (a header and
-// a footer, seen in this pair of grabs); pixels as the mask stood when the
-// move was judged (what it learns from the move at a place may be the
-// base's, lined up with the page the frame shows there); what changed on
+// What of the frame stays in place, in pixels as the mask stands while the
+// move is judged (what it learns from the move at a place may be the
+// base's, lined up with the page the frame shows there): what changed on
 // its own under the move where it is the frame's; and in the rows at the
 // overlap's top and bottom that stay in place, what the move does not
 // explain where that is the frame's (a button, a badge over the sparse
 // lines of a page, which pass for a footer's rows).
-void ScrollStitcher::WhatStays(const StitchFrame& base, const StitchFrame& frame, int move, const MoveVerdict& verdict,
-                               const StayMask& judged, StitchImage::Held* held) const {
-    held->rows.assign(frame.height, 0);
-    auto stays = [&](int row) {
-        return mask_.WholeRowStays(row) || std::memcmp(frame.Row(row), base.Row(row), frame.RowBytes()) == 0;
-    };
-    for (int row = 0; row < frame.height && stays(row); ++row) held->rows[row] = 1;
-    for (int row = frame.height - 1; row >= 0 && stays(row); --row) held->rows[row] = 1;
-    for (int row = 0; row < frame.height; ++row) held->rows[row] = held->rows[row] || mask_.WholeRowStays(row);
-    held->pixels = judged.Pixels();
+void ScrollStitcher::HoldPixels(const StitchFrame& base, const StitchFrame& frame, int move,
+                                const MoveVerdict& verdict, StitchImage::Held* held) const {
+    held->pixels = mask_.Pixels();
     auto hold = [&](int row, int first, int end) {
         std::fill_n(held->pixels.begin() + static_cast<ptrdiff_t>(row) * frame.width + first, end - first, 1);
     };
     for (const PixelBox& box : verdict.changes) {
-        if (!FrameShowsWhatStays(base, frame, judged, move, box)) continue;
+        if (!FrameShowsWhatStays(base, frame, mask_, move, box)) continue;
         for (int row = box.firstRow; row < box.endRow; ++row) hold(row, box.firstColumn, box.endColumn);
     }
     // A box as narrow as what floats over a page is decided row by row: it
@@ -352,13 +342,26 @@ void ScrollStitcher::WhatStays(const StitchFrame& base, const StitchFrame& frame
         const bool floats = box.endColumn - box.firstColumn <= changeLimits_.columns;
         for (int row = box.firstRow; row < box.endRow; ++row) {
             const PixelBox rowOfBox{row, row + 1, box.firstColumn, box.endColumn};
-            if (!FrameShowsWhatStays(base, frame, judged, move, floats ? rowOfBox : box)) continue;
+            if (!FrameShowsWhatStays(base, frame, mask_, move, floats ? rowOfBox : box)) continue;
             for (int column = box.firstColumn; column < box.endColumn; ++column) {
                 const size_t at = static_cast<size_t>(column) * 4;
                 if (!PixelsSame(frame.Row(row) + at, base.Row(row + move) + at)) hold(row, column, column + 1);
             }
         }
     }
+}
+
+// The frame's rows that stay whole: those the mask holds whole, once it
+// learned from the move, and the runs from its top and bottom that show the
+// same in the base (a header and a footer, seen in this pair of grabs).
+void ScrollStitcher::HoldRows(const StitchFrame& base, const StitchFrame& frame, StitchImage::Held* held) const {
+    held->rows.assign(frame.height, 0);
+    auto stays = [&](int row) {
+        return mask_.WholeRowStays(row) || std::memcmp(frame.Row(row), base.Row(row), frame.RowBytes()) == 0;
+    };
+    for (int row = 0; row < frame.height && stays(row); ++row) held->rows[row] = 1;
+    for (int row = frame.height - 1; row >= 0 && stays(row); --row) held->rows[row] = 1;
+    for (int row = 0; row < frame.height; ++row) held->rows[row] = held->rows[row] || mask_.WholeRowStays(row);
 }
 
 StitchResult ScrollStitcher::NoChange() {

@@ -122,8 +122,9 @@ private:
     bool AgreesPastTheBase(const StitchFrame& frame, int move) const;
     StitchResult Place(StitchFrame& frame, bool onEarlier, const Found& found);
     void TakeBackTheBase();
-    void WhatStays(const StitchFrame& base, const StitchFrame& frame, int move, const MoveVerdict& verdict,
-                   const StayMask& judged, StitchImage::Held* held) const;
+    void HoldPixels(const StitchFrame& base, const StitchFrame& frame, int move, const MoveVerdict& verdict,
+                    StitchImage::Held* held) const;
+    void HoldRows(const StitchFrame& base, const StitchFrame& frame, StitchImage::Held* held) const;
     StitchResult NoChange();
     StitchResult Miss(const StitchFrame& frame, int cause);
     StitchResult ToldMiss(int cause);
@@ -136,7 +137,6 @@ private:
     StitchFrame shape_;  // no pixels: the shape of the grabs the image takes
     StitchImage image_;
     StayMask mask_;
-    StayMask judged_;         // the mask as a placement's move was judged
     StitchImage::Held held_;  // what of the grab placed stays in place
     StepEvidence evidence_;
     // The grab placed last, and the one it was placed against; the image

@@ -7,10 +7,10 @@
 
 namespace {
 
-// 23 columns, keyed but for columns 7 and 8 (a strip), split at 11: the
-// runs hashed are 0..6, 9..10 and 11..22, so that every column lies in a
-// group of four or among a run's last few.
-constexpr int kWidth = 23, kSplit = 11;
+// 23 columns, keyed but for columns 7 and 8 (a strip): the quarters' runs
+// hashed are 0..4, 5..6, 9..10, 11..16 and 17..22, so that every column lies
+// in a group of four or among a run's last few.
+constexpr int kWidth = 23;
 
 std::vector<uint8_t> UsedColumns() {
     std::vector<uint8_t> used(kWidth, 1);
@@ -48,13 +48,17 @@ StitchFrame FrameOf(const std::vector<Row>& rows) {
 void KeysOf(const std::vector<Row>& rows, RowKeys (&sets)[RowKeys::kSets]) {
     StayMask mask;
     mask.Reset(kWidth, static_cast<int>(rows.size()), 0);
-    RowKeys::Compute(FrameOf(rows), mask, UsedColumns(), kSplit, sets);
+    RowKeys::Compute(FrameOf(rows), mask, UsedColumns(), sets);
 }
 
-// Which key sets hash the column: all of it, its left half, its right half.
+// Which key sets hash the column: all of the row's, its half's, its
+// quarter's.
 bool SetHashes(int set, int column) {
     if (UsedColumns()[column] == 0) return false;
-    return set == 0 || (set == 1) == (column < kSplit);
+    const int quarterStarts[] = {0, 5, 11, 17};
+    int quarter = 0;
+    while (quarter < 3 && column >= quarterStarts[quarter + 1]) ++quarter;
+    return set == 0 || set == 1 + quarter / 2 || set == 3 + quarter;
 }
 
 // Each key covers its row and the next: rows 0 and 2 are keyed as a row,

@@ -358,7 +358,7 @@ const Kind kKinds[] = {
 
 // Kinds the stitcher does not pass yet in every combination: a counter over
 // the content that changes at every grab but those of one step (corner: 66
-// of 192 combinations fail, middle: 21), mostly where it lies beside a scroll
+// of 192 combinations fail, middle: 15), mostly where it lies beside a scroll
 // bar's thumb or over rows that pass for a header or a footer.
 const Kind kKindsToCome[] = {
     {"text under a badge in its corner", "CornerBadge", Content::kText, 300, 1500, SyntheticPage::Badge::kCorner},
@@ -544,9 +544,12 @@ TEST(StitchedRuns, ABadgeTickingOverThePageIsNotWrittenOverTheRowsItCovers) {
 
 TEST(StitchedRuns, ABadgeTickingAtThePagesEndLetsTheCaptureEndWithoutAMiss) {
     // Scrolled past the end, the grabs show one place but for the counter.
+    // Under a header, the first step's grabs share the counter's rows with
+    // few others: the columns beside the counter line them up.
     const Fixed none = {"none", 0, 0, false, Bar::kNone};
     const Fixed button = {"floating button", 0, 0, true, Bar::kNone};
-    for (const Fixed& fixed : {none, button}) {
+    const Fixed header = {"header", 44, 0, false, Bar::kNone};
+    for (const Fixed& fixed : {none, button, header}) {
         const SyntheticPage page(MatrixLayout(kKindsToCome[1], fixed));
         const int last = page.MaxOffset();
         const Motion pastTheEnd = {
