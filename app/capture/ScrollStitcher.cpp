@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "app/shell/ScreenSurface.h"
 #include "framework/core/UIDpi.h"
@@ -275,7 +276,15 @@ StitchResult ScrollStitcher::Place(StitchFrame& frame, bool onEarlier, const Fou
     }
     HoldPixels(base_, frame, move, verdict, &held_);
     mask_.MarkChangedColumns(verdict.changes);
-    mask_.LearnFromMove(base_, frame, move);
+    // What changed on its own over the page (but a thumb in a strip at a
+    // side, whose track stays).
+    std::vector<PixelBox> overThePage;
+    std::copy_if(verdict.changes.begin(), verdict.changes.end(), std::back_inserter(overThePage),
+                 [&](const PixelBox& box) {
+                     return box.endColumn > changeLimits_.sideColumns &&
+                            box.firstColumn < changeLimits_.width - changeLimits_.sideColumns;
+                 });
+    mask_.LearnFromMove(base_, frame, move, overThePage);
     HoldRows(base_, frame, &held_);
     StitchImage::Added added;
     if (!image_.Place(frame, held_, top, &added)) {

@@ -73,7 +73,8 @@ void StayMask::Set(int row, int column, bool stays) {
 // where something stays and nothing moves stays whole; elsewhere a pixel
 // stays where what it is lined up with lies in a row that moves (beside a
 // whole fixed row, a flat stretch of page tells nothing).
-void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, int move) {
+void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, int move,
+                             const std::vector<PixelBox>& unexplained) {
     std::vector<uint8_t>& told = told_;
     told.assign(stays_.size(), kNothingTold);
     // Rows that stay whole are a header or a footer: runs from the top and
@@ -90,6 +91,7 @@ void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, 
     for (int row = 0; row < height_; ++row) {
         uint8_t* rowTold = told.data() + static_cast<size_t>(row) * width_;
         TellRow(base, frame, move, row, rowTold);
+        TellNothingBeside(unexplained, move, row, rowTold);
         moves[row] = CountWhere(rowTold, kMoves, movingCounts.data(), width_);
         stays[row] = CountWhere(rowTold, kStays, stayingCounts.data(), width_);
     }
@@ -131,6 +133,17 @@ void StayMask::AddTallies(Tallies* tallies) {
     tallies->told.assign(width_, 0);
     tallies->moved.assign(width_, 0);
     tallies->rows = 0;
+}
+
+// What the move leaves unexplained (a badge, a button) stays at its place
+// in both grabs: a pixel lined up with it under the move disagrees with it
+// whatever it is, and shows nothing of staying.
+void StayMask::TellNothingBeside(const std::vector<PixelBox>& unexplained, int move, int row, uint8_t* told) const {
+    for (const PixelBox& box : unexplained) {
+        const bool besideBox = (row - move >= box.firstRow && row - move < box.endRow) ||
+                               (row + move >= box.firstRow && row + move < box.endRow);
+        if (besideBox) std::replace(told + box.firstColumn, told + box.endColumn, kStays, kNothingTold);
+    }
 }
 
 // Takes what a move told of a row's pixels.

@@ -30,8 +30,10 @@ public:
     bool Stays(int row, int column) const { return Row(row)[column] != 0; }
     bool WholeRowStays(int row) const { return staying_[row] == width_; }
 
-    // Learns from a move taken: frame row r shows base row r + move.
-    void LearnFromMove(const StitchFrame& base, const StitchFrame& frame, int move);
+    // Learns from a move taken: frame row r shows base row r + move; what
+    // it leaves unexplained lies in the boxes (in the frame's rows).
+    void LearnFromMove(const StitchFrame& base, const StitchFrame& frame, int move,
+                       const std::vector<PixelBox>& unexplained);
     // Regions that changed between two grabs of one place.
     void AddChanges(const std::vector<PixelBox>& boxes);
     // Columns something in which changed on its own (the regions above, and
@@ -57,6 +59,7 @@ private:
         std::vector<uint16_t> moved;
         int rows = 0;
     };
+    void TellNothingBeside(const std::vector<PixelBox>& unexplained, int move, int row, uint8_t* told) const;
     void Tell(int row, const uint8_t* told, Tallies* tallies);
     void AddTallies(Tallies* tallies);
     void TellRow(const StitchFrame& base, const StitchFrame& frame, int move, int row, uint8_t* told) const;

@@ -357,9 +357,10 @@ const Kind kKinds[] = {
 };
 
 // Kinds the stitcher does not pass yet in every combination: a counter over
-// the content that changes at every grab but those of one step (corner: 66
-// of 192 combinations fail, middle: 15), mostly where it lies beside a scroll
-// bar's thumb or over rows that pass for a header or a footer.
+// the content that changes at every grab but those of one step (corner: 50
+// of 192 combinations fail, middle: 6), mostly in page steps and quick spins,
+// where the counter lies in the few rows two grabs share, and upward under a
+// header.
 const Kind kKindsToCome[] = {
     {"text under a badge in its corner", "CornerBadge", Content::kText, 300, 1500, SyntheticPage::Badge::kCorner},
     {"feed under a badge in its middle", "MiddleBadge", Content::kFeed, 300, 1500, SyntheticPage::Badge::kMiddle},
@@ -521,6 +522,7 @@ TEST(StitchedRuns, ABadgeTickingOverThePageIsNotWrittenOverTheRowsItCovers) {
     const Fixed header = {"header", 44, 0, false, Bar::kNone};
     const Fixed footer = {"footer", 0, 40, false, Bar::kNone};
     const Fixed button = {"floating button", 0, 0, true, Bar::kNone};
+    const Fixed classicBar = {"classic bar", 0, 0, false, Bar::kClassic};
     const Motion slowWheel = {"slow wheel", Wheel(0, 288, kNotch), 3};
     const Motion quickSpin = {"quick spin", {0, 48, 260, 510, 750, 800}, 2};
     struct Case {
@@ -533,6 +535,9 @@ TEST(StitchedRuns, ABadgeTickingOverThePageIsNotWrittenOverTheRowsItCovers) {
         {kKindsToCome[0], button, slowWheel},
         {kKindsToCome[1], header, quickSpin},
         {kKindsToCome[1], footer, quickSpin},
+        // The page's ground lined up with the counter under the move, white
+        // at its place in both grabs, is no part of what stays.
+        {kKindsToCome[0], classicBar, slowWheel},
     };
     for (const Case& c : cases) {
         const SyntheticPage page(MatrixLayout(c.kind, c.fixed));
@@ -545,11 +550,14 @@ TEST(StitchedRuns, ABadgeTickingOverThePageIsNotWrittenOverTheRowsItCovers) {
 TEST(StitchedRuns, ABadgeTickingAtThePagesEndLetsTheCaptureEndWithoutAMiss) {
     // Scrolled past the end, the grabs show one place but for the counter.
     // Under a header, the first step's grabs share the counter's rows with
-    // few others: the columns beside the counter line them up.
+    // few others: the columns beside the counter line them up. Under a
+    // header and a footer, the page's ground lined up with the counter is
+    // no part of what stays.
     const Fixed none = {"none", 0, 0, false, Bar::kNone};
     const Fixed button = {"floating button", 0, 0, true, Bar::kNone};
     const Fixed header = {"header", 44, 0, false, Bar::kNone};
-    for (const Fixed& fixed : {none, button, header}) {
+    const Fixed headerAndFooter = {"header and footer", 44, 40, false, Bar::kNone};
+    for (const Fixed& fixed : {none, button, header, headerAndFooter}) {
         const SyntheticPage page(MatrixLayout(kKindsToCome[1], fixed));
         const int last = page.MaxOffset();
         const Motion pastTheEnd = {
