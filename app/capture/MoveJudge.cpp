@@ -204,8 +204,8 @@ bool ChangesInPlace(const StitchFrame& base, const StitchFrame& frame, const Sta
 // A box in a strip at a side (a scroll bar not learned yet) may run the
 // whole height.
 bool ChangeBoxes::Fits(const PixelBox& box) const {
-    const bool atSide = box.endColumn <= limits_.sideColumns || box.firstColumn >= limits_.width - limits_.sideColumns;
-    return (atSide || box.endRow - box.firstRow <= limits_.rows) && box.endColumn - box.firstColumn <= limits_.columns;
+    return (limits_.AtSide(box) || box.endRow - box.firstRow <= limits_.rows) &&
+           box.endColumn - box.firstColumn <= limits_.columns;
 }
 
 bool ChangeBoxes::Add(int row, int first, int end) {

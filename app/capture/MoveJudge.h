@@ -20,6 +20,11 @@ struct BoxLimits {
     int count = 0;
     int sideColumns = 0;  // in a strip this wide at either side, a box may run the whole height (a scroll bar)
     int width = 0;        // of the grabs
+
+    // Whether the box lies in the strip at either side.
+    bool AtSide(const PixelBox& box) const {
+        return box.endColumn <= sideColumns || box.firstColumn >= width - sideColumns;
+    }
 };
 
 // Gathers the pixels that differ into boxes: a run of them in a row joins a

@@ -280,10 +280,7 @@ StitchResult ScrollStitcher::Place(StitchFrame& frame, bool onEarlier, const Fou
     // side, whose track stays).
     std::vector<PixelBox> overThePage;
     std::copy_if(verdict.changes.begin(), verdict.changes.end(), std::back_inserter(overThePage),
-                 [&](const PixelBox& box) {
-                     return box.endColumn > changeLimits_.sideColumns &&
-                            box.firstColumn < changeLimits_.width - changeLimits_.sideColumns;
-                 });
+                 [&](const PixelBox& box) { return !changeLimits_.AtSide(box); });
     mask_.LearnFromMove(base_, frame, move, overThePage);
     HoldRows(base_, frame, &held_);
     StitchImage::Added added;
