@@ -93,7 +93,7 @@ StitchResult ScrollStitcher::Step(int direction, const ScrollEvidence& evidence)
     // for what changes on its own.
     if (frame_.SameShape(settled_)) {
         const MoveVerdict still = JudgeStill(frame_, settled_, mask_, changeLimits_);
-        if (!still.agrees) return Miss(settled_, StitchResult::kLostTrack);
+        if (!still.agrees) return Miss(settled_, Found());
         if (frame_.SameShape(base_)) mask_.AddChanges(still.changes);
     }
     return StepWith(settled_);
@@ -132,7 +132,7 @@ StitchResult ScrollStitcher::StepWith(StitchFrame& frame) {
         const Found past = FindMove(earlier_, frame, false);
         if (past.found) return Place(frame, true, past);
     }
-    return Miss(frame, found.cause);
+    return Miss(frame, found);
 }
 
 // Two grabs of one place, a step's and the one its retry took, show what
@@ -205,7 +205,8 @@ ScrollStitcher::Found ScrollStitcher::FindMove(const StitchFrame& base, const St
         found.verdict = std::move(best->verdict);
         return found;
     }
-    const bool alike = !passed.empty() || positionOnly || ShowsOnlyAlikeRows(baseKeys_[0], frameKeys_[0]);
+    found.someMoveAgrees = !passed.empty() || positionOnly;
+    const bool alike = found.someMoveAgrees || ShowsOnlyAlikeRows(baseKeys_[0], frameKeys_[0]);
     found.cause = alike ? StitchResult::kAlikeRows : StitchResult::kLostTrack;
     return found;
 }
@@ -385,7 +386,8 @@ StitchResult ScrollStitcher::NoChange() {
 
 // A grab no move is proven for: grab again twice, then tell the miss.
 // Nothing is added, and the next step is compared with the base still.
-StitchResult ScrollStitcher::Miss(const StitchFrame& frame, int cause) {
+StitchResult ScrollStitcher::Miss(const StitchFrame& frame, const Found& found) {
+    const int cause = found.cause;
     sameFrameCount_ = 0;
     if (retryCount_ < kRetriesBeforeMiss) {
         ++retryCount_;
@@ -395,10 +397,11 @@ StitchResult ScrollStitcher::Miss(const StitchFrame& frame, int cause) {
     }
     // Where the evidence has the page moved less than a grab's height, grabs
     // that agree under no move with either the base or the grab before it
-    // cast doubt on the base: what it alone showed goes (a grab torn while
-    // the window redrew). A page moved further, or rows alike that agree
-    // under several moves, are no sign against it.
-    const bool doubted = cause == StitchResult::kLostTrack && baseSeenOnce_ && !earlier_.pixels.empty();
+    // cast doubt on the base, however many rows they share with it: what it
+    // alone showed goes (a grab torn while the window redrew). A page moved
+    // further, or rows alike that agree under several moves, are no sign
+    // against it.
+    const bool doubted = !found.someMoveAgrees && baseSeenOnce_ && !earlier_.pixels.empty();
     if (doubted && evidence_.MayHaveMovedWithin(frame.height - MinOverlap())) TakeBackTheBase();
     return ToldMiss(cause);
 }

@@ -110,6 +110,7 @@ private:
         int move = 0;
         MoveVerdict verdict;
         int cause = StitchResult::kLostTrack;
+        bool someMoveAgrees = false;  // but not alone, or not taken
     };
 
     // The grab placed, if any, leaves its pixels to the base, and takes a
@@ -126,7 +127,7 @@ private:
                     StitchImage::Held* held) const;
     void HoldRows(const StitchFrame& base, const StitchFrame& frame, StitchImage::Held* held) const;
     StitchResult NoChange();
-    StitchResult Miss(const StitchFrame& frame, int cause);
+    StitchResult Miss(const StitchFrame& frame, const Found& found);
     StitchResult ToldMiss(int cause);
     int MinOverlap() const;
 

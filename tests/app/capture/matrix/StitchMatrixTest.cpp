@@ -491,24 +491,31 @@ TEST(StitchedRuns, GrabsTornThroughAStepLeaveNoRowThatIsNotThePages) {
     // seam where the step went, below it a notch further on.
     struct Case {
         const char* name;
+        const Kind& kind;
         Fixed fixed;
         Motion motion;
         Retry retry;
         int seamRow;
     };
+    const Kind& text = kKinds[0];
+    const Kind& numberedLines = kKinds[2];
+    const Motion quickSpin = {"quick spin", {0, 48, 260, 510, 750, 800}, 2};
     const Case cases[] = {
         // Below the seam, rows that show what the next grab shows at their
         // place pass for a footer, where the grab before shows other rows.
-        {"slow wheel, torn in the rows above the footer", {"header and footer", 44, 40, false, Bar::kNone},
+        {"slow wheel, torn in the rows above the footer", text, {"header and footer", 44, 40, false, Bar::kNone},
          {"slow wheel", Wheel(0, 288, kNotch), 3}, Retry::kNextScroll, 226},
         // The notches say the next grabs share rows with the torn one, yet
         // they agree with neither it nor the grab before it.
-        {"quick spin, torn in the rows it added", {"none", 0, 0, false, Bar::kNone},
-         {"quick spin", {0, 48, 260, 510, 750, 800}, 2}, Retry::kSameScreen, 184},
+        {"quick spin, torn in the rows it added", text, {"none", 0, 0, false, Bar::kNone}, quickSpin,
+         Retry::kSameScreen, 184},
+        // The same where the next grabs share many rows with the torn one's
+        // below its seam, as rows alike would: still no move lines them up.
+        {"quick spin, torn in the rows it added, numbered lines", numberedLines, {"none", 0, 0, false, Bar::kNone},
+         quickSpin, Retry::kSameScreen, 184},
     };
-    const Kind text = {"plain text", "PlainText", Content::kText};
     for (const Case& c : cases) {
-        const SyntheticPage page(MatrixLayout(text, c.fixed));
+        const SyntheticPage page(MatrixLayout(c.kind, c.fixed));
         RunOutcome outcome;
         EXPECT_EQ(RunAndJudge(page, c.motion, c.retry, Tear::kWholeStep, c.seamRow, &outcome), "") << c.name;
     }
