@@ -68,19 +68,28 @@ struct RowHash {
         firstColour = ColourAt(pixels, runs.front().first);
         const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
         const __m128i first = _mm_set1_epi32(static_cast<int>(firstColour));
-        __m128i sums = _mm_setzero_si128(), apart = _mm_setzero_si128();
+        // Two sums, of the fours at even and at odd places, so that one
+        // need not wait for the other.
+        __m128i sums[2] = {_mm_setzero_si128(), _mm_setzero_si128()}, apart = _mm_setzero_si128();
+        auto addFour = [&](int column, __m128i* sum) {
+            const __m128i four = _mm_and_si128(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + static_cast<size_t>(column) * 4)), colours);
+            const __m128i keyed = _mm_xor_si128(four, _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + column)));
+            *sum = _mm_add_epi64(*sum, _mm_mul_epu32(keyed, _mm_srli_epi64(keyed, 32)));
+            *sum = _mm_add_epi64(*sum, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 3, 2)));
+            apart = _mm_or_si128(apart, _mm_xor_si128(four, first));
+        };
         uint64_t rest = 0;
         uint32_t restApart = 0;
         for (const ColumnRun& run : runs) {
             int column = run.first;
-            for (; column + 4 <= run.end; column += 4) {
-                const __m128i four = _mm_and_si128(
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + static_cast<size_t>(column) * 4)), colours);
-                const __m128i keyed =
-                    _mm_xor_si128(four, _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + column)));
-                sums = _mm_add_epi64(sums, _mm_mul_epu32(keyed, _mm_srli_epi64(keyed, 32)));
-                sums = _mm_add_epi64(sums, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 3, 2)));
-                apart = _mm_or_si128(apart, _mm_xor_si128(four, first));
+            for (; column + 8 <= run.end; column += 8) {
+                addFour(column, &sums[0]);
+                addFour(column + 4, &sums[1]);
+            }
+            if (column + 4 <= run.end) {
+                addFour(column, &sums[0]);
+                column += 4;
             }
             for (; column < run.end; ++column) {
                 const uint32_t colour = ColourAt(pixels, column);
@@ -88,8 +97,9 @@ struct RowHash {
                 restApart |= colour ^ firstColour;
             }
         }
-        const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(sums));
-        const uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+        const __m128i sum = _mm_add_epi64(sums[0], sums[1]);
+        const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(sum));
+        const uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum)));
         hash = Mixed(low ^ Mixed(high ^ Mixed(rest)));
         differs = _mm_movemask_epi8(_mm_cmpeq_epi8(apart, _mm_setzero_si128())) != 0xFFFF || restApart != 0;
     }

@@ -11,6 +11,10 @@ namespace {
 constexpr uint8_t kNothingTold = 0;
 constexpr uint8_t kStays = 1;
 constexpr uint8_t kMoves = 2;
+// What a pixel of the frame shows, before it is told: the base's pixel at
+// its place, the base's pixel the move lines it up with.
+constexpr uint8_t kInPlace = 1;
+constexpr uint8_t kLinedUp = 2;
 
 // A row of a header moves in at most one pixel for this many that stay.
 constexpr int kMostMovingShare = 8;
@@ -76,7 +80,7 @@ void StayMask::Set(int row, int column, bool stays) {
 void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, int move,
                              const std::vector<PixelBox>& unexplained) {
     std::vector<uint8_t>& told = told_;
-    told.assign(stays_.size(), kNothingTold);
+    told.resize(stays_.size());
     // Rows that stay whole are a header or a footer: runs from the top and
     // the bottom of the selection in which (nearly) nothing moved, ending
     // where something stays (a row that told nothing may be flat page below
@@ -88,9 +92,16 @@ void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, 
     std::vector<uint8_t> movingCounts(width_), stayingCounts(width_, 0);
     for (int column = 0; column < width_; ++column) movingCounts[column] = changed_[column] == 0;
     if (2 * sideColumns_ < width_) std::fill(stayingCounts.begin() + sideColumns_, stayingCounts.end() - sideColumns_, 1);
-    for (int row = 0; row < height_; ++row) {
-        uint8_t* rowTold = told.data() + static_cast<size_t>(row) * width_;
-        TellRow(base, frame, move, row, rowTold);
+    // Each pair of rows the move lines up is compared once; what a row
+    // showed is told in its place once the row above it under the move
+    // (row - move) no longer needs what it showed.
+    auto rowOf = [&](int row) { return told.data() + static_cast<size_t>(row) * width_; };
+    for (int row = 0; row < height_; ++row) CompareRow(base, frame, move, row, rowOf(row));
+    for (int i = 0; i < height_; ++i) {
+        const int row = move > 0 ? height_ - 1 - i : i;
+        uint8_t* rowTold = rowOf(row);
+        const bool hasAbove = row - move >= 0 && row - move < height_;
+        TellRow(hasAbove ? rowOf(row - move) : nullptr, row + move >= 0 && row + move < height_, rowTold);
         TellNothingBeside(unexplained, move, row, rowTold);
         moves[row] = CountWhere(rowTold, kMoves, movingCounts.data(), width_);
         stays[row] = CountWhere(rowTold, kStays, stayingCounts.data(), width_);
@@ -177,42 +188,69 @@ void StayMask::Tell(int row, const uint8_t* told, Tallies* tallies) {
 }
 
 // Sixteen pixels at a time (the program runs on x86-64, which has SSE2), and
-// the row's last few one by one; a row lacking one of the two rows it is
-// lined up with takes no agreement from it.
-void StayMask::TellRow(const StitchFrame& base, const StitchFrame& frame, int move, int row, uint8_t* told) const {
+// the row's last few one by one; a row with no base row under the move
+// (row + move) is lined up with nothing.
+void StayMask::CompareRow(const StitchFrame& base, const StitchFrame& frame, int move, int row,
+                          uint8_t* compared) const {
     const bool hasBelow = row + move >= 0 && row + move < height_;  // base row the frame's row shows
-    const bool hasAbove = row - move >= 0 && row - move < height_;  // frame row that shows the base's row
-    if (!hasBelow && !hasAbove) return;
     const uint8_t* frameHere = frame.Row(row);
     const uint8_t* baseHere = base.Row(row);
     const uint8_t* baseBelow = hasBelow ? base.Row(row + move) : frameHere;
-    const uint8_t* frameAbove = hasAbove ? frame.Row(row - move) : baseHere;
-    const bool both = hasBelow && hasAbove;
-    const __m128i belowLanes = _mm_set1_epi32(hasBelow ? -1 : 0);
-    const __m128i aboveLanes = _mm_set1_epi32(hasAbove ? -1 : 0);
-    const __m128i bothLanes = _mm_set1_epi32(both ? -1 : 0);
-    // What four pixels tell, as 32-bit lanes of 0, kStays or kMoves.
-    auto tellFour = [&](int column) {
-        const size_t at = static_cast<size_t>(column) * 4;
-        const __m128i inPlace = FourPixelsSame(frameHere + at, baseHere + at);
-        const __m128i agrees = _mm_or_si128(_mm_and_si128(FourPixelsSame(frameHere + at, baseBelow + at), belowLanes),
-                                            _mm_and_si128(FourPixelsSame(baseHere + at, frameAbove + at), aboveLanes));
-        const __m128i moves = _mm_andnot_si128(inPlace, agrees);
-        const __m128i stays = _mm_andnot_si128(agrees, _mm_or_si128(inPlace, bothLanes));
-        return _mm_or_si128(_mm_and_si128(moves, _mm_set1_epi32(kMoves)), _mm_and_si128(stays, _mm_set1_epi32(kStays)));
+    const __m128i belowBits = _mm_set1_epi8(hasBelow ? kLinedUp : 0);
+    // Four 32-bit lanes of all ones or none each, as sixteen bytes.
+    auto bytesOf = [](__m128i a, __m128i b, __m128i c, __m128i d) {
+        return _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
     };
     int column = 0;
     for (; column + 16 <= width_; column += 16) {
-        const __m128i low = _mm_packs_epi32(tellFour(column), tellFour(column + 4));
-        const __m128i high = _mm_packs_epi32(tellFour(column + 8), tellFour(column + 12));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(told + column), _mm_packus_epi16(low, high));
+        const size_t at = static_cast<size_t>(column) * 4;
+        const __m128i inPlace =
+            bytesOf(FourPixelsSame(frameHere + at, baseHere + at), FourPixelsSame(frameHere + at + 16, baseHere + at + 16),
+                    FourPixelsSame(frameHere + at + 32, baseHere + at + 32),
+                    FourPixelsSame(frameHere + at + 48, baseHere + at + 48));
+        const __m128i linedUp = bytesOf(
+            FourPixelsSame(frameHere + at, baseBelow + at), FourPixelsSame(frameHere + at + 16, baseBelow + at + 16),
+            FourPixelsSame(frameHere + at + 32, baseBelow + at + 32),
+            FourPixelsSame(frameHere + at + 48, baseBelow + at + 48));
+        const __m128i bits = _mm_or_si128(_mm_and_si128(inPlace, _mm_set1_epi8(kInPlace)), _mm_and_si128(linedUp, belowBits));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(compared + column), bits);
     }
     for (; column < width_; ++column) {
         const size_t at = static_cast<size_t>(column) * 4;
-        const bool inPlace = PixelsSame(frameHere + at, baseHere + at);
-        const bool agrees = (hasBelow && PixelsSame(frameHere + at, baseBelow + at)) ||
-                            (hasAbove && PixelsSame(baseHere + at, frameAbove + at));
-        told[column] = agrees ? (inPlace ? kNothingTold : kMoves) : ((inPlace || both) ? kStays : kNothingTold);
+        compared[column] = static_cast<uint8_t>((PixelsSame(frameHere + at, baseHere + at) ? kInPlace : 0) |
+                                                (hasBelow && PixelsSame(frameHere + at, baseBelow + at) ? kLinedUp : 0));
+    }
+}
+
+// `shown`: the row's comparisons, told in place. `above`: those of the row
+// whose frame pixels the move lines up with this row's base pixels (row -
+// move), where there is one.
+void StayMask::TellRow(const uint8_t* above, bool hasBelow, uint8_t* shown) const {
+    if (above == nullptr && !hasBelow) {
+        std::fill_n(shown, width_, kNothingTold);
+        return;
+    }
+    const bool both = above != nullptr && hasBelow;
+    const __m128i aboveBits = _mm_set1_epi8(above != nullptr ? kLinedUp : 0);
+    const __m128i bothBytes = _mm_set1_epi8(both ? -1 : 0);
+    const __m128i zero = _mm_setzero_si128();
+    int column = 0;
+    for (; column + 16 <= width_; column += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + column));
+        const __m128i there = above != nullptr ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + column)) : zero;
+        const __m128i linedUp = _mm_and_si128(_mm_or_si128(here, _mm_and_si128(there, aboveBits)), _mm_set1_epi8(kLinedUp));
+        const __m128i agrees = _mm_cmpeq_epi8(linedUp, _mm_set1_epi8(kLinedUp));
+        const __m128i inPlace = _mm_cmpeq_epi8(_mm_and_si128(here, _mm_set1_epi8(kInPlace)), _mm_set1_epi8(kInPlace));
+        const __m128i moves = _mm_andnot_si128(inPlace, agrees);
+        const __m128i stays = _mm_andnot_si128(agrees, _mm_or_si128(inPlace, bothBytes));
+        const __m128i told =
+            _mm_or_si128(_mm_and_si128(moves, _mm_set1_epi8(kMoves)), _mm_and_si128(stays, _mm_set1_epi8(kStays)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(shown + column), told);
+    }
+    for (; column < width_; ++column) {
+        const bool inPlace = (shown[column] & kInPlace) != 0;
+        const bool agrees = ((shown[column] | (above != nullptr ? above[column] : 0)) & kLinedUp) != 0;
+        shown[column] = agrees ? (inPlace ? kNothingTold : kMoves) : ((inPlace || both) ? kStays : kNothingTold);
     }
 }
 

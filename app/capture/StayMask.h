@@ -62,7 +62,8 @@ private:
     void TellNothingBeside(const std::vector<PixelBox>& unexplained, int move, int row, uint8_t* told) const;
     void Tell(int row, const uint8_t* told, Tallies* tallies);
     void AddTallies(Tallies* tallies);
-    void TellRow(const StitchFrame& base, const StitchFrame& frame, int move, int row, uint8_t* told) const;
+    void CompareRow(const StitchFrame& base, const StitchFrame& frame, int move, int row, uint8_t* compared) const;
+    void TellRow(const uint8_t* above, bool hasBelow, uint8_t* shown) const;
     int StripEdge(int edge, int inward, int maxStrip) const;
     bool IsPageColumn(int column) const;
 
