@@ -271,13 +271,26 @@ void StayMask::MarkChangedColumns(const std::vector<PixelBox>& boxes) {
 
 std::vector<uint8_t> StayMask::StripColumns() const {
     std::vector<int> staying(width_, 0);
-    int rows = 0;
+    // Counted sixteen columns at a time, in 16 bits for up to 65,535 rows.
+    std::vector<uint16_t> counts(width_, 0);
+    int rows = 0, counted = 0;
+    auto addCounts = [&]() {
+        for (int column = 0; column < width_; ++column) staying[column] += counts[column];
+        counts.assign(width_, 0);
+        counted = 0;
+    };
     for (int row = 0; row < height_; ++row) {
         if (WholeRowStays(row)) continue;
         ++rows;
         const uint8_t* mask = Row(row);
-        for (int column = 0; column < width_; ++column) staying[column] += mask[column];
+        int column = 0;
+        for (; column + 16 <= width_; column += 16) {
+            AddOnes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + column)), counts.data() + column);
+        }
+        for (; column < width_; ++column) counts[column] += mask[column];
+        if (++counted == 0xFFFF) addCounts();
     }
+    addCounts();
     std::vector<uint8_t> columns(width_, 0);
     for (int column = 0; column < width_; ++column) columns[column] = rows > 0 && staying[column] * 2 >= rows;
     return columns;
