@@ -297,6 +297,18 @@ MoveVerdict JudgeStill(const StitchFrame& first, const StitchFrame& second, cons
     return Judge(first, second, nullptr, mask, 0, limits, true);
 }
 
+bool MaskHoldsMostAround(const StayMask& mask, const PixelBox& box, int shift) {
+    const PixelBox around{std::max(box.firstRow + shift - kJoinGap, 0),
+                          std::min(box.endRow + shift + kJoinGap, mask.Height()), std::max(box.firstColumn - kJoinGap, 0),
+                          std::min(box.endColumn + kJoinGap, mask.Width())};
+    return !around.IsEmpty() && MaskHoldsMostOf(mask, around);
+}
+
+int MaskedSideOf(const StayMask& mask, int move, const PixelBox& box) {
+    const bool frameSide = MaskHoldsMostAround(mask, box, 0), baseSide = MaskHoldsMostAround(mask, box, move);
+    return frameSide == baseSide ? 0 : (frameSide ? 1 : -1);
+}
+
 bool FrameShowsWhatStays(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
                          const PixelBox& box) {
     const WhatStays unexplained = CountWhatStays(base, frame, mask, move, box);

@@ -277,11 +277,15 @@ StitchResult ScrollStitcher::Place(StitchFrame& frame, bool onEarlier, const Fou
     }
     HoldPixels(base_, frame, move, verdict, &held_);
     mask_.MarkChangedColumns(verdict.changes);
-    // What changed on its own over the page (but a thumb in a strip at a
-    // side, whose track stays).
+    // What changed on its own over the page: not a thumb in a strip at a
+    // side, whose track stays, but digits by the edge amid a badge the mask
+    // holds.
     std::vector<PixelBox> overThePage;
     std::copy_if(verdict.changes.begin(), verdict.changes.end(), std::back_inserter(overThePage),
-                 [&](const PixelBox& box) { return !changeLimits_.AtSide(box); });
+                 [&](const PixelBox& box) {
+                     return !changeLimits_.AtSide(box) || MaskHoldsMostAround(mask_, box, 0) ||
+                            MaskHoldsMostAround(mask_, box, move);
+                 });
     mask_.LearnFromMove(base_, frame, move, overThePage);
     HoldRows(base_, frame, &held_);
     StitchImage::Added added;
@@ -332,7 +336,9 @@ void ScrollStitcher::TakeBackTheBase() {
 // its own under the move where it is the frame's; and in the rows at the
 // overlap's top and bottom that stay in place, what the move does not
 // explain where that is the frame's (a button, a badge over the sparse
-// lines of a page, which pass for a footer's rows).
+// lines of a page, which pass for a footer's rows). Whose a box is, the
+// mask tells where it holds what lies around the box on one side only (the
+// badge around its digits); else what the grabs show at its place.
 void ScrollStitcher::HoldPixels(const StitchFrame& base, const StitchFrame& frame, int move,
                                 const MoveVerdict& verdict, StitchImage::Held* held) const {
     held->pixels = mask_.Pixels();
@@ -340,16 +346,19 @@ void ScrollStitcher::HoldPixels(const StitchFrame& base, const StitchFrame& fram
         std::fill_n(held->pixels.begin() + static_cast<ptrdiff_t>(row) * frame.width + first, end - first, 1);
     };
     for (const PixelBox& box : verdict.changes) {
-        if (!FrameShowsWhatStays(base, frame, mask_, move, box)) continue;
+        const int side = MaskedSideOf(mask_, move, box);
+        if (side < 0 || (side == 0 && !FrameShowsWhatStays(base, frame, mask_, move, box))) continue;
         for (int row = box.firstRow; row < box.endRow; ++row) hold(row, box.firstColumn, box.endColumn);
     }
     // A box as narrow as what floats over a page is decided row by row: it
     // may hold the frame's button and the base's lined up above or below it.
     for (const PixelBox& box : verdict.fixedChanges) {
         const bool floats = box.endColumn - box.firstColumn <= changeLimits_.columns;
+        const int side = MaskedSideOf(mask_, move, box);
+        if (side < 0) continue;
         for (int row = box.firstRow; row < box.endRow; ++row) {
             const PixelBox rowOfBox{row, row + 1, box.firstColumn, box.endColumn};
-            if (!FrameShowsWhatStays(base, frame, mask_, move, floats ? rowOfBox : box)) continue;
+            if (side == 0 && !FrameShowsWhatStays(base, frame, mask_, move, floats ? rowOfBox : box)) continue;
             for (int column = box.firstColumn; column < box.endColumn; ++column) {
                 const size_t at = static_cast<size_t>(column) * 4;
                 if (!PixelsSame(frame.Row(row) + at, base.Row(row + move) + at)) hold(row, column, column + 1);

@@ -67,7 +67,9 @@ void StayMask::Set(int row, int column, bool stays) {
 
 // Each place of the screen is told by the two pixels the move lines it up
 // with: the frame's there against the base's below it (row + move), and the
-// base's there against the frame's above it (row - move). A pixel
+// base's there against the frame's above it (row - move). A pixel lined up
+// with one the mask holds as staying tells nothing from it: a badge differs
+// from whatever lies under it. A pixel
 // - moves with the page where its two grabs differ there and one of them
 //   agrees with what the move lines it up with;
 // - stays where its grabs agree there and neither agrees under the move;
@@ -101,7 +103,7 @@ void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, 
         const int row = move > 0 ? height_ - 1 - i : i;
         uint8_t* rowTold = rowOf(row);
         const bool hasAbove = row - move >= 0 && row - move < height_;
-        TellRow(hasAbove ? rowOf(row - move) : nullptr, row + move >= 0 && row + move < height_, rowTold);
+        TellRow(row, move, hasAbove ? rowOf(row - move) : nullptr, rowTold);
         TellNothingBeside(unexplained, move, row, rowTold);
         moves[row] = CountWhere(rowTold, kMoves, movingCounts.data(), width_);
         stays[row] = CountWhere(rowTold, kStays, stayingCounts.data(), width_);
@@ -225,32 +227,46 @@ void StayMask::CompareRow(const StitchFrame& base, const StitchFrame& frame, int
 // `shown`: the row's comparisons, told in place. `above`: those of the row
 // whose frame pixels the move lines up with this row's base pixels (row -
 // move), where there is one.
-void StayMask::TellRow(const uint8_t* above, bool hasBelow, uint8_t* shown) const {
+void StayMask::TellRow(int row, int move, const uint8_t* above, uint8_t* shown) const {
+    const bool hasBelow = row + move >= 0 && row + move < height_;
     if (above == nullptr && !hasBelow) {
         std::fill_n(shown, width_, kNothingTold);
         return;
     }
-    const bool both = above != nullptr && hasBelow;
-    const __m128i aboveBits = _mm_set1_epi8(above != nullptr ? kLinedUp : 0);
-    const __m128i bothBytes = _mm_set1_epi8(both ? -1 : 0);
+    const uint8_t* heldBelow = hasBelow ? Row(row + move) : nullptr;
+    const uint8_t* heldAbove = above != nullptr ? Row(row - move) : nullptr;
     const __m128i zero = _mm_setzero_si128();
+    auto load = [&](const uint8_t* bytes, int column) {
+        return bytes != nullptr ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + column)) : zero;
+    };
+    auto has = [](__m128i bytes, uint8_t bit) {
+        return _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(bit)), _mm_set1_epi8(bit));
+    };
     int column = 0;
     for (; column + 16 <= width_; column += 16) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + column));
-        const __m128i there = above != nullptr ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + column)) : zero;
-        const __m128i linedUp = _mm_and_si128(_mm_or_si128(here, _mm_and_si128(there, aboveBits)), _mm_set1_epi8(kLinedUp));
-        const __m128i agrees = _mm_cmpeq_epi8(linedUp, _mm_set1_epi8(kLinedUp));
-        const __m128i inPlace = _mm_cmpeq_epi8(_mm_and_si128(here, _mm_set1_epi8(kInPlace)), _mm_set1_epi8(kInPlace));
+        const __m128i here = load(shown, column);
+        // All ones where the pixel lined up there is no part of what stays.
+        const __m128i belowTells = hasBelow ? _mm_cmpeq_epi8(load(heldBelow, column), zero) : zero;
+        const __m128i aboveTells = above != nullptr ? _mm_cmpeq_epi8(load(heldAbove, column), zero) : zero;
+        const __m128i agrees = _mm_or_si128(_mm_and_si128(has(here, kLinedUp), belowTells),
+                                            _mm_and_si128(has(load(above, column), kLinedUp), aboveTells));
+        const __m128i inPlace = has(here, kInPlace);
+        const __m128i tells = _mm_and_si128(_mm_or_si128(belowTells, aboveTells),
+                                            _mm_or_si128(inPlace, _mm_and_si128(belowTells, aboveTells)));
         const __m128i moves = _mm_andnot_si128(inPlace, agrees);
-        const __m128i stays = _mm_andnot_si128(agrees, _mm_or_si128(inPlace, bothBytes));
+        const __m128i stays = _mm_andnot_si128(agrees, tells);
         const __m128i told =
             _mm_or_si128(_mm_and_si128(moves, _mm_set1_epi8(kMoves)), _mm_and_si128(stays, _mm_set1_epi8(kStays)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(shown + column), told);
     }
     for (; column < width_; ++column) {
+        const bool belowTells = hasBelow && heldBelow[column] == 0;
+        const bool aboveTells = above != nullptr && heldAbove[column] == 0;
         const bool inPlace = (shown[column] & kInPlace) != 0;
-        const bool agrees = ((shown[column] | (above != nullptr ? above[column] : 0)) & kLinedUp) != 0;
-        shown[column] = agrees ? (inPlace ? kNothingTold : kMoves) : ((inPlace || both) ? kStays : kNothingTold);
+        const bool agrees =
+            (belowTells && (shown[column] & kLinedUp) != 0) || (aboveTells && (above[column] & kLinedUp) != 0);
+        const bool tells = (belowTells || aboveTells) && (inPlace || (belowTells && aboveTells));
+        shown[column] = agrees ? (inPlace ? kNothingTold : kMoves) : (tells ? kStays : kNothingTold);
     }
 }
 

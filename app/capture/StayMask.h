@@ -63,7 +63,7 @@ private:
     void Tell(int row, const uint8_t* told, Tallies* tallies);
     void AddTallies(Tallies* tallies);
     void CompareRow(const StitchFrame& base, const StitchFrame& frame, int move, int row, uint8_t* compared) const;
-    void TellRow(const uint8_t* above, bool hasBelow, uint8_t* shown) const;
+    void TellRow(int row, int move, const uint8_t* above, uint8_t* shown) const;
     int StripEdge(int edge, int inward, int maxStrip) const;
     bool IsPageColumn(int column) const;
 

@@ -357,10 +357,11 @@ const Kind kKinds[] = {
 };
 
 // Kinds the stitcher does not pass yet in every combination: a counter over
-// the content that changes at every grab but those of one step (corner: 50
-// of 192 combinations fail, middle: 6), mostly in page steps and quick spins,
-// where the counter lies in the few rows two grabs share, and upward under a
-// header.
+// the content that changes at every grab but those of one step (corner: 31
+// of 192 combinations fail, middle: 5), mostly in page steps and quick spins
+// beside a scroll bar or under a header and a footer, where the counter lies
+// in the few rows two grabs share; upward after a torn grab; and, in the
+// middle, upward under a header and a footer, past the end over a footer.
 const Kind kKindsToCome[] = {
     {"text under a badge in its corner", "CornerBadge", Content::kText, 300, 1500, SyntheticPage::Badge::kCorner},
     {"feed under a badge in its middle", "MiddleBadge", Content::kFeed, 300, 1500, SyntheticPage::Badge::kMiddle},
@@ -545,12 +546,46 @@ TEST(StitchedRuns, ABadgeTickingOverThePageIsNotWrittenOverTheRowsItCovers) {
         // The page's ground lined up with the counter under the move, white
         // at its place in both grabs, is no part of what stays.
         {kKindsToCome[0], classicBar, slowWheel},
+        // Two grabs share a few rows, the counter's digits by the edge among
+        // them: the badge around the digits, which the mask holds, tells
+        // whose they are.
+        {kKindsToCome[0], none, quickSpin},
     };
     for (const Case& c : cases) {
         const SyntheticPage page(MatrixLayout(c.kind, c.fixed));
         RunOutcome outcome;
         EXPECT_EQ(RunAndJudge(page, c.motion, Retry::kSameScreen, Tear::kNone, 0, &outcome), "")
             << c.kind.name << " / " << c.fixed.name << " / " << c.motion.name;
+    }
+}
+
+TEST(StitchedRuns, ABadgesDigitsByTheEdgeAreNotWrittenWhereTwoGrabsShareFewRows) {
+    // The counter ticks in the top right corner, by the edge, where a scroll
+    // bar's thumb would lie; two grabs share a few rows, its digits among
+    // them. The page lined up under the move with the badge the mask holds,
+    // or with digits amid it, learns nothing of staying from them.
+    const Fixed none = {"none", 0, 0, false, Bar::kNone};
+    const Fixed header = {"header", 44, 0, false, Bar::kNone};
+    const Fixed footer = {"footer", 0, 40, false, Bar::kNone};
+    struct Case {
+        const Fixed& fixed;
+        const char* motion;
+        Tear tear;
+    };
+    const Case cases[] = {
+        {none, "page steps", Tear::kNone},
+        {header, "quick spin", Tear::kNone},
+        {footer, "quick spin", Tear::kNone},
+        {footer, "page steps", Tear::kOneGrab},
+    };
+    for (const Case& c : cases) {
+        const SyntheticPage page(MatrixLayout(kKindsToCome[0], c.fixed));
+        for (const Motion& motion : Motions(page.ContentViewRows(), page.MaxOffset())) {
+            if (std::string(motion.name) != c.motion) continue;
+            RunOutcome outcome;
+            EXPECT_EQ(RunAndJudge(page, motion, Retry::kSameScreen, c.tear, 0, &outcome), "")
+                << c.fixed.name << " / " << c.motion;
+        }
     }
 }
 
