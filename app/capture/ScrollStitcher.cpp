@@ -277,6 +277,16 @@ StitchResult ScrollStitcher::Place(StitchFrame& frame, bool onEarlier, const Fou
     }
     HoldPixels(base_, frame, move, verdict, &held_);
     mask_.MarkChangedColumns(verdict.changes);
+    // A thumb moving beside rows that stay in place (a header's) shows among
+    // their boxes, in the narrow strip at a side: it changed on its own all
+    // the same.
+    const int thinSide = maxStripColumns_ / 2;
+    std::vector<PixelBox> thumbs;
+    std::copy_if(verdict.fixedChanges.begin(), verdict.fixedChanges.end(), std::back_inserter(thumbs),
+                 [&](const PixelBox& box) {
+                     return box.endColumn <= thinSide || box.firstColumn >= frame.width - thinSide;
+                 });
+    mask_.MarkChangedColumns(thumbs);
     // What changed on its own over the page: not a thumb in a strip at a
     // side, whose track stays, but digits by the edge amid a badge the mask
     // holds.

@@ -151,7 +151,7 @@ RECT LivePageRows::ClockRect() const {
 
 RECT LivePageRows::FloatingRect(int viewHeight) const {
     if (kind_ == LivePageKind::kTickingLabel) {
-        const int top = HeaderRows() + 8, right = width_ - 16;
+        const int top = HeaderRows() + 8, right = width_ - kLabelMargin;
         return RECT{right - kLabelWidth, top, right, top + kLabelHeight};
     }
     if (kind_ != LivePageKind::kFloatingButton) return RECT{};

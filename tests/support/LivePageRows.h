@@ -45,6 +45,7 @@ public:
     static constexpr int kConsoleLines = 2000;
     static constexpr int kConsoleLineRows = 16;
     static constexpr int kLabelWidth = 150;
+    static constexpr int kLabelMargin = 16;  // from the view's right edge
     static constexpr int kLabelHeight = 28;
 
     LivePageRows(LivePageKind kind, int width);

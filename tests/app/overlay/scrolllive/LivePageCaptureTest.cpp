@@ -12,6 +12,7 @@
 
 #include "app/shell/TextConversion.h"
 #include "tests/app/overlay/scrolllive/LiveCapture.h"
+#include "tests/support/LivePageRows.h"
 #include "tests/support/TestWindow.h"
 
 namespace OverlayTest {
@@ -207,6 +208,11 @@ TEST_F(LivePageCapture, ALabelTickingOverTheViewLeavesEveryRowRight) {
         JudgeLiveCapture(capture, LivePageKind::kTickingLabel, false, 4 * LivePage::kLinesANotch);
     EXPECT_TRUE(judgement.Passed()) << judgement.Summary();
     EXPECT_EQ(judgement.rows, judgement.expectedRows);
+    // The label's digits change beside the scroll bar: the image ends at the
+    // bar, past the label's last column.
+    const int labelEnd = capture.client.right - QelixTest::LivePageRows::kLabelMargin - capture.selection.left;
+    EXPECT_GE(capture.image.width, labelEnd);
+    EXPECT_LE(capture.image.width, capture.client.right - capture.selection.left);
 }
 
 // An ordinary spin, seven notches a second, from the console's first line to
