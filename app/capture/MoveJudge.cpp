@@ -187,9 +187,9 @@ bool MaskHoldsMostOf(const StayMask& mask, const PixelBox& box) {
 // does not, though by chance half of it may (digits beside digits).
 bool ChangesInPlace(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
                     const PixelBox& box) {
+    if (move == 0) return MaskHoldsMostAround(mask, box, 0);
     const PixelBox around{box.firstRow - kJoinGap, box.endRow + kJoinGap, std::max(box.firstColumn - kJoinGap, 0),
                           std::min(box.endColumn + kJoinGap, frame.width)};
-    if (move == 0) return MaskHoldsMostOf(mask, InOverlap(around, 0, frame.height));
     const WhatStays stays = CountWhatStays(base, frame, mask, move, around);
     // Most of it lies on one side, the frame's or the base's; under a move
     // shorter than the box, the box holds both sides' at once.
@@ -268,10 +268,9 @@ MoveVerdict Judge(const StitchFrame& base, const StitchFrame& frame, const Stitc
     const long long overlapPixels = static_cast<long long>(std::max(0, end - first)) * frame.width;
     if (static_cast<long long>(verdict.changedPixels) * kMostChangedShare > overlapPixels) return verdict;
     // A thumb laid see-through over the page's edge changes all over.
-    const int thinSide = limits.sideColumns / 2;
     for (const PixelBox& box : boxes.Boxes()) {
-        const bool thinStrip = box.endColumn <= thinSide || box.firstColumn >= frame.width - thinSide;
-        if (!thinStrip && !backToBack && !ChangesInPlace(base, frame, mask, move, box)) return verdict;
+        const bool byTheEdge = InSideStrip(box, limits.EdgeColumns(), frame.width);
+        if (!byTheEdge && !backToBack && !ChangesInPlace(base, frame, mask, move, box)) return verdict;
     }
     verdict.agrees = true;
     verdict.changes = boxes.Boxes();
@@ -298,9 +297,9 @@ MoveVerdict JudgeStill(const StitchFrame& first, const StitchFrame& second, cons
 }
 
 bool MaskHoldsMostAround(const StayMask& mask, const PixelBox& box, int shift) {
-    const PixelBox around{std::max(box.firstRow + shift - kJoinGap, 0),
-                          std::min(box.endRow + shift + kJoinGap, mask.Height()), std::max(box.firstColumn - kJoinGap, 0),
-                          std::min(box.endColumn + kJoinGap, mask.Width())};
+    const int first = box.firstRow + shift, end = box.endRow + shift;
+    const PixelBox around{std::max(first - kJoinGap, 0), std::min(end + kJoinGap, mask.Height()),
+                          std::max(box.firstColumn - kJoinGap, 0), std::min(box.endColumn + kJoinGap, mask.Width())};
     return !around.IsEmpty() && MaskHoldsMostOf(mask, around);
 }
 

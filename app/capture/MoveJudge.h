@@ -13,6 +13,12 @@
 #include "app/capture/StayMask.h"
 #include "app/capture/StitchFrame.h"
 
+// Whether the box lies within `columns` of either side of a grab `width`
+// columns wide.
+inline bool InSideStrip(const PixelBox& box, int columns, int width) {
+    return box.endColumn <= columns || box.firstColumn >= width - columns;
+}
+
 // How large what changes on its own may be.
 struct BoxLimits {
     int rows = 0;
@@ -22,9 +28,10 @@ struct BoxLimits {
     int width = 0;        // of the grabs
 
     // Whether the box lies in the strip at either side.
-    bool AtSide(const PixelBox& box) const {
-        return box.endColumn <= sideColumns || box.firstColumn >= width - sideColumns;
-    }
+    bool AtSide(const PixelBox& box) const { return InSideStrip(box, sideColumns, width); }
+    // The half of that strip by the edge, where a thumb lies (or is laid
+    // see-through over the page's edge).
+    int EdgeColumns() const { return sideColumns / 2; }
 };
 
 // Gathers the pixels that differ into boxes: a run of them in a row joins a

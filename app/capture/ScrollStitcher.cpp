@@ -276,27 +276,7 @@ StitchResult ScrollStitcher::Place(StitchFrame& frame, bool onEarlier, const Fou
         return Result(StitchResult::kNothingNew);
     }
     HoldPixels(base_, frame, move, verdict, &held_);
-    mask_.MarkChangedColumns(verdict.changes);
-    // A thumb moving beside rows that stay in place (a header's) shows among
-    // their boxes, in the narrow strip at a side: it changed on its own all
-    // the same.
-    const int thinSide = maxStripColumns_ / 2;
-    std::vector<PixelBox> thumbs;
-    std::copy_if(verdict.fixedChanges.begin(), verdict.fixedChanges.end(), std::back_inserter(thumbs),
-                 [&](const PixelBox& box) {
-                     return box.endColumn <= thinSide || box.firstColumn >= frame.width - thinSide;
-                 });
-    mask_.MarkChangedColumns(thumbs);
-    // What changed on its own over the page: not a thumb in a strip at a
-    // side, whose track stays, but digits by the edge amid a badge the mask
-    // holds.
-    std::vector<PixelBox> overThePage;
-    std::copy_if(verdict.changes.begin(), verdict.changes.end(), std::back_inserter(overThePage),
-                 [&](const PixelBox& box) {
-                     return !changeLimits_.AtSide(box) || MaskHoldsMostAround(mask_, box, 0) ||
-                            MaskHoldsMostAround(mask_, box, move);
-                 });
-    mask_.LearnFromMove(base_, frame, move, overThePage);
+    LearnFromMove(frame, move, verdict);
     HoldRows(base_, frame, &held_);
     StitchImage::Added added;
     if (!image_.Place(frame, held_, top, &added)) {
@@ -325,6 +305,29 @@ StitchResult ScrollStitcher::Place(StitchFrame& frame, bool onEarlier, const Fou
     StitchResult told = ToldMiss(unprovenCause_);
     told.rows = rows;
     return told;
+}
+
+// What the mask learns from a move placed: the columns in which something
+// changed on its own, and what of the grabs moves and what stays.
+void ScrollStitcher::LearnFromMove(const StitchFrame& frame, int move, const MoveVerdict& verdict) {
+    mask_.MarkChangedColumns(verdict.changes);
+    // A thumb moving beside rows that stay in place (a header's) shows among
+    // their boxes, in the narrow strip at a side: it changed on its own all
+    // the same.
+    std::vector<PixelBox> thumbs;
+    std::copy_if(verdict.fixedChanges.begin(), verdict.fixedChanges.end(), std::back_inserter(thumbs),
+                 [&](const PixelBox& box) { return InSideStrip(box, changeLimits_.EdgeColumns(), frame.width); });
+    mask_.MarkChangedColumns(thumbs);
+    // What changed on its own over the page: not a thumb in a strip at a
+    // side, whose track stays, but digits by the edge amid a badge the mask
+    // holds.
+    std::vector<PixelBox> overThePage;
+    std::copy_if(verdict.changes.begin(), verdict.changes.end(), std::back_inserter(overThePage),
+                 [&](const PixelBox& box) {
+                     return !changeLimits_.AtSide(box) || MaskHoldsMostAround(mask_, box, 0) ||
+                            MaskHoldsMostAround(mask_, box, move);
+                 });
+    mask_.LearnFromMove(base_, frame, move, overThePage);
 }
 
 // The base was a grab torn while the window redrew, or the page changed

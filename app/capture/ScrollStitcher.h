@@ -122,6 +122,7 @@ private:
     bool KeysCarry(int move) const;
     bool AgreesPastTheBase(const StitchFrame& frame, int move) const;
     StitchResult Place(StitchFrame& frame, bool onEarlier, const Found& found);
+    void LearnFromMove(const StitchFrame& frame, int move, const MoveVerdict& verdict);
     void TakeBackTheBase();
     void HoldPixels(const StitchFrame& base, const StitchFrame& frame, int move, const MoveVerdict& verdict,
                     StitchImage::Held* held) const;
