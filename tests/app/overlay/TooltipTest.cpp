@@ -71,20 +71,32 @@ TEST(Tooltip, GoesWhenItsControlIsClickedAndWhatItOpensShows) {
     }
 }
 
-TEST(Tooltip, TheCountdownsTipGoesWhenTheRecordingStarts) {
-    ClearSettingsFile();
-    Overlay overlay;
+// Starts the GIF bar's countdown with a click, goes away and comes back to
+// rest on its button until the countdown's own tip shows. The countdown is
+// three seconds; on a loaded machine the recording may start first, and then
+// there was no countdown's tip to see.
+bool CountdownsTipShows(Overlay& overlay) {
     overlay.Select(POINT{260, 180}, POINT{560, 400});
     overlay->OnGifClicked();
-    ASSERT_TRUE(overlay.IsShown(L"gif_action_button"));
+    if (!overlay.IsShown(L"gif_action_button")) return false;
     const POINT action = overlay.ToScreen(Centre(overlay.PosOf(L"gif_action_button")));
-    ASSERT_TRUE(XInput(PointerAt(action) + " click 1", [&] { return overlay->GetCountdownLeft() > 0; }));
-    // Away and back: the countdown's own tip shows.
+    if (!XInput(PointerAt(action) + " click 1", [&] { return overlay->GetCountdownLeft() > 0; })) return false;
     XInput(PointerAt(POINT{action.x, action.y - 60}), [] { return false; }, 300);
-    ASSERT_TRUE(HoverUntilTip(overlay, L"gif_action_button"));
-    ASSERT_TRUE(QelixTest::PumpUntil([&] { return overlay->IsRecording(); }, 6000));
-    EXPECT_TRUE(QelixTest::PumpUntil([&] { return !IsTipShown(overlay); }, 1000))
-        << "the countdown's tip stayed beside the recording's button";
+    return HoverUntilTip(overlay, L"gif_action_button") && !overlay->IsRecording();
+}
+
+TEST(Tooltip, TheCountdownsTipGoesWhenTheRecordingStarts) {
+    constexpr int kTries = 3;
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        ClearSettingsFile();
+        Overlay overlay;
+        if (!CountdownsTipShows(overlay)) continue;
+        ASSERT_TRUE(QelixTest::PumpUntil([&] { return overlay->IsRecording(); }, 6000));
+        EXPECT_TRUE(QelixTest::PumpUntil([&] { return !IsTipShown(overlay); }, 1000))
+            << "the countdown's tip stayed beside the recording's button";
+        return;
+    }
+    FAIL() << "the countdown's tip did not show in " << kTries << " countdowns";
 }
 
 }  // namespace
