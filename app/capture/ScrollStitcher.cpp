@@ -119,6 +119,10 @@ StitchResult ScrollStitcher::StepWith(StitchFrame& frame) {
     // Grabs that agree in place although the window's position moved show
     // rows alike: only the position tells how far.
     const Found found = FindMove(base_, frame, still.agrees && positionMoved);
+    if (found.found && TriedGrabDoubtsTheBase(frame, found.move)) {
+        TakeBackTheBase();
+        return StepWith(frame);
+    }
     if (found.found) return Place(frame, false, found);
     if (still.agrees && !positionMoved) {
         mask_.AddChanges(still.changes);
@@ -141,6 +145,20 @@ void ScrollStitcher::LearnWhatChangedSinceTheLastTry(const StitchFrame& frame) {
     if (retryCount_ == 0 || !tried_.SameShape(frame)) return;
     const MoveVerdict still = JudgeMove(tried_, frame, mask_, 0, changeLimits_);
     if (still.agrees) mask_.AddChanges(still.changes);
+}
+
+// The grab a step tried before (no move found against the base) may agree
+// with the grab the base was placed against, and the frame with it: where
+// that places the frame elsewhere than the base does, the base is a grab
+// torn while the window redrew, each of its halves lined up with the grabs
+// on one side of it under a move of its own. (A tried grab that is torn
+// itself seldom agrees with the grabs on both sides.)
+bool ScrollStitcher::TriedGrabDoubtsTheBase(const StitchFrame& frame, int move) {
+    if (retryCount_ == 0 || !tried_.SameShape(frame) || !baseSeenOnce_ || !earlier_.SameShape(frame)) return false;
+    const Found pastTheBase = FindMove(earlier_, tried_, false);
+    if (!pastTheBase.found) return false;
+    const Found toTheFrame = FindMove(tried_, frame, false);
+    return toTheFrame.found && earlierTop_ + pastTheBase.move + toTheFrame.move != baseTop_ + move;
 }
 
 // Of the moves that pass, the one that leaves the fewest pixels unexplained

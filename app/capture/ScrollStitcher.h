@@ -18,8 +18,10 @@
 // A grab is only placed against one the move proves it with; rows it added
 // stay open to a grab torn while the window redrew: where the next grab does
 // not agree with them but with the grab before, they are taken out again
-// and the next grab is placed against that one. A finish grabs once more so
-// that the rows the last step added are seen twice.
+// and the next grab is placed against that one; so too where a grab tried
+// again agrees with that one and puts the next grab elsewhere than the
+// base does. A finish grabs once more so that the rows the last step added
+// are seen twice.
 #include <windows.h>
 
 #include <vector>
@@ -117,6 +119,7 @@ private:
     // spare buffer in their stead.
     StitchResult StepWith(StitchFrame& frame);
     void LearnWhatChangedSinceTheLastTry(const StitchFrame& frame);
+    bool TriedGrabDoubtsTheBase(const StitchFrame& frame, int move);
     Found FindMove(const StitchFrame& base, const StitchFrame& frame, bool positionOnly);
     std::vector<int> PinnedMovesOf(const StitchFrame& base, const StitchFrame& frame);
     bool KeysCarry(int move) const;

@@ -404,7 +404,7 @@ TEST_P(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
 // Disabled while the stitcher fails it: a grab torn through all the grabs
 // of its step, its seam in the rows it brought in, is written into the
 // image where no later grab shows those rows, or only rows below the seam
-// (after a jump, in page steps, upward; feed: 16 of 96 combinations fail).
+// (after a jump, in page steps, upward; feed: 14 of 96 combinations fail).
 TEST_P(EveryPageAndMotion, DISABLED_GivesEveryRowOnceWhenAStepsGrabsAreTorn) {
     RunEveryCombination(GetParam(), {Tear::kWholeStep});
 }
@@ -514,6 +514,12 @@ TEST(StitchedRuns, GrabsTornThroughAStepLeaveNoRowThatIsNotThePages) {
         // below its seam, as rows alike would: still no move lines them up.
         {"quick spin, torn in the rows it added, numbered lines", numberedLines, {"none", 0, 0, false, Bar::kNone},
          quickSpin, Retry::kSameScreen, 184},
+        // Upward, the torn grab's rows below the seam line up with the grab
+        // before it, those above with the grab after the next: the next one
+        // agrees with the grab before and with the one after, but not where
+        // the torn grab would have it.
+        {"upward, torn in the rows it shares", text, {"header", 44, 0, false, Bar::kNone},
+         {"upward", {900, 852, 804, 700, 600, 500, 452}, 3}, Retry::kNextScroll, 147},
     };
     for (const Case& c : cases) {
         const SyntheticPage page(MatrixLayout(c.kind, c.fixed));
