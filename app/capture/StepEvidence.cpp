@@ -24,6 +24,7 @@ void StepEvidence::Take(const ScrollEvidence& evidence, bool retrying) {
     notchesKnown_ = notchesKnown_ && evidence.notchesKnown;
     notchesDown_ += evidence.notchesDown;
     notchesUp_ += evidence.notchesUp;
+    stepsWithNotches_ += evidence.notchesDown + evidence.notchesUp > 0;
     positionSeenMoving_ = positionSeenMoving_ || PositionMoved();
 }
 
@@ -35,9 +36,10 @@ void StepEvidence::Placed(int move) {
     if (PositionMoved() && static_cast<int64_t>(units) * move > 0) pixelsPerUnit_ = static_cast<double>(move) / units;
     const int notches = move > 0 ? notchesDown_ : notchesUp_;
     if (OneWayNotches() && notches > 0) rowsANotch_ = std::max(rowsANotch_, std::abs(move) / notches);
-    beforeLast_ = Before{placedHasPosition_, placedPosition_, notchesDown_, notchesUp_};
+    beforeLast_ = Before{placedHasPosition_, placedPosition_, notchesDown_, notchesUp_, stepsWithNotches_};
     notchesKnown_ = true;
     notchesDown_ = notchesUp_ = 0;
+    stepsWithNotches_ = 0;
     placedHasPosition_ = evidence_.hasPosition;
     placedPosition_ = evidence_.position;
     unproven_ = false;
@@ -48,6 +50,7 @@ void StepEvidence::TakeBackLast() {
     placedPosition_ = beforeLast_.position;
     notchesDown_ += beforeLast_.notchesDown;
     notchesUp_ += beforeLast_.notchesUp;
+    stepsWithNotches_ += beforeLast_.stepsWithNotches;
     beforeLast_ = Before();
 }
 
@@ -90,9 +93,10 @@ MoveExpectation StepEvidence::Expectation() const {
     MoveExpectation expectation;
     if (notchesKnown_ && notchesDown_ > 0 && notchesUp_ == 0) expectation.onlyWay = 1;
     if (notchesKnown_ && notchesUp_ > 0 && notchesDown_ == 0) expectation.onlyWay = -1;
-    // Each notch but the last (its rows may still be on their way) moved
-    // the page as far as one has before.
-    if (OneWayNotches()) expectation.leastRows = (notchesDown_ + notchesUp_ - 1) * rowsANotch_;
+    // Of each step's notches, all but one moved the page as far as one has
+    // before: a step's last notch may still be on its way at its grab, or
+    // move the page less (a window that scrolls whole lines rounds a notch).
+    if (OneWayNotches()) expectation.leastRows = (notchesDown_ + notchesUp_ - stepsWithNotches_) * rowsANotch_;
     if (!PositionMoved()) return expectation;
     const int units = evidence_.position - placedPosition_;
     expectation.onlyWay = units > 0 ? 1 : -1;

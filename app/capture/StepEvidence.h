@@ -61,6 +61,7 @@ private:
     bool notchesKnown_ = true;
     int notchesDown_ = 0;
     int notchesUp_ = 0;
+    int stepsWithNotches_ = 0;
     bool placedHasPosition_ = false;
     int placedPosition_ = 0;
     // Where the grab before the one placed last was, and the notches
@@ -70,6 +71,7 @@ private:
         int position = 0;
         int notchesDown = 0;
         int notchesUp = 0;
+        int stepsWithNotches = 0;
     };
     Before beforeLast_;
     bool positionSeenMoving_ = false;

@@ -27,7 +27,7 @@ TEST(StepEvidence, AGrabTakenBackLeavesTheMoveToBeCountedFromTheOneBefore) {
     evidence.TakeBackLast();
     const MoveExpectation expectation = evidence.Expectation();
     EXPECT_EQ(expectation.expected, 180);
-    EXPECT_EQ(expectation.leastRows, 150);  // six notches, the last one maybe on its way
+    EXPECT_EQ(expectation.leastRows, 120);  // six notches in two steps, the last of each maybe short
     EXPECT_FALSE(evidence.MayHaveMovedWithin(170));
     EXPECT_TRUE(evidence.MayHaveMovedWithin(180));
 }
