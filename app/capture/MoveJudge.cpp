@@ -12,6 +12,7 @@ constexpr int kMostFixedShare = 4;     // a header or a footer is at most this p
 constexpr int kMostMovingShare = 8;    // of a header row's pixels, one in this many may change (a clock)
 constexpr int kInPlaceShare = 8;       // of what changes on its own, all but one in this many stays in place around it
 constexpr int kOneSideShare = 4;       // and all but one in this many on one side
+constexpr int kMuchHeldShare = 3;      // of what lies around a box, the mask holds much where it holds one in this many
 
 // Pixels of a row that differ under a move, a few apart at most.
 struct Run {
@@ -170,15 +171,16 @@ WhatStays CountWhatStays(const StitchFrame& base, const StitchFrame& frame, cons
 // Under no move, every pixel is in place in both grabs: what lies around a
 // box stays in place where the mask learned so from the moves before (a
 // badge's ground around its digits); rows alike that moved by a row show
-// their digits amid the page.
-bool MaskHoldsMostOf(const StayMask& mask, const PixelBox& box) {
+// their digits amid the page. A digit by a small badge's edge has page
+// around it on two sides: a third of what lies around it held tells.
+bool MaskHoldsMuchOf(const StayMask& mask, const PixelBox& box) {
     int held = 0;
     for (int row = box.firstRow; row < box.endRow; ++row) {
         held += static_cast<int>(std::count_if(mask.Row(row) + box.firstColumn, mask.Row(row) + box.endColumn,
                                                [](uint8_t stays) { return stays != 0; }));
     }
-    return 2 * static_cast<long long>(held) >= static_cast<long long>(box.endRow - box.firstRow) *
-                                                   (box.endColumn - box.firstColumn);
+    return kMuchHeldShare * static_cast<long long>(held) >=
+           static_cast<long long>(box.endRow - box.firstRow) * (box.endColumn - box.firstColumn);
 }
 
 // Whether the pixels in and around the box that the move does not explain
@@ -187,7 +189,7 @@ bool MaskHoldsMostOf(const StayMask& mask, const PixelBox& box) {
 // does not, though by chance half of it may (digits beside digits).
 bool ChangesInPlace(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
                     const PixelBox& box) {
-    if (move == 0) return MaskHoldsMostAround(mask, box, 0);
+    if (move == 0) return MaskHoldsMuchAround(mask, box, 0);
     const PixelBox around{box.firstRow - kJoinGap, box.endRow + kJoinGap, std::max(box.firstColumn - kJoinGap, 0),
                           std::min(box.endColumn + kJoinGap, frame.width)};
     const WhatStays stays = CountWhatStays(base, frame, mask, move, around);
@@ -296,15 +298,15 @@ MoveVerdict JudgeStill(const StitchFrame& first, const StitchFrame& second, cons
     return Judge(first, second, nullptr, mask, 0, limits, true);
 }
 
-bool MaskHoldsMostAround(const StayMask& mask, const PixelBox& box, int shift) {
+bool MaskHoldsMuchAround(const StayMask& mask, const PixelBox& box, int shift) {
     const int first = box.firstRow + shift, end = box.endRow + shift;
     const PixelBox around{std::max(first - kJoinGap, 0), std::min(end + kJoinGap, mask.Height()),
                           std::max(box.firstColumn - kJoinGap, 0), std::min(box.endColumn + kJoinGap, mask.Width())};
-    return !around.IsEmpty() && MaskHoldsMostOf(mask, around);
+    return !around.IsEmpty() && MaskHoldsMuchOf(mask, around);
 }
 
 int MaskedSideOf(const StayMask& mask, int move, const PixelBox& box) {
-    const bool frameSide = MaskHoldsMostAround(mask, box, 0), baseSide = MaskHoldsMostAround(mask, box, move);
+    const bool frameSide = MaskHoldsMuchAround(mask, box, 0), baseSide = MaskHoldsMuchAround(mask, box, move);
     return frameSide == baseSide ? 0 : (frameSide ? 1 : -1);
 }
 

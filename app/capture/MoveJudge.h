@@ -79,12 +79,13 @@ MoveVerdict JudgeStill(const StitchFrame& first, const StitchFrame& second, cons
                        const BoxLimits& limits);
 
 // Whose is a box that changed on its own (a badge's digits ticking), as the
-// mask tells: 1 the frame's, where it holds most pixels around the box at
+// mask tells: 1 the frame's, where it holds much around the box at
 // the box's place but not around where the move lines the box up in the
 // base; -1 the base's, the other way round; 0 where it tells neither.
 int MaskedSideOf(const StayMask& mask, int move, const PixelBox& box);
-// Whether the mask holds most pixels around the box moved `shift` rows.
-bool MaskHoldsMostAround(const StayMask& mask, const PixelBox& box, int shift);
+// Whether the mask holds much (a third) of the pixels around the box moved
+// `shift` rows.
+bool MaskHoldsMuchAround(const StayMask& mask, const PixelBox& box, int shift);
 
 // Whether what stays in place in a change box is the frame's own (its
 // pixels show the same in the base at their place: a badge, a button the

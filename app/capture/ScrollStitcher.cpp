@@ -342,8 +342,8 @@ void ScrollStitcher::LearnFromMove(const StitchFrame& frame, int move, const Mov
     std::vector<PixelBox> overThePage;
     std::copy_if(verdict.changes.begin(), verdict.changes.end(), std::back_inserter(overThePage),
                  [&](const PixelBox& box) {
-                     return !changeLimits_.AtSide(box) || MaskHoldsMostAround(mask_, box, 0) ||
-                            MaskHoldsMostAround(mask_, box, move);
+                     return !changeLimits_.AtSide(box) || MaskHoldsMuchAround(mask_, box, 0) ||
+                            MaskHoldsMuchAround(mask_, box, move);
                  });
     mask_.LearnFromMove(base_, frame, move, overThePage);
 }

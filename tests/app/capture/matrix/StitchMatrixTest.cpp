@@ -357,11 +357,11 @@ const Kind kKinds[] = {
 };
 
 // Kinds the stitcher does not pass yet in every combination: a counter over
-// the content that changes at every grab but those of one step (corner: 31
-// of 192 combinations fail, middle: 5), mostly in page steps and quick spins
-// beside a scroll bar or under a header and a footer, where the counter lies
-// in the few rows two grabs share; upward after a torn grab; and, in the
-// middle, upward under a header and a footer, past the end over a footer.
+// the content that changes at every grab but those of one step (corner: 15
+// of 192 combinations fail, middle: 5), mostly in page steps beside a thin
+// scroll bar or under a header, where the counter lies in the few rows two
+// grabs share; upward after a torn grab beside a bar or a button; and, in
+// the middle, upward under a header and a footer.
 const Kind kKindsToCome[] = {
     {"text under a badge in its corner", "CornerBadge", Content::kText, 300, 1500, SyntheticPage::Badge::kCorner},
     {"feed under a badge in its middle", "MiddleBadge", Content::kFeed, 300, 1500, SyntheticPage::Badge::kMiddle},
@@ -569,10 +569,13 @@ TEST(StitchedRuns, ABadgesDigitsByTheEdgeAreNotWrittenWhereTwoGrabsShareFewRows)
     // The counter ticks in the top right corner, by the edge, where a scroll
     // bar's thumb would lie; two grabs share a few rows, its digits among
     // them. The page lined up under the move with the badge the mask holds,
-    // or with digits amid it, learns nothing of staying from them.
+    // or with digits amid it, learns nothing of staying from them; a digit
+    // by the badge's edge, with page around it on two sides, is the badge's
+    // all the same.
     const Fixed none = {"none", 0, 0, false, Bar::kNone};
     const Fixed header = {"header", 44, 0, false, Bar::kNone};
     const Fixed footer = {"footer", 0, 40, false, Bar::kNone};
+    const Fixed classicBar = {"classic bar", 0, 0, false, Bar::kClassic};
     struct Case {
         const Fixed& fixed;
         const char* motion;
@@ -583,6 +586,9 @@ TEST(StitchedRuns, ABadgesDigitsByTheEdgeAreNotWrittenWhereTwoGrabsShareFewRows)
         {header, "quick spin", Tear::kNone},
         {footer, "quick spin", Tear::kNone},
         {footer, "page steps", Tear::kOneGrab},
+        {footer, "page steps", Tear::kNone},
+        {classicBar, "quick spin", Tear::kNone},
+        {classicBar, "page steps", Tear::kNone},
     };
     for (const Case& c : cases) {
         const SyntheticPage page(MatrixLayout(kKindsToCome[0], c.fixed));
