@@ -339,13 +339,24 @@ void ScrollStitcher::LearnFromMove(const StitchFrame& frame, int move, const Mov
     // What changed on its own over the page: not a thumb in a strip at a
     // side, whose track stays, but digits by the edge amid a badge the mask
     // holds.
-    std::vector<PixelBox> overThePage;
+    std::vector<PixelBox> overThePage, framesOwn;
     std::copy_if(verdict.changes.begin(), verdict.changes.end(), std::back_inserter(overThePage),
                  [&](const PixelBox& box) {
                      return !changeLimits_.AtSide(box) || MaskHoldsMuchAround(mask_, box, 0) ||
                             MaskHoldsMuchAround(mask_, box, move);
                  });
-    mask_.LearnFromMove(base_, frame, move, overThePage);
+    std::copy_if(overThePage.begin(), overThePage.end(), std::back_inserter(framesOwn),
+                 [&](const PixelBox& box) { return FrameHolds(base_, frame, move, box); });
+    mask_.LearnFromMove(base_, frame, move, overThePage, framesOwn);
+}
+
+// Whose a box that changed on its own is: the mask tells where it holds
+// what lies around the box on one side only (the badge around its
+// digits); else what the grabs show at its place.
+bool ScrollStitcher::FrameHolds(const StitchFrame& base, const StitchFrame& frame, int move,
+                                const PixelBox& box) const {
+    const int side = MaskedSideOf(mask_, move, box);
+    return side > 0 || (side == 0 && FrameShowsWhatStays(base, frame, mask_, move, box));
 }
 
 // The base was a grab torn while the window redrew, or the page changed
@@ -367,9 +378,7 @@ void ScrollStitcher::TakeBackTheBase() {
 // its own under the move where it is the frame's; and in the rows at the
 // overlap's top and bottom that stay in place, what the move does not
 // explain where that is the frame's (a button, a badge over the sparse
-// lines of a page, which pass for a footer's rows). Whose a box is, the
-// mask tells where it holds what lies around the box on one side only (the
-// badge around its digits); else what the grabs show at its place.
+// lines of a page, which pass for a footer's rows).
 void ScrollStitcher::HoldPixels(const StitchFrame& base, const StitchFrame& frame, int move,
                                 const MoveVerdict& verdict, StitchImage::Held* held) const {
     held->pixels = mask_.Pixels();
@@ -377,8 +386,7 @@ void ScrollStitcher::HoldPixels(const StitchFrame& base, const StitchFrame& fram
         std::fill_n(held->pixels.begin() + static_cast<ptrdiff_t>(row) * frame.width + first, end - first, 1);
     };
     for (const PixelBox& box : verdict.changes) {
-        const int side = MaskedSideOf(mask_, move, box);
-        if (side < 0 || (side == 0 && !FrameShowsWhatStays(base, frame, mask_, move, box))) continue;
+        if (!FrameHolds(base, frame, move, box)) continue;
         for (int row = box.firstRow; row < box.endRow; ++row) hold(row, box.firstColumn, box.endColumn);
     }
     // A box as narrow as what floats over a page is decided row by row: it

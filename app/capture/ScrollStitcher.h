@@ -127,6 +127,7 @@ private:
     StitchResult Place(StitchFrame& frame, bool onEarlier, const Found& found);
     void LearnFromMove(const StitchFrame& frame, int move, const MoveVerdict& verdict);
     void TakeBackTheBase();
+    bool FrameHolds(const StitchFrame& base, const StitchFrame& frame, int move, const PixelBox& box) const;
     void HoldPixels(const StitchFrame& base, const StitchFrame& frame, int move, const MoveVerdict& verdict,
                     StitchImage::Held* held) const;
     void HoldRows(const StitchFrame& base, const StitchFrame& frame, StitchImage::Held* held) const;

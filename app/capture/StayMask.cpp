@@ -80,7 +80,7 @@ void StayMask::Set(int row, int column, bool stays) {
 // stays where what it is lined up with lies in a row that moves (beside a
 // whole fixed row, a flat stretch of page tells nothing).
 void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, int move,
-                             const std::vector<PixelBox>& unexplained) {
+                             const std::vector<PixelBox>& unexplained, const std::vector<PixelBox>& framesOwn) {
     std::vector<uint8_t>& told = told_;
     told.resize(stays_.size());
     // Rows that stay whole are a header or a footer: runs from the top and
@@ -104,7 +104,7 @@ void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, 
         uint8_t* rowTold = rowOf(row);
         const bool hasAbove = row - move >= 0 && row - move < height_;
         TellRow(row, move, hasAbove ? rowOf(row - move) : nullptr, rowTold);
-        TellNothingBeside(unexplained, move, row, rowTold);
+        TellNothingBeside(unexplained, framesOwn, move, row, rowTold);
         moves[row] = CountWhere(rowTold, kMoves, movingCounts.data(), width_);
         stays[row] = CountWhere(rowTold, kStays, stayingCounts.data(), width_);
     }
@@ -150,12 +150,20 @@ void StayMask::AddTallies(Tallies* tallies) {
 
 // What the move leaves unexplained (a badge, a button) stays at its place
 // in both grabs: a pixel lined up with it under the move disagrees with it
-// whatever it is, and shows nothing of staying.
-void StayMask::TellNothingBeside(const std::vector<PixelBox>& unexplained, int move, int row, uint8_t* told) const {
+// whatever it is, and shows nothing of staying; but for one of what the
+// frame shows as its own, which agrees with the base at its place (a badge
+// lined up under a short move with where the base showed it).
+void StayMask::TellNothingBeside(const std::vector<PixelBox>& unexplained, const std::vector<PixelBox>& framesOwn,
+                                 int move, int row, uint8_t* told) {
     for (const PixelBox& box : unexplained) {
         const bool besideBox = (row - move >= box.firstRow && row - move < box.endRow) ||
                                (row + move >= box.firstRow && row + move < box.endRow);
-        if (besideBox) std::replace(told + box.firstColumn, told + box.endColumn, kStays, kNothingTold);
+        if (!besideBox) continue;
+        for (int column = box.firstColumn; column < box.endColumn; ++column) {
+            const bool own = std::any_of(framesOwn.begin(), framesOwn.end(),
+                                         [&](const PixelBox& each) { return each.Holds(row, column); });
+            if (told[column] == kStays && !own) told[column] = kNothingTold;
+        }
     }
 }
 

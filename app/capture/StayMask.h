@@ -31,9 +31,11 @@ public:
     bool WholeRowStays(int row) const { return staying_[row] == width_; }
 
     // Learns from a move taken: frame row r shows base row r + move; what
-    // it leaves unexplained lies in the boxes (in the frame's rows).
+    // it leaves unexplained lies in the boxes (in the frame's rows), those of
+    // `framesOwn` what the frame shows at its place (a badge), the others
+    // where the base's lines up with the page the frame shows.
     void LearnFromMove(const StitchFrame& base, const StitchFrame& frame, int move,
-                       const std::vector<PixelBox>& unexplained);
+                       const std::vector<PixelBox>& unexplained, const std::vector<PixelBox>& framesOwn);
     // Regions that changed between two grabs of one place.
     void AddChanges(const std::vector<PixelBox>& boxes);
     // Columns something in which changed on its own (the regions above, and
@@ -59,7 +61,8 @@ private:
         std::vector<uint16_t> moved;
         int rows = 0;
     };
-    void TellNothingBeside(const std::vector<PixelBox>& unexplained, int move, int row, uint8_t* told) const;
+    static void TellNothingBeside(const std::vector<PixelBox>& unexplained, const std::vector<PixelBox>& framesOwn,
+                                  int move, int row, uint8_t* told);
     void Tell(int row, const uint8_t* told, Tallies* tallies);
     void AddTallies(Tallies* tallies);
     void CompareRow(const StitchFrame& base, const StitchFrame& frame, int move, int row, uint8_t* compared) const;

@@ -26,6 +26,9 @@ struct PixelBox {
     int endColumn = 0;
 
     bool IsEmpty() const { return endRow <= firstRow || endColumn <= firstColumn; }
+    bool Holds(int row, int column) const {
+        return row >= firstRow && row < endRow && column >= firstColumn && column < endColumn;
+    }
 };
 
 // Two pixels agree when none of their colours differs by more than a small

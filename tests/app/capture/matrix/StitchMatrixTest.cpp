@@ -357,11 +357,11 @@ const Kind kKinds[] = {
 };
 
 // Kinds the stitcher does not pass yet in every combination: a counter over
-// the content that changes at every grab but those of one step (corner: 15
-// of 192 combinations fail, middle: 5), mostly in page steps beside a thin
+// the content that changes at every grab but those of one step (corner: 14
+// of 192 combinations fail, middle: 1), mostly in page steps beside a thin
 // scroll bar or under a header, where the counter lies in the few rows two
-// grabs share; upward after a torn grab beside a bar or a button; and, in
-// the middle, upward under a header and a footer.
+// grabs share and the first move takes the page's rows lined up with it for
+// a header's or a footer's; and upward after a torn grab beside a bar.
 const Kind kKindsToCome[] = {
     {"text under a badge in its corner", "CornerBadge", Content::kText, 300, 1500, SyntheticPage::Badge::kCorner},
     {"feed under a badge in its middle", "MiddleBadge", Content::kFeed, 300, 1500, SyntheticPage::Badge::kMiddle},
@@ -539,6 +539,7 @@ TEST(StitchedRuns, ABadgeTickingOverThePageIsNotWrittenOverTheRowsItCovers) {
     const Fixed classicBar = {"classic bar", 0, 0, false, Bar::kClassic};
     const Motion slowWheel = {"slow wheel", Wheel(0, 288, kNotch), 3};
     const Motion quickSpin = {"quick spin", {0, 48, 260, 510, 750, 800}, 2};
+    const Motion upward = {"upward", {900, 852, 804, 700, 600, 500, 452}, 3};
     struct Case {
         const Kind& kind;
         const Fixed& fixed;
@@ -556,6 +557,10 @@ TEST(StitchedRuns, ABadgeTickingOverThePageIsNotWrittenOverTheRowsItCovers) {
         // them: the badge around the digits, which the mask holds, tells
         // whose they are.
         {kKindsToCome[0], none, quickSpin},
+        // Under a move shorter than the counter, it lies beside where the
+        // grab before showed it: its ground agrees with that grab's at its
+        // place all the same, and stays.
+        {kKindsToCome[1], {"header and footer", 44, 40, false, Bar::kNone}, upward},
     };
     for (const Case& c : cases) {
         const SyntheticPage page(MatrixLayout(c.kind, c.fixed));
