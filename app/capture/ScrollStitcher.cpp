@@ -293,8 +293,13 @@ StitchResult ScrollStitcher::Place(StitchFrame& frame, bool onEarlier, const Fou
         baseTop_ = top;
         return Result(StitchResult::kNothingNew);
     }
-    HoldPixels(base_, frame, move, verdict, &held_);
-    LearnFromMove(frame, move, verdict);
+    // Whose each box that changed on its own is, as the mask stands before
+    // it learns from the move.
+    std::vector<uint8_t> framesOwn(verdict.changes.size());
+    std::transform(verdict.changes.begin(), verdict.changes.end(), framesOwn.begin(),
+                   [&](const PixelBox& box) { return FrameHolds(base_, frame, move, box); });
+    HoldPixels(base_, frame, move, verdict, framesOwn, &held_);
+    LearnFromMove(frame, move, verdict, framesOwn);
     HoldRows(base_, frame, &held_);
     StitchImage::Added added;
     if (!image_.Place(frame, held_, top, &added)) {
@@ -327,7 +332,8 @@ StitchResult ScrollStitcher::Place(StitchFrame& frame, bool onEarlier, const Fou
 
 // What the mask learns from a move placed: the columns in which something
 // changed on its own, and what of the grabs moves and what stays.
-void ScrollStitcher::LearnFromMove(const StitchFrame& frame, int move, const MoveVerdict& verdict) {
+void ScrollStitcher::LearnFromMove(const StitchFrame& frame, int move, const MoveVerdict& verdict,
+                                   const std::vector<uint8_t>& framesOwn) {
     mask_.MarkChangedColumns(verdict.changes);
     // A thumb moving beside rows that stay in place (a header's) shows among
     // their boxes, in the narrow strip at a side: it changed on its own all
@@ -339,15 +345,16 @@ void ScrollStitcher::LearnFromMove(const StitchFrame& frame, int move, const Mov
     // What changed on its own over the page: not a thumb in a strip at a
     // side, whose track stays, but digits by the edge amid a badge the mask
     // holds.
-    std::vector<PixelBox> overThePage, framesOwn;
-    std::copy_if(verdict.changes.begin(), verdict.changes.end(), std::back_inserter(overThePage),
-                 [&](const PixelBox& box) {
-                     return !changeLimits_.AtSide(box) || MaskHoldsMuchAround(mask_, box, 0) ||
-                            MaskHoldsMuchAround(mask_, box, move);
-                 });
-    std::copy_if(overThePage.begin(), overThePage.end(), std::back_inserter(framesOwn),
-                 [&](const PixelBox& box) { return FrameHolds(base_, frame, move, box); });
-    mask_.LearnFromMove(base_, frame, move, overThePage, framesOwn);
+    std::vector<PixelBox> overThePage, ownOverThePage;
+    for (size_t i = 0; i < verdict.changes.size(); ++i) {
+        const PixelBox& box = verdict.changes[i];
+        const bool thumb =
+            changeLimits_.AtSide(box) && !MaskHoldsMuchAround(mask_, box, 0) && !MaskHoldsMuchAround(mask_, box, move);
+        if (thumb) continue;
+        overThePage.push_back(box);
+        if (framesOwn[i] != 0) ownOverThePage.push_back(box);
+    }
+    mask_.LearnFromMove(base_, frame, move, overThePage, ownOverThePage);
 }
 
 // Whose a box that changed on its own is: the mask tells where it holds
@@ -380,13 +387,15 @@ void ScrollStitcher::TakeBackTheBase() {
 // explain where that is the frame's (a button, a badge over the sparse
 // lines of a page, which pass for a footer's rows).
 void ScrollStitcher::HoldPixels(const StitchFrame& base, const StitchFrame& frame, int move,
-                                const MoveVerdict& verdict, StitchImage::Held* held) const {
+                                const MoveVerdict& verdict, const std::vector<uint8_t>& framesOwn,
+                                StitchImage::Held* held) const {
     held->pixels = mask_.Pixels();
     auto hold = [&](int row, int first, int end) {
         std::fill_n(held->pixels.begin() + static_cast<ptrdiff_t>(row) * frame.width + first, end - first, 1);
     };
-    for (const PixelBox& box : verdict.changes) {
-        if (!FrameHolds(base, frame, move, box)) continue;
+    for (size_t i = 0; i < verdict.changes.size(); ++i) {
+        const PixelBox& box = verdict.changes[i];
+        if (framesOwn[i] == 0) continue;
         for (int row = box.firstRow; row < box.endRow; ++row) hold(row, box.firstColumn, box.endColumn);
     }
     // A box as narrow as what floats over a page is decided row by row: it

@@ -125,11 +125,13 @@ private:
     bool KeysCarry(int move) const;
     bool AgreesPastTheBase(const StitchFrame& frame, int move) const;
     StitchResult Place(StitchFrame& frame, bool onEarlier, const Found& found);
-    void LearnFromMove(const StitchFrame& frame, int move, const MoveVerdict& verdict);
+    // `framesOwn`: per box that changed on its own, whether it is the frame's.
+    void LearnFromMove(const StitchFrame& frame, int move, const MoveVerdict& verdict,
+                       const std::vector<uint8_t>& framesOwn);
     void TakeBackTheBase();
     bool FrameHolds(const StitchFrame& base, const StitchFrame& frame, int move, const PixelBox& box) const;
     void HoldPixels(const StitchFrame& base, const StitchFrame& frame, int move, const MoveVerdict& verdict,
-                    StitchImage::Held* held) const;
+                    const std::vector<uint8_t>& framesOwn, StitchImage::Held* held) const;
     void HoldRows(const StitchFrame& base, const StitchFrame& frame, StitchImage::Held* held) const;
     StitchResult NoChange();
     StitchResult Miss(const StitchFrame& frame, const Found& found);

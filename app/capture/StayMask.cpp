@@ -44,6 +44,28 @@ int CountWhere(const uint8_t* bytes, uint8_t value, const uint8_t* counts, int c
     return total;
 }
 
+// Per column, the rows counted so far, in 16 bits sixteen columns at a
+// time; moved to running totals before they could overflow.
+class ColumnCounts {
+public:
+    explicit ColumnCounts(int width) : counts_(width, 0) {}
+
+    uint16_t* Counts() { return counts_.data(); }
+    // A row was counted into Counts().
+    void RowDone(std::vector<int>* totals) {
+        if (++rows_ == 0xFFFF) AddTo(totals);
+    }
+    void AddTo(std::vector<int>* totals) {
+        for (size_t column = 0; column < counts_.size(); ++column) (*totals)[column] += counts_[column];
+        std::fill(counts_.begin(), counts_.end(), 0);
+        rows_ = 0;
+    }
+
+private:
+    std::vector<uint16_t> counts_;
+    int rows_ = 0;
+};
+
 }  // namespace
 
 void StayMask::Reset(int width, int height, int sideColumns) {
@@ -123,7 +145,7 @@ void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, 
         for (int row = 0; row < height_; ++row) fixedRow[row] = fixedRow[row] && (stillBefore_[row] || WholeRowStays(row));
     }
     stillBefore_ = stillNow;
-    Tallies tallies{std::vector<uint16_t>(width_, 0), std::vector<uint16_t>(width_, 0), 0};
+    ColumnCounts toldRows(width_), movedRows(width_);
     for (int row = 0; row < height_; ++row) {
         uint8_t* rowTold = told.data() + static_cast<size_t>(row) * width_;
         const bool besideFixedRow = (row + move >= 0 && row + move < height_ && fixedRow[row + move]) ||
@@ -133,19 +155,12 @@ void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, 
         } else if (besideFixedRow) {
             std::replace(rowTold, rowTold + width_, kStays, kNothingTold);
         }
-        Tell(row, rowTold, &tallies);
-        if (row + 1 == height_ || tallies.rows == 0xFFFF) AddTallies(&tallies);
+        Tell(row, rowTold, toldRows.Counts(), movedRows.Counts());
+        toldRows.RowDone(&toldRows_);
+        movedRows.RowDone(&movedRows_);
     }
-}
-
-void StayMask::AddTallies(Tallies* tallies) {
-    for (int column = 0; column < width_; ++column) {
-        toldRows_[column] += tallies->told[column];
-        movedRows_[column] += tallies->moved[column];
-    }
-    tallies->told.assign(width_, 0);
-    tallies->moved.assign(width_, 0);
-    tallies->rows = 0;
+    toldRows.AddTo(&toldRows_);
+    movedRows.AddTo(&movedRows_);
 }
 
 // What the move leaves unexplained (a badge, a button) stays at its place
@@ -167,11 +182,10 @@ void StayMask::TellNothingBeside(const std::vector<PixelBox>& unexplained, const
     }
 }
 
-// Takes what a move told of a row's pixels.
-void StayMask::Tell(int row, const uint8_t* told, Tallies* tallies) {
+// Takes what a move told of a row's pixels, counting per column those told
+// of and those that moved.
+void StayMask::Tell(int row, const uint8_t* told, uint16_t* toldRows, uint16_t* movedRows) {
     uint8_t* stays = stays_.data() + static_cast<size_t>(row) * width_;
-    uint16_t* toldRows = tallies->told.data();
-    uint16_t* movedRows = tallies->moved.data();
     __m128i staying = _mm_setzero_si128();
     int column = 0;
     for (; column + 16 <= width_; column += 16) {
@@ -194,7 +208,6 @@ void StayMask::Tell(int row, const uint8_t* told, Tallies* tallies) {
         movedRows[column] += pixel == kMoves;
     }
     staying_[row] = stayingCount;
-    ++tallies->rows;
 }
 
 // Sixteen pixels at a time (the program runs on x86-64, which has SSE2), and
@@ -295,26 +308,20 @@ void StayMask::MarkChangedColumns(const std::vector<PixelBox>& boxes) {
 
 std::vector<uint8_t> StayMask::StripColumns() const {
     std::vector<int> staying(width_, 0);
-    // Counted sixteen columns at a time, in 16 bits for up to 65,535 rows.
-    std::vector<uint16_t> counts(width_, 0);
-    int rows = 0, counted = 0;
-    auto addCounts = [&]() {
-        for (int column = 0; column < width_; ++column) staying[column] += counts[column];
-        counts.assign(width_, 0);
-        counted = 0;
-    };
+    ColumnCounts counts(width_);
+    int rows = 0;
     for (int row = 0; row < height_; ++row) {
         if (WholeRowStays(row)) continue;
         ++rows;
         const uint8_t* mask = Row(row);
         int column = 0;
         for (; column + 16 <= width_; column += 16) {
-            AddOnes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + column)), counts.data() + column);
+            AddOnes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + column)), counts.Counts() + column);
         }
-        for (; column < width_; ++column) counts[column] += mask[column];
-        if (++counted == 0xFFFF) addCounts();
+        for (; column < width_; ++column) counts.Counts()[column] += mask[column];
+        counts.RowDone(&staying);
     }
-    addCounts();
+    counts.AddTo(&staying);
     std::vector<uint8_t> columns(width_, 0);
     for (int column = 0; column < width_; ++column) columns[column] = rows > 0 && staying[column] * 2 >= rows;
     return columns;

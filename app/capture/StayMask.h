@@ -54,17 +54,9 @@ public:
 
 private:
     void Set(int row, int column, bool stays);
-    // Per column, the rows of one move that told something of it, and those
-    // in which it moved; added to the running counts every 65,535 rows.
-    struct Tallies {
-        std::vector<uint16_t> told;
-        std::vector<uint16_t> moved;
-        int rows = 0;
-    };
     static void TellNothingBeside(const std::vector<PixelBox>& unexplained, const std::vector<PixelBox>& framesOwn,
                                   int move, int row, uint8_t* told);
-    void Tell(int row, const uint8_t* told, Tallies* tallies);
-    void AddTallies(Tallies* tallies);
+    void Tell(int row, const uint8_t* told, uint16_t* toldRows, uint16_t* movedRows);
     void CompareRow(const StitchFrame& base, const StitchFrame& frame, int move, int row, uint8_t* compared) const;
     void TellRow(int row, int move, const uint8_t* above, uint8_t* shown) const;
     int StripEdge(int edge, int inward, int maxStrip) const;
