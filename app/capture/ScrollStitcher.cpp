@@ -298,8 +298,10 @@ StitchResult ScrollStitcher::Place(StitchFrame& frame, bool onEarlier, const Fou
     std::vector<uint8_t> framesOwn(verdict.changes.size());
     std::transform(verdict.changes.begin(), verdict.changes.end(), framesOwn.begin(),
                    [&](const PixelBox& box) { return FrameHolds(base_, frame, move, box); });
-    HoldPixels(base_, frame, move, verdict, framesOwn, &held_);
+    const std::vector<PixelBox> fixedRowsHeld = FixedRowsHeld(base_, frame, move, verdict);
+    HoldPixels(verdict, framesOwn, &held_);
     LearnFromMove(frame, move, verdict, framesOwn);
+    HoldFixedRows(base_, frame, move, fixedRowsHeld, &held_);
     HoldRows(base_, frame, &held_);
     StitchImage::Added added;
     if (!image_.Place(frame, held_, top, &added)) {
@@ -381,35 +383,59 @@ void ScrollStitcher::TakeBackTheBase() {
 
 // What of the frame stays in place, in pixels as the mask stands while the
 // move is judged (what it learns from the move at a place may be the
-// base's, lined up with the page the frame shows there): what changed on
-// its own under the move where it is the frame's; and in the rows at the
-// overlap's top and bottom that stay in place, what the move does not
-// explain where that is the frame's (a button, a badge over the sparse
-// lines of a page, which pass for a footer's rows).
-void ScrollStitcher::HoldPixels(const StitchFrame& base, const StitchFrame& frame, int move,
-                                const MoveVerdict& verdict, const std::vector<uint8_t>& framesOwn,
+// base's, lined up with the page the frame shows there), and what changed
+// on its own under the move where it is the frame's.
+void ScrollStitcher::HoldPixels(const MoveVerdict& verdict, const std::vector<uint8_t>& framesOwn,
                                 StitchImage::Held* held) const {
     held->pixels = mask_.Pixels();
-    auto hold = [&](int row, int first, int end) {
-        std::fill_n(held->pixels.begin() + static_cast<ptrdiff_t>(row) * frame.width + first, end - first, 1);
-    };
     for (size_t i = 0; i < verdict.changes.size(); ++i) {
         const PixelBox& box = verdict.changes[i];
         if (framesOwn[i] == 0) continue;
-        for (int row = box.firstRow; row < box.endRow; ++row) hold(row, box.firstColumn, box.endColumn);
+        for (int row = box.firstRow; row < box.endRow; ++row) {
+            std::fill_n(held->pixels.begin() + static_cast<ptrdiff_t>(row) * mask_.Width() + box.firstColumn,
+                        box.endColumn - box.firstColumn, 1);
+        }
     }
-    // A box as narrow as what floats over a page is decided row by row: it
-    // may hold the frame's button and the base's lined up above or below it.
+}
+
+// In the rows at the overlap's top and bottom that stay in place, the rows
+// of the boxes of what the move does not explain where that is the
+// frame's (a header, a button, a badge over the sparse lines of a page,
+// which pass for a footer's rows), as the mask stands while the move is
+// judged. A box as narrow as what floats over a page is decided row by
+// row: it may hold the frame's button and the base's lined up above or
+// below it.
+std::vector<PixelBox> ScrollStitcher::FixedRowsHeld(const StitchFrame& base, const StitchFrame& frame, int move,
+                                                    const MoveVerdict& verdict) const {
+    std::vector<PixelBox> rows;
     for (const PixelBox& box : verdict.fixedChanges) {
         const bool floats = box.endColumn - box.firstColumn <= changeLimits_.columns;
         const int side = MaskedSideOf(mask_, move, box);
         if (side < 0) continue;
+        auto framesOwn = [&](const PixelBox& part) {
+            return side > 0 || FrameShowsWhatStays(base, frame, mask_, move, part);
+        };
+        const bool boxHeld = !floats && framesOwn(box);
         for (int row = box.firstRow; row < box.endRow; ++row) {
             const PixelBox rowOfBox{row, row + 1, box.firstColumn, box.endColumn};
-            if (side == 0 && !FrameShowsWhatStays(base, frame, mask_, move, floats ? rowOfBox : box)) continue;
-            for (int column = box.firstColumn; column < box.endColumn; ++column) {
-                const size_t at = static_cast<size_t>(column) * 4;
-                if (!PixelsSame(frame.Row(row) + at, base.Row(row + move) + at)) hold(row, column, column + 1);
+            if (floats ? framesOwn(rowOfBox) : boxHeld) rows.push_back(rowOfBox);
+        }
+    }
+    return rows;
+}
+
+// Holds what differs under the move in those rows, once the mask learned
+// from it, but in a row lined up with one the mask holds whole: the
+// frame's row there is the page, under the base's header or footer.
+void ScrollStitcher::HoldFixedRows(const StitchFrame& base, const StitchFrame& frame, int move,
+                                   const std::vector<PixelBox>& rows, StitchImage::Held* held) const {
+    for (const PixelBox& box : rows) {
+        const int row = box.firstRow;
+        if (mask_.WholeRowStays(row + move) && !mask_.WholeRowStays(row)) continue;
+        for (int column = box.firstColumn; column < box.endColumn; ++column) {
+            const size_t at = static_cast<size_t>(column) * 4;
+            if (!PixelsSame(frame.Row(row) + at, base.Row(row + move) + at)) {
+                held->pixels[static_cast<size_t>(row) * frame.width + column] = 1;
             }
         }
     }

@@ -130,8 +130,11 @@ private:
                        const std::vector<uint8_t>& framesOwn);
     void TakeBackTheBase();
     bool FrameHolds(const StitchFrame& base, const StitchFrame& frame, int move, const PixelBox& box) const;
-    void HoldPixels(const StitchFrame& base, const StitchFrame& frame, int move, const MoveVerdict& verdict,
-                    const std::vector<uint8_t>& framesOwn, StitchImage::Held* held) const;
+    void HoldPixels(const MoveVerdict& verdict, const std::vector<uint8_t>& framesOwn, StitchImage::Held* held) const;
+    std::vector<PixelBox> FixedRowsHeld(const StitchFrame& base, const StitchFrame& frame, int move,
+                                        const MoveVerdict& verdict) const;
+    void HoldFixedRows(const StitchFrame& base, const StitchFrame& frame, int move, const std::vector<PixelBox>& rows,
+                       StitchImage::Held* held) const;
     void HoldRows(const StitchFrame& base, const StitchFrame& frame, StitchImage::Held* held) const;
     StitchResult NoChange();
     StitchResult Miss(const StitchFrame& frame, const Found& found);

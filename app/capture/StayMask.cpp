@@ -66,6 +66,33 @@ private:
     int rows_ = 0;
 };
 
+// The colour most of the grab shows, in a sample of its pixels, where one
+// does (Boyer and Moore's majority vote): the page's ground.
+bool GroundOf(const StitchFrame& frame, uint32_t* ground) {
+    constexpr int kEveryRows = 8, kEveryColumns = 16;
+    auto colourAt = [&](int row, int column) {
+        uint32_t colour;
+        std::memcpy(&colour, frame.Row(row) + static_cast<size_t>(column) * 4, 4);
+        return colour & 0x00FFFFFFu;
+    };
+    uint32_t candidate = 0;
+    int lead = 0, samples = 0;
+    for (int row = 0; row < frame.height; row += kEveryRows) {
+        for (int column = 0; column < frame.width; column += kEveryColumns) {
+            const uint32_t colour = colourAt(row, column);
+            if (lead == 0) candidate = colour;
+            lead += colour == candidate ? 1 : -1;
+            ++samples;
+        }
+    }
+    int count = 0;
+    for (int row = 0; row < frame.height; row += kEveryRows) {
+        for (int column = 0; column < frame.width; column += kEveryColumns) count += colourAt(row, column) == candidate;
+    }
+    *ground = candidate;
+    return 2 * count > samples;
+}
+
 }  // namespace
 
 void StayMask::Reset(int width, int height, int sideColumns) {
@@ -91,7 +118,9 @@ void StayMask::Set(int row, int column, bool stays) {
 // with: the frame's there against the base's below it (row + move), and the
 // base's there against the frame's above it (row - move). A pixel lined up
 // with one the mask holds as staying tells nothing from it: a badge differs
-// from whatever lies under it. A pixel
+// from whatever lies under it. Nor does the page's ground lined up with
+// something else that stays or changes at its place: of the two, the
+// ground is the page's. A pixel
 // - moves with the page where its two grabs differ there and one of them
 //   agrees with what the move lines it up with;
 // - stays where its grabs agree there and neither agrees under the move;
@@ -121,12 +150,22 @@ void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, 
     // (row - move) no longer needs what it showed.
     auto rowOf = [&](int row) { return told.data() + static_cast<size_t>(row) * width_; };
     for (int row = 0; row < height_; ++row) CompareRow(base, frame, move, row, rowOf(row));
+    // Where nothing changed on its own under the move, there is no badge
+    // to tell from the page's ground.
+    uint32_t ground = 0;
+    const bool hasGround = !unexplained.empty() && GroundOf(frame, &ground);
     for (int i = 0; i < height_; ++i) {
         const int row = move > 0 ? height_ - 1 - i : i;
         uint8_t* rowTold = rowOf(row);
         const bool hasAbove = row - move >= 0 && row - move < height_;
         TellRow(row, move, hasAbove ? rowOf(row - move) : nullptr, rowTold);
         TellNothingBeside(unexplained, framesOwn, move, row, rowTold);
+        const int linedUp = row + move;  // told already
+        if (hasGround && move != 0 && linedUp >= 0 && linedUp < height_ &&
+            SettleGroundBeside(base, frame, ground, row, linedUp, rowTold, rowOf(linedUp))) {
+            moves[linedUp] = CountWhere(rowOf(linedUp), kMoves, movingCounts.data(), width_);
+            stays[linedUp] = CountWhere(rowOf(linedUp), kStays, stayingCounts.data(), width_);
+        }
         moves[row] = CountWhere(rowTold, kMoves, movingCounts.data(), width_);
         stays[row] = CountWhere(rowTold, kStays, stayingCounts.data(), width_);
     }
@@ -161,6 +200,52 @@ void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, 
     }
     toldRows.AddTo(&toldRows_);
     movedRows.AddTo(&movedRows_);
+}
+
+// Of two pixels the move lines up, one stays at its place and shows the
+// page's ground, and the other shows something else that stays or changes
+// at its place (a badge over the page and its digits, lined up with the
+// page's ground, which shows the same in both grabs): the ground tells
+// nothing. The frame's `row` shows what the base's `linedUp` shows.
+bool StayMask::SettleGroundBeside(const StitchFrame& base, const StitchFrame& frame, uint32_t ground, int row,
+                                  int linedUp, uint8_t* told, uint8_t* toldLinedUp) const {
+    auto isGround = [&](const uint8_t* pixel) {
+        uint32_t colour;
+        std::memcpy(&colour, pixel, 4);
+        return (colour & 0x00FFFFFFu) == ground;
+    };
+    bool settled = false;
+    auto settle = [&](int column) {
+        const size_t at = static_cast<size_t>(column) * 4;
+        const bool groundHere = isGround(frame.Row(row) + at), groundThere = isGround(base.Row(linedUp) + at);
+        if (groundHere == groundThere) return;
+        uint8_t& ofGround = groundHere ? told[column] : toldLinedUp[column];
+        // The other stays, or changed at its place (a digit ticking): alike
+        // rows of a page show the same at their place and tell nothing.
+        const int other = groundHere ? linedUp : row;
+        const bool otherStill = (groundHere ? toldLinedUp[column] : told[column]) == kStays ||
+                                !PixelsSame(frame.Row(other) + at, base.Row(other) + at);
+        if (ofGround != kStays || !otherStill) return;
+        ofGround = kNothingTold;
+        settled = true;
+    };
+    auto paired = [](uint8_t here, uint8_t there) {
+        return (here == kStays && there != kMoves) || (there == kStays && here != kMoves);
+    };
+    // Sixteen at a time: most rows hold no such pair.
+    int column = 0;
+    for (; column + 16 <= width_; column += 16) {
+        auto is = [](__m128i bytes, uint8_t value) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(value)); };
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(told + column));
+        const __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i*>(toldLinedUp + column));
+        const __m128i pairs = _mm_or_si128(_mm_andnot_si128(is(there, kMoves), is(here, kStays)),
+                                           _mm_andnot_si128(is(here, kMoves), is(there, kStays)));
+        for (int bits = _mm_movemask_epi8(pairs); bits != 0; bits &= bits - 1) settle(column + __builtin_ctz(bits));
+    }
+    for (; column < width_; ++column) {
+        if (paired(told[column], toldLinedUp[column])) settle(column);
+    }
+    return settled;
 }
 
 // What the move leaves unexplained (a badge, a button) stays at its place

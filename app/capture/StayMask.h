@@ -59,6 +59,8 @@ private:
     void Tell(int row, const uint8_t* told, uint16_t* toldRows, uint16_t* movedRows);
     void CompareRow(const StitchFrame& base, const StitchFrame& frame, int move, int row, uint8_t* compared) const;
     void TellRow(int row, int move, const uint8_t* above, uint8_t* shown) const;
+    bool SettleGroundBeside(const StitchFrame& base, const StitchFrame& frame, uint32_t ground, int row, int linedUp,
+                            uint8_t* told, uint8_t* toldLinedUp) const;
     int StripEdge(int edge, int inward, int maxStrip) const;
     bool IsPageColumn(int column) const;
 

@@ -357,11 +357,9 @@ const Kind kKinds[] = {
 };
 
 // Kinds the stitcher does not pass yet in every combination: a counter over
-// the content that changes at every grab but those of one step (corner: 14
-// of 192 combinations fail, middle: 1), mostly in page steps beside a thin
-// scroll bar or under a header, where the counter lies in the few rows two
-// grabs share and the first move takes the page's rows lined up with it for
-// a header's or a footer's; and upward after a torn grab beside a bar.
+// the content that changes at every grab but those of one step (corner: 4
+// of 192 combinations fail, middle: 1), all upward after a torn grab whose
+// retry saw the next scroll, beside a bar or under a header and a footer.
 const Kind kKindsToCome[] = {
     {"text under a badge in its corner", "CornerBadge", Content::kText, 300, 1500, SyntheticPage::Badge::kCorner},
     {"feed under a badge in its middle", "MiddleBadge", Content::kFeed, 300, 1500, SyntheticPage::Badge::kMiddle},
@@ -580,7 +578,9 @@ TEST(StitchedRuns, ABadgesDigitsByTheEdgeAreNotWrittenWhereTwoGrabsShareFewRows)
     const Fixed none = {"none", 0, 0, false, Bar::kNone};
     const Fixed header = {"header", 44, 0, false, Bar::kNone};
     const Fixed footer = {"footer", 0, 40, false, Bar::kNone};
+    const Fixed headerAndFooter = {"header and footer", 44, 40, false, Bar::kNone};
     const Fixed classicBar = {"classic bar", 0, 0, false, Bar::kClassic};
+    const Fixed thinBar = {"thin bar", 0, 0, false, Bar::kOverlay};
     struct Case {
         const Fixed& fixed;
         const char* motion;
@@ -594,6 +594,14 @@ TEST(StitchedRuns, ABadgesDigitsByTheEdgeAreNotWrittenWhereTwoGrabsShareFewRows)
         {footer, "page steps", Tear::kNone},
         {classicBar, "quick spin", Tear::kNone},
         {classicBar, "page steps", Tear::kNone},
+        // The page's ground lined up with the badge shows the same in both
+        // grabs, and the badge's cream beside its digits is no ground of the
+        // page's: the badge is what stays, and not the page's rows lined up
+        // with it (a footer's, at the first move), nor the page under a
+        // footer lined up with the frame's.
+        {header, "page steps", Tear::kNone},
+        {headerAndFooter, "page steps", Tear::kNone},
+        {thinBar, "page steps", Tear::kNone},
     };
     for (const Case& c : cases) {
         const SyntheticPage page(MatrixLayout(kKindsToCome[0], c.fixed));
