@@ -4,27 +4,31 @@
 
 namespace QelixTest {
 
-std::vector<HWND> FindWindowsOfProcess(DWORD processId, const wchar_t* className, bool visibleOnly) {
+std::vector<HWND> WindowsOfProcess(DWORD processId) {
     struct Search {
         DWORD process;
-        const wchar_t* className;
-        bool visibleOnly;
         std::vector<HWND> found;
-    } search{processId, className, visibleOnly, {}};
+    } search{processId, {}};
     EnumWindows(
         [](HWND window, LPARAM data) -> BOOL {
             auto* s = reinterpret_cast<Search*>(data);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            if (owner != s->process || std::wstring(name) != s->className) return TRUE;
-            if (s->visibleOnly && !IsWindowVisible(window)) return TRUE;
-            s->found.push_back(window);
+            if (owner == s->process) s->found.push_back(window);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+std::vector<HWND> FindWindowsOfProcess(DWORD processId, const wchar_t* className, bool visibleOnly) {
+    std::vector<HWND> found;
+    for (HWND window : WindowsOfProcess(processId)) {
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (std::wstring(name) == className && (!visibleOnly || IsWindowVisible(window))) found.push_back(window);
+    }
+    return found;
 }
 
 HWND FindWindowOfProcess(DWORD processId, const wchar_t* className, bool visibleOnly) {

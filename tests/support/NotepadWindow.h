@@ -10,10 +10,13 @@
 
 namespace QelixTest {
 
+// The process's top-level windows, hidden ones too, in the system's order
+// (the first is the one above).
+std::vector<HWND> WindowsOfProcess(DWORD processId);
 // A top-level window of the class that the process owns (a visible one
 // when asked), or null.
 HWND FindWindowOfProcess(DWORD processId, const wchar_t* className, bool visibleOnly = false);
-// Every such window, in the system's order (the first is the one above).
+// Every such window, in the system's order.
 std::vector<HWND> FindWindowsOfProcess(DWORD processId, const wchar_t* className, bool visibleOnly = false);
 
 class NotepadWindow {

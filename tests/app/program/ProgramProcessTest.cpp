@@ -96,6 +96,23 @@ public:
         return QelixTest::FindWindowOfProcess(process_.dwProcessId, className);
     }
 
+    // Whether the process runs or how it ended, and its top-level windows
+    // (a hidden one in brackets): what a failed wait for a window saw.
+    std::string Describe() const {
+        DWORD code = 0;
+        std::string text = !Started()                                       ? "not started"
+                           : !GetExitCodeProcess(process_.hProcess, &code) ? "state unknown"
+                           : code == STILL_ACTIVE                          ? "running"
+                                                                           : "ended with " + std::to_string(code);
+        text += "; windows:";
+        for (HWND window : QelixTest::WindowsOfProcess(process_.dwProcessId)) {
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            text += IsWindowVisible(window) ? " " + WideToUtf8(name) : " [" + WideToUtf8(name) + "]";
+        }
+        return text;
+    }
+
     // The full paths of the libraries the process has loaded.
     std::vector<std::wstring> LoadedLibraries() const {
         std::vector<HMODULE> modules(512);
@@ -332,7 +349,11 @@ protected:
         ASSERT_NE(notepad_.Handle(), nullptr);
         program_ = std::make_unique<Program>();
         main_ = program_->WaitForWindow(L"MainWnd", 30000);
-        ASSERT_NE(main_, nullptr);
+        if (main_ == nullptr) {
+            const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+            QelixTest::SavePicture(QelixTest::ScreenPicture(screen), L"program-start-failed.png");
+        }
+        ASSERT_NE(main_, nullptr) << program_->Describe() << "; the screen: build/artifacts/program-start-failed.png";
         ASSERT_TRUE(notepad_.TakeKeyboard());
     }
     void TearDown() override {
