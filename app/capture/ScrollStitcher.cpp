@@ -123,7 +123,10 @@ StitchResult ScrollStitcher::StepWith(StitchFrame& frame) {
         TakeBackTheBase();
         return StepWith(frame);
     }
-    if (found.found) return Place(frame, false, found);
+    if (found.found) {
+        const Found toTried = TriedGrabBetween(frame, found.move);
+        return toTried.found ? PlaceTheTriedGrabThen(frame, toTried) : Place(frame, false, found);
+    }
     if (still.agrees && !positionMoved) {
         mask_.AddChanges(still.changes);
         return NoChange();
@@ -159,6 +162,38 @@ bool ScrollStitcher::TriedGrabDoubtsTheBase(const StitchFrame& frame, int move) 
     if (!pastTheBase.found) return false;
     const Found toTheFrame = FindMove(tried_, frame, false);
     return toTheFrame.found && earlierTop_ + pastTheBase.move + toTheFrame.move != baseTop_ + move;
+}
+
+// The grab a step tried before (no move found against the base: the step's
+// first grab was torn) may lie between the base and the frame, agreeing
+// with each under a move of its own, the two making the frame's: it shows
+// rows neither shows clear (under a badge), and is placed first. (A torn
+// grab's halves line up under moves a notch apart.)
+ScrollStitcher::Found ScrollStitcher::TriedGrabBetween(const StitchFrame& frame, int move) {
+    Found toTried;
+    if (retryCount_ == 0 || !tried_.SameShape(frame)) return toTried;
+    const Found fromTried = FindMove(tried_, frame, false);
+    const int rest = move - fromTried.move;
+    if (!fromTried.found || rest == 0 || (rest > 0) != (move > 0) || std::abs(rest) >= std::abs(move)) return toTried;
+    toTried.verdict = JudgeMove(base_, tried_, mask_, rest, changeLimits_, &earlier_);
+    toTried.found = toTried.verdict.agrees && AgreesPastTheBase(tried_, rest);
+    toTried.move = rest;
+    return toTried;
+}
+
+// Places the grab tried before, then the frame against it: the step's
+// rows are both's.
+StitchResult ScrollStitcher::PlaceTheTriedGrabThen(StitchFrame& frame, const Found& toTried) {
+    StitchFrame tried;
+    std::swap(tried, tried_);
+    const StitchResult first = Place(tried, false, toTried);
+    if (first.type != StitchResult::kRowsAdded && first.type != StitchResult::kNothingNew) return first;
+    StitchResult then = StepWith(frame);
+    if (then.type == StitchResult::kRowsAdded || then.type == StitchResult::kNothingNew) {
+        then.rows += first.rows;
+        then.type = then.rows > 0 ? StitchResult::kRowsAdded : StitchResult::kNothingNew;
+    }
+    return then;
 }
 
 // Of the moves that pass, the one that leaves the fewest pixels unexplained

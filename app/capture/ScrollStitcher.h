@@ -120,6 +120,8 @@ private:
     StitchResult StepWith(StitchFrame& frame);
     void LearnWhatChangedSinceTheLastTry(const StitchFrame& frame);
     bool TriedGrabDoubtsTheBase(const StitchFrame& frame, int move);
+    Found TriedGrabBetween(const StitchFrame& frame, int move);
+    StitchResult PlaceTheTriedGrabThen(StitchFrame& frame, const Found& toTried);
     Found FindMove(const StitchFrame& base, const StitchFrame& frame, bool positionOnly);
     std::vector<int> PinnedMovesOf(const StitchFrame& base, const StitchFrame& frame);
     bool KeysCarry(int move) const;

@@ -140,11 +140,15 @@ void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, 
     // it). A clock's digits or a thumb beside a header may seem to move in
     // a few pixels.
     std::vector<int> moves(height_, 0), stays(height_, 0);
-    // A row's pixels that moved count but in columns in which something
-    // changed on its own; those that stay, but in the strips at the sides.
+    // A row's pixels that moved or stay count but in columns in which
+    // something changed on its own (a badge's rows below a header would pass
+    // for the header's), and those that stay but in the strips at the sides.
     std::vector<uint8_t> movingCounts(width_), stayingCounts(width_, 0);
     for (int column = 0; column < width_; ++column) movingCounts[column] = changed_[column] == 0;
-    if (2 * sideColumns_ < width_) std::fill(stayingCounts.begin() + sideColumns_, stayingCounts.end() - sideColumns_, 1);
+    if (2 * sideColumns_ < width_) {
+        std::copy(movingCounts.begin() + sideColumns_, movingCounts.end() - sideColumns_,
+                  stayingCounts.begin() + sideColumns_);
+    }
     // Each pair of rows the move lines up is compared once; what a row
     // showed is told in its place once the row above it under the move
     // (row - move) no longer needs what it showed.

@@ -357,9 +357,9 @@ const Kind kKinds[] = {
 };
 
 // Kinds the stitcher does not pass yet in every combination: a counter over
-// the content that changes at every grab but those of one step (corner: 4
-// of 192 combinations fail, middle: 1), all upward after a torn grab whose
-// retry saw the next scroll, beside a bar or under a header and a footer.
+// the content that changes at every grab but those of one step (corner: 1
+// of 192 combinations fails, under a header and a footer, upward after a
+// torn grab whose retry saw the next scroll).
 const Kind kKindsToCome[] = {
     {"text under a badge in its corner", "CornerBadge", Content::kText, 300, 1500, SyntheticPage::Badge::kCorner},
     {"feed under a badge in its middle", "MiddleBadge", Content::kFeed, 300, 1500, SyntheticPage::Badge::kMiddle},
@@ -611,6 +611,33 @@ TEST(StitchedRuns, ABadgesDigitsByTheEdgeAreNotWrittenWhereTwoGrabsShareFewRows)
             EXPECT_EQ(RunAndJudge(page, motion, Retry::kSameScreen, c.tear, 0, &outcome), "")
                 << c.fixed.name << " / " << c.motion;
         }
+    }
+}
+
+TEST(StitchedRuns, RowsUnderABadgeThatOnlyTheGrabTakenAgainShowsAreTakenFromIt) {
+    // Scrolled up, a step's first grab is torn; the grab taken again sees
+    // the next scroll, and no move joins it to the base, but the next step's
+    // grab joins both. Some rows under the counter show clear in that grab
+    // alone: it is placed between the two. Under a header, the two shorter
+    // moves show the counter's top rows still below the header, as if they
+    // were the header's.
+    const Motion upward = {"upward", {900, 852, 804, 700, 600, 500, 452}, 3};
+    struct Case {
+        const Kind& kind;
+        Fixed fixed;
+    };
+    const Case cases[] = {
+        {kKindsToCome[0], {"classic bar", 0, 0, false, Bar::kClassic}},
+        {kKindsToCome[0], {"thin bar", 0, 0, false, Bar::kOverlay}},
+        {kKindsToCome[0], {"floating button beside a classic bar", 0, 0, true, Bar::kClassic}},
+        {kKindsToCome[1], {"header and footer", 44, 40, false, Bar::kNone}},
+        {kKindsToCome[0], {"header", 44, 0, false, Bar::kNone}},
+    };
+    for (const Case& c : cases) {
+        const SyntheticPage page(MatrixLayout(c.kind, c.fixed));
+        RunOutcome outcome;
+        EXPECT_EQ(RunAndJudge(page, upward, Retry::kNextScroll, Tear::kOneGrab, 0, &outcome), "")
+            << c.kind.name << " / " << c.fixed.name;
     }
 }
 
