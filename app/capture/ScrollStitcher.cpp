@@ -119,12 +119,15 @@ StitchResult ScrollStitcher::StepWith(StitchFrame& frame) {
     // Grabs that agree in place although the window's position moved show
     // rows alike: only the position tells how far.
     const Found found = FindMove(base_, frame, still.agrees && positionMoved);
-    if (found.found && TriedGrabDoubtsTheBase(frame, found.move)) {
-        TakeBackTheBase();
-        return StepWith(frame);
-    }
     if (found.found) {
-        const Found toTried = TriedGrabBetween(frame, found.move);
+        // The grab a step tried before, where it agrees with the frame,
+        // tells of the base and of the rows between the two.
+        const Found fromTried = retryCount_ > 0 && tried_.SameShape(frame) ? FindMove(tried_, frame, false) : Found();
+        if (TriedGrabDoubtsTheBase(fromTried, found.move)) {
+            TakeBackTheBase();
+            return StepWith(frame);
+        }
+        const Found toTried = TriedGrabBetween(fromTried, found.move);
         return toTried.found ? PlaceTheTriedGrabThen(frame, toTried) : Place(frame, false, found);
     }
     if (still.agrees && !positionMoved) {
@@ -156,12 +159,10 @@ void ScrollStitcher::LearnWhatChangedSinceTheLastTry(const StitchFrame& frame) {
 // torn while the window redrew, each of its halves lined up with the grabs
 // on one side of it under a move of its own. (A tried grab that is torn
 // itself seldom agrees with the grabs on both sides.)
-bool ScrollStitcher::TriedGrabDoubtsTheBase(const StitchFrame& frame, int move) {
-    if (retryCount_ == 0 || !tried_.SameShape(frame) || !baseSeenOnce_ || !earlier_.SameShape(frame)) return false;
+bool ScrollStitcher::TriedGrabDoubtsTheBase(const Found& fromTried, int move) {
+    if (!fromTried.found || !baseSeenOnce_ || !earlier_.SameShape(tried_)) return false;
     const Found pastTheBase = FindMove(earlier_, tried_, false);
-    if (!pastTheBase.found) return false;
-    const Found toTheFrame = FindMove(tried_, frame, false);
-    return toTheFrame.found && earlierTop_ + pastTheBase.move + toTheFrame.move != baseTop_ + move;
+    return pastTheBase.found && earlierTop_ + pastTheBase.move + fromTried.move != baseTop_ + move;
 }
 
 // The grab a step tried before (no move found against the base: the step's
@@ -169,10 +170,8 @@ bool ScrollStitcher::TriedGrabDoubtsTheBase(const StitchFrame& frame, int move) 
 // with each under a move of its own, the two making the frame's: it shows
 // rows neither shows clear (under a badge), and is placed first. (A torn
 // grab's halves line up under moves a notch apart.)
-ScrollStitcher::Found ScrollStitcher::TriedGrabBetween(const StitchFrame& frame, int move) {
+ScrollStitcher::Found ScrollStitcher::TriedGrabBetween(const Found& fromTried, int move) {
     Found toTried;
-    if (retryCount_ == 0 || !tried_.SameShape(frame)) return toTried;
-    const Found fromTried = FindMove(tried_, frame, false);
     const int rest = move - fromTried.move;
     if (!fromTried.found || rest == 0 || (rest > 0) != (move > 0) || std::abs(rest) >= std::abs(move)) return toTried;
     toTried.verdict = JudgeMove(base_, tried_, mask_, rest, changeLimits_, &earlier_);

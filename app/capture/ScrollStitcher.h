@@ -119,8 +119,9 @@ private:
     // spare buffer in their stead.
     StitchResult StepWith(StitchFrame& frame);
     void LearnWhatChangedSinceTheLastTry(const StitchFrame& frame);
-    bool TriedGrabDoubtsTheBase(const StitchFrame& frame, int move);
-    Found TriedGrabBetween(const StitchFrame& frame, int move);
+    // `fromTried`: the move from the grab tried before to the frame.
+    bool TriedGrabDoubtsTheBase(const Found& fromTried, int move);
+    Found TriedGrabBetween(const Found& fromTried, int move);
     StitchResult PlaceTheTriedGrabThen(StitchFrame& frame, const Found& toTried);
     Found FindMove(const StitchFrame& base, const StitchFrame& frame, bool positionOnly);
     std::vector<int> PinnedMovesOf(const StitchFrame& base, const StitchFrame& frame);

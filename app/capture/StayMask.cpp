@@ -66,15 +66,18 @@ private:
     int rows_ = 0;
 };
 
+// A pixel's colour, without the byte no grab fills.
+uint32_t ColourOf(const uint8_t* pixel) {
+    uint32_t colour;
+    std::memcpy(&colour, pixel, 4);
+    return colour & 0x00FFFFFFu;
+}
+
 // The colour most of the grab shows, in a sample of its pixels, where one
 // does (Boyer and Moore's majority vote): the page's ground.
 bool GroundOf(const StitchFrame& frame, uint32_t* ground) {
     constexpr int kEveryRows = 8, kEveryColumns = 16;
-    auto colourAt = [&](int row, int column) {
-        uint32_t colour;
-        std::memcpy(&colour, frame.Row(row) + static_cast<size_t>(column) * 4, 4);
-        return colour & 0x00FFFFFFu;
-    };
+    auto colourAt = [&](int row, int column) { return ColourOf(frame.Row(row) + static_cast<size_t>(column) * 4); };
     uint32_t candidate = 0;
     int lead = 0, samples = 0;
     for (int row = 0; row < frame.height; row += kEveryRows) {
@@ -213,11 +216,7 @@ void StayMask::LearnFromMove(const StitchFrame& base, const StitchFrame& frame, 
 // nothing. The frame's `row` shows what the base's `linedUp` shows.
 bool StayMask::SettleGroundBeside(const StitchFrame& base, const StitchFrame& frame, uint32_t ground, int row,
                                   int linedUp, uint8_t* told, uint8_t* toldLinedUp) const {
-    auto isGround = [&](const uint8_t* pixel) {
-        uint32_t colour;
-        std::memcpy(&colour, pixel, 4);
-        return (colour & 0x00FFFFFFu) == ground;
-    };
+    auto isGround = [&](const uint8_t* pixel) { return ColourOf(pixel) == ground; };
     bool settled = false;
     auto settle = [&](int column) {
         const size_t at = static_cast<size_t>(column) * 4;
