@@ -69,7 +69,7 @@ void ScrollStitcher::Reset() {
     tried_ = StitchFrame();
     shape_ = StitchFrame();
     baseTop_ = earlierTop_ = 0;
-    baseSeenOnce_ = false;
+    baseSeenOnce_ = baseSetAside_ = false;
     baseKeysKept_ = false;
     directionHint_ = sameFrameCount_ = retryCount_ = unprovenCause_ = 0;
     missTold_ = false;
@@ -93,7 +93,10 @@ StitchResult ScrollStitcher::Step(int direction, const ScrollEvidence& evidence)
     // for what changes on its own.
     if (frame_.SameShape(settled_)) {
         const MoveVerdict still = JudgeStill(frame_, settled_, mask_, changeLimits_);
-        if (!still.agrees) return Miss(settled_, Found());
+        if (!still.agrees) {
+            SeeTheBaseIn(settled_);
+            return Miss(settled_, Found());
+        }
         if (frame_.SameShape(base_)) mask_.AddChanges(still.changes);
     }
     return StepWith(settled_);
@@ -106,7 +109,7 @@ StitchResult ScrollStitcher::StepWith(StitchFrame& frame) {
         baseKeysKept_ = false;
         earlier_ = StitchFrame();
         tried_ = StitchFrame();
-        baseSeenOnce_ = false;
+        baseSeenOnce_ = baseSetAside_ = false;
         mask_.Reset(frame.width, frame.height, maxStripColumns_ / 2);
         return Result(StitchResult::kRetry);
     }
@@ -143,6 +146,15 @@ StitchResult ScrollStitcher::StepWith(StitchFrame& frame) {
         if (past.found) return Place(frame, true, past);
     }
     return Miss(frame, found);
+}
+
+// The screen the window settled on after a torn grab, where a move lines
+// it up with the base, is a second grab of what the base showed, though it
+// is not placed.
+void ScrollStitcher::SeeTheBaseIn(const StitchFrame& frame) {
+    if (!baseSeenOnce_ || !frame.SameShape(base_) || !FindMove(base_, frame, false).found) return;
+    PutTheBaseBack();
+    baseSeenOnce_ = false;
 }
 
 // Two grabs of one place, a step's and the one its retry took, show what
@@ -320,6 +332,7 @@ StitchResult ScrollStitcher::Place(StitchFrame& frame, bool onEarlier, const Fou
     const bool keysOfFrame = frameKeysOf_ == &frame;
     baseKeysKept_ = false;
     if (onEarlier) TakeBackTheBase();
+    PutTheBaseBack();
     const int top = baseTop_ + move;
     // A grab of another shape than the image's moves the base, and writes nothing.
     if (!frame.SameShape(shape_)) {
@@ -406,13 +419,34 @@ bool ScrollStitcher::FrameHolds(const StitchFrame& base, const StitchFrame& fram
 // under it: what it wrote, no grab since has seen, goes, and the grab it
 // was placed against is the base again.
 void ScrollStitcher::TakeBackTheBase() {
-    if (baseSeenOnce_) earlierTop_ -= image_.TakeBackLast().above;
+    if (baseSeenOnce_ && !baseSetAside_) earlierTop_ -= image_.TakeBackLast().above;
+    baseSetAside_ = false;
     evidence_.TakeBackLast();
     std::swap(base_, earlier_);
     baseTop_ = earlierTop_;
     earlier_ = StitchFrame();
     baseKeysKept_ = false;
     baseSeenOnce_ = false;
+}
+
+// What the base alone showed leaves the image, the base staying the base.
+void ScrollStitcher::SetTheBaseAside() {
+    if (baseSetAside_) return;
+    const int above = image_.TakeBackLast().above;
+    earlierTop_ -= above;
+    baseTop_ -= above;
+    baseSetAside_ = true;
+}
+
+// A grab saw the base again: what it showed comes back into the image, as
+// it was placed.
+void ScrollStitcher::PutTheBaseBack() {
+    if (!baseSetAside_) return;
+    StitchImage::Added added;
+    if (!image_.Place(base_, held_, baseTop_, &added)) return;
+    earlierTop_ += added.above;
+    baseTop_ += added.above;
+    baseSetAside_ = false;
 }
 
 // What of the frame stays in place, in pixels as the mask stands while the
@@ -492,6 +526,7 @@ StitchResult ScrollStitcher::NoChange() {
     // Back where the base is after a step no move reached: the rows it
     // scrolled through are not in the image.
     if (evidence_.OwesUnprovenStep()) return ToldMiss(unprovenCause_);
+    PutTheBaseBack();
     baseSeenOnce_ = false;  // seen twice now
     ++sameFrameCount_;
     retryCount_ = 0;
@@ -512,14 +547,18 @@ StitchResult ScrollStitcher::Miss(const StitchFrame& frame, const Found& found) 
         tried_ = frame;
         return Result(StitchResult::kRetry);
     }
-    // Where the evidence has the page moved less than a grab's height, grabs
-    // that agree under no move with either the base or the grab before it
-    // cast doubt on the base, however many rows they share with it: what it
-    // alone showed goes (a grab torn while the window redrew). A page moved
-    // further, or rows alike that agree under several moves, are no sign
-    // against it.
+    // Grabs that agree under no move with either the base or the grab
+    // before it leave what the base alone showed seen by no second grab:
+    // it leaves the image (a grab torn while the window redrew, its seam
+    // below the rows it shared, agrees with the grab before it). Where the
+    // evidence has the page moved less than a grab's height, they cast
+    // doubt on the base, however many rows they share with it, and the
+    // grab before it is the base again; a page moved further may come back
+    // to the base, which stays. Rows alike that agree under several moves
+    // are no sign against it.
     const bool doubted = !found.someMoveAgrees && baseSeenOnce_ && !earlier_.pixels.empty();
     if (doubted && evidence_.MayHaveMovedWithin(frame.height - MinOverlap())) TakeBackTheBase();
+    else if (doubted) SetTheBaseAside();
     return ToldMiss(cause);
 }
 

@@ -118,6 +118,7 @@ private:
     // The grab placed, if any, leaves its pixels to the base, and takes a
     // spare buffer in their stead.
     StitchResult StepWith(StitchFrame& frame);
+    void SeeTheBaseIn(const StitchFrame& frame);
     void LearnWhatChangedSinceTheLastTry(const StitchFrame& frame);
     // `fromTried`: the move from the grab tried before to the frame.
     bool TriedGrabDoubtsTheBase(const Found& fromTried, int move);
@@ -132,6 +133,8 @@ private:
     void LearnFromMove(const StitchFrame& frame, int move, const MoveVerdict& verdict,
                        const std::vector<uint8_t>& framesOwn);
     void TakeBackTheBase();
+    void SetTheBaseAside();
+    void PutTheBaseBack();
     bool FrameHolds(const StitchFrame& base, const StitchFrame& frame, int move, const PixelBox& box) const;
     void HoldPixels(const MoveVerdict& verdict, const std::vector<uint8_t>& framesOwn, StitchImage::Held* held) const;
     std::vector<PixelBox> FixedRowsHeld(const StitchFrame& base, const StitchFrame& frame, int move,
@@ -160,6 +163,7 @@ private:
     StitchFrame earlier_;
     int earlierTop_ = 0;
     bool baseSeenOnce_ = false;  // what the base wrote, no grab since has seen
+    bool baseSetAside_ = false;  // and is out of the image till one does (held_ keeps its held parts)
     StitchFrame tried_;  // the grab of a step that waits to grab again
     StitchFrame frame_;    // the step's grab
     StitchFrame settled_;  // and the one taken right after it

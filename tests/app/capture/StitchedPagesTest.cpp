@@ -131,8 +131,10 @@ Result ReadResult(const ScrollStitcher& stitcher) {
 
 // Steps through the offsets, each with the direction of its scroll; every
 // step must stitch, or be told as a miss after its retries and leave the
-// image as it was, and the image must match the page after each. Then
-// `atEnd` sees the stitcher and the offsets taken.
+// image as it was, or as it was before the last step placed, whose rows no
+// second grab has seen (they come back with the next step that stitches);
+// the image must match the page after each. Then `atEnd` sees the stitcher
+// and the offsets taken.
 void CaptureAndCompare(const Sequence& sequence,
                        const std::function<void(const ScrollStitcher&, const std::vector<int>&)>& atEnd = {}) {
     SCOPED_TRACE(sequence.name);
@@ -141,6 +143,7 @@ void CaptureAndCompare(const Sequence& sequence,
     stitcher.offset = sequence.offsets[0];
     ASSERT_TRUE(stitcher.Start(RECT{0, 0, sequence.layout.width, sequence.layout.viewRows}));
     std::vector<int> taken = {sequence.offsets[0]};
+    std::vector<uint8_t> beforeLastPlaced;  // while no grab since has seen the last one placed
     int misses = 0;
     for (size_t i = 1; i < sequence.offsets.size(); ++i) {
         const int previous = sequence.offsets[i - 1];
@@ -151,12 +154,15 @@ void CaptureAndCompare(const Sequence& sequence,
         for (int retries = 0; result.type == StitchResult::kRetry && retries < 2; ++retries) result = stitcher.Step(0);
         if (result.type == StitchResult::kMissed) {
             ++misses;
-            ASSERT_TRUE(stitcher.ImagePixels() == before) << "a miss at step " << i << " changed the image";
+            const bool setAside = !beforeLastPlaced.empty() && stitcher.ImagePixels() == beforeLastPlaced;
+            ASSERT_TRUE(stitcher.ImagePixels() == before || setAside) << "a miss at step " << i << " changed the image";
+            beforeLastPlaced.clear();
             continue;
         }
         ASSERT_TRUE(result.type == StitchResult::kRowsAdded || result.type == StitchResult::kNothingNew)
             << "step " << i << " to offset " << stitcher.offset << ": type " << result.type;
         taken.push_back(stitcher.offset);
+        beforeLastPlaced = result.type == StitchResult::kRowsAdded ? before : std::vector<uint8_t>();
         ASSERT_TRUE(SameRows(stitcher.ImagePixels(), ExpectedImage(page, taken), page))
             << "after step " << i << " to offset " << stitcher.offset;
     }
@@ -405,8 +411,12 @@ TEST(StitchedPages, NoOverlapIsAMissNotAGuess) {
         PageStitcher stitcher(page);
         stitcher.offset = c.offsets[0];
         ASSERT_TRUE(stitcher.Start(RECT{0, 0, c.layout.width, c.layout.viewRows}));
+        // What the last grab placed showed, no second grab has seen: the miss
+        // leaves it out of the image.
+        std::vector<uint8_t> beforeLastPlaced = stitcher.ImagePixels();
         for (size_t i = 1; i + 1 < c.offsets.size(); ++i) {
             stitcher.offset = c.offsets[i];
+            beforeLastPlaced = stitcher.ImagePixels();
             ASSERT_EQ(stitcher.Step(1).type, StitchResult::kRowsAdded) << "to offset " << stitcher.offset;
         }
         const std::vector<uint8_t> before = stitcher.ImagePixels();
@@ -417,7 +427,7 @@ TEST(StitchedPages, NoOverlapIsAMissNotAGuess) {
         EXPECT_EQ(stitcher.Step(direction).type, StitchResult::kRetry);
         EXPECT_TRUE(stitcher.ImagePixels() == before);
         EXPECT_EQ(stitcher.Step(direction).type, StitchResult::kMissed);
-        EXPECT_TRUE(stitcher.ImagePixels() == before);
+        EXPECT_TRUE(stitcher.ImagePixels() == beforeLastPlaced);
     }
 }
 

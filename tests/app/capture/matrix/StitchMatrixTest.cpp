@@ -402,7 +402,7 @@ TEST_P(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
 // Disabled while the stitcher fails it: a grab torn through all the grabs
 // of its step, its seam in the rows it brought in, is written into the
 // image where no later grab shows those rows, or only rows below the seam
-// (after a jump, in page steps, upward; feed: 14 of 96 combinations fail).
+// (in page steps, upward; feed: 10 of 96 combinations fail).
 TEST_P(EveryPageAndMotion, DISABLED_GivesEveryRowOnceWhenAStepsGrabsAreTorn) {
     RunEveryCombination(GetParam(), {Tear::kWholeStep});
 }
@@ -518,6 +518,13 @@ TEST(StitchedRuns, GrabsTornThroughAStepLeaveNoRowThatIsNotThePages) {
         // the torn grab would have it.
         {"upward, torn in the rows it shares", text, {"header", 44, 0, false, Bar::kNone},
          {"upward", {900, 852, 804, 700, 600, 500, 452}, 3}, Retry::kNextScroll, 147},
+        // The torn grab agrees with the grab before it, its seam in the rows
+        // it brought in; the next step jumps, and the miss told leaves no
+        // second grab to have shown those rows.
+        {"jump, torn in the rows it added", text, {"header", 44, 0, false, Bar::kNone},
+         {"jump of more than a screen", {0, 48, 96, 496, 544, 592}, 2}, Retry::kSameScreen, 263},
+        {"page steps, torn in the rows it added", text, {"thin bar", 0, 0, false, Bar::kOverlay},
+         {"page steps", {0, 276, 552, 828, 1104}, 2}, Retry::kNextScroll, 274},
     };
     for (const Case& c : cases) {
         const SyntheticPage page(MatrixLayout(c.kind, c.fixed));
@@ -638,6 +645,23 @@ TEST(StitchedRuns, RowsUnderABadgeThatOnlyTheGrabTakenAgainShowsAreTakenFromIt) 
         RunOutcome outcome;
         EXPECT_EQ(RunAndJudge(page, upward, Retry::kNextScroll, Tear::kOneGrab, 0, &outcome), "")
             << c.kind.name << " / " << c.fixed.name;
+    }
+}
+
+TEST(StitchedRuns, TheScreenAWindowSettledOnAfterATornGrabHasSeenTheRowsOfTheBase) {
+    // A step's first grab is torn, the one after it shows the next scroll
+    // and agrees with the base, and the next step jumps: the miss told keeps
+    // the rows the base brought in, and the page's rows under a counter that
+    // only the base showed clear.
+    const Motion jump = {"jump of more than a screen", {0, 48, 96, 496, 544, 592}, 2};
+    const Fixed none = {"none", 0, 0, false, Bar::kNone};
+    for (const Kind& kind : {kKinds[0], kKindsToCome[1]}) {
+        const SyntheticPage page(MatrixLayout(kind, none));
+        RunOutcome outcome;
+        EXPECT_EQ(RunAndJudge(page, jump, Retry::kNextScroll, Tear::kOneGrab, 0, &outcome), "") << kind.name;
+        EXPECT_TRUE(outcome.toldMiss) << kind.name;
+        EXPECT_EQ(outcome.image.size() / page.RowBytes(), static_cast<size_t>(48 + page.ContentViewRows()))
+            << kind.name;
     }
 }
 
