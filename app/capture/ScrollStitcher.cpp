@@ -137,6 +137,8 @@ StitchResult ScrollStitcher::StepWith(StitchFrame& frame) {
         mask_.AddChanges(still.changes);
         return NoChange();
     }
+    const Found toTried = TriedGrabLeadingOn(frame);
+    if (toTried.found) return PlaceTheTriedGrabThen(frame, toTried);
     // The base may be a grab torn while the window redrew, its rows from
     // two places: where grabs taken again still find no move, the one it
     // was placed against decides. (Sooner, that would let a torn grab
@@ -192,6 +194,23 @@ ScrollStitcher::Found ScrollStitcher::TriedGrabBetween(const Found& fromTried, i
     return toTried;
 }
 
+// The grab a step tried before (the screen the window settled on after a
+// torn grab) may agree with the base where the frame, further on, shares
+// too few rows with it: where the frame agrees with that grab the same way,
+// it joins the two. Answers the move from the base to it.
+ScrollStitcher::Found ScrollStitcher::TriedGrabLeadingOn(const StitchFrame& frame) {
+    if (retryCount_ == 0 || !tried_.SameShape(frame) || !tried_.SameShape(base_)) return Found();
+    const Found fromTried = FindMove(tried_, frame, false, true);
+    if (!fromTried.found) return Found();
+    const Found toTried = FindMove(base_, tried_, false, true);
+    if (!toTried.found || (toTried.move > 0) != (fromTried.move > 0)) return Found();
+    const int move = toTried.move + fromTried.move;
+    const MoveExpectation expectation = evidence_.Expectation();
+    const bool allowed = expectation.Allows(move) && !ShortOfTheNotches(expectation, move, frame.height) &&
+                         (expectation.slack < 0 || expectation.Expects(move));
+    return allowed ? toTried : Found();
+}
+
 // Places the grab tried before, then the frame against it: the step's
 // rows are both's.
 StitchResult ScrollStitcher::PlaceTheTriedGrabThen(StitchFrame& frame, const Found& toTried) {
@@ -210,18 +229,21 @@ StitchResult ScrollStitcher::PlaceTheTriedGrabThen(StitchFrame& frame, const Fou
 // Of the moves that pass, the one that leaves the fewest pixels unexplained
 // (staying in place, or changing on their own); where two leave as few, the
 // grabs show rows alike.
-ScrollStitcher::Found ScrollStitcher::FindMove(const StitchFrame& base, const StitchFrame& frame, bool positionOnly) {
+ScrollStitcher::Found ScrollStitcher::FindMove(const StitchFrame& base, const StitchFrame& frame, bool positionOnly,
+                                               bool partOfTheStep) {
     frameKeysOf_ = nullptr;
     MoveExpectation expectation = evidence_.Expectation();
     // Where the caller does not count notches, the way it scrolled tells.
     if (!evidence_.NotchesKnown()) expectation.onlyWay = directionHint_ > 0 ? 1 : (directionHint_ < 0 ? -1 : 0);
+    // Of a part of the step's move, the evidence tells only the way.
+    if (partOfTheStep) {
+        expectation.slack = -1;
+        expectation.leastRows = 0;
+    }
     const int reach = frame.height - MinOverlap();
-    // A move shorter than the notches went is the page stopping at its end
-    // (or still on its way): where the grabs share little, more likely rows
-    // that look alike by chance.
     auto possible = [&](int move) {
-        const bool shortOfTheNotches = std::abs(move) < expectation.leastRows && 2 * std::abs(move) > frame.height;
-        return move != 0 && std::abs(move) <= reach && expectation.Allows(move) && !shortOfTheNotches;
+        return move != 0 && std::abs(move) <= reach && expectation.Allows(move) &&
+               !ShortOfTheNotches(expectation, move, frame.height);
     };
     std::vector<Candidate> passed;
     auto judge = [&](int move) {
@@ -273,6 +295,13 @@ ScrollStitcher::Found ScrollStitcher::FindMove(const StitchFrame& base, const St
     const bool alike = found.someMoveAgrees || ShowsOnlyAlikeRows(baseKeys_[0], frameKeys_[0]);
     found.cause = alike ? StitchResult::kAlikeRows : StitchResult::kLostTrack;
     return found;
+}
+
+// A move shorter than the notches went is the page stopping at its end (or
+// still on its way): where the grabs share little, more likely rows that
+// look alike by chance.
+bool ScrollStitcher::ShortOfTheNotches(const MoveExpectation& expectation, int move, int height) {
+    return std::abs(move) < expectation.leastRows && 2 * std::abs(move) > height;
 }
 
 // A grab that reaches past the base toward the grab placed before it (the

@@ -123,8 +123,11 @@ private:
     // `fromTried`: the move from the grab tried before to the frame.
     bool TriedGrabDoubtsTheBase(const Found& fromTried, int move);
     Found TriedGrabBetween(const Found& fromTried, int move);
+    Found TriedGrabLeadingOn(const StitchFrame& frame);
     StitchResult PlaceTheTriedGrabThen(StitchFrame& frame, const Found& toTried);
-    Found FindMove(const StitchFrame& base, const StitchFrame& frame, bool positionOnly);
+    // `partOfTheStep`: the move to a grab between the base and the frame.
+    Found FindMove(const StitchFrame& base, const StitchFrame& frame, bool positionOnly, bool partOfTheStep = false);
+    static bool ShortOfTheNotches(const MoveExpectation& expectation, int move, int height);
     std::vector<int> PinnedMovesOf(const StitchFrame& base, const StitchFrame& frame);
     bool KeysCarry(int move) const;
     bool AgreesPastTheBase(const StitchFrame& frame, int move) const;

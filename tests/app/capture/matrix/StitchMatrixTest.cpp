@@ -335,10 +335,19 @@ std::vector<Motion> Motions(int view, int last) {
 // Motions the stitcher does not pass yet in every combination: a step's
 // grabs torn a few rows above a footer, or beside a floating button and a
 // scroll bar, where the next grab to agree with them shares only rows below
-// the seam (1 or 2 combinations of most kinds).
+// the seam (1 or 2 combinations of most kinds); and under a counter in the
+// middle of a feed, which stays in the image where a grab placed after a
+// retry shows the page (26 of 48 combinations).
 std::vector<Motion> MotionsToCome() {
     return {{"steps of 100 rows", Wheel(0, 800, 100), 3}};
 }
+
+// A counter over the content that changes at every grab but those of one
+// step.
+const Kind kCornerBadge = {"text under a badge in its corner", "CornerBadge", Content::kText, 300, 1500,
+                           SyntheticPage::Badge::kCorner};
+const Kind kMiddleBadge = {"feed under a badge in its middle", "MiddleBadge", Content::kFeed, 300, 1500,
+                           SyntheticPage::Badge::kMiddle};
 
 const Kind kKinds[] = {
     {"plain text", "PlainText", Content::kText},
@@ -354,15 +363,8 @@ const Kind kKinds[] = {
     // As many rows as a long table, in a view tall enough that grabs a slow
     // step apart share a number.
     {"long alike rows numbered every tenth", "LongSparseNumbers", Content::kSparseNumbers, 600, 10000},
-};
-
-// Kinds the stitcher does not pass yet in every combination: a counter over
-// the content that changes at every grab but those of one step (corner: 1
-// of 192 combinations fails, under a header and a footer, upward after a
-// torn grab whose retry saw the next scroll).
-const Kind kKindsToCome[] = {
-    {"text under a badge in its corner", "CornerBadge", Content::kText, 300, 1500, SyntheticPage::Badge::kCorner},
-    {"feed under a badge in its middle", "MiddleBadge", Content::kFeed, 300, 1500, SyntheticPage::Badge::kMiddle},
+    kCornerBadge,
+    kMiddleBadge,
 };
 
 // Runs the motion with its step torn as `tear` says: empty where the outcome
@@ -465,8 +467,6 @@ void RunEveryCombination(const Kind& kind, const std::vector<Tear>& tears, bool 
 
 INSTANTIATE_TEST_SUITE_P(Pages, EveryPageAndMotion, testing::ValuesIn(kKinds),
                          [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.id); });
-INSTANTIATE_TEST_SUITE_P(DISABLED_PagesToCome, EveryPageAndMotion, testing::ValuesIn(kKindsToCome),
-                         [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.id); });
 
 TEST(StitchedRuns, AQuickSpinOverLookAlikeConsoleLinesAddsNothingWrong) {
     // Three slow notches of three lines, a burst of twelve whose steps meet
@@ -551,21 +551,21 @@ TEST(StitchedRuns, ABadgeTickingOverThePageIsNotWrittenOverTheRowsItCovers) {
         const Motion& motion;
     };
     const Case cases[] = {
-        {kKindsToCome[0], none, slowWheel},
-        {kKindsToCome[0], button, slowWheel},
-        {kKindsToCome[1], header, quickSpin},
-        {kKindsToCome[1], footer, quickSpin},
+        {kCornerBadge, none, slowWheel},
+        {kCornerBadge, button, slowWheel},
+        {kMiddleBadge, header, quickSpin},
+        {kMiddleBadge, footer, quickSpin},
         // The page's ground lined up with the counter under the move, white
         // at its place in both grabs, is no part of what stays.
-        {kKindsToCome[0], classicBar, slowWheel},
+        {kCornerBadge, classicBar, slowWheel},
         // Two grabs share a few rows, the counter's digits by the edge among
         // them: the badge around the digits, which the mask holds, tells
         // whose they are.
-        {kKindsToCome[0], none, quickSpin},
+        {kCornerBadge, none, quickSpin},
         // Under a move shorter than the counter, it lies beside where the
         // grab before showed it: its ground agrees with that grab's at its
         // place all the same, and stays.
-        {kKindsToCome[1], {"header and footer", 44, 40, false, Bar::kNone}, upward},
+        {kMiddleBadge, {"header and footer", 44, 40, false, Bar::kNone}, upward},
     };
     for (const Case& c : cases) {
         const SyntheticPage page(MatrixLayout(c.kind, c.fixed));
@@ -611,7 +611,7 @@ TEST(StitchedRuns, ABadgesDigitsByTheEdgeAreNotWrittenWhereTwoGrabsShareFewRows)
         {thinBar, "page steps", Tear::kNone},
     };
     for (const Case& c : cases) {
-        const SyntheticPage page(MatrixLayout(kKindsToCome[0], c.fixed));
+        const SyntheticPage page(MatrixLayout(kCornerBadge, c.fixed));
         for (const Motion& motion : Motions(page.ContentViewRows(), page.MaxOffset())) {
             if (std::string(motion.name) != c.motion) continue;
             RunOutcome outcome;
@@ -634,11 +634,11 @@ TEST(StitchedRuns, RowsUnderABadgeThatOnlyTheGrabTakenAgainShowsAreTakenFromIt) 
         Fixed fixed;
     };
     const Case cases[] = {
-        {kKindsToCome[0], {"classic bar", 0, 0, false, Bar::kClassic}},
-        {kKindsToCome[0], {"thin bar", 0, 0, false, Bar::kOverlay}},
-        {kKindsToCome[0], {"floating button beside a classic bar", 0, 0, true, Bar::kClassic}},
-        {kKindsToCome[1], {"header and footer", 44, 40, false, Bar::kNone}},
-        {kKindsToCome[0], {"header", 44, 0, false, Bar::kNone}},
+        {kCornerBadge, {"classic bar", 0, 0, false, Bar::kClassic}},
+        {kCornerBadge, {"thin bar", 0, 0, false, Bar::kOverlay}},
+        {kCornerBadge, {"floating button beside a classic bar", 0, 0, true, Bar::kClassic}},
+        {kMiddleBadge, {"header and footer", 44, 40, false, Bar::kNone}},
+        {kCornerBadge, {"header", 44, 0, false, Bar::kNone}},
     };
     for (const Case& c : cases) {
         const SyntheticPage page(MatrixLayout(c.kind, c.fixed));
@@ -655,13 +655,41 @@ TEST(StitchedRuns, TheScreenAWindowSettledOnAfterATornGrabHasSeenTheRowsOfTheBas
     // only the base showed clear.
     const Motion jump = {"jump of more than a screen", {0, 48, 96, 496, 544, 592}, 2};
     const Fixed none = {"none", 0, 0, false, Bar::kNone};
-    for (const Kind& kind : {kKinds[0], kKindsToCome[1]}) {
+    for (const Kind& kind : {kKinds[0], kMiddleBadge}) {
         const SyntheticPage page(MatrixLayout(kind, none));
         RunOutcome outcome;
         EXPECT_EQ(RunAndJudge(page, jump, Retry::kNextScroll, Tear::kOneGrab, 0, &outcome), "") << kind.name;
         EXPECT_TRUE(outcome.toldMiss) << kind.name;
         EXPECT_EQ(outcome.image.size() / page.RowBytes(), static_cast<size_t>(48 + page.ContentViewRows()))
             << kind.name;
+    }
+}
+
+TEST(StitchedRuns, TheScreenAWindowSettledOnJoinsTheBaseToTheNextGrab) {
+    // A step's first grab is torn, the one after it shows the next scroll
+    // and agrees with the base; the next step's grab shares too few rows
+    // with the base, but agrees with that one: it is placed, then the next,
+    // with no miss. Under a header and a footer, upward, rows under the
+    // counter at the top show clear only in grabs the base does not reach.
+    struct Case {
+        const Kind& kind;
+        Fixed fixed;
+        const char* motion;
+    };
+    const Case cases[] = {
+        {kKinds[0], {"none", 0, 0, false, Bar::kNone}, "quick spin"},
+        {kKinds[1], {"header and footer", 44, 40, false, Bar::kNone}, "quick spin"},
+        {kCornerBadge, {"header and footer", 44, 40, false, Bar::kNone}, "upward"},
+    };
+    for (const Case& c : cases) {
+        const SyntheticPage page(MatrixLayout(c.kind, c.fixed));
+        for (const Motion& motion : Motions(page.ContentViewRows(), page.MaxOffset())) {
+            if (std::string(motion.name) != c.motion) continue;
+            RunOutcome outcome;
+            EXPECT_EQ(RunAndJudge(page, motion, Retry::kNextScroll, Tear::kOneGrab, 0, &outcome), "")
+                << c.kind.name << " / " << c.fixed.name << " / " << c.motion;
+            EXPECT_EQ(outcome.toldMisses, 0) << c.kind.name << " / " << c.fixed.name << " / " << c.motion;
+        }
     }
 }
 
@@ -676,7 +704,7 @@ TEST(StitchedRuns, ABadgeTickingAtThePagesEndLetsTheCaptureEndWithoutAMiss) {
     const Fixed header = {"header", 44, 0, false, Bar::kNone};
     const Fixed headerAndFooter = {"header and footer", 44, 40, false, Bar::kNone};
     for (const Fixed& fixed : {none, button, header, headerAndFooter}) {
-        const SyntheticPage page(MatrixLayout(kKindsToCome[1], fixed));
+        const SyntheticPage page(MatrixLayout(kMiddleBadge, fixed));
         const int last = page.MaxOffset();
         const Motion pastTheEnd = {
             "past the end", {last - 200, last - 104, last - 8, last + 88, last + 184, last + 280}, 2};
