@@ -291,7 +291,8 @@ TEST(ScrollCapture, AWindowTakenWithItsScrollBarStitchesRowForRow) {
 
 // A page of numbered lines whose words repeat every 12 lines: a quick spin
 // scrolls it further than the window shows, and only the line numbers tell
-// where it went.
+// where it went. The rows the last turn brought in, which no grab but its
+// step's showed, wait out of the image until a grab sees them again.
 TEST(ScrollCapture, AQuickSpinOverNumberedLinesIsToldAndAddsNothing) {
     ClearSettingsFile();
     ScrollBarWindow window(RECT{220, 110, 620, 480}, kNotchRows, QelixTest::SyntheticPage::Content::kNumberedLines);
@@ -311,7 +312,7 @@ TEST(ScrollCapture, AQuickSpinOverNumberedLinesIsToldAndAddsNothing) {
     const Picture image = ReadPicture(overlay->GetStitchedImage());
     QelixTest::SaveBgraPng(image.pixels.data(), image.width, image.height,
                            QelixTest::ArtifactPath(L"scroll-capture-numbered-lines.png"));
-    EXPECT_EQ(image.height, stitched);
+    EXPECT_EQ(image.height, stitched - kNotchRows);
     EXPECT_EQ(CountPageDifferences(image, window, selection), 0);
 }
 
