@@ -361,7 +361,7 @@ StitchResult ScrollStitcher::Place(StitchFrame& frame, bool onEarlier, const Fou
     const bool keysOfFrame = frameKeysOf_ == &frame;
     baseKeysKept_ = false;
     if (onEarlier) TakeBackTheBase();
-    PutTheBaseBack();
+    const int cameBack = PutTheBaseBack();
     const int top = baseTop_ + move;
     // A grab of another shape than the image's moves the base, and writes nothing.
     if (!frame.SameShape(shape_)) {
@@ -401,7 +401,7 @@ StitchResult ScrollStitcher::Place(StitchFrame& frame, bool onEarlier, const Fou
     missTold_ = false;
     sameFrameCount_ = 0;
     retryCount_ = 0;
-    const int rows = added.above + added.below;
+    const int rows = cameBack + added.above + added.below;
     if (!rowsLeftOut) return rows > 0 ? Result(StitchResult::kRowsAdded, rows) : Result(StitchResult::kNothingNew);
     StitchResult told = ToldMiss(unprovenCause_);
     told.rows = rows;
@@ -468,14 +468,15 @@ void ScrollStitcher::SetTheBaseAside() {
 }
 
 // A grab saw the base again: what it showed comes back into the image, as
-// it was placed.
-void ScrollStitcher::PutTheBaseBack() {
-    if (!baseSetAside_) return;
+// it was placed. Returns the rows that came back.
+int ScrollStitcher::PutTheBaseBack() {
+    if (!baseSetAside_) return 0;
     StitchImage::Added added;
-    if (!image_.Place(base_, held_, baseTop_, &added)) return;
+    if (!image_.Place(base_, held_, baseTop_, &added)) return 0;
     earlierTop_ += added.above;
     baseTop_ += added.above;
     baseSetAside_ = false;
+    return added.above + added.below;
 }
 
 // What of the frame stays in place, in pixels as the mask stands while the
@@ -555,14 +556,14 @@ StitchResult ScrollStitcher::NoChange() {
     // Back where the base is after a step no move reached: the rows it
     // scrolled through are not in the image.
     if (evidence_.OwesUnprovenStep()) return ToldMiss(unprovenCause_);
-    PutTheBaseBack();
+    const int cameBack = PutTheBaseBack();
     baseSeenOnce_ = false;  // seen twice now
     ++sameFrameCount_;
     retryCount_ = 0;
     if (sameFrameCount_ > kUnchangedFramesAtEnd) {
         return Result(directionHint_ < 0 ? StitchResult::kTopReached : StitchResult::kBottomReached);
     }
-    return Result(StitchResult::kNothingNew);
+    return cameBack > 0 ? Result(StitchResult::kRowsAdded, cameBack) : Result(StitchResult::kNothingNew);
 }
 
 // A grab no move is proven for: grab again twice, then tell the miss.

@@ -137,7 +137,7 @@ private:
                        const std::vector<uint8_t>& framesOwn);
     void TakeBackTheBase();
     void SetTheBaseAside();
-    void PutTheBaseBack();
+    int PutTheBaseBack();
     bool FrameHolds(const StitchFrame& base, const StitchFrame& frame, int move, const PixelBox& box) const;
     void HoldPixels(const MoveVerdict& verdict, const std::vector<uint8_t>& framesOwn, StitchImage::Held* held) const;
     std::vector<PixelBox> FixedRowsHeld(const StitchFrame& base, const StitchFrame& frame, int move,

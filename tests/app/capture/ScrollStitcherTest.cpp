@@ -258,11 +258,30 @@ TEST(ScrollStitcher, UnmatchedContentIsToldAfterTwoRetriesAndAddsNothing) {
     EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(0, 340));
 }
 
+TEST(ScrollStitcher, RowsOnlyTheLastGrabShowedWaitOutOfTheImageAfterAMiss) {
+    const ScrolledPage page(64, 1200, 0, 300);
+    PageStitcher stitcher(page);
+    ASSERT_TRUE(stitcher.Begin());
+    ExpectResult(stitcher.ScrollTo(40, 1), StitchResult::kRowsAdded, 40);
+    // A jump past the view: what only the last grab showed leaves the image.
+    stitcher.offset = 800;
+    ExpectToldMiss(&stitcher);
+    EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(0, 300));
+
+    // Back where it was, a grab sees it again: its rows come back, told as
+    // added so that the preview shows them.
+    ExpectResult(stitcher.ScrollTo(40, -1), StitchResult::kRowsAdded, 40);
+    EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(0, 340));
+    ExpectResult(stitcher.ScrollTo(100, 1), StitchResult::kRowsAdded, 60);
+    EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(0, 400));
+}
+
 TEST(ScrollStitcher, RowsThatMovedNeverTurnIntoAHeaderOrFooter) {
     // After a jump over alike rows, a frame may differ from the last one only
     // in a band, with rows inside the band moved: the rest lines up in place.
     // Those rows moved under the last proven move, so they are no header or
-    // footer, and the band proves nothing.
+    // footer, and the band proves nothing: the miss holds back the rows only
+    // the last grab showed, and they come back with the next grab's.
     const ScrolledPage page(64, 600, 0, 300);
     PageStitcher stitcher(page);
     ASSERT_TRUE(stitcher.Begin());
@@ -277,7 +296,7 @@ TEST(ScrollStitcher, RowsThatMovedNeverTurnIntoAHeaderOrFooter) {
     ExpectToldMiss(&stitcher);
 
     stitcher.replacement = nullptr;
-    ExpectResult(stitcher.ScrollTo(100, 1), StitchResult::kRowsAdded, 60);
+    ExpectResult(stitcher.ScrollTo(100, 1), StitchResult::kRowsAdded, 100);
     EXPECT_EQ(stitcher.ImagePixels(), page.Stitched(0, 400));
 }
 
