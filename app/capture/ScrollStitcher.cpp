@@ -131,7 +131,12 @@ StitchResult ScrollStitcher::StepWith(StitchFrame& frame) {
             return StepWith(frame);
         }
         const Found toTried = TriedGrabBetween(fromTried, found.move);
-        return toTried.found ? PlaceTheTriedGrabThen(frame, toTried) : Place(frame, false, found);
+        if (toTried.found) return PlaceTheTriedGrabThen(frame, toTried);
+        // The tried grab agrees with the frame, but not with the base where
+        // the move would have it: the base is a grab torn while the window
+        // redrew, the move lining up only its rows past the seam.
+        if (toTried.move == 0) return Place(frame, false, found);
+        return NoMoveFound(frame, found);
     }
     if (still.agrees && !positionMoved) {
         mask_.AddChanges(still.changes);
@@ -139,10 +144,14 @@ StitchResult ScrollStitcher::StepWith(StitchFrame& frame) {
     }
     const Found toTried = TriedGrabLeadingOn(frame);
     if (toTried.found) return PlaceTheTriedGrabThen(frame, toTried);
-    // The base may be a grab torn while the window redrew, its rows from
-    // two places: where grabs taken again still find no move, the one it
-    // was placed against decides. (Sooner, that would let a torn grab
-    // whose seam lies below what it shares with the earlier one in.)
+    return NoMoveFound(frame, found);
+}
+
+// The base may be a grab torn while the window redrew, its rows from two
+// places: where grabs taken again still find no move, the one it was
+// placed against decides. (Sooner, that would let a torn grab whose seam
+// lies below what it shares with the earlier one in.)
+StitchResult ScrollStitcher::NoMoveFound(StitchFrame& frame, const Found& found) {
     if (retryCount_ == kRetriesBeforeMiss && !earlier_.pixels.empty()) {
         const Found past = FindMove(earlier_, frame, false);
         if (past.found) return Place(frame, true, past);

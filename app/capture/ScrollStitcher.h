@@ -118,6 +118,7 @@ private:
     // The grab placed, if any, leaves its pixels to the base, and takes a
     // spare buffer in their stead.
     StitchResult StepWith(StitchFrame& frame);
+    StitchResult NoMoveFound(StitchFrame& frame, const Found& found);
     void SeeTheBaseIn(const StitchFrame& frame);
     void LearnWhatChangedSinceTheLastTry(const StitchFrame& frame);
     // `fromTried`: the move from the grab tried before to the frame.

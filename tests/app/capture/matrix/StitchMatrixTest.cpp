@@ -333,11 +333,11 @@ std::vector<Motion> Motions(int view, int last) {
 }
 
 // Motions the stitcher does not pass yet in every combination: a step's
-// grabs torn a few rows above a footer, or beside a floating button and a
-// scroll bar, where the next grab to agree with them shares only rows below
-// the seam (1 or 2 combinations of most kinds); and under a counter in the
-// middle of a feed, which stays in the image where a grab placed after a
-// retry shows the page (26 of 48 combinations).
+// grabs torn beside a floating button and a scroll bar, where the next grab
+// to agree with them shares only rows below the seam (a needless miss, in 1
+// combination of most kinds); and under a counter in the middle of a feed,
+// which stays in the image where a grab placed after a retry shows the page
+// (26 of 48 combinations).
 std::vector<Motion> MotionsToCome() {
     return {{"steps of 100 rows", Wheel(0, 800, 100), 3}};
 }
@@ -404,7 +404,7 @@ TEST_P(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
 // Disabled while the stitcher fails it: a grab torn through all the grabs
 // of its step, its seam in the rows it brought in, is written into the
 // image where no later grab shows those rows, or only rows below the seam
-// (in page steps, upward; feed: 10 of 96 combinations fail).
+// (in page steps, upward; feed: 8 of 96 combinations fail).
 TEST_P(EveryPageAndMotion, DISABLED_GivesEveryRowOnceWhenAStepsGrabsAreTorn) {
     RunEveryCombination(GetParam(), {Tear::kWholeStep});
 }
@@ -525,6 +525,13 @@ TEST(StitchedRuns, GrabsTornThroughAStepLeaveNoRowThatIsNotThePages) {
          {"jump of more than a screen", {0, 48, 96, 496, 544, 592}, 2}, Retry::kSameScreen, 263},
         {"page steps, torn in the rows it added", text, {"thin bar", 0, 0, false, Bar::kOverlay},
          {"page steps", {0, 276, 552, 828, 1104}, 2}, Retry::kNextScroll, 274},
+        // Upward, placed under the move of its rows below the seam: the next
+        // grabs agree with none of it, and the one after them lines up with
+        // its rows above the seam alone, though the grab tried before it
+        // agrees with it and not with the torn one.
+        {"upward, torn in the rows it added", text,
+         {"floating button beside a classic bar", 0, 0, true, Bar::kClassic},
+         {"upward", {900, 852, 804, 700, 600, 500, 452}, 3}, Retry::kNextScroll, 54},
     };
     for (const Case& c : cases) {
         const SyntheticPage page(MatrixLayout(c.kind, c.fixed));
