@@ -337,7 +337,7 @@ std::vector<Motion> Motions(int view, int last) {
 // to agree with them shares only rows below the seam (a needless miss, in 1
 // combination of most kinds); and under a counter in the middle of a feed,
 // which stays in the image where a grab placed after a retry shows the page
-// (26 of 48 combinations).
+// (25 of 48 combinations).
 std::vector<Motion> MotionsToCome() {
     return {{"steps of 100 rows", Wheel(0, 800, 100), 3}};
 }
