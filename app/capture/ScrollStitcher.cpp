@@ -385,7 +385,7 @@ StitchResult ScrollStitcher::Place(StitchFrame& frame, bool onEarlier, const Fou
                    [&](const PixelBox& box) { return FrameHolds(base_, frame, move, box); });
     const std::vector<PixelBox> fixedRowsHeld = FixedRowsHeld(base_, frame, move, verdict);
     HoldPixels(verdict, framesOwn, &held_);
-    LearnFromMove(frame, move, verdict, framesOwn);
+    LearnFromMove(frame, move, verdict, framesOwn, fixedRowsHeld);
     HoldFixedRows(base_, frame, move, fixedRowsHeld, &held_);
     HoldRows(base_, frame, &held_);
     StitchImage::Added added;
@@ -420,7 +420,7 @@ StitchResult ScrollStitcher::Place(StitchFrame& frame, bool onEarlier, const Fou
 // What the mask learns from a move placed: the columns in which something
 // changed on its own, and what of the grabs moves and what stays.
 void ScrollStitcher::LearnFromMove(const StitchFrame& frame, int move, const MoveVerdict& verdict,
-                                   const std::vector<uint8_t>& framesOwn) {
+                                   const std::vector<uint8_t>& framesOwn, const std::vector<PixelBox>& fixedRowsHeld) {
     mask_.MarkChangedColumns(verdict.changes);
     // A thumb moving beside rows that stay in place (a header's) shows among
     // their boxes, in the narrow strip at a side: it changed on its own all
@@ -441,6 +441,9 @@ void ScrollStitcher::LearnFromMove(const StitchFrame& frame, int move, const Mov
         overThePage.push_back(box);
         if (framesOwn[i] != 0) ownOverThePage.push_back(box);
     }
+    // The frame's own in rows that pass for a header or a footer is its too
+    // (a badge's rows beside where the base's footer lines up).
+    ownOverThePage.insert(ownOverThePage.end(), fixedRowsHeld.begin(), fixedRowsHeld.end());
     mask_.LearnFromMove(base_, frame, move, overThePage, ownOverThePage);
 }
 

@@ -133,9 +133,10 @@ private:
     bool KeysCarry(int move) const;
     bool AgreesPastTheBase(const StitchFrame& frame, int move) const;
     StitchResult Place(StitchFrame& frame, bool onEarlier, const Found& found);
-    // `framesOwn`: per box that changed on its own, whether it is the frame's.
+    // `framesOwn`: per box that changed on its own, whether it is the frame's;
+    // `fixedRowsHeld`: the frame's own in the rows that stay in place.
     void LearnFromMove(const StitchFrame& frame, int move, const MoveVerdict& verdict,
-                       const std::vector<uint8_t>& framesOwn);
+                       const std::vector<uint8_t>& framesOwn, const std::vector<PixelBox>& fixedRowsHeld);
     void TakeBackTheBase();
     void SetTheBaseAside();
     int PutTheBaseBack();

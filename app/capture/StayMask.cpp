@@ -253,13 +253,16 @@ bool StayMask::SettleGroundBeside(const StitchFrame& base, const StitchFrame& fr
 
 // What the move leaves unexplained (a badge, a button) stays at its place
 // in both grabs: a pixel lined up with it under the move disagrees with it
-// whatever it is, and shows nothing of staying; but for one of what the
-// frame shows as its own, which agrees with the base at its place (a badge
-// lined up under a short move with where the base showed it).
+// whatever it is, and shows nothing of staying; nor does the page the frame
+// shows in a box that is the base's (its ground, blank at its place in both
+// grabs, lined up with the base's badge). But for one of what the frame
+// shows as its own, which agrees with the base at its place (a badge lined
+// up under a short move with where the base showed it).
 void StayMask::TellNothingBeside(const std::vector<PixelBox>& unexplained, const std::vector<PixelBox>& framesOwn,
                                  int move, int row, uint8_t* told) {
     for (const PixelBox& box : unexplained) {
-        const bool besideBox = (row - move >= box.firstRow && row - move < box.endRow) ||
+        const bool besideBox = (row >= box.firstRow && row < box.endRow) ||
+                               (row - move >= box.firstRow && row - move < box.endRow) ||
                                (row + move >= box.firstRow && row + move < box.endRow);
         if (!besideBox) continue;
         for (int column = box.firstColumn; column < box.endColumn; ++column) {

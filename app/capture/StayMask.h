@@ -32,8 +32,9 @@ public:
 
     // Learns from a move taken: frame row r shows base row r + move; what
     // it leaves unexplained lies in the boxes (in the frame's rows), those of
-    // `framesOwn` what the frame shows at its place (a badge), the others
-    // where the base's lines up with the page the frame shows.
+    // `framesOwn` what the frame shows at its place (a badge; it may hold
+    // more, such as the frame's own in rows that pass for a footer), the
+    // others where the base's lines up with the page the frame shows.
     void LearnFromMove(const StitchFrame& base, const StitchFrame& frame, int move,
                        const std::vector<PixelBox>& unexplained, const std::vector<PixelBox>& framesOwn);
     // Regions that changed between two grabs of one place.

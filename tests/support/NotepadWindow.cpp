@@ -66,8 +66,10 @@ NotepadWindow::~NotepadWindow() {
 
 bool NotepadWindow::TakeKeyboard() const {
     if (window_ == nullptr) return false;
-    SetForegroundWindow(window_);
+    // Asked again while another window holds the foreground: one that was
+    // still coming forward takes it back after the first request.
     return PumpUntil([this] {
+        if (GetForegroundWindow() != window_) SetForegroundWindow(window_);
         GUITHREADINFO thread{sizeof thread};
         return GetForegroundWindow() == window_ &&
                GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &thread) && thread.hwndFocus != nullptr;

@@ -421,6 +421,18 @@ TEST_F(ProgramBesideNotepad, APressOnAFrozenMenuIsTheOverlays) {
     if (IsWindow(overlay)) PostMessageW(overlay, WM_CLOSE, 0, 0);
 }
 
+// The class of the foreground window and whose it is: what a test that
+// could not give the keyboard to its own window saw.
+std::string ForegroundWindow(DWORD programId) {
+    HWND window = GetForegroundWindow();
+    if (window == nullptr) return "no foreground window";
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    return "the foreground: " + WideToUtf8(name) + (owner == programId ? " of the program" : " of another process");
+}
+
 // Whether the window is (or soon becomes) the foreground window with the
 // keyboard focus in it.
 bool HoldsTheKeyboard(HWND window) {
@@ -483,7 +495,7 @@ TEST_F(ProgramBesideNotepad, AFileOpenAlreadyBringsItsEditorForward) {
         {"a hard link", link},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(notepad_.TakeKeyboard()) << c.name;
+        ASSERT_TRUE(notepad_.TakeKeyboard()) << c.name << "; " << ForegroundWindow(program_->Id());
         Program again(L"\"" + c.path + L"\"");
         EXPECT_EQ(again.WaitForExit(), 0u) << c.name;
         EXPECT_TRUE(HoldsTheKeyboard(editor)) << c.name;

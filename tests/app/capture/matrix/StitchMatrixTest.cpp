@@ -335,9 +335,11 @@ std::vector<Motion> Motions(int view, int last) {
 // Motions the stitcher does not pass yet in every combination: a step's
 // grabs torn beside a floating button and a scroll bar, where the next grab
 // to agree with them shares only rows below the seam (a needless miss, in 1
-// combination of most kinds); and under a counter in the middle of a feed,
-// which stays in the image where a grab placed after a retry shows the page
-// (25 of 48 combinations).
+// combination of most kinds and of each badge kind); and under a counter in
+// the middle of a feed between a header and a footer, where the first step
+// lines the counter up with the base's footer: the move is refused, and the
+// grab that shows the page under the counter is never placed (6 of 48
+// combinations).
 std::vector<Motion> MotionsToCome() {
     return {{"steps of 100 rows", Wheel(0, 800, 100), 3}};
 }
@@ -579,6 +581,38 @@ TEST(StitchedRuns, ABadgeTickingOverThePageIsNotWrittenOverTheRowsItCovers) {
         RunOutcome outcome;
         EXPECT_EQ(RunAndJudge(page, c.motion, Retry::kSameScreen, Tear::kNone, 0, &outcome), "")
             << c.kind.name << " / " << c.fixed.name << " / " << c.motion.name;
+    }
+}
+
+TEST(StitchedRuns, ABadgeInTheMiddleIsNotWrittenWhereAStepLinesItUpWithTheOverlapsEnd) {
+    // Steps of 100 rows put the counter in the middle of the feed beside the
+    // rows where the two grabs' overlap ends: rows that stay in place there
+    // (the page's blank ground, a header lined up) pass for a footer, and the
+    // counter's rows among them are the frame's all the same. The page's
+    // ground lined up with the counter, blank at its place in both grabs,
+    // is no part of what stays, torn grabs or not.
+    const Fixed none = {"none", 0, 0, false, Bar::kNone};
+    const Fixed header = {"header", 44, 0, false, Bar::kNone};
+    const Fixed thinBar = {"thin bar", 0, 0, false, Bar::kOverlay};
+    const Motion pageSteps = {"steps of 100 rows", Wheel(0, 800, 100), 3};
+    struct Case {
+        const Fixed& fixed;
+        Retry retry;
+        Tear tear;
+        int seamRow;
+    };
+    const Case cases[] = {
+        {none, Retry::kNextScroll, Tear::kNone, 0},
+        {header, Retry::kSameScreen, Tear::kNone, 0},
+        {none, Retry::kNextScroll, Tear::kWholeStep, 68},
+        {thinBar, Retry::kSameScreen, Tear::kWholeStep, 287},
+    };
+    for (const Case& c : cases) {
+        const SyntheticPage page(MatrixLayout(kMiddleBadge, c.fixed));
+        RunOutcome outcome;
+        EXPECT_EQ(RunAndJudge(page, pageSteps, c.retry, c.tear, c.seamRow, &outcome), "")
+            << c.fixed.name << (c.retry == Retry::kNextScroll ? " / retry sees the next scroll" : "") << " / seam at "
+            << c.seamRow;
     }
 }
 
