@@ -186,12 +186,18 @@ bool MaskHoldsMuchOf(const StayMask& mask, const PixelBox& box) {
 // Whether the pixels in and around the box that the move does not explain
 // mostly stay in place in one of the grabs (a badge's ground around its
 // changing digits, a thumb in its track): page content under a wrong move
-// does not, though by chance half of it may (digits beside digits).
+// does not, though by chance half of it may (digits beside digits). Around
+// a box between the overlap's header and footer (`firstMoving` ..
+// `endMoving` - 1), only those rows are looked at: the others are told
+// already, and a footer lined up beside the box stays on the other grab's
+// side.
 bool ChangesInPlace(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
-                    const PixelBox& box) {
+                    const PixelBox& box, int firstMoving, int endMoving) {
     if (move == 0) return MaskHoldsMuchAround(mask, box, 0);
-    const PixelBox around{box.firstRow - kJoinGap, box.endRow + kJoinGap, std::max(box.firstColumn - kJoinGap, 0),
-                          std::min(box.endColumn + kJoinGap, frame.width)};
+    const bool amidThePage = box.firstRow >= firstMoving && box.endRow <= endMoving;
+    const PixelBox around{amidThePage ? std::max(box.firstRow - kJoinGap, firstMoving) : box.firstRow - kJoinGap,
+                          amidThePage ? std::min(box.endRow + kJoinGap, endMoving) : box.endRow + kJoinGap,
+                          std::max(box.firstColumn - kJoinGap, 0), std::min(box.endColumn + kJoinGap, frame.width)};
     const WhatStays stays = CountWhatStays(base, frame, mask, move, around);
     // Most of it lies on one side, the frame's or the base's; under a move
     // shorter than the box, the box holds both sides' at once.
@@ -272,7 +278,9 @@ MoveVerdict Judge(const StitchFrame& base, const StitchFrame& frame, const Stitc
     // A thumb laid see-through over the page's edge changes all over.
     for (const PixelBox& box : boxes.Boxes()) {
         const bool byTheEdge = InSideStrip(box, limits.EdgeColumns(), frame.width);
-        if (!byTheEdge && !backToBack && !ChangesInPlace(base, frame, mask, move, box)) return verdict;
+        if (!byTheEdge && !backToBack && !ChangesInPlace(base, frame, mask, move, box, first + header, end - footer)) {
+            return verdict;
+        }
     }
     verdict.agrees = true;
     verdict.changes = boxes.Boxes();

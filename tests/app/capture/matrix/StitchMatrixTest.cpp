@@ -335,11 +335,7 @@ std::vector<Motion> Motions(int view, int last) {
 // Motions the stitcher does not pass yet in every combination: a step's
 // grabs torn beside a floating button and a scroll bar, where the next grab
 // to agree with them shares only rows below the seam (a needless miss, in 1
-// combination of most kinds and of each badge kind); and under a counter in
-// the middle of a feed between a header and a footer, where the first step
-// lines the counter up with the base's footer: the move is refused, and the
-// grab that shows the page under the counter is never placed (6 of 48
-// combinations).
+// combination of most kinds and of each badge kind).
 std::vector<Motion> MotionsToCome() {
     return {{"steps of 100 rows", Wheel(0, 800, 100), 3}};
 }
@@ -587,12 +583,14 @@ TEST(StitchedRuns, ABadgeTickingOverThePageIsNotWrittenOverTheRowsItCovers) {
 TEST(StitchedRuns, ABadgeInTheMiddleIsNotWrittenWhereAStepLinesItUpWithTheOverlapsEnd) {
     // Steps of 100 rows put the counter in the middle of the feed beside the
     // rows where the two grabs' overlap ends: rows that stay in place there
-    // (the page's blank ground, a header lined up) pass for a footer, and the
-    // counter's rows among them are the frame's all the same. The page's
-    // ground lined up with the counter, blank at its place in both grabs,
-    // is no part of what stays, torn grabs or not.
+    // (the page's blank ground, the base's footer lined up) pass for a
+    // footer, and the counter's rows among them are the frame's all the
+    // same; what lies around the counter in them is not the counter's. The
+    // page's ground lined up with the counter, blank at its place in both
+    // grabs, is no part of what stays, torn grabs or not.
     const Fixed none = {"none", 0, 0, false, Bar::kNone};
     const Fixed header = {"header", 44, 0, false, Bar::kNone};
+    const Fixed headerAndFooter = {"header and footer", 44, 40, false, Bar::kNone};
     const Fixed thinBar = {"thin bar", 0, 0, false, Bar::kOverlay};
     const Motion pageSteps = {"steps of 100 rows", Wheel(0, 800, 100), 3};
     struct Case {
@@ -604,6 +602,8 @@ TEST(StitchedRuns, ABadgeInTheMiddleIsNotWrittenWhereAStepLinesItUpWithTheOverla
     const Case cases[] = {
         {none, Retry::kNextScroll, Tear::kNone, 0},
         {header, Retry::kSameScreen, Tear::kNone, 0},
+        {headerAndFooter, Retry::kSameScreen, Tear::kNone, 0},
+        {headerAndFooter, Retry::kNextScroll, Tear::kNone, 0},
         {none, Retry::kNextScroll, Tear::kWholeStep, 68},
         {thinBar, Retry::kSameScreen, Tear::kWholeStep, 287},
     };
