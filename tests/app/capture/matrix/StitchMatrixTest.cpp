@@ -327,17 +327,10 @@ std::vector<Motion> Motions(int view, int last) {
         {"jump of more than a screen", {0, 48, 96, 96 + view + 100, 96 + view + 148, 96 + view + 196}, 2},
         {"upward", {900, 852, 804, 700, 600, 500, 452}, 3},
         {"past the end", {last - 200, last - 104, last - 8, last + 88, last + 184, last + 280}, 2},
+        {"steps of 100 rows", Wheel(0, 800, 100), 3},
     };
     if (last > kLongPageOffsets) motions.push_back({"down the whole page", Wheel(0, last + 2 * kNotch, 2 * kNotch), 3});
     return motions;
-}
-
-// Motions the stitcher does not pass yet in every combination: a step's
-// grabs torn beside a floating button and a scroll bar, where the next grab
-// to agree with them shares only rows below the seam (a needless miss, in 1
-// combination of most kinds and of each badge kind).
-std::vector<Motion> MotionsToCome() {
-    return {{"steps of 100 rows", Wheel(0, 800, 100), 3}};
 }
 
 // A counter over the content that changes at every grab but those of one
@@ -386,10 +379,10 @@ std::string RunAndJudge(const SyntheticPage& page, const Motion& motion, Retry r
     return fault;
 }
 
-// Runs every fixed part, motion (or motion to come) and retry of one kind of
+// Runs every fixed part, motion and retry of one kind of
 // page with the given tears, and fails each combination whose outcome is
 // wrong.
-void RunEveryCombination(const Kind& kind, const std::vector<Tear>& tears, bool motionsToCome = false);
+void RunEveryCombination(const Kind& kind, const std::vector<Tear>& tears);
 
 // One kind of page a test, so that the matrix can run in parts side by
 // side; each prints its own told misses per motion.
@@ -402,16 +395,14 @@ TEST_P(EveryPageAndMotion, GivesEveryRowOnceOrAToldMissWithNothingWrong) {
 // Disabled while the stitcher fails it: a grab torn through all the grabs
 // of its step, its seam in the rows it brought in, is written into the
 // image where no later grab shows those rows, or only rows below the seam
-// (in page steps, upward; feed: 8 of 96 combinations fail).
+// (in page steps, upward); in steps of 100 rows, a grab torn below the rows
+// it shares with the one before it costs a needless miss (feed: 10 of 112
+// combinations fail).
 TEST_P(EveryPageAndMotion, DISABLED_GivesEveryRowOnceWhenAStepsGrabsAreTorn) {
     RunEveryCombination(GetParam(), {Tear::kWholeStep});
 }
 
-TEST_P(EveryPageAndMotion, DISABLED_GivesEveryRowOnceInTheMotionsToCome) {
-    RunEveryCombination(GetParam(), {Tear::kNone, Tear::kOneGrab, Tear::kWholeStep}, true);
-}
-
-void RunEveryCombination(const Kind& kind, const std::vector<Tear>& tears, bool motionsToCome) {
+void RunEveryCombination(const Kind& kind, const std::vector<Tear>& tears) {
     const Fixed fixedParts[] = {
         {"none", 0, 0, false, Bar::kNone},
         {"header", 44, 0, false, Bar::kNone},
@@ -426,9 +417,7 @@ void RunEveryCombination(const Kind& kind, const std::vector<Tear>& tears, bool 
     std::map<std::string, int> missesPerMotion, combinationsMissing;
     for (const Fixed& fixed : fixedParts) {
         const SyntheticPage page(MatrixLayout(kind, fixed));
-        const std::vector<Motion> motions =
-            motionsToCome ? MotionsToCome() : Motions(page.ContentViewRows(), page.MaxOffset());
-        for (const Motion& motion : motions) {
+        for (const Motion& motion : Motions(page.ContentViewRows(), page.MaxOffset())) {
             for (const Retry retry : {Retry::kSameScreen, Retry::kNextScroll}) {
                 for (const Tear tear : tears) {
                     ++combinations;
