@@ -194,10 +194,12 @@ bool MaskHoldsMuchOf(const StayMask& mask, const PixelBox& box) {
 bool ChangesInPlace(const StitchFrame& base, const StitchFrame& frame, const StayMask& mask, int move,
                     const PixelBox& box, int firstMoving, int endMoving) {
     if (move == 0) return MaskHoldsMuchAround(mask, box, 0);
-    const bool amidThePage = box.firstRow >= firstMoving && box.endRow <= endMoving;
-    const PixelBox around{amidThePage ? std::max(box.firstRow - kJoinGap, firstMoving) : box.firstRow - kJoinGap,
-                          amidThePage ? std::min(box.endRow + kJoinGap, endMoving) : box.endRow + kJoinGap,
-                          std::max(box.firstColumn - kJoinGap, 0), std::min(box.endColumn + kJoinGap, frame.width)};
+    PixelBox around{box.firstRow - kJoinGap, box.endRow + kJoinGap, std::max(box.firstColumn - kJoinGap, 0),
+                    std::min(box.endColumn + kJoinGap, frame.width)};
+    if (box.firstRow >= firstMoving && box.endRow <= endMoving) {
+        around.firstRow = std::max(around.firstRow, firstMoving);
+        around.endRow = std::min(around.endRow, endMoving);
+    }
     const WhatStays stays = CountWhatStays(base, frame, mask, move, around);
     // Most of it lies on one side, the frame's or the base's; under a move
     // shorter than the box, the box holds both sides' at once.

@@ -135,8 +135,8 @@ StitchResult ScrollStitcher::StepWith(StitchFrame& frame) {
         // The tried grab agrees with the frame, but not with the base where
         // the move would have it: the base is a grab torn while the window
         // redrew, the move lining up only its rows past the seam.
-        if (toTried.move == 0) return Place(frame, false, found);
-        return NoMoveFound(frame, found);
+        const bool triedGrabDenies = toTried.move != 0;
+        return triedGrabDenies ? NoMoveFound(frame, found) : Place(frame, false, found);
     }
     if (still.agrees && !positionMoved) {
         mask_.AddChanges(still.changes);

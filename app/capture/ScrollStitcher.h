@@ -123,6 +123,8 @@ private:
     void LearnWhatChangedSinceTheLastTry(const StitchFrame& frame);
     // `fromTried`: the move from the grab tried before to the frame.
     bool TriedGrabDoubtsTheBase(const Found& fromTried, int move);
+    // Its answer's move is the part of the step left between the base and
+    // the tried grab, 0 where the tried grab lines up with no part of it.
     Found TriedGrabBetween(const Found& fromTried, int move);
     Found TriedGrabLeadingOn(const StitchFrame& frame);
     StitchResult PlaceTheTriedGrabThen(StitchFrame& frame, const Found& toTried);

@@ -261,10 +261,8 @@ bool StayMask::SettleGroundBeside(const StitchFrame& base, const StitchFrame& fr
 void StayMask::TellNothingBeside(const std::vector<PixelBox>& unexplained, const std::vector<PixelBox>& framesOwn,
                                  int move, int row, uint8_t* told) {
     for (const PixelBox& box : unexplained) {
-        const bool besideBox = (row >= box.firstRow && row < box.endRow) ||
-                               (row - move >= box.firstRow && row - move < box.endRow) ||
-                               (row + move >= box.firstRow && row + move < box.endRow);
-        if (!besideBox) continue;
+        auto inBox = [&](int boxRow) { return boxRow >= box.firstRow && boxRow < box.endRow; };
+        if (!inBox(row) && !inBox(row - move) && !inBox(row + move)) continue;
         for (int column = box.firstColumn; column < box.endColumn; ++column) {
             const bool own = std::any_of(framesOwn.begin(), framesOwn.end(),
                                          [&](const PixelBox& each) { return each.Holds(row, column); });
